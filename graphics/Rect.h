@@ -1,0 +1,28 @@
+// Integer rectangle: columns mX .. mX + mWidth - 1, rows mY .. mY + mHeight - 1.
+#pragma once
+
+namespace Lumo {
+
+class Rect {
+public:
+    int mX;
+    int mY;
+    int mWidth;
+    int mHeight;
+
+    Rect() : mX(0), mY(0), mWidth(0), mHeight(0) {}
+    Rect(int x, int y, int width, int height) : mX(x), mY(y), mWidth(width), mHeight(height) {}
+
+    // Overlap of a and b; all zeros when they are apart, a zero-size rect when they only touch.
+    static Rect Intersection(const Rect& a, const Rect& b);
+    // Smallest rect holding both; an empty rect still counts by its position.
+    static Rect Union(const Rect& a, const Rect& b);
+
+    bool operator==(const Rect& o) const
+    {
+        return mX == o.mX && mY == o.mY && mWidth == o.mWidth && mHeight == o.mHeight;
+    }
+    bool operator!=(const Rect& o) const { return !(*this == o); }
+};
+
+} // namespace Lumo
