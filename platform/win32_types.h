@@ -57,7 +57,9 @@ typedef HINSTANCE HMODULE;
 typedef void* HGDIOBJ;
 typedef HANDLE HGLOBAL;
 
-typedef intptr_t(WINAPI* FARPROC)();
+// A pointer of this one type converts to any other function pointer without a
+// -Wcast-function-type warning, so callers cast GetProcAddress results as usual.
+typedef void(WINAPI* FARPROC)(void);
 
 #ifndef TRUE
 #define TRUE 1

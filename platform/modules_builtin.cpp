@@ -1,0 +1,10 @@
+// The built-in modules. Each platform file that provides a module adds one
+// call here (see platform/modules.h).
+#include "platform/modules.h"
+
+void RegisterShell32Module();
+
+void RegisterBuiltinModules()
+{
+    RegisterShell32Module();
+}
