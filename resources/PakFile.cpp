@@ -1,0 +1,100 @@
+#include "resources/PakFile.h"
+
+#include <cstdio>
+#include <string>
+
+using Lumo::PakFileHandle;
+using Lumo::PakInterface;
+
+// A plain pointer stands in for the named shared slot: the program is one
+// module, so one process-wide variable is what every reader shares.
+Lumo::PakInterface* gPakInterfaceP = nullptr;
+
+namespace Lumo {
+// Defined beside the slot so that every program reading a file has it.
+PakInterface& gPakInterface = *new PakInterface;
+
+FILE* PakOpenDiskFile(const char* name, const char* mode)
+{
+    // Stand-in until the platform's host file calls are in: separators only.
+    std::string host = name;
+    for (char& c : host)
+        if (c == '\\')
+            c = '/';
+    return fopen(host.c_str(), mode);
+}
+} // namespace Lumo
+
+PakInterface* GetPakInterface()
+{
+    return gPakInterfaceP;
+}
+
+PakFileHandle* PakFOpen(const char* path, const char* mode)
+{
+    if (PakInterface* pak = GetPakInterface())
+        return pak->FOpen(path, mode);
+    if (!path || !mode)
+        return nullptr;
+    FILE* disk = Lumo::PakOpenDiskFile(path, mode);
+    if (!disk)
+        return nullptr;
+    PakFileHandle* file = new PakFileHandle;
+    file->mDiskFile = disk;
+    return file;
+}
+
+int PakFClose(PakFileHandle* file)
+{
+    if (!file)
+        return EOF;
+    if (PakInterface* pak = GetPakInterface())
+        return pak->FClose(file);
+    int result = file->mDiskFile ? fclose(file->mDiskFile) : 0;
+    delete file;
+    return result;
+}
+
+int PakFSeek(PakFileHandle* file, long offset, int origin)
+{
+    if (PakInterface* pak = GetPakInterface())
+        return pak->FSeek(file, offset, origin);
+    return fseek(file->mDiskFile, offset, origin);
+}
+
+long PakFTell(PakFileHandle* file)
+{
+    if (PakInterface* pak = GetPakInterface())
+        return pak->FTell(file);
+    return ftell(file->mDiskFile);
+}
+
+int PakFRead(void* buffer, int elementSize, int count, PakFileHandle* file)
+{
+    if (PakInterface* pak = GetPakInterface())
+        return pak->FRead(buffer, elementSize, count, file);
+    if (elementSize <= 0 || count <= 0)
+        return 0;
+    return int(fread(buffer, size_t(elementSize), size_t(count), file->mDiskFile));
+}
+
+int PakFGetC(PakFileHandle* file)
+{
+    if (PakInterface* pak = GetPakInterface())
+        return pak->FGetC(file);
+    return fgetc(file->mDiskFile);
+}
+
+int PakUnGetC(int character, PakFileHandle* file)
+{
+    if (PakInterface* pak = GetPakInterface())
+        return pak->UnGetC(character, file);
+    return ungetc(character, file->mDiskFile);
+}
+
+int PakFEof(PakFileHandle* file)
+{
+    if (PakInterface* pak = GetPakInterface())
+        return pak->FEof(file);
+    return feof(file->mDiskFile);
+}

@@ -1,0 +1,381 @@
+#include "resources/PakInterface.h"
+
+#include "resources/PakFile.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace Lumo {
+
+namespace {
+
+bool IsSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+char UpperAscii(char c)
+{
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+std::string UpperKey(const std::string& name)
+{
+    std::string key = name;
+    for (char& c : key)
+        c = UpperAscii(c);
+    return key;
+}
+
+bool IsReadMode(const char* mode)
+{
+    return mode && (strcasecmp(mode, "r") == 0 || strcasecmp(mode, "rb") == 0 || strcasecmp(mode, "rt") == 0);
+}
+
+// Length of the current folder plus one separator when `name` begins with it
+// (letters compared without case, either separator), else 0.
+size_t CurrentFolderPrefix(const char* name)
+{
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof(cwd)))
+        return 0;
+    size_t len = strlen(cwd);
+    for (size_t i = 0; i < len; ++i) {
+        char a = name[i];
+        char b = cwd[i];
+        if (a == '\0')
+            return 0;
+        if (IsSeparator(a) && IsSeparator(b))
+            continue;
+        if (UpperAscii(a) != UpperAscii(b))
+            return 0;
+    }
+    return IsSeparator(name[len]) ? len + 1 : 0;
+}
+
+} // namespace
+
+PakInterface::PakInterface()
+{
+    if (GetPakInterface() == nullptr)
+        gPakInterfaceP = this;
+}
+
+PakInterface::~PakInterface()
+{
+    if (gPakInterfaceP == this)
+        gPakInterfaceP = nullptr;
+    for (PakArchive& archive : mArchives) {
+        munmap(const_cast<uint8_t*>(archive.mData), archive.mDataSize);
+        close(archive.mFileHandle);
+    }
+}
+
+bool PakInterface::FailMount(const std::string& why)
+{
+    mLastError = why;
+    return false;
+}
+
+bool PakInterface::AddPakFile(const std::string& path)
+{
+    mLastError.clear();
+    std::string ownKey;
+    if (!NormalizePath(path.c_str(), ownKey))
+        return FailMount("Pack name too long: " + path);
+
+    FILE* probe = PakOpenDiskFile(path.c_str(), "rb");
+    if (!probe)
+        return FailMount("Cannot open pack " + path);
+    int fd = dup(fileno(probe));
+    fclose(probe);
+    if (fd < 0)
+        return FailMount("Cannot open pack " + path);
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return FailMount("Cannot open pack " + path);
+    }
+    if (st.st_size <= 0 || st.st_size > INT_MAX) {
+        close(fd);
+        return FailMount(st.st_size <= 0 ? "Pack is empty: " + path : "Pack is larger than 2 GB: " + path);
+    }
+    size_t fileSize = size_t(st.st_size);
+    void* view = mmap(nullptr, fileSize, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (view == MAP_FAILED) {
+        close(fd);
+        return FailMount("Cannot map pack " + path);
+    }
+    mArchives.push_back(PakArchive());
+    PakArchive* archive = &mArchives.back();
+    archive->mFileHandle = fd;
+    archive->mData = static_cast<const uint8_t*>(view);
+    archive->mDataSize = fileSize;
+
+    // The pack's own entry lets the directory be read like any packed file.
+    bool hadOwnKey = mEntries.count(ownKey) != 0;
+    PakEntry previousOwn = hadOwnKey ? mEntries[ownKey] : PakEntry();
+    PakEntry& own = mEntries[ownKey];
+    own.mArchive = archive;
+    own.mFileName = path;
+    own.mFileTime = FILETIME{0, 0};
+    own.mStartPos = 0;
+    own.mSize = int(fileSize);
+
+    auto refuse = [&](const std::string& why) {
+        if (hadOwnKey)
+            mEntries[ownKey] = previousOwn;
+        else
+            mEntries.erase(ownKey);
+        munmap(const_cast<uint8_t*>(archive->mData), archive->mDataSize);
+        close(archive->mFileHandle);
+        mArchives.pop_back();
+        return FailMount(why + ": " + path);
+    };
+
+    PakFileHandle* file = FOpen(path.c_str(), "rb");
+    if (!file || file->mEntry == nullptr) {
+        if (file)
+            FClose(file);
+        return refuse("Cannot read pack");
+    }
+    uint32_t magic = 0;
+    uint32_t version = 0;
+    if (FRead(&magic, 4, 1, file) != 1 || magic != kPakMagic) {
+        FClose(file);
+        return refuse("Not a pack file");
+    }
+    if (FRead(&version, 4, 1, file) != 1 || version != kPakVersion) {
+        FClose(file);
+        return refuse("Unknown pack version");
+    }
+
+    struct Found {
+        std::string key;
+        PakEntry entry;
+        int64_t offset;
+    };
+    std::vector<Found> found;
+    int64_t offset = 0;
+    bool complete = false;
+    for (;;) {
+        uint8_t flags = 0;
+        if (FRead(&flags, 1, 1, file) != 1)
+            break;
+        if (flags & kPakEndFlag) {
+            complete = true;
+            break;
+        }
+        uint8_t nameLength = 0;
+        char name[256];
+        uint32_t size = 0;
+        uint32_t time[2] = {0, 0};
+        if (FRead(&nameLength, 1, 1, file) != 1)
+            break;
+        if (nameLength > 0 && FRead(name, nameLength, 1, file) != 1)
+            break;
+        if (FRead(&size, 4, 1, file) != 1 || FRead(time, 8, 1, file) != 1)
+            break;
+        Found f;
+        f.entry.mArchive = archive;
+        f.entry.mFileName.assign(name, nameLength);
+        f.entry.mFileTime = FILETIME{time[0], time[1]};
+        f.entry.mSize = 0;
+        f.key = UpperKey(f.entry.mFileName);
+        f.offset = offset;
+        if (size > uint32_t(INT_MAX)) {
+            FClose(file);
+            return refuse("Entry '" + f.entry.mFileName + "' lies outside the pack");
+        }
+        f.entry.mSize = int(size);
+        found.push_back(f);
+        offset += size;
+    }
+    int64_t dataStart = FTell(file);
+    FClose(file);
+    if (!complete)
+        return refuse("Pack directory is cut short");
+
+    for (Found& f : found) {
+        int64_t start = dataStart + f.offset;
+        if (start + f.entry.mSize > int64_t(fileSize))
+            return refuse("Entry '" + f.entry.mFileName + "' lies outside the pack");
+        f.entry.mStartPos = int(start);
+    }
+    // A repeated name, in this pack or one mounted before, takes the last one read.
+    for (const Found& f : found)
+        mEntries[f.key] = f.entry;
+    return true;
+}
+
+bool PakInterface::NormalizePath(const char* in, std::string& out)
+{
+    out.clear();
+    size_t start = 0;
+    if (IsSeparator(in[0]))
+        start = CurrentFolderPrefix(in);
+    for (size_t i = start; in[i] != '\0'; ++i) {
+        char c = in[i];
+        if (IsSeparator(c)) {
+            if (out.empty() || out.back() != '\\')
+                out += '\\';
+            continue;
+        }
+        if (c == '.' && in[i + 1] == '.' && i > start && IsSeparator(in[i - 1]) &&
+            (in[i + 2] == '\0' || IsSeparator(in[i + 2]))) {
+            // Back to just after the separator before the last component; a
+            // root separator stays, a relative first component goes.
+            if (out.size() >= 2) {
+                size_t sep = out.rfind('\\', out.size() - 2);
+                if (sep == std::string::npos)
+                    out.clear();
+                else
+                    out.resize(sep + 1);
+            }
+            ++i;
+            while (IsSeparator(in[i + 1]))
+                ++i;
+            continue;
+        }
+        out += UpperAscii(c);
+    }
+    return out.size() <= 259;
+}
+
+PakFileHandle* PakInterface::FOpen(const char* name, const char* mode)
+{
+    if (!name)
+        return nullptr;
+    if (IsReadMode(mode)) {
+        std::string key;
+        if (NormalizePath(name, key)) {
+            auto it = mEntries.find(key);
+            if (it != mEntries.end()) {
+                PakFileHandle* file = new PakFileHandle;
+                file->mEntry = &it->second;
+                return file;
+            }
+        }
+    }
+    FILE* disk = PakOpenDiskFile(name, mode);
+    if (!disk)
+        return nullptr;
+    PakFileHandle* file = new PakFileHandle;
+    file->mDiskFile = disk;
+    return file;
+}
+
+int PakInterface::FClose(PakFileHandle* file)
+{
+    if (!file)
+        return 0;
+    if (!file->mEntry && file->mDiskFile)
+        fclose(file->mDiskFile);
+    delete file;
+    return 0;
+}
+
+int PakInterface::FSeek(PakFileHandle* file, long offset, int origin)
+{
+    if (!file->mEntry)
+        return fseek(file->mDiskFile, offset, origin);
+    int64_t size = file->mEntry->mSize;
+    int64_t pos = file->mPos;
+    if (origin == SEEK_SET)
+        pos = offset;
+    else if (origin == SEEK_CUR)
+        pos += offset;
+    else if (origin == SEEK_END)
+        pos = size + offset;
+    file->mPos = int(std::clamp<int64_t>(pos, 0, size));
+    return 0;
+}
+
+long PakInterface::FTell(PakFileHandle* file)
+{
+    if (!file->mEntry)
+        return ftell(file->mDiskFile);
+    return file->mPos;
+}
+
+int PakInterface::FRead(void* buffer, int elementSize, int count, PakFileHandle* file)
+{
+    if (elementSize <= 0 || count <= 0)
+        return 0;
+    if (!file->mEntry)
+        return int(fread(buffer, size_t(elementSize), size_t(count), file->mDiskFile));
+    const PakEntry& entry = *file->mEntry;
+    int64_t wanted = int64_t(elementSize) * count;
+    int64_t n = std::min<int64_t>(wanted, entry.mSize - file->mPos);
+    const uint8_t* src = entry.mArchive->mData + entry.mStartPos + file->mPos;
+    uint8_t* dst = static_cast<uint8_t*>(buffer);
+    for (int64_t i = 0; i < n; ++i)
+        dst[i] = src[i] ^ kPakMask;
+    file->mPos += int(n);
+    return int(n / elementSize);
+}
+
+int PakInterface::FGetC(PakFileHandle* file)
+{
+    if (!file->mEntry)
+        return fgetc(file->mDiskFile);
+    const PakEntry& entry = *file->mEntry;
+    const uint8_t* data = entry.mArchive->mData + entry.mStartPos;
+    while (file->mPos < entry.mSize) {
+        int c = data[file->mPos++] ^ kPakMask;
+        if (c != '\r')
+            return c;
+    }
+    return -1;
+}
+
+int PakInterface::UnGetC(int character, PakFileHandle* file)
+{
+    if (!file->mEntry)
+        return ungetc(character, file->mDiskFile);
+    if (file->mPos > 0)
+        --file->mPos;
+    return character;
+}
+
+wchar_t* PakInterface::FGetSWide(wchar_t* buffer, int, PakFileHandle*)
+{
+    return buffer;
+}
+
+char* PakInterface::FGetS(char* buffer, int size, PakFileHandle* file)
+{
+    if (!file->mEntry)
+        return size > 0 ? fgets(buffer, size, file->mDiskFile) : nullptr;
+    const PakEntry& entry = *file->mEntry;
+    if (file->mPos >= entry.mSize || size <= 0)
+        return nullptr;
+    const uint8_t* data = entry.mArchive->mData + entry.mStartPos;
+    int stored = 0;
+    while (stored < size - 1 && file->mPos < entry.mSize) {
+        char c = char(data[file->mPos++] ^ kPakMask);
+        if (c == '\r')
+            continue;
+        buffer[stored++] = c;
+        if (c == '\n')
+            break;
+    }
+    buffer[stored] = '\0';
+    return buffer;
+}
+
+int PakInterface::FEof(PakFileHandle* file)
+{
+    if (!file->mEntry)
+        return feof(file->mDiskFile);
+    return file->mPos >= file->mEntry->mSize;
+}
+
+} // namespace Lumo

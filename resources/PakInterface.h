@@ -1,0 +1,113 @@
+// The pack file "main.pak" and the process's one pack interface.
+//
+// A pack is a directory of named entries followed by their bytes, every byte
+// stored XOR kPakMask. Mounted packs are mapped read-only for the life of the
+// process; files they hold shadow loose files for reading, anything else is
+// opened from disk.
+#pragma once
+
+#include "platform/win32_types.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <list>
+#include <map>
+#include <string>
+
+namespace Lumo {
+
+// Format constants, shared with the pack writer.
+const uint32_t kPakMagic = 0xBAC04AC0u;
+const uint32_t kPakVersion = 0;
+const uint8_t kPakMask = 0xF7;
+const uint8_t kPakEndFlag = 0x80;
+
+struct PakArchive {
+    int mFileHandle = -1;          // the open pack file
+    const uint8_t* mData = nullptr; // the whole file, mapped read-only
+    size_t mDataSize = 0;
+};
+
+struct PakEntry {
+    PakArchive* mArchive = nullptr;
+    std::string mFileName; // as stored, case kept
+    FILETIME mFileTime = {0, 0};
+    int mStartPos = 0; // from the start of the pack file
+    int mSize = 0;
+};
+
+// The open-file record every reader holds between open and close.
+struct PakFileHandle {
+    PakEntry* mEntry = nullptr; // null for a disk file
+    int mPos = 0;               // read position inside the entry
+    FILE* mDiskFile = nullptr;  // null for a packed entry
+};
+
+class PakInterfaceBase {
+public:
+    virtual int Reserved(int, int) { return 0; }
+    virtual PakFileHandle* FOpen(const char* name, const char* mode) = 0;
+    virtual int FClose(PakFileHandle* file) = 0;
+    virtual int FSeek(PakFileHandle* file, long offset, int origin) = 0;
+    virtual long FTell(PakFileHandle* file) = 0;
+    virtual int FRead(void* buffer, int elementSize, int count, PakFileHandle* file) = 0;
+    virtual int FGetC(PakFileHandle* file) = 0;
+    virtual int UnGetC(int character, PakFileHandle* file) = 0;
+    virtual wchar_t* FGetSWide(wchar_t* buffer, int size, PakFileHandle* file) = 0;
+    virtual char* FGetS(char* buffer, int size, PakFileHandle* file) = 0;
+    virtual int FEof(PakFileHandle* file) = 0;
+
+protected:
+    ~PakInterfaceBase() = default;
+};
+
+class PakInterface : public PakInterfaceBase {
+public:
+    // Publishes itself as the process's pack interface when none is published yet.
+    PakInterface();
+    // Unpublishes itself; unmaps its packs. The process-wide instance is never destroyed.
+    virtual ~PakInterface();
+    PakInterface(const PakInterface&) = delete;
+    PakInterface& operator=(const PakInterface&) = delete;
+
+    // Mounts a pack. False when the file is missing, empty, larger than 2 GB,
+    // or not a valid pack (wrong magic or version, a directory that is cut
+    // short, an entry that lies outside the file); a refused pack leaves
+    // nothing behind and GetLastError() says why.
+    bool AddPakFile(const std::string& path);
+    const std::string& GetLastError() const { return mLastError; }
+
+    // The lookup key of a name: separators made '\', runs of them folded, ".."
+    // components applied, ASCII letters upper-cased; an absolute name inside the
+    // current folder made relative. False when the key would hold 260 characters
+    // or more (such a name is never in a pack).
+    static bool NormalizePath(const char* in, std::string& out);
+
+    // Read modes ("r", "rb", "rt") look in the mounted packs first; everything
+    // else goes to the disk.
+    PakFileHandle* FOpen(const char* name, const char* mode) override;
+    int FClose(PakFileHandle* file) override;
+    int FSeek(PakFileHandle* file, long offset, int origin) override;
+    long FTell(PakFileHandle* file) override;
+    int FRead(void* buffer, int elementSize, int count, PakFileHandle* file) override;
+    int FGetC(PakFileHandle* file) override;
+    int UnGetC(int character, PakFileHandle* file) override;
+    wchar_t* FGetSWide(wchar_t* buffer, int size, PakFileHandle* file) override;
+    char* FGetS(char* buffer, int size, PakFileHandle* file) override;
+    int FEof(PakFileHandle* file) override;
+
+    std::list<PakArchive> mArchives;
+    std::map<std::string, PakEntry> mEntries;
+
+private:
+    bool FailMount(const std::string& why);
+    std::string mLastError;
+};
+
+// Opens a loose file for the layer and the interface (host path rules).
+FILE* PakOpenDiskFile(const char* name, const char* mode);
+
+// The process's pack interface, made before main runs and never destroyed.
+extern PakInterface& gPakInterface;
+
+} // namespace Lumo

@@ -1,0 +1,31 @@
+// Building packs: the content tool and the tests make packs with this.
+#pragma once
+
+#include "platform/win32_types.h"
+
+#include <string>
+#include <vector>
+
+namespace Lumo {
+
+struct PakWriterEntry {
+    std::string mName; // stored as given: a relative path with '\' separators
+    std::string mData;
+    FILETIME mFileTime = {0, 0};
+};
+
+// The bytes of a pack holding the entries in the given order, masked.
+// False, with the reason in *error, when a name is longer than 255 bytes,
+// two names differ only in case, or the pack would exceed 2 GB.
+bool BuildPak(const std::vector<PakWriterEntry>& entries, std::string& pak, std::string* error);
+
+// Every regular file below `folder` (sub-folders included, symbolic links
+// followed), named relative to it with '\' separators, in byte order of the
+// names, with its last-write time. Files whose full path is in `skip` are left out.
+bool CollectPakFolder(const std::string& folder, const std::vector<std::string>& skip,
+                      std::vector<PakWriterEntry>& entries, std::string* error);
+
+// A FILETIME from seconds and nanoseconds since 1970-01-01 UTC.
+FILETIME FileTimeFromUnix(int64_t seconds, long nanoseconds);
+
+} // namespace Lumo
