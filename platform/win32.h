@@ -211,3 +211,62 @@ int _chdir(const char* path);
 // terminator, or, when size is too small, the size needed including it
 // (buffer untouched). 0 on failure.
 DWORD WINAPI GetCurrentDirectoryA(DWORD size, LPSTR buffer);
+
+// ---------------------------------------------------------------------------
+// Kernel objects: named mutexes (single-instance check) and files opened for
+// their times. Handles are closed with CloseHandle.
+// ---------------------------------------------------------------------------
+
+#define ERROR_CALL_NOT_IMPLEMENTED 120
+
+// A named mutex is a lock file "<name>.lock" ('/' and '\' in the name become
+// '_') in $XDG_RUNTIME_DIR when that is set and absolute, else in the
+// per-user application-data folder (SHGetFolderPathA); never in a shared
+// folder. The first handle to a name holds an exclusive flock on the file;
+// another CreateMutexA of the same name (in this or another process of the
+// user) still returns a handle, with the last error ERROR_ALREADY_EXISTS.
+// On a fresh name the last error is ERROR_SUCCESS. initialOwner and
+// security are ignored (the lock is not a wait object). A null name gives a
+// plain handle. Null (with the error) when the lock file cannot be opened.
+HANDLE WINAPI CreateMutexA(void* security, BOOL initialOwner, LPCSTR name);
+
+#define GENERIC_READ 0x80000000u
+#define GENERIC_WRITE 0x40000000u
+#define FILE_SHARE_READ 0x00000001
+#define FILE_SHARE_WRITE 0x00000002
+#define CREATE_NEW 1
+#define CREATE_ALWAYS 2
+#define OPEN_EXISTING 3
+#define OPEN_ALWAYS 4
+#define TRUNCATE_EXISTING 5
+
+// Opens a file (path rules of platform/files.h) with the given access and
+// disposition; share mode, security, flags and template are ignored.
+// INVALID_HANDLE_VALUE with the last error on failure (a folder cannot be
+// opened: ERROR_ACCESS_DENIED).
+HANDLE WINAPI CreateFileA(LPCSTR path, DWORD access, DWORD share, void* security, DWORD disposition,
+                          DWORD flags, HANDLE templateFile);
+// The times of a file from CreateFileA; any pointer may be null. The
+// creation time is the status-change time (Linux keeps no birth time here).
+BOOL WINAPI GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite);
+
+// Closes a handle from CreateMutexA or CreateFileA (releasing a held lock).
+// FALSE with ERROR_INVALID_HANDLE for anything else.
+BOOL WINAPI CloseHandle(HANDLE object);
+
+struct SYSTEMTIME {
+    WORD wYear;
+    WORD wMonth;
+    WORD wDayOfWeek;
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+};
+// UTC calendar time of a FILETIME; FALSE for values past year 30827.
+BOOL WINAPI FileTimeToSystemTime(const FILETIME* time, SYSTEMTIME* out);
+
+// There is no system folder of drivers here: returns 0 with
+// ERROR_CALL_NOT_IMPLEMENTED, so callers use the bare driver name.
+UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size);
