@@ -1,91 +1,12 @@
 #include "graphics/DescParser.h"
 
+#include "app/Common.h"
+
 #include <cstdio>
 
 namespace Lumo {
 
 namespace {
-
-// Byte-wise upper case in the C locale (ASCII letters only).
-std::string DescUpper(const std::string& text)
-{
-    std::string result = text;
-    for (char& c : result)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return result;
-}
-
-// Optional "-", decimal digits, or hexadecimal after an "x" in second place.
-bool DescStringToInt(const std::string& text, int* out)
-{
-    *out = 0;
-    if (text.empty())
-        return false;
-    size_t i = 0;
-    bool negative = false;
-    if (text[0] == '-') {
-        negative = true;
-        i = 1;
-    }
-    uint32_t value = 0;
-    uint32_t base = 10;
-    for (; i < text.size(); ++i) {
-        char c = text[i];
-        if ((c == 'x' || c == 'X') && i == 1 && value == 0) {
-            base = 16;
-            continue;
-        }
-        uint32_t digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<uint32_t>(c - '0');
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = static_cast<uint32_t>(c - 'a' + 10);
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = static_cast<uint32_t>(c - 'A' + 10);
-        else
-            return false;
-        value = value * base + digit; // wraps, as the format allows
-    }
-    if (negative)
-        value = 0u - value;
-    *out = static_cast<int>(value);
-    return true;
-}
-
-// Optional "-", digits, one ".", digits; no exponent.
-bool DescStringToDouble(const std::string& text, double* out)
-{
-    *out = 0.0;
-    if (text.empty())
-        return false;
-    size_t i = 0;
-    bool negative = false;
-    if (text[0] == '-') {
-        negative = true;
-        i = 1;
-    }
-    double value = 0.0;
-    for (; i < text.size() && text[i] != '.'; ++i) {
-        char c = text[i];
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10.0 + (c - '0');
-    }
-    if (i < text.size()) {
-        ++i; // the "."
-        double factor = 0.1;
-        for (; i < text.size(); ++i) {
-            char c = text[i];
-            if (c < '0' || c > '9')
-                return false;
-            value += factor * (c - '0');
-            factor /= 10.0;
-        }
-    }
-    *out = negative ? -value : value;
-    return true;
-}
 
 std::string DereferenceError(const std::string& token)
 {
@@ -111,7 +32,7 @@ bool DescParser::Error(const std::string& text)
 
 DataElement* DescParser::FindDefine(const std::string& name)
 {
-    auto it = mDefineMap.find(DescUpper(name));
+    auto it = mDefineMap.find(StringToUpper(name));
     return it == mDefineMap.end() ? nullptr : it->second;
 }
 
@@ -449,7 +370,7 @@ bool DescParser::DataToIntVector(const DataElement* element, std::vector<int>* o
         return false;
     for (const std::string& s : strings) {
         int value;
-        if (!DescStringToInt(s, &value))
+        if (!StringToInt(s, &value))
             return false;
         out->push_back(value);
     }
@@ -464,7 +385,7 @@ bool DescParser::DataToDoubleVector(const DataElement* element, std::vector<doub
         return false;
     for (const std::string& s : strings) {
         double value;
-        if (!DescStringToDouble(s, &value))
+        if (!StringToDouble(s, &value))
             return false;
         out->push_back(value);
     }
