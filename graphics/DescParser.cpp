@@ -14,6 +14,7 @@ std::string DereferenceError(const std::string& token)
 }
 
 const char* const kNestingError = "List Nesting Too Deep";
+const char* const kSizeError = "List Too Large";
 
 } // namespace
 
@@ -298,10 +299,11 @@ bool DescParser::DataToList(const DataElement* element, ListDataElement* out)
 
 bool DescParser::GetValues(const ListDataElement* list, ListDataElement* out)
 {
-    return GetValuesAt(list, out, 1);
+    size_t count = 0;
+    return GetValuesAt(list, out, 1, &count);
 }
 
-bool DescParser::GetValuesAt(const ListDataElement* list, ListDataElement* out, int depth)
+bool DescParser::GetValuesAt(const ListDataElement* list, ListDataElement* out, int depth, size_t* count)
 {
     out->Clear();
     for (const DataElement* e : list->mElementVector) {
@@ -310,7 +312,7 @@ bool DescParser::GetValuesAt(const ListDataElement* list, ListDataElement* out, 
                 return Error(kNestingError);
             ListDataElement* sub = new ListDataElement();
             out->mElementVector.push_back(sub);
-            if (!GetValuesAt(static_cast<const ListDataElement*>(e), sub, depth + 1))
+            if (!GetValuesAt(static_cast<const ListDataElement*>(e), sub, depth + 1, count))
                 return false;
             continue;
         }
@@ -328,6 +330,9 @@ bool DescParser::GetValuesAt(const ListDataElement* list, ListDataElement* out, 
             // Defines nest into one another; keep the result within the depth bound.
             if (depth + ElementDepth(def) > kMaxListDepth)
                 return Error(kNestingError);
+            *count += ElementCount(def);
+            if (*count > kMaxListElements)
+                return Error(kSizeError);
             out->mElementVector.push_back(def->Duplicate());
         }
     }
@@ -404,6 +409,15 @@ std::string DescParser::DataElementToString(const DataElement* element)
         result += DataElementToString(elements[i]);
     }
     return result + ")";
+}
+
+size_t DescParser::ElementCount(const DataElement* element)
+{
+    size_t count = 1;
+    if (element->mIsList)
+        for (const DataElement* e : static_cast<const ListDataElement*>(element)->mElementVector)
+            count += ElementCount(e);
+    return count;
 }
 
 int DescParser::ElementDepth(const DataElement* element)

@@ -20,6 +20,8 @@ public:
     };
     // Deepest list nesting accepted, so that a hostile file cannot exhaust the stack.
     static constexpr int kMaxListDepth = 64;
+    // Most values one converted list may hold (defines can double a list each time).
+    static constexpr size_t kMaxListElements = 1 << 20;
 
     int mCmdSep = CMDSEP_SEMICOLON;
     std::string mError;
@@ -56,6 +58,8 @@ public:
 
     // Nesting depth of a value: 0 for a token, 1 for a flat list.
     static int ElementDepth(const DataElement* element);
+    // Number of tokens and lists in a value, itself included.
+    static size_t ElementCount(const DataElement* element);
 
 protected:
     // The reading loop of LoadDescriptor over any source of characters
@@ -64,7 +68,7 @@ protected:
 
 private:
     bool ParseToListAt(const std::string& text, ListDataElement& out, bool isSubList, size_t* pos, int depth);
-    bool GetValuesAt(const ListDataElement* list, ListDataElement* out, int depth);
+    bool GetValuesAt(const ListDataElement* list, ListDataElement* out, int depth, size_t* count);
 };
 
 } // namespace Lumo

@@ -1,5 +1,5 @@
 // Font test helpers: an application link that serves in-memory images and records
-// fatal errors, and descriptor files written to a temporary folder.
+// fatal errors.
 #pragma once
 
 #include "app/LumoAppBase.h"
@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,18 +50,5 @@ public:
 
     void ShowFatalError(Lumo::LumoAppBase*, const std::string& text) override { mErrors.push_back(text); }
 };
-
-// Writes a file into the test's temporary folder and returns its path.
-inline std::string WriteTempFile(const std::string& name, const std::string& text)
-{
-    std::string path = testing::TempDir() + name;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    EXPECT_NE(f, nullptr);
-    if (f) {
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
-    return path;
-}
 
 } // namespace LumoTest

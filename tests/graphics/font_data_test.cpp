@@ -2,6 +2,7 @@
 #include "graphics/FontData.h"
 
 #include "FontTestSupport.h"
+#include "support/TempDir.h"
 #include "app/LumoAppBase.h"
 #include "graphics/MemoryImage.h"
 
@@ -9,12 +10,12 @@
 
 using namespace Lumo;
 using LumoTest::FakeFontLink;
-using LumoTest::WriteTempFile;
 
 namespace {
 
 class FontDataTest : public testing::Test {
 protected:
+    TempDir mDir;
     LumoAppBase mApp;
     FakeFontLink mLink;
     FontData* mData = new FontData();
@@ -26,12 +27,12 @@ protected:
     // Loads the text as a descriptor; the layer image "glyphs.png" beside it is 40 x 20.
     bool Load(const std::string& text)
     {
-        mPath = WriteTempFile("font_desc.txt", text);
+        mPath = mDir.WriteFile("font_desc.txt", text);
         mLink.AddImage(ResolveImage("glyphs.png"), 40, 20);
         EXPECT_TRUE(mData->Load(&mApp, mPath));
         return mData->mInitialized;
     }
-    std::string ResolveImage(const std::string& name) { return testing::TempDir() + name; }
+    std::string ResolveImage(const std::string& name) { return mDir.Join(name); }
     FontLayer& Layer(const char* name) { return *mData->mFontLayerMap.at(name); }
     std::string Message(const std::string& text, int line, const std::string& command)
     {
@@ -56,7 +57,7 @@ TEST_F(FontDataTest, AFullLayerLoads)
                      "LayerSetHeight Main 14; LayerSetSpacing Main 1; LayerSetDrawMode Main 1;\n"
                      "LayerSetOffset Main (2, -3); LayerSetBaseOrder Main -1; LayerSetCharOrders Main ('a') (5);\n"
                      "LayerPointRange Main 10 0x10; LayerSetPointSize Main 12;\n"
-                     "LayerRequireTags Main (bold, 'Big'); LayerExcludeTags Main (small);\n"
+                     "LayerRequireTags Main ('bold', 'Big'); LayerExcludeTags Main ('small');\n"
                      "LayerSetColorMult Main 0xFF0000; LayerSetColorAdd Main (1, 0.5, 0, 1)"))
         << (mLink.mErrors.empty() ? "" : mLink.mErrors[0]);
     EXPECT_TRUE(mLink.mErrors.empty());
@@ -140,7 +141,7 @@ TEST_F(FontDataTest, ImageRectangleBounds)
         mLink.mErrors.clear();
         std::string command = std::string("LayerSetImageMap A ('a') (") + rect + ")";
         std::string path =
-            WriteTempFile("font_desc.txt", "CreateLayer A; LayerSetImage A 'glyphs.png';\n" + command + ";");
+            mDir.WriteFile("font_desc.txt", "CreateLayer A; LayerSetImage A 'glyphs.png';\n" + command + ";");
         data->Load(&mApp, path);
         EXPECT_FALSE(data->mInitialized) << rect;
         ASSERT_EQ(mLink.mErrors.size(), 1u) << rect;
@@ -204,7 +205,7 @@ TEST_F(FontDataTest, CommandErrors)
         FontData* data = new FontData();
         data->AddRef();
         mLink.mErrors.clear();
-        mPath = WriteTempFile("font_desc.txt", std::string("Define Two 2;\nCreateLayer A;\n") + c.command);
+        mPath = mDir.WriteFile("font_desc.txt", std::string("Define Two 2;\nCreateLayer A;\n") + c.command);
         data->Load(&mApp, mPath);
         EXPECT_FALSE(data->mInitialized) << c.command;
         std::vector<std::string> expected;
@@ -226,7 +227,7 @@ TEST_F(FontDataTest, DefinesReplaceAndResolve)
 
     FontData* data = new FontData();
     data->AddRef();
-    std::string path = WriteTempFile("font_desc2.txt", "Define File 'glyphs.png'; Define Alias File;"
+    std::string path = mDir.WriteFile("font_desc2.txt", "Define File 'glyphs.png'; Define Alias File;"
                                                        "Define W (3, 4); Define Chars ('x', 'y');"
                                                        "CreateLayer A; LayerSetImage A Alias;"
                                                        "LayerSetCharWidths A Chars W");
@@ -238,14 +239,14 @@ TEST_F(FontDataTest, DefinesReplaceAndResolve)
 
 TEST_F(FontDataTest, MissingFileOrNoApplication)
 {
-    EXPECT_TRUE(mData->Load(&mApp, testing::TempDir() + "no_such_font.txt"));
+    EXPECT_TRUE(mData->Load(&mApp, mDir.Join("no_such_font.txt")));
     EXPECT_FALSE(mData->mInitialized);
     EXPECT_TRUE(mLink.mErrors.empty());
 
     // Without an application nothing is shown.
     FontData* data = new FontData();
     data->AddRef();
-    data->Load(nullptr, WriteTempFile("font_bad.txt", "Nonsense"));
+    data->Load(nullptr, mDir.WriteFile("font_bad.txt", "Nonsense"));
     EXPECT_FALSE(data->mInitialized);
     EXPECT_TRUE(mLink.mErrors.empty());
     data->Release();
@@ -253,13 +254,14 @@ TEST_F(FontDataTest, MissingFileOrNoApplication)
 
 TEST(FontDataMetrics, OlderMetricsFileForm)
 {
+    TempDir dir;
     MemoryImage image(nullptr);
     std::vector<uint32_t> pixels(20 * 8, 0xFFFFFFFF);
     image.SetBits(pixels.data(), 20, 8, true);
 
     FontData* data = new FontData();
     data->AddRef();
-    ASSERT_TRUE(data->LoadFromMetricsFile(&image, WriteTempFile("metrics.txt", "4 6\na 3\nb 5 c\n2\n")));
+    ASSERT_TRUE(data->LoadFromMetricsFile(&image, dir.WriteFile("metrics.txt", "4 6\na 3\nb 5 c\n2\n")));
     EXPECT_TRUE(data->mInitialized);
     FontLayer& L = *data->mFontLayerMap.at("");
     EXPECT_EQ(L.mImage.GetImage(), &image);
@@ -272,19 +274,19 @@ TEST(FontDataMetrics, OlderMetricsFileForm)
     EXPECT_EQ(data->mCharMap['A'], 'a');
     EXPECT_EQ(data->mCharMap['D'], 'D');
     EXPECT_EQ(data->mCharMap['a'], 'a');
-    EXPECT_FALSE(data->LoadFromMetricsFile(&image, WriteTempFile("metrics.txt", "4 6\n")));
+    EXPECT_FALSE(data->LoadFromMetricsFile(&image, dir.WriteFile("metrics.txt", "4 6\n")));
     data->Release();
 
     // Widths that are negative or run past the image are refused.
     for (const char* text : {"4 6\na -3\n", "4 6\na 15 b 6\n", "x y", "4 6\na"}) {
         FontData* bad = new FontData();
         bad->AddRef();
-        bad->LoadFromMetricsFile(&image, WriteTempFile("metrics.txt", text));
+        bad->LoadFromMetricsFile(&image, dir.WriteFile("metrics.txt", text));
         EXPECT_FALSE(bad->mInitialized) << text;
         bad->Release();
     }
     FontData* missing = new FontData();
     missing->AddRef();
-    EXPECT_FALSE(missing->LoadFromMetricsFile(&image, testing::TempDir() + "no_metrics.txt"));
+    EXPECT_FALSE(missing->LoadFromMetricsFile(&image, dir.Join("no_metrics.txt")));
     missing->Release();
 }

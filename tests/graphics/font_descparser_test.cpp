@@ -1,6 +1,8 @@
 // The descriptor language: reading commands from text, tokenizing, conversions.
 #include "graphics/DescParser.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -158,6 +160,17 @@ TEST(DescParserTokenizer, DefinesChainedIntoEachOtherStayBounded)
     EXPECT_LE(DescParser::ElementDepth(p.FindDefine("d62")), DescParser::kMaxListDepth);
 }
 
+TEST(DescParserTokenizer, DefinesDoublingEachOtherStayBounded)
+{
+    RecordingParser p;
+    std::string text = "Define D0 (1, 2);";
+    for (int i = 1; i < 40; ++i)
+        text += "Define D" + std::to_string(i) + " (D" + std::to_string(i - 1) + ", D" + std::to_string(i - 1) + ");";
+    EXPECT_FALSE(p.Read(text));
+    EXPECT_EQ(p.mError, "List Too Large");
+    EXPECT_LE(DescParser::ElementCount(p.FindDefine("d18")), DescParser::kMaxListElements);
+}
+
 TEST(DescParserReader, CommandsEndAtSemicolonsOutsideQuotes)
 {
     RecordingParser p;
@@ -234,15 +247,11 @@ TEST(DescParserReader, LoadsAFileAndFailsOnAMissingOne)
 {
     RecordingParser p;
     EXPECT_FALSE(p.LoadDescriptor("no/such/descriptor.txt"));
-    std::string path = testing::TempDir() + "descparser_load.txt";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs("A 1;\r\nB\r\n  2", f);
-    std::fclose(f);
+    TempDir dir;
+    std::string path = dir.WriteFile("descparser_load.txt", "A 1;\r\nB\r\n  2");
     EXPECT_TRUE(p.LoadDescriptor(path));
     EXPECT_EQ(p.mCommands, (std::vector<std::string>{"(A, 1)", "(B, 2)"}));
     EXPECT_EQ(p.mLines, (std::vector<int>{1, 2}));
-    std::remove(path.c_str());
 }
 
 TEST(DescParserConversions, Unquote)
