@@ -1,0 +1,189 @@
+#include "audio/SoundFiles.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace Lumo {
+
+namespace {
+
+std::string DiskPath(const std::string& path)
+{
+    std::string out = path;
+    for (char& c : out) {
+        if (c == '\\')
+            c = '/';
+    }
+    return out;
+}
+
+FILETIME UnixToFileTime(int64_t seconds, long nanoseconds)
+{
+    uint64_t t = uint64_t(seconds + 11644473600LL) * 10000000ULL + uint64_t(nanoseconds / 100);
+    return FILETIME{uint32_t(t), uint32_t(t >> 32)};
+}
+
+void PutLe16(std::vector<uint8_t>& out, uint32_t v)
+{
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+
+void PutLe32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(v >> (8 * i)));
+}
+
+void PutTag(std::vector<uint8_t>& out, const char* tag)
+{
+    out.insert(out.end(), tag, tag + 4);
+}
+
+size_t FileRead(void* ptr, size_t size, size_t nmemb, void* source)
+{
+    return std::fread(ptr, size, nmemb, static_cast<FILE*>(source));
+}
+
+int FileSeek(void* source, ogg_int64_t offset, int whence)
+{
+    if (!source)
+        return -1;
+    return std::fseek(static_cast<FILE*>(source), long(int32_t(uint32_t(uint64_t(offset)))), whence);
+}
+
+int FileClose(void* source)
+{
+    return std::fclose(static_cast<FILE*>(source));
+}
+
+long FileTell(void* source)
+{
+    return std::ftell(static_cast<FILE*>(source));
+}
+
+} // namespace
+
+bool ReadSoundFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    FILE* f = std::fopen(DiskPath(path).c_str(), "rb");
+    if (!f)
+        return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    long size = ok ? std::ftell(f) : -1;
+    ok = ok && size >= 0 && uint64_t(size) <= kMaxSoundFileBytes && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        bytes.resize(size_t(size));
+        ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    }
+    std::fclose(f);
+    return ok;
+}
+
+bool DecodeOggFile(const std::string& path, DecodedSound& out)
+{
+    FILE* f = std::fopen(DiskPath(path).c_str(), "rb");
+    if (!f)
+        return false;
+    ov_callbacks callbacks{&FileRead, &FileSeek, &FileClose, &FileTell};
+    bool opened = false;
+    bool ok = DecodeOgg(f, callbacks, out, &opened);
+    if (!opened)
+        std::fclose(f);
+    return ok;
+}
+
+bool GetFileWriteTime(const std::string& path, FILETIME* time)
+{
+    struct stat st;
+    if (stat(DiskPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        *time = FILETIME{0, 0};
+        return false;
+    }
+    *time = UnixToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    return true;
+}
+
+FILETIME GetSoundSourceTime(const std::string& path)
+{
+    FILETIME t{0, 0};
+    GetFileWriteTime(path, &t);
+    return t;
+}
+
+bool IsCacheableSoundName(const std::string& name)
+{
+    if (name.size() <= 2 || name[0] == '\\' || name[0] == '/' || name[1] == ':')
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("\\/", start);
+        if (end == std::string::npos)
+            end = name.size();
+        if (name.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::vector<uint8_t> BuildCachedWav(int channels, uint32_t samplesPerSec, int bits, const std::string& sourcePath,
+                                    FILETIME sourceTime, uint8_t mask, const uint8_t* pcm, uint32_t pcmBytes)
+{
+    std::vector<uint8_t> out;
+    uint64_t n = sourcePath.size();
+    if (n > 0xFFFF || 71 + n + pcmBytes > 0xFFFFFFFFull)
+        return out;
+    uint32_t blockAlign = uint32_t(channels * bits / 8);
+    out.reserve(size_t(71 + n + pcmBytes));
+    PutTag(out, "RIFF");
+    PutLe32(out, uint32_t(63 + n + pcmBytes));
+    PutTag(out, "WAVE");
+    PutTag(out, "fmt ");
+    PutLe32(out, 16);
+    PutLe16(out, 1);
+    PutLe16(out, uint32_t(channels));
+    PutLe32(out, samplesPerSec);
+    PutLe32(out, blockAlign * samplesPerSec);
+    PutLe16(out, blockAlign);
+    PutLe16(out, uint32_t(bits));
+    PutTag(out, "dep ");
+    PutLe32(out, uint32_t(n + 10));
+    PutLe16(out, uint32_t(n));
+    out.insert(out.end(), sourcePath.begin(), sourcePath.end());
+    PutLe32(out, sourceTime.dwLowDateTime);
+    PutLe32(out, sourceTime.dwHighDateTime);
+    PutTag(out, "xor ");
+    PutLe32(out, 1);
+    out.push_back(mask);
+    PutTag(out, "data");
+    PutLe32(out, pcmBytes);
+    size_t at = out.size();
+    out.resize(at + pcmBytes);
+    for (uint32_t i = 0; i < pcmBytes; ++i)
+        out[at + i] = uint8_t(pcm[i] ^ mask);
+    return out;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::string target = DiskPath(path);
+    std::string temp = target + ".tmp" + std::to_string(long(getpid()));
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = fsync(fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (ok)
+        ok = std::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok)
+        std::remove(temp.c_str());
+    return ok;
+}
+
+} // namespace Lumo
