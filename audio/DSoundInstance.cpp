@@ -2,8 +2,11 @@
 
 #include "audio/DSoundManager.h"
 
+#include "platform/win32.h"
+
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace Lumo {
 
@@ -49,8 +52,10 @@ DSoundInstance::DSoundInstance(IDirectSoundBuffer* origin, DSoundManager* owner)
         if (FAILED(result)) {
             // No voice rather than ending the program: the manager hands out null.
             const char* name = DuplicateErrorName(result);
-            std::fprintf(stderr, "DuplicateSoundBuffer failed: %s (0x%08X)\n", name ? name : "unknown",
-                         unsigned(result));
+            char text[96];
+            std::snprintf(text, sizeof text, "DuplicateSoundBuffer failed: %s (0x%08X)\n",
+                          name ? name : "unknown", unsigned(result));
+            OutputDebugStringA(text);
             mVoiceBuffer = nullptr;
         } else {
             DWORD frequency = 0;

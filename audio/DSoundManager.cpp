@@ -1,7 +1,7 @@
 #include "audio/DSoundManager.h"
 
 #include "audio/DSoundInstance.h"
-#include <chrono>
+#include "platform/win32.h"
 #include "platform/winmm_mixer.h"
 
 #include <cmath>
@@ -68,9 +68,13 @@ DSoundManager::~DSoundManager()
     }
 }
 
+HMODULE gDSoundModule = nullptr;
+
 LPDIRECTSOUNDCREATE DSoundManager::LookUpDirectSoundCreate()
 {
-    return &DirectSoundCreate;
+    if (!gDSoundModule)
+        return nullptr;
+    return reinterpret_cast<LPDIRECTSOUNDCREATE>(GetProcAddress(gDSoundModule, "DirectSoundCreate"));
 }
 
 void DSoundManager::StartFMod(HWND window)
@@ -108,7 +112,7 @@ double DSoundManager::GroupVolume(int group)
 
 int DSoundManager::FindFreeChannel()
 {
-    uint32_t now = uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+    uint32_t now = GetTickCount();
     if (uint32_t(now - mLastSweepTick) > 1000) {
         ReleaseFreeChannels();
         mLastSweepTick = now;

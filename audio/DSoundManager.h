@@ -14,6 +14,10 @@ namespace Lumo {
 
 class DSoundInstance;
 
+// The "dsound.dll" module the application loaded at start (null when it is missing); the sound
+// manager finds DirectSoundCreate in it.
+extern HMODULE gDSoundModule;
+
 class DSoundManager : public SoundManager {
 public:
     static const int kMaxIds = 256;
@@ -64,7 +68,7 @@ public:
     double GetGlobalVolume() const { return mGlobalVolume; }
 
     // The mask byte written into cached WAV files.
-    static const uint8_t kCacheMask = 0x5A;
+    static constexpr uint8_t kCacheMask = 0x5A;
 
 private:
     // "DirectSoundCreate" from the dsound.dll module the application loaded; null when missing.

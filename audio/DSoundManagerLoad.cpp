@@ -4,6 +4,7 @@
 #include "app/Paths.h"
 #include "audio/SoundDecoders.h"
 #include "audio/SoundFiles.h"
+#include "platform/files.h"
 
 #include <cstring>
 #include <vector>
@@ -11,6 +12,16 @@
 namespace Lumo {
 
 namespace {
+
+// Creates every folder along the path (MkDir's rule: cut at each separator, then the whole).
+void MakeFolders(const std::string& path)
+{
+    for (size_t i = 1; i < path.size(); ++i) {
+        if (path[i] == '\\' || path[i] == '/')
+            crt_mkdir(path.substr(0, i).c_str());
+    }
+    crt_mkdir(path.c_str());
+}
 
 bool SameTime(const FILETIME& a, const FILETIME& b)
 {
@@ -26,7 +37,7 @@ bool DSoundManager::LoadSoundFile(int id, const std::string& name)
         cachePath = GetAppDataFolder() + "cached\\" + name + ".wav";
         if (LoadWavFile(id, cachePath))
             return true;
-        MkDir(GetFileDir(cachePath, false));
+        MakeFolders(GetFileDir(cachePath, false));
     }
     if (LoadWavFile(id, name + ".wav"))
         return true;

@@ -1,5 +1,7 @@
 #include "audio/SoundFiles.h"
 
+#include "platform/files.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,22 +11,6 @@
 namespace Lumo {
 
 namespace {
-
-std::string DiskPath(const std::string& path)
-{
-    std::string out = path;
-    for (char& c : out) {
-        if (c == '\\')
-            c = '/';
-    }
-    return out;
-}
-
-FILETIME UnixToFileTime(int64_t seconds, long nanoseconds)
-{
-    uint64_t t = uint64_t(seconds + 11644473600LL) * 10000000ULL + uint64_t(nanoseconds / 100);
-    return FILETIME{uint32_t(t), uint32_t(t >> 32)};
-}
 
 void PutLe16(std::vector<uint8_t>& out, uint32_t v)
 {
@@ -69,7 +55,7 @@ long FileTell(void* source)
 
 bool ReadSoundFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    FILE* f = std::fopen(DiskPath(path).c_str(), "rb");
+    FILE* f = crt_fopen(path.c_str(), "rb");
     if (!f)
         return false;
     bool ok = std::fseek(f, 0, SEEK_END) == 0;
@@ -85,7 +71,7 @@ bool ReadSoundFile(const std::string& path, std::vector<uint8_t>& bytes)
 
 bool DecodeOggFile(const std::string& path, DecodedSound& out)
 {
-    FILE* f = std::fopen(DiskPath(path).c_str(), "rb");
+    FILE* f = crt_fopen(path.c_str(), "rb");
     if (!f)
         return false;
     ov_callbacks callbacks{&FileRead, &FileSeek, &FileClose, &FileTell};
@@ -99,11 +85,11 @@ bool DecodeOggFile(const std::string& path, DecodedSound& out)
 bool GetFileWriteTime(const std::string& path, FILETIME* time)
 {
     struct stat st;
-    if (stat(DiskPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (stat(HostPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         *time = FILETIME{0, 0};
         return false;
     }
-    *time = UnixToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    *time = UnixTimeToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
     return true;
 }
 
@@ -170,7 +156,7 @@ std::vector<uint8_t> BuildCachedWav(int channels, uint32_t samplesPerSec, int bi
 
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    std::string target = DiskPath(path);
+    std::string target = HostPath(path);
     std::string temp = target + ".tmp" + std::to_string(long(getpid()));
     FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f)

@@ -1,6 +1,7 @@
 #include "platform/dsound.h"
 
 #include "platform/audio_mixer.h"
+#include "platform/modules.h"
 
 #include <cmath>
 
@@ -368,4 +369,13 @@ HRESULT WINAPI DirectSoundCreate(const GUID* device, LPDIRECTSOUND* ds, void* ou
         return DSERR_NODRIVER;
     *ds = new IDirectSound(std::move(mixer));
     return DS_OK;
+}
+
+// "dsound.dll" in the module table.
+void RegisterDsoundModule()
+{
+    static const ModuleExport exports[] = {
+        {"DirectSoundCreate", ModuleProc(DirectSoundCreate)},
+    };
+    RegisterModule("dsound.dll", exports, sizeof exports / sizeof exports[0]);
 }

@@ -3,8 +3,10 @@
 #include "platform/modules.h"
 
 void RegisterShell32Module();
+void RegisterDsoundModule();
 
 void RegisterBuiltinModules()
 {
     RegisterShell32Module();
+    RegisterDsoundModule();
 }
