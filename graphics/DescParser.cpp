@@ -1,8 +1,8 @@
 #include "graphics/DescParser.h"
 
 #include "app/Common.h"
+#include "resources/PakFile.h"
 
-#include <cstdio>
 
 namespace Lumo {
 
@@ -40,11 +40,11 @@ DataElement* DescParser::FindDefine(const std::string& name)
 bool DescParser::LoadDescriptor(const std::string& fileName)
 {
     mError.clear();
-    FILE* file = std::fopen(fileName.c_str(), "r");
+    PakFileHandle* file = PakFOpen(fileName.c_str(), "r");
     if (!file)
         return false;
-    bool ok = ReadDescriptor([file]() { return std::fgetc(file); });
-    std::fclose(file);
+    bool ok = ReadDescriptor([file]() { return PakFGetC(file); });
+    PakFClose(file);
     return ok;
 }
 

@@ -1,6 +1,8 @@
 // The descriptor language: reading commands from text, tokenizing, conversions.
 #include "graphics/DescParser.h"
 
+#include "resources/PakFile.h"
+#include "resources/PakWriter.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +254,20 @@ TEST(DescParserReader, LoadsAFileAndFailsOnAMissingOne)
     EXPECT_TRUE(p.LoadDescriptor(path));
     EXPECT_EQ(p.mCommands, (std::vector<std::string>{"(A, 1)", "(B, 2)"}));
     EXPECT_EQ(p.mLines, (std::vector<int>{1, 2}));
+}
+
+TEST(DescParserReader, ReadsThroughThePackFile)
+{
+    TempDir dir;
+    std::string pak;
+    ASSERT_TRUE(Lumo::BuildPak({{"lumo_desc_test\\Packed.txt", "A 1;\r\n\r\nB 2", {0, 0}}}, pak, nullptr));
+    std::string pakPath = dir.WriteFile("test.pak", pak);
+    ASSERT_NE(GetPakInterface(), nullptr);
+    ASSERT_TRUE(GetPakInterface()->AddPakFile(pakPath));
+    RecordingParser p;
+    EXPECT_TRUE(p.LoadDescriptor("lumo_desc_test/packed.TXT"));
+    EXPECT_EQ(p.mCommands, (std::vector<std::string>{"(A, 1)", "(B, 2)"}));
+    EXPECT_EQ(p.mLines, (std::vector<int>{1, 3}));
 }
 
 TEST(DescParserConversions, Unquote)
