@@ -4,6 +4,7 @@
 
 #include "app/LumoAppBase.h"
 #include "graphics/FontAppLink.h"
+#include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,52 @@ public:
     }
 
     void ShowFatalError(Lumo::LumoAppBase*, const std::string& text) override { mErrors.push_back(text); }
+};
+
+// A destination that records every image drawn into it, with a copy of the source
+// pixels inside the source rectangle.
+class RecordingImage : public Lumo::Image {
+public:
+    struct Call {
+        Lumo::Image* src;
+        Lumo::Rect dest; // for plain blits: x, y and the source size
+        Lumo::Rect srcRect;
+        Lumo::Color color;
+        int mode;
+        bool stretched;
+        std::vector<uint32_t> pixels; // srcRect of the source, row by row
+    };
+    std::vector<Call> mCalls;
+
+    RecordingImage(int w, int h)
+    {
+        mWidth = w;
+        mHeight = h;
+    }
+
+    void Blt(Lumo::Image* src, int x, int y, const Lumo::Rect& srcRect, const Lumo::Color& color, int mode) override
+    {
+        Record(src, Lumo::Rect(x, y, srcRect.mWidth, srcRect.mHeight), srcRect, color, mode, false);
+    }
+    void StretchBlt(Lumo::Image* src, const Lumo::Rect& destRect, const Lumo::Rect& srcRect, const Lumo::Rect&,
+                    const Lumo::Color& color, int mode, bool) override
+    {
+        Record(src, destRect, srcRect, color, mode, true);
+    }
+
+private:
+    void Record(Lumo::Image* src, const Lumo::Rect& dest, const Lumo::Rect& srcRect, const Lumo::Color& color,
+                int mode, bool stretched)
+    {
+        Call call{src, dest, srcRect, color, mode, stretched, {}};
+        if (auto* memory = dynamic_cast<Lumo::MemoryImage*>(src)) {
+            const uint32_t* bits = memory->GetBits();
+            for (int y = srcRect.mY; bits && y < srcRect.mY + srcRect.mHeight; ++y)
+                for (int x = srcRect.mX; x < srcRect.mX + srcRect.mWidth; ++x)
+                    call.pixels.push_back(bits[static_cast<size_t>(y) * src->mWidth + x]);
+        }
+        mCalls.push_back(call);
+    }
 };
 
 } // namespace LumoTest
