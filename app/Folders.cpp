@@ -1,0 +1,106 @@
+// Folder and file-date helpers of app/Paths.h.
+#include "app/Paths.h"
+
+#include "platform/files.h"
+#include "platform/win32.h"
+
+namespace Lumo {
+
+namespace {
+
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// True when some component of the path is "." or "..", which would make a
+// deletion reach a folder other than the one the name shows (a player folder
+// named ".." is the whole "players" folder's parent), or when the path names
+// the root, having no component at all.
+bool IsUnsafeToDelete(const std::string& path)
+{
+    if (path.find_first_not_of("\\/") == std::string::npos)
+        return true;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = start;
+        while (end < path.size() && !IsSeparator(path[end]))
+            end++;
+        std::string component = path.substr(start, end - start);
+        if (component == "." || component == "..")
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool DeleteTree(const std::string& folder)
+{
+    if (folder.size() < 2)
+        return false;
+
+    std::string prefix = folder;
+    if (!IsSeparator(prefix.back()))
+        prefix += "\\";
+
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((prefix + "*.*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+
+    bool ok = true;
+    do {
+        std::string name = data.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        std::string path = prefix + name;
+        // A symbolic link is never a folder here: the link itself is removed,
+        // never what it leads to.
+        bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                        (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+        if (isFolder) {
+            if (!DeleteTree(path))
+                ok = false;
+        } else if (!DeleteFileA(path.c_str())) {
+            ok = false;
+        }
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+
+    if (crt_rmdir(folder.c_str()) != 0)
+        ok = false;
+    return ok;
+}
+
+} // namespace
+
+void MkDir(const std::string& path)
+{
+    for (size_t i = 0; i < path.size(); i++) {
+        if (IsSeparator(path[i]))
+            crt_mkdir(path.substr(0, i).c_str());
+    }
+    crt_mkdir(path.c_str());
+}
+
+bool DeleteFolderTree(const std::string& folder)
+{
+    if (IsUnsafeToDelete(folder))
+        return false;
+    return DeleteTree(folder);
+}
+
+int64_t GetFileDate(const std::string& path)
+{
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(path.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    FindClose(find);
+    int64_t fileTime = (int64_t)(((uint64_t)data.ftLastWriteTime.dwHighDateTime << 32) |
+                                 data.ftLastWriteTime.dwLowDateTime);
+    // 100-nanosecond units since 1601-01-01 to seconds since 1970-01-01.
+    return (fileTime - 116444736000000000LL) / 10000000LL;
+}
+
+} // namespace Lumo

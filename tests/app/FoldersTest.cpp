@@ -1,0 +1,140 @@
+#include "app/Common.h"
+#include "app/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+using namespace Lumo;
+
+namespace {
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void WriteFile(const std::string& path)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    fputs("data", f);
+    fclose(f);
+}
+
+class Folders : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* tmp = getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lumo_folders_XXXXXX";
+        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
+        mRoot = pattern;
+    }
+    void TearDown() override
+    {
+        std::string command = "rm -rf '" + mRoot + "'";
+        if (system(command.c_str()) != 0)
+            ADD_FAILURE() << "could not clean " << mRoot;
+    }
+    std::string mRoot;
+};
+
+} // namespace
+
+TEST_F(Folders, MkDirCreatesEveryFolderAlongThePath)
+{
+    MkDir(mRoot + "\\a/b\\c");
+    EXPECT_TRUE(IsFolder(mRoot + "/a/b/c"));
+    // Folders that exist are fine; a trailing separator too.
+    MkDir(mRoot + "/a/b/d/");
+    EXPECT_TRUE(IsFolder(mRoot + "/a/b/d"));
+}
+
+TEST_F(Folders, DeleteFolderTreeRemovesEverything)
+{
+    std::string tree = mRoot + "/tree";
+    MkDir(tree + "/sub/deeper");
+    MkDir(tree + "/empty");
+    WriteFile(tree + "/a.txt");
+    WriteFile(tree + "/sub/b.txt");
+    WriteFile(tree + "/sub/deeper/.hidden");
+
+    EXPECT_TRUE(DeleteFolderTree(mRoot + "\\tree\\"));
+    EXPECT_FALSE(Exists(tree));
+    EXPECT_TRUE(IsFolder(mRoot));
+
+    // A folder that is not there cannot be deleted.
+    EXPECT_FALSE(DeleteFolderTree(tree));
+}
+
+TEST_F(Folders, DeleteFolderTreeNeverFollowsLinks)
+{
+    std::string outside = mRoot + "/outside";
+    MkDir(outside);
+    WriteFile(outside + "/keep.txt");
+    std::string tree = mRoot + "/dump";
+    MkDir(tree);
+    ASSERT_EQ(symlink(outside.c_str(), (tree + "/folder_link").c_str()), 0);
+    ASSERT_EQ(symlink((outside + "/keep.txt").c_str(), (tree + "/file_link").c_str()), 0);
+
+    EXPECT_TRUE(DeleteFolderTree(tree));
+    EXPECT_FALSE(Exists(tree));
+    EXPECT_TRUE(Exists(outside + "/keep.txt"));
+}
+
+TEST_F(Folders, DeleteFolderTreeRefusesPathsThatLeadElsewhere)
+{
+    std::string players = mRoot + "/players";
+    MkDir(players + "/anna");
+    WriteFile(players + "/anna/save.dat");
+
+    const std::string refused[] = {
+        players + "/anna/..",        // a player named ".." would take every player
+        players + "/anna/../",
+        players + "\\..\\players",
+        players + "/./anna",
+        players + "/.",
+        "/", "//", "\\", "", "a",
+    };
+    for (const std::string& path : refused)
+        EXPECT_FALSE(DeleteFolderTree(path)) << path;
+    EXPECT_TRUE(Exists(players + "/anna/save.dat"));
+
+    // Names that only contain dots are ordinary names.
+    MkDir(players + "/...");
+    MkDir(players + "/.x");
+    EXPECT_TRUE(DeleteFolderTree(players + "/..."));
+    EXPECT_TRUE(DeleteFolderTree(players + "/.x"));
+    EXPECT_TRUE(DeleteFolderTree(players + "/anna"));
+    EXPECT_FALSE(Exists(players + "/anna"));
+}
+
+TEST_F(Folders, GetFileDate)
+{
+    std::string file = mRoot + "/dated.bin";
+    WriteFile(file);
+    struct timeval times[2] = {{1000000000, 0}, {1234567890, 500000}};
+    ASSERT_EQ(utimes(file.c_str(), times), 0);
+    EXPECT_EQ(GetFileDate(file), 1234567890);
+    EXPECT_EQ(GetFileDate(mRoot + "\\DATED.BIN"), 1234567890); // the platform's name rules
+    EXPECT_EQ(GetFileDate(mRoot + "/missing.bin"), 0);
+}
+
+TEST(OsVersion, ReportsAnNtSystem)
+{
+    EXPECT_FALSE(IsWin9x());
+    EXPECT_TRUE(IsVistaOrLater());
+}
