@@ -1,10 +1,11 @@
 #include "app/Common.h"
 #include "app/Paths.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -36,20 +37,8 @@ void WriteFile(const std::string& path)
 
 class Folders : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* tmp = getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lumo_folders_XXXXXX";
-        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-        mRoot = pattern;
-    }
-    void TearDown() override
-    {
-        std::string command = "rm -rf '" + mRoot + "'";
-        if (system(command.c_str()) != 0)
-            ADD_FAILURE() << "could not clean " << mRoot;
-    }
-    std::string mRoot;
+    TempDir mTemp;
+    const std::string mRoot = mTemp.Path();
 };
 
 } // namespace
