@@ -135,6 +135,7 @@ void WINAPI Sleep(DWORD ms)
     if (gManual.load()) {
         if (ClockIsMainThread()) {
             gManualNs.fetch_add(uint64_t(ms) * kNsPerMs);
+            sched_yield(); // lets a thread the loop is waiting for get on
             return;
         }
         if (ms > 1)

@@ -7,7 +7,7 @@
 // Manual mode: time stands still. It moves only when a test calls ClockSet
 // or ClockAdvance, or when the main thread (the process's first thread, the
 // one that runs main) calls Sleep(ms): that advances the clock by ms and
-// returns at once. Sleep on any other thread advances nothing and waits for
+// returns after only yielding the processor. Sleep on any other thread advances nothing and waits for
 // real at most 1 ms (Sleep(0) only yields), so polling threads keep turning
 // over without holding a test up.
 //

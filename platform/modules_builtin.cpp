@@ -4,9 +4,11 @@
 
 void RegisterShell32Module();
 void RegisterDsoundModule();
+void RegisterVersionModule();
 
 void RegisterBuiltinModules()
 {
     RegisterShell32Module();
     RegisterDsoundModule();
+    RegisterVersionModule();
 }
