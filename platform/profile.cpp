@@ -132,6 +132,8 @@ DWORD CopyList(const std::vector<std::string>& names, LPSTR buffer, DWORD size)
     }
     std::string list;
     for (const std::string& name : names) {
+        if (name.empty())
+            continue; // an empty name would end the list early
         list += name;
         list += '\0';
     }

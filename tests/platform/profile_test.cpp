@@ -79,6 +79,17 @@ TEST(Profile, SectionAndKeyListsAreDoubleNulTerminated)
     EXPECT_EQ(SplitList(buffer), std::vector<std::string>{});
 }
 
+TEST(Profile, EmptyNamesAreLeftOutOfLists)
+{
+    TempDir dir;
+    std::string path = dir.WriteFile("a.ini", "[]\nhidden=1\n[ s ]\n=v\nk=w\n");
+    char buffer[64];
+    GetPrivateProfileStringA(nullptr, nullptr, "", buffer, sizeof buffer, path.c_str());
+    EXPECT_EQ(SplitList(buffer), std::vector<std::string>{"s"});
+    GetPrivateProfileStringA("S", nullptr, "", buffer, sizeof buffer, path.c_str());
+    EXPECT_EQ(SplitList(buffer), std::vector<std::string>{"k"});
+}
+
 TEST(Profile, TooSmallBuffersAreCutAndTerminated)
 {
     TempDir dir;
