@@ -1,5 +1,7 @@
 #include "app/Buffer.h"
 
+#include "app/Debug.h"
+
 #include <algorithm>
 
 namespace Lumo {
@@ -77,6 +79,8 @@ void Buffer::WriteString(const std::string& text)
     // A count of 32768 or more reads back as empty and leaves the bytes to be
     // misread as the following fields, so longer texts are cut.
     size_t length = std::min(text.size(), (size_t)kMaxStringLength);
+    if (length < text.size())
+        OutputDebug("Buffer::WriteString: %zu bytes cut to %zu\r\n", text.size(), length);
     WriteShort((int16_t)length);
     for (size_t i = 0; i < length; i++)
         WriteByte((uint8_t)text[i]);

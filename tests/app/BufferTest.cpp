@@ -1,5 +1,7 @@
 #include "app/Buffer.h"
 
+#include "platform/debug_output.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -167,8 +169,12 @@ TEST(Buffer, OverlongStringIsCutSoTheStreamStaysReadable)
 {
     for (size_t length : {32767u, 32768u, 40000u, 65536u, 70000u}) {
         std::string text(length, 'q');
+        std::string logged;
+        SetDebugOutputHandler([](const char* t, void* context) { *(std::string*)context += t; }, &logged);
         Buffer b;
         b.WriteString(text);
+        SetDebugOutputHandler(nullptr, nullptr);
+        EXPECT_EQ(logged.empty(), length <= 32767u) << logged;
         b.WriteLong(1234);
         size_t kept = std::min(length, (size_t)Buffer::kMaxStringLength);
         EXPECT_EQ(b.GetDataLen(), (int32_t)(2 + kept + 4));
