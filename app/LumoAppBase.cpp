@@ -1,6 +1,7 @@
 #include "app/LumoAppBase.h"
 
 #include "graphics/DDInterface.h"
+#include "widgets/WidgetManager.h"
 
 #include <mutex>
 
@@ -13,10 +14,13 @@ LumoAppBase::LumoAppBase()
     gAppBase = this;
     for (int i = 0; i < 512; i++)
         mAddClampTable[i] = (uint8_t)(i < 256 ? i : 255);
+    mWidgetManager = new WidgetManager(this);
 }
 
 LumoAppBase::~LumoAppBase()
 {
+    delete mWidgetManager;
+    mWidgetManager = nullptr;
     if (gAppBase == this)
         gAppBase = nullptr;
 }

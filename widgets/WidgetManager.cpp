@@ -1,0 +1,462 @@
+#include "widgets/WidgetManager.h"
+
+#include "app/LumoAppBase.h"
+#include "app/Profiler.h"
+#include "graphics/Graphics.h"
+
+namespace Lumo {
+
+namespace {
+const int kAllFlags = WF_UPDATE | WF_DRAW | WF_CLIP | WF_ALLOW_MOUSE | WF_ALLOW_FOCUS; // 61
+}
+
+WidgetManager::WidgetManager(LumoAppBase* app) : mApp(app)
+{
+    mManager = this;
+    mDefaultBelowModalModifier.addFlags = 0;
+    mDefaultBelowModalModifier.removeFlags = WF_ALLOW_MOUSE | WF_ALLOW_FOCUS;
+}
+
+WidgetManager::~WidgetManager()
+{
+    mModalLayers.clear();
+}
+
+int WidgetManager::ButtonBit(int clickCode)
+{
+    if (clickCode < 0)
+        return 2;
+    if (clickCode == 3)
+        return 4;
+    return 1;
+}
+
+void WidgetManager::EnterSequence(Widget* w)
+{
+    w->mIsOver = true;
+    w->MouseEnter();
+    if (w->mHandCursor)
+        w->SetHandCursor(true);
+}
+
+void WidgetManager::LeaveSequence(Widget* w)
+{
+    w->mIsOver = false;
+    w->MouseLeave();
+    if (w->mHandCursor)
+        w->SetHandCursor(false);
+}
+
+void WidgetManager::ClearOverWidget()
+{
+    Widget* over = mOverWidget;
+    mOverWidget = nullptr;
+    if (over != nullptr)
+        LeaveSequence(over);
+}
+
+void WidgetManager::ForgetWidget(Widget* w)
+{
+    if (w == mOverWidget) {
+        mOverWidget = nullptr;
+        LeaveSequence(w);
+    }
+    if (w == mCaptureWidget) {
+        mCaptureWidget = nullptr;
+        int bits = mDownButtons;
+        mDownButtons = 0;
+        SendMouseUps(w, bits);
+    }
+    if (w == mFocusWidget) {
+        mFocusWidget = nullptr;
+        w->LostFocus();
+    }
+    if (w == mModalBase)
+        mModalBase = nullptr;
+}
+
+void WidgetManager::SetFocus(Widget* w)
+{
+    if (w == mFocusWidget)
+        return;
+    if (mFocusWidget != nullptr)
+        mFocusWidget->LostFocus();
+    if (w != nullptr && w->mManager == this) {
+        mFocusWidget = w;
+        if (mHasAppFocus)
+            w->GotFocus();
+    } else {
+        mFocusWidget = nullptr;
+    }
+}
+
+void WidgetManager::SetMouseRects(const Rect& windowRect, const Rect& appRect)
+{
+    mWindowRect = windowRect;
+    mAppRect = appRect;
+    mWidth = appRect.mWidth + 2 * appRect.mX;
+    mHeight = appRect.mHeight + 2 * appRect.mY;
+}
+
+void WidgetManager::RemapMouse(int& x, int& y)
+{
+    // A degenerate window rectangle maps nothing rather than dividing by zero.
+    if (mWindowRect.mWidth != 0)
+        x = (x - mWindowRect.mX) * mAppRect.mWidth / mWindowRect.mWidth + mAppRect.mX;
+    if (mWindowRect.mHeight != 0)
+        y = (y - mWindowRect.mY) * mAppRect.mHeight / mWindowRect.mHeight + mAppRect.mY;
+}
+
+void WidgetManager::InitModalFlags(ModalFlags* flags)
+{
+    flags->aboveModalFlags = kAllFlags;
+    flags->belowModalFlags = mBelowModalModifier.Apply(kAllFlags);
+    flags->aboveModal = mModalBase == nullptr;
+}
+
+Widget* WidgetManager::FindWidgetAt(WidgetContainer* container, int x, int y, int flags, int* localX,
+                                    int* localY)
+{
+    flags = container->mFlagModifier.Apply(flags);
+    bool below = false;
+    for (auto it = container->mChildren.rbegin(); it != container->mChildren.rend(); ++it) {
+        Widget* child = *it;
+        int f = child->mFlagModifier.Apply(flags);
+        if (below)
+            f = mBelowModalModifier.Apply(f);
+        if ((f & WF_ALLOW_MOUSE) && child->mVisible) {
+            Widget* found = FindWidgetAt(child, x - child->mX, y - child->mY, f, localX, localY);
+            if (found != nullptr)
+                return found;
+            if (child->mHittable) {
+                Rect r = child->GetInsetRect();
+                bool inside = x >= r.mX && x < r.mX + r.mWidth && y >= r.mY && y < r.mY + r.mHeight;
+                if (inside && child->HitTest(x - child->mX, y - child->mY)) {
+                    if (localX != nullptr)
+                        *localX = x - child->mX;
+                    if (localY != nullptr)
+                        *localY = y - child->mY;
+                    return child;
+                }
+            }
+        }
+        if (child == mModalBase)
+            below = true;
+    }
+    return nullptr;
+}
+
+Widget* WidgetManager::GetWidgetAt(int x, int y, int* localX, int* localY)
+{
+    Widget* w = FindWidgetAt(this, x, y, kAllFlags, localX, localY);
+    if (w != nullptr && w->mDisabled)
+        return nullptr;
+    return w;
+}
+
+void WidgetManager::SetMousePosition(int x, int y)
+{
+    int oldX = mLastMouseX;
+    int oldY = mLastMouseY;
+    mLastMouseX = x;
+    mLastMouseY = y;
+    int lx = 0, ly = 0;
+    Widget* w = GetWidgetAt(x, y, &lx, &ly);
+    if (w != mOverWidget) {
+        ClearOverWidget();
+        mOverWidget = w;
+        if (w != nullptr) {
+            EnterSequence(w);
+            w->MouseMove(lx, ly);
+        }
+    } else if ((oldX != x || oldY != y) && w != nullptr) {
+        w->MouseMove(lx, ly);
+    }
+}
+
+void WidgetManager::RefreshMouseOver()
+{
+    if (mCaptureWidget != nullptr) {
+        if (mOverWidget != nullptr && GetWidgetAt(mLastMouseX, mLastMouseY) != mCaptureWidget)
+            ClearOverWidget();
+    } else if (mMouseIn) {
+        SetMousePosition(mLastMouseX, mLastMouseY);
+    }
+}
+
+bool WidgetManager::MouseMove(int x, int y)
+{
+    if (mDownButtons != 0) {
+        MouseDrag(x, y);
+        return true;
+    }
+    mMouseIn = true;
+    SetMousePosition(x, y);
+    return true;
+}
+
+void WidgetManager::MouseDrag(int x, int y)
+{
+    mMouseIn = true;
+    mLastMouseX = x;
+    mLastMouseY = y;
+    if (mOverWidget != nullptr && mOverWidget != mCaptureWidget)
+        ClearOverWidget();
+    if (mCaptureWidget == nullptr)
+        return;
+    Widget* capture = mCaptureWidget;
+    Point abs = capture->GetAbsolutePosition();
+    capture->MouseDrag(x - abs.x, y - abs.y);
+    // The drag handler may have removed the widget.
+    if (mCaptureWidget != capture)
+        return;
+    if (GetWidgetAt(x, y) == capture) {
+        if (mOverWidget == nullptr) {
+            mOverWidget = capture;
+            EnterSequence(capture);
+        }
+    } else {
+        ClearOverWidget();
+    }
+}
+
+bool WidgetManager::MouseDown(int x, int y, int clickCode)
+{
+    SetMousePosition(x, y);
+    Widget* target;
+    int lx = 0, ly = 0;
+    if (mCaptureWidget != nullptr) {
+        target = mCaptureWidget;
+        Point abs = target->GetAbsolutePosition();
+        lx = x - abs.x;
+        ly = y - abs.y;
+    } else {
+        target = GetWidgetAt(x, y, &lx, &ly);
+    }
+    mDownButtons |= ButtonBit(clickCode);
+    mCaptureWidget = target;
+    if (target != nullptr) {
+        if (target->AcceptsFocus())
+            SetFocus(target);
+        target->mIsDown = true;
+        target->MouseDown(lx, ly, clickCode);
+    }
+    return true;
+}
+
+bool WidgetManager::MouseUp(int x, int y, int clickCode)
+{
+    int bit = ButtonBit(clickCode);
+    if (mCaptureWidget != nullptr && (mDownButtons & bit)) {
+        Widget* w = mCaptureWidget;
+        mDownButtons &= ~bit;
+        if (mDownButtons == 0)
+            mCaptureWidget = nullptr;
+        w->mIsDown = false;
+        Point abs = w->GetAbsolutePosition();
+        w->MouseUp(x - abs.x, y - abs.y, clickCode);
+        SetMousePosition(x, y);
+    } else {
+        mDownButtons &= ~bit;
+        SetMousePosition(x, y);
+    }
+    return true;
+}
+
+void WidgetManager::SendMouseUps(Widget* w, int bits)
+{
+    static const int kBits[3] = {1, 2, 4};
+    static const int kCodes[3] = {1, -1, 3};
+    for (int i = 0; i < 3; i++) {
+        if (bits & kBits[i]) {
+            w->mIsDown = false;
+            Point abs = w->GetAbsolutePosition();
+            w->MouseUp(mLastMouseX - abs.x, mLastMouseY - abs.y, kCodes[i]);
+        }
+    }
+}
+
+bool WidgetManager::MouseExit()
+{
+    mMouseIn = false;
+    ClearOverWidget();
+    return true;
+}
+
+void WidgetManager::MouseWheel(int delta)
+{
+    if (mFocusWidget != nullptr)
+        mFocusWidget->MouseWheel(delta);
+}
+
+bool WidgetManager::KeyChar(char ch)
+{
+    if (ch == 9 && mKeyDown[17])
+        return true;
+    if (mFocusWidget != nullptr)
+        mFocusWidget->KeyChar(ch);
+    return true;
+}
+
+bool WidgetManager::KeyDown(int keyCode)
+{
+    if (keyCode >= 0 && keyCode <= 254)
+        mKeyDown[keyCode] = true;
+    if (mFocusWidget != nullptr)
+        mFocusWidget->KeyDown(keyCode);
+    return true;
+}
+
+bool WidgetManager::KeyUp(int keyCode)
+{
+    if (keyCode >= 0 && keyCode <= 254)
+        mKeyDown[keyCode] = false;
+    if (keyCode == 9 && mKeyDown[17])
+        return true;
+    if (mFocusWidget != nullptr)
+        mFocusWidget->KeyUp(keyCode);
+    return true;
+}
+
+void WidgetManager::AppGotFocus()
+{
+    if (mHasAppFocus)
+        return;
+    mHasAppFocus = true;
+    if (mFocusWidget != nullptr)
+        mFocusWidget->GotFocus();
+}
+
+void WidgetManager::AppLostFocus()
+{
+    if (!mHasAppFocus)
+        return;
+    for (int key = 0; key <= 254; key++)
+        if (mKeyDown[key])
+            KeyUp(key);
+    mHasAppFocus = false;
+    if (mFocusWidget != nullptr)
+        mFocusWidget->LostFocus();
+}
+
+void WidgetManager::ReleaseMouseCapture()
+{
+    if (mCaptureWidget == nullptr || mDownButtons == 0)
+        return;
+    Widget* w = mCaptureWidget;
+    int bits = mDownButtons;
+    SendMouseUps(w, bits);
+    mDownButtons = 0;
+    mCaptureWidget = nullptr;
+}
+
+void WidgetManager::SetModalBase(const FlagModifier& mod, Widget* w)
+{
+    mModalBase = w;
+    mBelowModalModifier = mod;
+    if (mod.removeFlags & WF_ALLOW_MOUSE) {
+        if (mOverWidget != nullptr && IsBelow(mOverWidget, w))
+            ClearOverWidget();
+        if (mCaptureWidget != nullptr && IsBelow(mCaptureWidget, w)) {
+            Widget* capture = mCaptureWidget;
+            int bits = mDownButtons;
+            mDownButtons = 0;
+            mCaptureWidget = nullptr;
+            SendMouseUps(capture, bits);
+        }
+    }
+    if (mod.removeFlags & WF_ALLOW_FOCUS) {
+        if (mFocusWidget != nullptr && IsBelow(mFocusWidget, w)) {
+            Widget* focus = mFocusWidget;
+            mFocusWidget = nullptr;
+            focus->LostFocus();
+        }
+    }
+}
+
+void WidgetManager::PushModalLayer(Widget* w)
+{
+    ModalLayerRecord rec;
+    rec.widget = w;
+    rec.prevModalBase = mModalBase;
+    rec.prevFocus = mFocusWidget;
+    rec.prevBelowModalMod = mBelowModalModifier;
+    mModalLayers.push_back(rec);
+    SetModalBase(mDefaultBelowModalModifier, w);
+}
+
+void WidgetManager::PopModalLayer(Widget* w)
+{
+    if (mModalLayers.empty() || mModalLayers.back().widget != w)
+        return;
+    while (!mModalLayers.empty()) {
+        ModalLayerRecord rec = mModalLayers.back();
+        SetModalBase(rec.prevBelowModalMod, rec.prevModalBase);
+        if (mFocusWidget == nullptr) {
+            mFocusWidget = rec.prevFocus;
+            if (mFocusWidget != nullptr)
+                mFocusWidget->GotFocus();
+        }
+        mModalLayers.pop_back();
+        if (rec.prevModalBase != nullptr || mModalLayers.empty())
+            break;
+    }
+}
+
+bool WidgetManager::UpdateFrame()
+{
+    ProfilerBeginSection("WidgetManager::UpdateFrame");
+    PerfSectionGuard section("WidgetManager::UpdateFrame");
+    ModalFlags flags;
+    InitModalFlags(&flags);
+    mUpdateCount++;
+    mLastManagerFrame = mUpdateCount;
+    UpdateTree(&flags);
+    return mDirty;
+}
+
+bool WidgetManager::UpdateFrameF(float fraction)
+{
+    ProfilerBeginSection("WidgetManager::UpdateFrame");
+    PerfSectionGuard section("WidgetManager::UpdateFrame");
+    ModalFlags flags;
+    InitModalFlags(&flags);
+    UpdateFTree(&flags, fraction);
+    return mDirty;
+}
+
+bool WidgetManager::DrawScreen()
+{
+    ProfilerBeginSection("WidgetManager::DrawScreen");
+    PerfSectionGuard section("WidgetManager::DrawScreen");
+    ModalFlags flags;
+    InitModalFlags(&flags);
+    int dirtyCount = 0;
+    for (Widget* child : mChildren)
+        if (child->mDirty)
+            dirtyCount++;
+
+    Graphics g(mScreenImage);
+    bool drawn = false;
+    if (dirtyCount > 0) {
+        Graphics base(g);
+        base.Translate(-mAppRect.mX, -mAppRect.mY);
+        bool is3D = mApp != nullptr && mApp->Is3DEnabled();
+        for (Widget* child : std::vector<Widget*>(mChildren.begin(), mChildren.end())) {
+            if (child == mModalBase)
+                flags.aboveModal = true;
+            if (!child->mDirty || !child->mVisible)
+                continue;
+            Graphics copy(base);
+            copy.SetFastStretch(!is3D);
+            copy.SetLinearFilter(is3D);
+            copy.Translate(child->mX, child->mY);
+            child->DrawTree(&flags, &copy);
+            drawn = true;
+            child->mDirty = false;
+        }
+    }
+    return drawn;
+}
+
+} // namespace Lumo

@@ -1,0 +1,84 @@
+// The root of the widget tree: routes input, runs the update walks and draws
+// the dirty top-level widgets into the screen image.
+#pragma once
+
+#include <list>
+
+#include "widgets/Widget.h"
+
+namespace Lumo {
+
+class Image;
+class LumoAppBase;
+
+struct ModalLayerRecord {
+    Widget* widget = nullptr;
+    Widget* prevModalBase = nullptr;
+    Widget* prevFocus = nullptr;
+    FlagModifier prevBelowModalMod;
+};
+
+class WidgetManager : public WidgetContainer {
+public:
+    LumoAppBase* mApp = nullptr;
+    Image* mScreenImage = nullptr;
+    bool mHasAppFocus = true;
+    Widget* mFocusWidget = nullptr;
+    Widget* mCaptureWidget = nullptr;
+    Widget* mOverWidget = nullptr;
+    Widget* mModalBase = nullptr;
+    FlagModifier mBelowModalModifier;
+    FlagModifier mDefaultBelowModalModifier;
+    std::list<ModalLayerRecord> mModalLayers;
+    Rect mWindowRect;
+    Rect mAppRect;
+    bool mMouseIn = false;
+    int mLastMouseX = 0;
+    int mLastMouseY = 0;
+    int mDownButtons = 0;
+    bool mKeyDown[255] = {};
+
+    explicit WidgetManager(LumoAppBase* app);
+    ~WidgetManager() override;
+
+    void ForgetWidget(Widget* w) override;
+    void SetFocus(Widget* w) override;
+
+    // The application frame's entry points.
+    void SetMouseRects(const Rect& windowRect, const Rect& appRect);
+    void RemapMouse(int& x, int& y);
+    bool MouseMove(int x, int y);
+    bool MouseDown(int x, int y, int clickCode);
+    bool MouseUp(int x, int y, int clickCode);
+    bool MouseExit();
+    void MouseWheel(int delta);
+    bool KeyChar(char ch);
+    bool KeyDown(int keyCode);
+    bool KeyUp(int keyCode);
+    void AppGotFocus();
+    void AppLostFocus();
+    void ReleaseMouseCapture();
+    bool UpdateFrame();
+    bool UpdateFrameF(float fraction);
+    bool DrawScreen();
+    void PushModalLayer(Widget* w);
+    void PopModalLayer(Widget* w);
+
+    // Operations the widgets and the tree call.
+    void RefreshMouseOver();
+    void SetMousePosition(int x, int y);
+    Widget* GetWidgetAt(int x, int y, int* localX = nullptr, int* localY = nullptr);
+
+protected:
+    void InitModalFlags(ModalFlags* flags);
+    Widget* FindWidgetAt(WidgetContainer* container, int x, int y, int flags, int* localX, int* localY);
+    void EnterSequence(Widget* w);
+    void LeaveSequence(Widget* w);
+    void ClearOverWidget();
+    void SendMouseUps(Widget* w, int bits);
+    void MouseDrag(int x, int y);
+    void SetModalBase(const FlagModifier& mod, Widget* w);
+    static int ButtonBit(int clickCode);
+};
+
+} // namespace Lumo
