@@ -3,7 +3,6 @@
 #include "graphics/DDInterface.h"
 #include "widgets/WidgetManager.h"
 
-#include <mutex>
 
 namespace Lumo {
 
@@ -33,8 +32,9 @@ bool LumoAppBase::Is3DEnabled()
 void LumoAppBase::RegisterImage(MemoryImage* image)
 {
     if (mDDInterface) {
-        std::lock_guard<std::recursive_mutex> lock(mDDInterface->mCritSect);
+        EnterCriticalSection(&mDDInterface->mCritSect);
         mImageSet.insert(image);
+        LeaveCriticalSection(&mDDInterface->mCritSect);
     } else {
         mImageSet.insert(image);
     }
@@ -43,9 +43,10 @@ void LumoAppBase::RegisterImage(MemoryImage* image)
 void LumoAppBase::UnregisterImage(MemoryImage* image)
 {
     if (mDDInterface) {
-        std::lock_guard<std::recursive_mutex> lock(mDDInterface->mCritSect);
+        EnterCriticalSection(&mDDInterface->mCritSect);
         mImageSet.erase(image);
         mDDInterface->ReleaseImageTextures(image);
+        LeaveCriticalSection(&mDDInterface->mCritSect);
     } else {
         mImageSet.erase(image);
     }

@@ -3,8 +3,7 @@
 #pragma once
 
 #include "graphics/NativeDisplay.h"
-
-#include <mutex>
+#include "platform/win32.h"
 
 namespace Lumo {
 
@@ -15,9 +14,10 @@ class DDInterface : public NativeDisplay {
 public:
     LumoAppBase* mApp = nullptr;
     bool mIs3D = false;
-    std::recursive_mutex mCritSect;
+    CRITICAL_SECTION mCritSect; // guards surfaces, registered images and the cursor
 
-    explicit DDInterface(LumoAppBase* app) : mApp(app) {}
+    explicit DDInterface(LumoAppBase* app);
+    ~DDInterface() override;
 
     // Drops the image's Direct3D textures.
     void ReleaseImageTextures(MemoryImage* image);
