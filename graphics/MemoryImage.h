@@ -6,6 +6,7 @@
 
 #include "graphics/Image.h"
 #include "graphics/NativeDisplay.h"
+#include "graphics/RectD.h"
 
 #include <cstdint>
 
@@ -64,6 +65,41 @@ public:
     virtual void SetVolatile(bool isVolatile);
     // Converts to the palette form; false when there are more than 256 colours.
     virtual bool Palettize();
+
+    // Software drawing into the 32-bit pixels. Fills, clears and lines expect their
+    // rectangle and end points inside the image (Graphics clips); integer blits expect a
+    // clipped position and source rectangle. Nothing is drawn when GetBits gives null.
+    void FillRect(const Rect& rect, const Color& color, int mode) override;
+    void ClearRect(const Rect& rect) override;
+    void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int mode) override;
+    void DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int mode) override;
+    void FillScanLinesWithCoverage(const ScanLineSpan* spans, int count, const Color& color, int mode,
+                                   const uint8_t* coverage, int coverX, int coverY, int coverWidth,
+                                   int coverHeight) override;
+    void Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color, int mode) override;
+    void BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+              int mode) override;
+    void BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color, int mode,
+                    double angle, float centerX, float centerY) override;
+    void StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip, const Color& color,
+                    int mode, bool fastStretch) override;
+    void BltMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clip, const Color& color,
+                   int mode, const Rect& srcRect, bool linearFilter) override;
+    void BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], int count, const Rect& clip,
+                         const Color& color, int mode, float tx, float ty, bool linearFilter) override;
+    void BltTrianglesTexAlt(Image* texture, const TriVertexZ (*triangles)[3], int count, const Rect& clip,
+                            const Color& color, int mode, float tx, float ty, bool linearFilter) override;
+
+    // The destination box of a rotated blit, clipped; false when it is empty.
+    static bool GetRotatedBounds(const Rect& srcRect, const Rect& clip, float x, float y, float centerX,
+                                 float centerY, double angle, RectD& bounds);
+    // The clipped destination of a stretch and the source area it shows; false when
+    // the area has no width or height.
+    static bool ClipStretchRects(const Rect& destRect, const Rect& clip, const Rect& srcRect, Rect& clippedDest,
+                                 RectD& srcArea);
+    // The same for a mirrored stretch: the area counts from the destination's right edge.
+    static bool ClipStretchRectsMirror(const Rect& destRect, const Rect& clip, const Rect& srcRect,
+                                       Rect& clippedDest, RectD& srcArea);
 
     bool IsPalettized() const { return mColorIndices != nullptr; }
     // width x height, or 0 for a size that holds no pixels.
