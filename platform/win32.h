@@ -1,6 +1,11 @@
 // Kernel-side Win32 stand-ins: time, threads, synchronisation, errors, debug
 // output, modules, process and system information, files and folders.
 // Everything here is callable from any thread unless a comment says otherwise.
+//
+// Companions: platform/clock.h (manual clock for tests), platform/modules.h
+// (registering stand-in modules), platform/files.h (path rules, C runtime
+// file calls), platform/profile.h (INI files), platform/version_info.h
+// ("version.dll"), platform/debug_output.h, platform/crt_rand.h.
 #pragma once
 
 #include "platform/win32_types.h"
