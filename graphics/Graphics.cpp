@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Lumo {
 
@@ -464,7 +465,7 @@ int Graphics::DrawStringColored(const std::string& text, int x, int y, int width
     int len = (int)text.size();
     if (offset < 0)
         offset = 0;
-    int end = (length < 0 || offset + length > len) ? len : offset + length;
+    int end = (length < 0 || (int64_t)offset + length > len) ? len : offset + length;
 
     std::string run;
     int widthSoFar = 0;

@@ -211,6 +211,9 @@ void MemoryImage::BltRotated(Image* srcImage, float x, float y, const Rect& srcR
     MemoryImage* src = AsSource(srcImage);
     if (src == nullptr)
         return;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(angle) || !std::isfinite(centerX) ||
+        !std::isfinite(centerY))
+        return;
     // The source rectangle must lie in the source; the area must lie in this image.
     Rect r = Rect::Intersection(srcRect, Rect(0, 0, src->mWidth, src->mHeight));
     if (r != srcRect || r.mWidth <= 0 || r.mHeight <= 0)

@@ -312,6 +312,12 @@ void SoftwareTriangles::DrawTriangles(const Rect& clip, const Color& color, cons
         TriVertex tri[3] = {vertices[k], vertices[k + 1], vertices[k + 2]};
         if (k & 1)
             std::swap(tri[1], tri[2]);
+        // A corner that is not a number would poison the fixed-point set-up.
+        bool finite = true;
+        for (const TriVertex& t : tri)
+            finite = finite && std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.u) && std::isfinite(t.v);
+        if (!finite)
+            continue;
         TriVertex poly[kMaxClipVertices];
         int n = ClipTriangle(tri, left, top, right, bottom, poly);
         if (n < 3)
@@ -329,8 +335,9 @@ void SoftwareTriangles::DrawTriangles(const Rect& clip, const Color& color, cons
                 f.g = (int32_t)((p.color >> 8) & 0xFF) << 16;
                 f.b = (int32_t)(p.color & 0xFF) << 16;
             }
-            f.u = texture ? (int32_t)(p.u * tex.width * 65536.0) : 0;
-            f.v = texture ? (int32_t)(p.v * tex.height * 65536.0) : 0;
+            // Far outside the texture only the clamped edge is sampled anyway.
+            f.u = texture ? (int32_t)std::clamp(p.u * tex.width * 65536.0, -1e9, 1e9) : 0;
+            f.v = texture ? (int32_t)std::clamp(p.v * tex.height * 65536.0, -1e9, 1e9) : 0;
         }
         // The clipped polygon as a fan.
         for (int i = 2; i < n; i++) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -142,6 +143,27 @@ TEST(SoftwareTriangles, TexturedTriangleWithVertexColours)
         for (int x = 2; x < 4; x++)
             want[y * 4 + x] = 0xFFFF0000; // 100 + 200 saturates; the shared edge is drawn once
     EXPECT_EQ(Pixels(dest2), want);
+}
+
+TEST(SoftwareTriangles, CornersThatAreNotNumbersDrawNothing)
+{
+    ImagePtr tex = Checker4();
+    MemoryImage dest(nullptr);
+    dest.Create(4, 4);
+    const float nan = std::nanf("");
+    TriVertex bad[1][3] = {{{nan, 0, 0, 0, 0}, {3, 0, 1, 0, 0}, {0, 3, 0, 1, 0}}};
+    TriVertex farUV[1][3] = {{{-0.5f, -0.5f, -1e30f, 0, 0}, {3.5f, -0.5f, 1e30f, 0, 0}, {-0.5f, 3.5f, 0, 1e30f, 0}}};
+    dest.BltTrianglesTex(tex.get(), bad, 1, Rect(0, 0, 4, 4), Color::White, 0, 0, 0, false);
+    EXPECT_EQ(Pixels(dest), std::vector<uint32_t>(16, 0u));
+    dest.BltTrianglesTex(tex.get(), farUV, 1, Rect(0, 0, 4, 4), Color::White, 0, 0, 0, true);
+    EXPECT_NE(dest.GetBits()[0], 0u); // drawn from the clamped edge
+    Matrix3 m;
+    m.m[0][0] = nan;
+    MemoryImage dest2(nullptr);
+    dest2.Create(4, 4);
+    dest2.BltMatrix(tex.get(), 2, 2, m, Rect(0, 0, 4, 4), Color::White, 0, Rect(0, 0, 4, 4), false);
+    dest2.BltRotated(tex.get(), 0, 0, Rect(0, 0, 4, 4), Rect(0, 0, 4, 4), Color::White, 0, nan, 0, 0);
+    EXPECT_EQ(Pixels(dest2), std::vector<uint32_t>(16, 0u));
 }
 
 TEST(SoftwareTriangles, SixteenBitLayouts)
