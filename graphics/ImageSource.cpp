@@ -1,0 +1,115 @@
+#include "graphics/ImageSource.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace Lumo {
+namespace ImageLib {
+
+// File access, kept to these few calls.
+namespace {
+void* FileOpen(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
+size_t FileRead(void* buffer, size_t count, void* file) { return std::fread(buffer, 1, count, (FILE*)file); }
+int FileSeek(void* file, long offset, int origin) { return std::fseek((FILE*)file, offset, origin); }
+long FileTell(void* file) { return std::ftell((FILE*)file); }
+void FileClose(void* file) { std::fclose((FILE*)file); }
+} // namespace
+
+FILE* CreateImageFile(const std::string& path) { return std::fopen(path.c_str(), "wb"); }
+
+bool ImageSizeAllowed(int64_t width, int64_t height)
+{
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide)
+        return false;
+    return width * height * 4 <= kMaxImageBytes;
+}
+
+Image* NewImage(int64_t width, int64_t height)
+{
+    if (!ImageSizeAllowed(width, height))
+        return nullptr;
+    uint32_t* bits = new (std::nothrow) uint32_t[size_t(width * height)]();
+    if (!bits)
+        return nullptr;
+    Image* image = new Image();
+    image->mWidth = int32_t(width);
+    image->mHeight = int32_t(height);
+    image->mBits = bits;
+    return image;
+}
+
+ImageSource::ImageSource(const uint8_t* data, size_t size) : mData(data), mSize(size), mPos(0), mFile(nullptr) {}
+
+ImageSource::~ImageSource() { Close(); }
+
+void ImageSource::Close()
+{
+    if (mFile)
+        FileClose(mFile);
+    mFile = nullptr;
+}
+
+bool ImageSource::OpenFile(const std::string& path)
+{
+    Close();
+    mData = nullptr;
+    mSize = 0;
+    mPos = 0;
+    mFile = FileOpen(path);
+    return mFile != nullptr;
+}
+
+size_t ImageSource::Read(void* buffer, size_t count)
+{
+    if (mFile)
+        return FileRead(buffer, count, mFile);
+    if (mPos >= mSize)
+        return 0;
+    size_t n = count < mSize - mPos ? count : mSize - mPos;
+    std::memcpy(buffer, mData + mPos, n);
+    mPos += n;
+    return n;
+}
+
+int ImageSource::Seek(long offset)
+{
+    if (mFile)
+        return FileSeek(mFile, offset, SEEK_SET);
+    if (offset < 0)
+        return -1;
+    mPos = size_t(offset);
+    return 0;
+}
+
+long ImageSource::Tell()
+{
+    if (mFile)
+        return FileTell(mFile);
+    return long(mPos);
+}
+
+int64_t ImageSource::Size()
+{
+    if (!mFile)
+        return int64_t(mSize);
+    long pos = FileTell(mFile);
+    if (pos < 0 || FileSeek(mFile, 0, SEEK_END) != 0)
+        return -1;
+    long end = FileTell(mFile);
+    if (FileSeek(mFile, pos, SEEK_SET) != 0)
+        return -1;
+    return end;
+}
+
+int64_t ImageSource::Remaining()
+{
+    int64_t size = Size();
+    long pos = Tell();
+    if (size < 0 || pos < 0 || pos > size)
+        return 0;
+    return size - pos;
+}
+
+} // namespace ImageLib
+} // namespace Lumo
