@@ -1,5 +1,7 @@
 #include "graphics/ImageSource.h"
 
+#include "platform/files.h"
+
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -9,14 +11,14 @@ namespace ImageLib {
 
 // File access, kept to these few calls.
 namespace {
-void* FileOpen(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
+void* FileOpen(const std::string& path) { return crt_fopen(path.c_str(), "rb"); }
 size_t FileRead(void* buffer, size_t count, void* file) { return std::fread(buffer, 1, count, (FILE*)file); }
 int FileSeek(void* file, long offset, int origin) { return std::fseek((FILE*)file, offset, origin); }
 long FileTell(void* file) { return std::ftell((FILE*)file); }
 void FileClose(void* file) { std::fclose((FILE*)file); }
 } // namespace
 
-FILE* CreateImageFile(const std::string& path) { return std::fopen(path.c_str(), "wb"); }
+FILE* CreateImageFile(const std::string& path) { return crt_fopen(path.c_str(), "wb"); }
 
 bool ImageSizeAllowed(int64_t width, int64_t height)
 {

@@ -5,10 +5,12 @@
 void RegisterShell32Module();
 void RegisterDsoundModule();
 void RegisterVersionModule();
+void RegisterJ2KModule();
 
 void RegisterBuiltinModules()
 {
     RegisterShell32Module();
     RegisterDsoundModule();
     RegisterVersionModule();
+    RegisterJ2KModule();
 }

@@ -3,13 +3,13 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <stdexcept>
 #include <utility>
 
+#include <openjpeg.h>
 #include <png.h>
 // clang-format off
 #include <jpeglib.h>
@@ -17,31 +17,6 @@
 // clang-format on
 
 namespace imagefile {
-
-namespace fs = std::filesystem;
-
-TempFolder::TempFolder()
-{
-    std::string pattern = (fs::temp_directory_path() / "lumo-imagefile-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    mPath = pattern;
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ec;
-    fs::remove_all(mPath, ec);
-}
-
-std::string TempFolder::Write(const std::string& name, const Bytes& bytes) const
-{
-    std::string path = File(name);
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return path;
-}
 
 Bytes ReadFileBytes(const std::string& path)
 {
@@ -299,6 +274,88 @@ Bytes MakeJpeg(int width, int height, int components, const Bytes& samples)
     Bytes out(buffer, buffer + size);
     std::free(buffer);
     return out;
+}
+
+namespace {
+struct MemoryOut {
+    Bytes bytes;
+    size_t pos = 0;
+};
+OPJ_SIZE_T OutWrite(void* buffer, OPJ_SIZE_T count, void* user)
+{
+    MemoryOut* out = static_cast<MemoryOut*>(user);
+    if (out->bytes.size() < out->pos + count)
+        out->bytes.resize(out->pos + count);
+    std::copy(static_cast<uint8_t*>(buffer), static_cast<uint8_t*>(buffer) + count, out->bytes.begin() + long(out->pos));
+    out->pos += count;
+    return count;
+}
+OPJ_OFF_T OutSkip(OPJ_OFF_T count, void* user)
+{
+    MemoryOut* out = static_cast<MemoryOut*>(user);
+    out->pos += size_t(count);
+    if (out->bytes.size() < out->pos)
+        out->bytes.resize(out->pos);
+    return count;
+}
+OPJ_BOOL OutSeek(OPJ_OFF_T pos, void* user)
+{
+    static_cast<MemoryOut*>(user)->pos = size_t(pos);
+    return OPJ_TRUE;
+}
+} // namespace
+
+Bytes MakeJ2k(int width, int height, const std::vector<J2kComponent>& components, bool container, int colourSpace)
+{
+    std::vector<opj_image_cmptparm_t> parms(components.size());
+    for (size_t c = 0; c < components.size(); c++) {
+        opj_image_cmptparm_t& p = parms[c];
+        p = {};
+        p.dx = OPJ_UINT32(components[c].dx);
+        p.dy = OPJ_UINT32(components[c].dy);
+        p.w = OPJ_UINT32((width + components[c].dx - 1) / components[c].dx);
+        p.h = OPJ_UINT32((height + components[c].dy - 1) / components[c].dy);
+        p.prec = OPJ_UINT32(components[c].precision);
+        p.sgnd = components[c].isSigned ? 1 : 0;
+    }
+    opj_image_t* image = opj_image_create(OPJ_UINT32(components.size()), parms.data(), OPJ_COLOR_SPACE(colourSpace));
+    if (!image)
+        throw std::runtime_error("opj_image_create failed");
+    image->x0 = image->y0 = 0;
+    image->x1 = OPJ_UINT32(width);
+    image->y1 = OPJ_UINT32(height);
+    for (size_t c = 0; c < components.size(); c++) {
+        size_t n = size_t(parms[c].w) * parms[c].h;
+        if (components[c].samples.size() != n)
+            throw std::runtime_error("J2K fixture: wrong sample count");
+        std::copy(components[c].samples.begin(), components[c].samples.end(), image->comps[c].data);
+    }
+
+    opj_cparameters_t parameters;
+    opj_set_default_encoder_parameters(&parameters);
+    parameters.tcp_numlayers = 1;
+    parameters.tcp_rates[0] = 0;
+    parameters.cp_disto_alloc = 1;
+    int resolutions = 1;
+    while (resolutions < 3 && (1 << resolutions) <= std::min(width, height))
+        resolutions++;
+    parameters.numresolution = resolutions;
+
+    opj_codec_t* codec = opj_create_compress(container ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
+    MemoryOut out;
+    opj_stream_t* stream = opj_stream_create(1 << 16, OPJ_FALSE);
+    opj_stream_set_user_data(stream, &out, nullptr);
+    opj_stream_set_write_function(stream, OutWrite);
+    opj_stream_set_skip_function(stream, OutSkip);
+    opj_stream_set_seek_function(stream, OutSeek);
+    bool ok = opj_setup_encoder(codec, &parameters, image) && opj_start_compress(codec, image, stream) &&
+              opj_encode(codec, stream) && opj_end_compress(codec, stream);
+    opj_stream_destroy(stream);
+    opj_destroy_codec(codec);
+    opj_image_destroy(image);
+    if (!ok)
+        throw std::runtime_error("openjpeg failed to write a fixture");
+    return out.bytes;
 }
 
 } // namespace imagefile

@@ -2,6 +2,8 @@
 // through the libraries, written into a temporary folder.
 #pragma once
 
+#include "support/TempDir.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,15 +15,16 @@ using Bytes = std::vector<uint8_t>;
 // A fresh folder removed with everything in it at the end of the test.
 class TempFolder {
 public:
-    TempFolder();
-    ~TempFolder();
-    const std::string& Path() const { return mPath; }
+    const std::string& Path() const { return mDir.Path(); }
     // Writes bytes to Path()/name (creating sub-folders); returns the full path.
-    std::string Write(const std::string& name, const Bytes& bytes) const;
-    std::string File(const std::string& name) const { return mPath + "/" + name; }
+    std::string Write(const std::string& name, const Bytes& bytes) const
+    {
+        return mDir.WriteFile(name, std::string(bytes.begin(), bytes.end()));
+    }
+    std::string File(const std::string& name) const { return mDir.Join(name); }
 
 private:
-    std::string mPath;
+    TempDir mDir;
 };
 
 Bytes ReadFileBytes(const std::string& path);
@@ -70,5 +73,19 @@ Bytes MakePngArgb(int width, int height, const std::vector<uint32_t>& argb, bool
 // JPEG through libjpeg at quality 100: components 1 (grey), 3 (RGB), 4 (CMYK with
 // an Adobe marker, samples as given) or 2 (unknown colour space).
 Bytes MakeJpeg(int width, int height, int components, const Bytes& samples);
+
+// JPEG 2000 through openjpeg's encoder, lossless. Each component has its own
+// precision, sign and subsampling; samples are comp.w x comp.h values where
+// comp.w = ceil(width / dx).
+struct J2kComponent {
+    int precision = 8;
+    bool isSigned = false;
+    int dx = 1, dy = 1;
+    std::vector<int> samples;
+};
+// container: false for a raw codestream (.j2k), true for a JP2 file.
+// colourSpace: openjpeg's OPJ_COLOR_SPACE value (1 sRGB, 2 grey, 3 sYCC).
+Bytes MakeJ2k(int width, int height, const std::vector<J2kComponent>& components, bool container = false,
+              int colourSpace = 1);
 
 } // namespace imagefile
