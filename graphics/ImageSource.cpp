@@ -1,6 +1,7 @@
 #include "graphics/ImageSource.h"
 
 #include "platform/files.h"
+#include "resources/PakFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,13 +10,25 @@
 namespace Lumo {
 namespace ImageLib {
 
-// File access, kept to these few calls.
+// Files are read through the file layer: from the pack when it holds them,
+// else from disk.
 namespace {
-void* FileOpen(const std::string& path) { return crt_fopen(path.c_str(), "rb"); }
-size_t FileRead(void* buffer, size_t count, void* file) { return std::fread(buffer, 1, count, (FILE*)file); }
-int FileSeek(void* file, long offset, int origin) { return std::fseek((FILE*)file, offset, origin); }
-long FileTell(void* file) { return std::ftell((FILE*)file); }
-void FileClose(void* file) { std::fclose((FILE*)file); }
+void* FileOpen(const std::string& path) { return PakFOpen(path.c_str(), "rb"); }
+size_t FileRead(void* buffer, size_t count, void* file)
+{
+    size_t done = 0;
+    while (done < count) {
+        int chunk = count - done < (1u << 30) ? int(count - done) : (1 << 30);
+        int n = PakFRead(static_cast<uint8_t*>(buffer) + done, 1, chunk, static_cast<PakFileHandle*>(file));
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    return done;
+}
+int FileSeek(void* file, long offset, int origin) { return PakFSeek(static_cast<PakFileHandle*>(file), offset, origin); }
+long FileTell(void* file) { return PakFTell(static_cast<PakFileHandle*>(file)); }
+void FileClose(void* file) { PakFClose(static_cast<PakFileHandle*>(file)); }
 } // namespace
 
 FILE* CreateImageFile(const std::string& path) { return crt_fopen(path.c_str(), "wb"); }
