@@ -1,0 +1,86 @@
+// The project's own image font (data/fonts, made by tools/makefont) reads cleanly.
+#include "graphics/ImageFont.h"
+
+#include "FontTestSupport.h"
+#include "app/LumoAppBase.h"
+#include "graphics/FontData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace Lumo;
+
+namespace {
+
+class AnyNameLink : public LumoTest::FakeFontLink {
+public:
+    std::unique_ptr<MemoryImage> mSheet;
+    Lumo::SharedImageHandle GetSharedImage(LumoAppBase*, const std::string& path, const std::string&,
+                                           bool* isNew) override
+    {
+        mRequests.push_back(path);
+        *isNew = false;
+        SharedImageHandle handle;
+        handle.AssignUnshared(mSheet.get());
+        return handle;
+    }
+};
+
+// Width and height from a PNG file's header.
+bool PngSize(const std::string& path, int* w, int* h)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24];
+    if (!in.read(reinterpret_cast<char*>(header), 24))
+        return false;
+    *w = header[16] << 24 | header[17] << 16 | header[18] << 8 | header[19];
+    *h = header[20] << 24 | header[21] << 16 | header[22] << 8 | header[23];
+    return true;
+}
+
+} // namespace
+
+TEST(LumoSansFont, DescriptorReadsWithoutErrors)
+{
+    const char* source = std::getenv("LUMO_SOURCE_DIR");
+    std::string root = source && *source
+                           ? std::string(source)
+                           : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
+    std::string folder = root + "/data/fonts/";
+    int w = 0, h = 0;
+    ASSERT_TRUE(PngSize(folder + "LumoSans12.png", &w, &h));
+    LumoAppBase app;
+    AnyNameLink link;
+    link.mSheet.reset(new MemoryImage(nullptr));
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h, 0);
+    link.mSheet->SetBits(pixels.data(), w, h, true);
+
+    ImageFont font(&app, folder + "LumoSans12.txt");
+    EXPECT_TRUE(link.mErrors.empty()) << link.mErrors[0];
+    ASSERT_TRUE(font.mFontData->mInitialized);
+    EXPECT_EQ(link.mRequests, std::vector<std::string>{folder + "LumoSans12.png"});
+    EXPECT_EQ(font.GetPointSize(), 12);
+    EXPECT_EQ(font.mActiveLayerList.size(), 1u);
+    EXPECT_GT(font.GetAscent(), 10);
+    EXPECT_GT(font.GetHeight(), font.GetAscent());
+
+    const FontLayer& main = font.mFontData->mFontLayerList.front();
+    for (int c = 33; c < 127; c++) {
+        EXPECT_GT(main.mCharData[c].mWidth, 0) << c;
+        EXPECT_GT(main.mCharData[c].mImageRect.mWidth, 0) << c;
+    }
+    for (int c = 0xC0; c <= 0xFF; c++)
+        EXPECT_GT(main.mCharData[c].mWidth, 0) << c;
+    EXPECT_EQ(main.mCharData['\''].mImageRect.mWidth > 0, true);
+    EXPECT_GT(main.mCharData['\\'].mWidth, 0);
+    EXPECT_GT(main.mCharData[' '].mWidth, 0);
+    EXPECT_LT(main.mCharData['A'].mKerningOffsets['V'], 0);
+    EXPECT_EQ(font.StringWidth("AV"), font.CharWidth('A') + font.CharWidth('V') + main.mCharData['A'].mKerningOffsets['V']);
+
+    EXPECT_TRUE(font.AddTag("shadow"));
+    font.Prepare();
+    EXPECT_EQ(font.mActiveLayerList.size(), 2u);
+}
