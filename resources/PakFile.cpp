@@ -1,5 +1,7 @@
 #include "resources/PakFile.h"
 
+#include "platform/files.h"
+
 #include <cstdio>
 #include <string>
 
@@ -16,12 +18,7 @@ PakInterface& gPakInterface = *new PakInterface;
 
 FILE* PakOpenDiskFile(const char* name, const char* mode)
 {
-    // Stand-in until the platform's host file calls are in: separators only.
-    std::string host = name;
-    for (char& c : host)
-        if (c == '\\')
-            c = '/';
-    return fopen(host.c_str(), mode);
+    return crt_fopen(name, mode);
 }
 } // namespace Lumo
 

@@ -378,4 +378,74 @@ int PakInterface::FEof(PakFileHandle* file)
     return file->mPos >= file->mEntry->mSize;
 }
 
+PakFindHandle* PakInterface::FindFirstFile(const char* pattern, WIN32_FIND_DATAA* data)
+{
+    PakFindHandle* find = new PakFindHandle;
+    NormalizePath(pattern ? pattern : "", find->mPattern);
+    if (FindPakMatch(find, data))
+        return find;
+    find->mDiskFind = ::FindFirstFileA(find->mPattern.c_str(), data);
+    if (find->mDiskFind == INVALID_HANDLE_VALUE) {
+        delete find;
+        return static_cast<PakFindHandle*>(INVALID_HANDLE_VALUE);
+    }
+    return find;
+}
+
+BOOL PakInterface::FindNextFile(PakFindHandle* find, WIN32_FIND_DATAA* data)
+{
+    if (find->mDiskFind != INVALID_HANDLE_VALUE)
+        return ::FindNextFileA(find->mDiskFind, data);
+    if (FindPakMatch(find, data))
+        return TRUE;
+    find->mDiskFind = ::FindFirstFileA(find->mPattern.c_str(), data);
+    return find->mDiskFind != INVALID_HANDLE_VALUE;
+}
+
+BOOL PakInterface::FindClose(PakFindHandle* find)
+{
+    if (find->mDiskFind != INVALID_HANDLE_VALUE)
+        ::FindClose(find->mDiskFind);
+    delete find;
+    return TRUE;
+}
+
+bool PakInterface::FindPakMatch(PakFindHandle* find, WIN32_FIND_DATAA* data)
+{
+    auto it = mEntries.begin();
+    if (!find->mLastFound.empty()) {
+        it = mEntries.find(find->mLastFound);
+        if (it == mEntries.end())
+            return false;
+        ++it;
+    }
+    size_t star = find->mPattern.find('*');
+    if (star == std::string::npos)
+        return false;
+    std::string prefix = find->mPattern.substr(0, star);
+    std::string suffix = find->mPattern.substr(star + 1);
+    for (; it != mEntries.end(); ++it) {
+        const std::string& key = it->first;
+        if (key.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        if (!suffix.empty() && suffix != ".*" &&
+            (key.size() < suffix.size() || key.compare(key.size() - suffix.size(), suffix.size(), suffix) != 0))
+            continue;
+        const PakEntry& entry = it->second;
+        memset(data, 0, sizeof(*data));
+        // Entries are files; a match in a sub-folder is reported as a file too.
+        data->dwFileAttributes = 0;
+        data->ftCreationTime = entry.mFileTime;
+        data->ftLastAccessTime = entry.mFileTime;
+        data->ftLastWriteTime = entry.mFileTime;
+        data->nFileSizeLow = DWORD(entry.mSize);
+        size_t slash = entry.mFileName.rfind('\\');
+        std::string name = slash == std::string::npos ? entry.mFileName : entry.mFileName.substr(slash + 1);
+        snprintf(data->cFileName, sizeof(data->cFileName), "%s", name.c_str());
+        find->mLastFound = key;
+        return true;
+    }
+    return false;
+}
+
 } // namespace Lumo

@@ -6,6 +6,7 @@
 // opened from disk.
 #pragma once
 
+#include "platform/files.h"
 #include "platform/win32_types.h"
 
 #include <cstdint>
@@ -36,6 +37,13 @@ struct PakEntry {
     int mSize = 0;
 };
 
+// A search in progress: packed entries first, in key order, then the disk's matches.
+struct PakFindHandle {
+    HANDLE mDiskFind = INVALID_HANDLE_VALUE; // the disk search, once started
+    std::string mLastFound;                  // key of the last packed entry reported
+    std::string mPattern;                    // the pattern as a lookup key
+};
+
 // The open-file record every reader holds between open and close.
 struct PakFileHandle {
     PakEntry* mEntry = nullptr; // null for a disk file
@@ -56,6 +64,9 @@ public:
     virtual wchar_t* FGetSWide(wchar_t* buffer, int size, PakFileHandle* file) = 0;
     virtual char* FGetS(char* buffer, int size, PakFileHandle* file) = 0;
     virtual int FEof(PakFileHandle* file) = 0;
+    virtual PakFindHandle* FindFirstFile(const char* pattern, WIN32_FIND_DATAA* data) = 0;
+    virtual BOOL FindNextFile(PakFindHandle* find, WIN32_FIND_DATAA* data) = 0;
+    virtual BOOL FindClose(PakFindHandle* find) = 0;
 
 protected:
     ~PakInterfaceBase() = default;
@@ -95,6 +106,13 @@ public:
     wchar_t* FGetSWide(wchar_t* buffer, int size, PakFileHandle* file) override;
     char* FGetS(char* buffer, int size, PakFileHandle* file) override;
     int FEof(PakFileHandle* file) override;
+
+    // Packed matches of "prefix*suffix" (a suffix of ".*" matches any key
+    // with the prefix), then the disk's. INVALID_HANDLE_VALUE when neither has one.
+    PakFindHandle* FindFirstFile(const char* pattern, WIN32_FIND_DATAA* data) override;
+    BOOL FindNextFile(PakFindHandle* find, WIN32_FIND_DATAA* data) override;
+    BOOL FindClose(PakFindHandle* find) override;
+    bool FindPakMatch(PakFindHandle* find, WIN32_FIND_DATAA* data);
 
     std::list<PakArchive> mArchives;
     std::map<std::string, PakEntry> mEntries;

@@ -1,5 +1,6 @@
 #include "resources/PakWriter.h"
 
+#include "platform/files.h"
 #include "resources/PakInterface.h"
 
 #include <algorithm>
@@ -28,12 +29,6 @@ bool Fail(std::string* error, const std::string& why)
 }
 
 } // namespace
-
-FILETIME FileTimeFromUnix(int64_t seconds, long nanoseconds)
-{
-    uint64_t ticks = uint64_t(seconds + 11644473600LL) * 10000000ULL + uint64_t(nanoseconds / 100);
-    return FILETIME{DWORD(ticks & 0xFFFFFFFFu), DWORD(ticks >> 32)};
-}
 
 bool BuildPak(const std::vector<PakWriterEntry>& entries, std::string& pak, std::string* error)
 {
@@ -109,7 +104,7 @@ bool CollectPakFolder(const std::string& folder, const std::vector<std::string>&
         PakWriterEntry e;
         e.mName = name;
         e.mData = bytes.str();
-        e.mFileTime = FileTimeFromUnix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+        e.mFileTime = UnixTimeToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
         found.push_back(std::move(e));
     }
     std::sort(found.begin(), found.end(),

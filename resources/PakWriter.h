@@ -25,7 +25,4 @@ bool BuildPak(const std::vector<PakWriterEntry>& entries, std::string& pak, std:
 bool CollectPakFolder(const std::string& folder, const std::vector<std::string>& skip,
                       std::vector<PakWriterEntry>& entries, std::string* error);
 
-// A FILETIME from seconds and nanoseconds since 1970-01-01 UTC.
-FILETIME FileTimeFromUnix(int64_t seconds, long nanoseconds);
-
 } // namespace Lumo

@@ -72,3 +72,32 @@ TEST(PakFileTest, ShortReadsConsumeWhatIsLeftPackedAndLoose)
         PakFClose(f);
     }
 }
+
+// Loose files follow the host path rules and read like packed ones.
+TEST(PakFileTest, LooseAndPackedTextReadsAgree)
+{
+    WorkFolder folder;
+    const std::string text = "line one\r\nline two\r\n";
+    folder.Write("Data/Notes.TXT", text);
+    folder.Write("p.pak", PakBytes({Entry("packed\\notes.txt", text)}));
+    PakInterface pak;
+    ASSERT_TRUE(pak.AddPakFile("p.pak"));
+    PublishPak published(&pak);
+
+    auto getcAll = [](const char* name, const char* mode) {
+        std::string out;
+        PakFileHandle* f = PakFOpen(name, mode);
+        if (!f)
+            return std::string("<none>");
+        int c;
+        while ((c = PakFGetC(f)) != -1)
+            out += char(c);
+        PakFClose(f);
+        return out;
+    };
+    EXPECT_EQ(getcAll("data\\notes.txt", "r"), "line one\nline two\n");
+    EXPECT_EQ(getcAll("packed\\notes.txt", "r"), "line one\nline two\n");
+    EXPECT_EQ(ReadAll("DATA/NOTES.txt", "rb"), text);
+    EXPECT_EQ(ReadAll("packed/notes.txt", "rb"), text);
+    EXPECT_EQ(getcAll("data\\missing.txt", "r"), "<none>");
+}

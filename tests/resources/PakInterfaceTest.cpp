@@ -384,3 +384,44 @@ TEST_F(PakMountTest, AFailedMountOfTheSamePathKeepsTheMountedPack)
     EXPECT_EQ(Read(mPak, "a.txt"), "A");
     EXPECT_EQ(Read(mPak, "main.pak").substr(0, 4), Le32(0xBAC04AC0u));
 }
+
+namespace {
+
+std::vector<std::string> ListAll(PakInterface& pak, const char* pattern)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    Lumo::PakFindHandle* find = pak.FindFirstFile(pattern, &data);
+    if (find == static_cast<Lumo::PakFindHandle*>(INVALID_HANDLE_VALUE))
+        return names;
+    do {
+        names.push_back(data.cFileName);
+    } while (pak.FindNextFile(find, &data));
+    EXPECT_EQ(pak.FindClose(find), TRUE);
+    return names;
+}
+
+} // namespace
+
+TEST_F(PakMountTest, SearchesListPackedEntriesInKeyOrderThenTheDisk)
+{
+    ASSERT_TRUE(Mount(PakBytes({Entry("sounds\\b.ogg", "12345", 9), Entry("sounds\\A.ogg", "a"),
+                                Entry("sounds\\deep\\c.OGG", "c"), Entry("sounds\\d.wav", "d"), Entry("z.txt", "z")})));
+    mFolder.Write("disk.ogg", "x");
+
+    EXPECT_EQ(ListAll(mPak, "*.*"), (std::vector<std::string>{"main.pak", "A.ogg", "b.ogg", "d.wav", "c.OGG",
+                                                               "z.txt", ".", "..", "disk.ogg", "main.pak"}));
+    EXPECT_EQ(ListAll(mPak, "sounds/*.ogg"), (std::vector<std::string>{"A.ogg", "b.ogg", "c.OGG"}));
+    EXPECT_EQ(ListAll(mPak, "*.ogg"), (std::vector<std::string>{"A.ogg", "b.ogg", "c.OGG", "disk.ogg"}));
+    EXPECT_EQ(ListAll(mPak, "z.txt"), std::vector<std::string>{}); // no star: the disk only
+    EXPECT_EQ(ListAll(mPak, "main.pak"), std::vector<std::string>{"main.pak"});
+
+    WIN32_FIND_DATAA data;
+    Lumo::PakFindHandle* find = mPak.FindFirstFile("SOUNDS\\B*", &data);
+    ASSERT_NE(find, static_cast<Lumo::PakFindHandle*>(INVALID_HANDLE_VALUE));
+    EXPECT_STREQ(data.cFileName, "b.ogg");
+    EXPECT_EQ(data.nFileSizeLow, 5u);
+    EXPECT_EQ(data.ftLastWriteTime.dwLowDateTime, 9u);
+    EXPECT_EQ(data.dwFileAttributes, 0u);
+    mPak.FindClose(find);
+}
