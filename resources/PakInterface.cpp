@@ -426,7 +426,8 @@ bool PakInterface::FindPakMatch(PakFindHandle* find, WIN32_FIND_DATAA* data)
     std::string suffix = find->mPattern.substr(star + 1);
     for (; it != mEntries.end(); ++it) {
         const std::string& key = it->first;
-        if (key.compare(0, prefix.size(), prefix) != 0)
+        // A nameless entry is never listed: its empty key would restart the walk.
+        if (key.empty() || key.compare(0, prefix.size(), prefix) != 0)
             continue;
         if (!suffix.empty() && suffix != ".*" &&
             (key.size() < suffix.size() || key.compare(key.size() - suffix.size(), suffix.size(), suffix) != 0))

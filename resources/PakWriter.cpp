@@ -35,6 +35,8 @@ bool BuildPak(const std::vector<PakWriterEntry>& entries, std::string& pak, std:
     std::set<std::string> keys;
     uint64_t total = 8 + 1;
     for (const PakWriterEntry& e : entries) {
+        if (e.mName.empty())
+            return Fail(error, "A file without a name");
         if (e.mName.size() > 255)
             return Fail(error, "Name longer than 255 bytes: " + e.mName);
         std::string key = e.mName;

@@ -15,7 +15,7 @@ struct PakWriterEntry {
 };
 
 // The bytes of a pack holding the entries in the given order, masked.
-// False, with the reason in *error, when a name is longer than 255 bytes,
+// False, with the reason in *error, when a name is empty or longer than 255 bytes,
 // two names differ only in case, or the pack would exceed 2 GB.
 bool BuildPak(const std::vector<PakWriterEntry>& entries, std::string& pak, std::string* error);
 

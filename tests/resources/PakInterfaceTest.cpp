@@ -425,3 +425,11 @@ TEST_F(PakMountTest, SearchesListPackedEntriesInKeyOrderThenTheDisk)
     EXPECT_EQ(data.dwFileAttributes, 0u);
     mPak.FindClose(find);
 }
+
+TEST_F(PakMountTest, ANamelessEntryDoesNotTrapASearch)
+{
+    ASSERT_TRUE(Mount(Mask(Header() + Record("", 1) + Record("b", 1) + "\x80" + "ab")));
+    EXPECT_EQ(ListAll(mPak, "*.*"), (std::vector<std::string>{"b", "main.pak", ".", "..", "main.pak"}));
+    std::string pak, error;
+    EXPECT_FALSE(Lumo::BuildPak({Entry("", "x")}, pak, &error));
+}

@@ -1,0 +1,84 @@
+// Parses the input as an XML file, loose and from a pack; both must give the
+// same elements and the same end.
+#include "resources/PakWriter.h"
+#include "resources/XMLParser.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string TempFolder()
+{
+    static std::string path;
+    if (path.empty()) {
+        char name[] = "/tmp/xml_fuzz_XXXXXX";
+        if (!mkdtemp(name))
+            abort();
+        path = name;
+        atexit([] {
+            unlink((path + "/doc.xml").c_str());
+            unlink((path + "/x.pak").c_str());
+            rmdir(path.c_str());
+        });
+    }
+    return path;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    FILE* out = fopen(path.c_str(), "wb");
+    if (!out)
+        abort();
+    fwrite(bytes.data(), 1, bytes.size(), out);
+    fclose(out);
+}
+
+std::string Parse(const std::string& name)
+{
+    Lumo::XMLParser parser;
+    if (!parser.OpenFile(name))
+        abort();
+    std::string out;
+    Lumo::XMLElement e;
+    while (parser.NextElement(&e)) {
+        out += std::to_string(e.mType) + e.mSection + "|" + e.mValue + "|" + e.mInstruction;
+        for (const auto& a : e.mAttributes)
+            out += "|" + a.first + "=" + a.second;
+        for (const auto& it : e.mAttributeOrder)
+            out += "|" + it->first;
+        out += "\n";
+    }
+    return out + (parser.HasFailed() ? parser.GetErrorText() : "end") + std::to_string(parser.GetCurrentLineNum());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::string folder = TempFolder();
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    WriteFile(folder + "/doc.xml", bytes);
+    std::string loose = Parse(folder + "/doc.xml");
+
+    Lumo::PakWriterEntry entry;
+    entry.mName = "doc.xml";
+    entry.mData = bytes;
+    std::string pakBytes;
+    if (!Lumo::BuildPak({entry}, pakBytes, nullptr))
+        abort();
+    WriteFile(folder + "/x.pak", pakBytes);
+    Lumo::PakInterface pak;
+    if (!pak.AddPakFile(folder + "/x.pak"))
+        abort();
+    Lumo::PakInterface* published = gPakInterfaceP;
+    gPakInterfaceP = &pak;
+    std::string packed = Parse("doc.xml");
+    gPakInterfaceP = published;
+    if (packed != loose)
+        abort();
+    return 0;
+}
