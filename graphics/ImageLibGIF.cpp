@@ -143,6 +143,16 @@ struct PixelWriter {
     }
 };
 
+// An upper bound of the pixels that bytes of LZW data can give: at most
+// bytes x 8 / (m + 1) codes, and the k-th code after a clear spells at most k
+// indices, with no more than 4096 codes between clears.
+int64_t MaxDecodablePixels(int64_t bytes, int minCodeSize)
+{
+    int64_t codes = bytes * 8 / (minCodeSize + 1);
+    int64_t run = codes < kTableSize ? codes : kTableSize;
+    return codes * (run + 1) / 2;
+}
+
 void DecodeLZW(CodeReader& codes, int minCodeSize, PixelWriter& out)
 {
     uint16_t prefix[kTableSize] = {};
@@ -270,6 +280,10 @@ Image* ReadGIF(ImageSource& src)
         return nullptr;
     int minCodeSize = ReadByte(src);
     if (minCodeSize < 0 || minCodeSize > kMaxMinCodeSize)
+        return nullptr;
+    // A picture larger than the rest of the file could ever fill is damaged:
+    // refused before its pixels are allocated.
+    if (int64_t(width) * height > MaxDecodablePixels(src.Remaining(), minCodeSize))
         return nullptr;
 
     Image* image = NewImage(width, height);

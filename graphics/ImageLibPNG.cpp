@@ -13,6 +13,8 @@ namespace ImageLib {
 
 namespace {
 
+constexpr int64_t kMaxInflateRatio = 1100;
+
 void ReadData(png_structp png, png_bytep data, png_size_t length)
 {
     ImageSource* src = static_cast<ImageSource*>(png_get_io_ptr(png));
@@ -45,6 +47,11 @@ Image* ReadPNG(ImageSource& src)
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info);
     png_uint_32 height = png_get_image_height(png, info);
+    // Deflate expands at most about 1032 times: a picture whose rows need more
+    // than the rest of the file could hold is cut short, refused before its
+    // pixels are allocated.
+    if (int64_t(height) * (int64_t(png_get_rowbytes(png, info)) + 1) > src.Remaining() * kMaxInflateRatio + 1024)
+        png_error(png, "Image data too short for its size");
 
     // Everything arrives as 8-bit B, G, R, A: palettes, low depths and the
     // transparency chunk expanded, 16-bit channels reduced, grey made RGB,

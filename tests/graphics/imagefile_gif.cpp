@@ -206,6 +206,14 @@ TEST(ImageFileGIF, RefusesDamagedFiles)
         {"zero height", changed(imageDescriptor + 7, 0)},
         {"minimum code size 12", MakeGifWithCodes(2, 2, Bytes{0, 0, 0}, bigCodes)},
         {"truncated image descriptor", Bytes(good.begin(), good.begin() + long(imageDescriptor) + 4)},
+        {"16384 x 3844 from a few bytes", [&] {
+             Bytes b = good;
+             b[imageDescriptor + 5] = 0x00;
+             b[imageDescriptor + 6] = 0x40;
+             b[imageDescriptor + 7] = 0x04;
+             b[imageDescriptor + 8] = 0x0F;
+             return b;
+         }()},
         {"65535 x 65535", [&] {
              Bytes b = good;
              for (size_t i = imageDescriptor + 5; i < imageDescriptor + 9; i++)

@@ -161,11 +161,20 @@ TEST(ImageFilePNG, RefusesDamagedFiles)
     uint32_t crc = uint32_t(crc32(0, hugeHeader.data() + 12, 17));
     for (int i = 0; i < 4; i++)
         hugeHeader[29 + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+    // 4000 x 4000 RGBA with the data of 4 x 4: far too short to inflate to it,
+    // refused before 64 MB of pixels are allocated.
+    Bytes tooBig = good;
+    tooBig[18] = tooBig[22] = 0x0F;
+    tooBig[19] = tooBig[23] = 0xA0;
+    crc = uint32_t(crc32(0, tooBig.data() + 12, 17));
+    for (int i = 0; i < 4; i++)
+        tooBig[29 + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
     struct Case {
         const char* what;
         Bytes bytes;
     };
     const Case cases[] = {
+        {"4000 x 4000 from a few bytes", tooBig},
         {"truncated in the image data", Bytes(good.begin(), good.end() - 30)},
         {"header only", Bytes(good.begin(), good.begin() + 33)},
         {"bad header checksum", badCrc},
