@@ -1,0 +1,161 @@
+// State shared by the user-side stand-ins (platform/user_*.cpp). Not for callers
+// outside platform/, except tests of the pieces declared at the end.
+#pragma once
+
+#include "platform/win32_user.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct UserTimer {
+    UINT_PTR id;
+    UINT interval;
+    TIMERPROC proc;
+    DWORD last;  // tick of the start or of the last retrieved WM_TIMER
+};
+
+struct UserClass {
+    std::string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    HICON icon = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH brush = nullptr;
+};
+
+struct UserWindow {
+    HWND handle = nullptr;
+    UserClass cls;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    std::string title;  // Windows-1251
+    LONG_PTR userData = 0;
+    HWND parent = nullptr;
+    RECT outer = {0, 0, 0, 0};  // outer rectangle in screen coordinates
+    int clientWidth = 0;
+    int clientHeight = 0;
+    bool visible = false;
+    bool minimized = false;
+    bool maximized = false;
+    bool enabled = true;
+    bool needsPaint = false;
+    bool fullScreen = false;
+    bool destroying = false;
+    SDL_Window* sdl = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int textureWidth = 0;
+    int textureHeight = 0;
+    std::vector<UserTimer> timers;
+};
+
+// One message made from input, to be retrieved in order: posted ones come out of
+// PeekMessageA, sent ones are delivered to the window procedure inside it.
+struct InputMessage {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool sent;
+};
+
+struct InjectedEvent {
+    SDL_Event event;
+    HWND target;
+};
+
+// Everything lives in one record guarded by one lock. The lock is never held
+// while a window procedure runs.
+struct UserState {
+    std::recursive_mutex lock;
+    std::map<std::string, UserClass> classes;  // key: lower-case name
+    std::map<uintptr_t, std::unique_ptr<UserWindow>> windows;  // in creation order
+    uintptr_t nextHandle = 0x20010;
+    std::deque<MSG> posted;
+    std::deque<InputMessage> input;
+    std::deque<InjectedEvent> injected;
+    bool quitPosted = false;
+    int quitCode = 0;
+    std::map<std::string, UINT> registeredMessages;  // key: lower-case name
+    UINT nextRegisteredMessage = 0xC000;
+    UINT_PTR nextThreadTimerId = 0x7FFF0000;
+    std::vector<UserTimer> threadTimers;  // SetTimer without a window
+
+    // Input state.
+    uint8_t asyncKeys[256] = {};    // 0x80 down, as of translated input
+    uint8_t logicalKeys[256] = {};  // 0x80 down, 0x01 toggled, as of retrieved messages
+    POINT pointer = {0, 0};         // screen coordinates
+    HWND capture = nullptr;
+    HWND active = nullptr;
+    HWND focus = nullptr;
+    DWORD lastInputTime = 0;
+    bool lastInputSet = false;
+    DWORD lastMessageTime = 0;
+    POINT lastMessagePos = {0, 0};
+    // Double click tracking (Windows' rule).
+    UINT lastClickMessage = 0;
+    HWND lastClickWindow = nullptr;
+    DWORD lastClickTime = 0;
+    POINT lastClickPos = {0, 0};
+
+    // Desktop override for headless tests (0: ask SDL).
+    int desktopWidth = 0;
+    int desktopHeight = 0;
+};
+
+UserState& User();
+
+// The window record of a handle, or null. Call with the lock held.
+UserWindow* FindWindowRecord(HWND window);
+
+// SDL video, started on first need. False when no video driver can be opened
+// (everything then runs without SDL windows).
+bool UserVideoAvailable();
+// True without a real screen: the dummy or offscreen driver, or no video at all.
+bool UserHeadless();
+
+// Frame sizes of a style: left/right, top (caption included) and bottom.
+void FrameOfStyle(DWORD style, int* side, int* top, int* bottom);
+// Screen position of a window's client origin. Lock held.
+POINT ClientOrigin(const UserWindow& w);
+// Desktop size and work area.
+void DesktopSize(int* width, int* height);
+RECT WorkArea();
+
+// Keeps the record in step when SDL reports the window moved. Lock held.
+void NoteSdlWindowMoved(UserWindow& w, int clientX, int clientY);
+
+// Reads SDL's pending events (and the injected ones) into the input queue.
+void PumpInput();
+// Translates one SDL event for a target window (null: the event's own window).
+// Appends the resulting messages to out and updates the input state. Lock held.
+void TranslateEvent(const SDL_Event& event, HWND target, std::vector<InputMessage>& out);
+// Posts the hand-overs that later instances sent (platform/user_instance.cpp).
+void PollInstanceMessages();
+// True for a handle made by CreateMutexA.
+bool IsNamedMutex(HANDLE handle);
+
+// Applies a retrieved message to the logical key state (GetKeyState).
+void NoteRetrievedMessage(const MSG& msg);
+// Forgets held keys and buttons (focus loss, window destruction).
+void ClearInputState();
+
+// The Windows virtual-key code of an SDL key, 0 when there is none.
+int VirtualKeyFromSdl(SDL_Keycode key, SDL_Scancode scancode, Uint16 mod);
+
+// Monochrome Windows cursor masks to 0xAARRGGBB pixels (see CreateCursor).
+std::vector<uint32_t> CursorMasksToArgb(int width, int height, const void* andMask, const void* xorMask);
+
+// Drops every window, class, message, timer, cursor and input state; closes
+// SDL windows. For tests (see platform/input_inject.h).
+void UserResetForTests();
+void CursorsResetForTests();
+void ClipboardResetForTests();
