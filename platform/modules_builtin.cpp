@@ -6,6 +6,7 @@ void RegisterShell32Module();
 void RegisterDsoundModule();
 void RegisterVersionModule();
 void RegisterJ2KModule();
+void RegisterUser32Module();
 
 void RegisterBuiltinModules()
 {
@@ -13,4 +14,5 @@ void RegisterBuiltinModules()
     RegisterDsoundModule();
     RegisterVersionModule();
     RegisterJ2KModule();
+    RegisterUser32Module();
 }

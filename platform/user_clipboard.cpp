@@ -260,6 +260,16 @@ HANDLE WINAPI SetClipboardData(UINT format, HANDLE data)
         FreeBlock(old->second);
     b->ownedByClipboard = true;
     b->locks = 0;
+    // Readers take the text up to its zero: make sure one is there.
+    if (format == CF_TEXT) {
+        if (strnlen(b->bytes.data(), b->bytes.size()) == b->bytes.size())
+            b->bytes.push_back(0);
+    } else {
+        size_t count = b->bytes.size() / sizeof(wchar_t);
+        std::wstring text = WideText(*b);
+        if (text.size() == count)
+            b->bytes.resize((count + 1) * sizeof(wchar_t), 0);
+    }
     c.formats[format] = b;
     c.changed = true;
     return data;

@@ -1,6 +1,7 @@
 // SDL events into window messages; key state, pointer, capture and last input.
 #include "platform/input_inject.h"
 #include "platform/user_internal.h"
+#include "platform/modules.h"
 #include "platform/user_kernel.h"
 
 #include <algorithm>
@@ -701,4 +702,13 @@ void ResetUserStateForTests()
     ClipboardResetForTests();
     SetMessageBoxAnswerer(nullptr);
     gInjectedMod = 0;
+}
+
+// "user32.dll" in the module table: what callers look up at run time.
+void RegisterUser32Module()
+{
+    static const ModuleExport exports[] = {
+        {"GetLastInputInfo", ModuleProc(GetLastInputInfo)},
+    };
+    RegisterModule("user32.dll", exports, sizeof(exports) / sizeof(exports[0]));
 }

@@ -1,15 +1,18 @@
-// Single instance: a named mutex as an flock'ed lock file in a private folder,
-// and the hand-over of a registered message from a later instance to the one
-// that runs, over a datagram socket beside the lock file.
+// Broadcasts between our processes: a registered message posted to
+// HWND_BROADCAST also reaches the top-level windows of the user's other running
+// programs on this stand-in (the single-instance hand-over: a second start asks
+// the first to show itself). Each process with a top-level window reads an inbox,
+// a datagram socket in a folder only the user can write to; a broadcast is sent
+// to every other inbox there. The receiver posts the message only when it has
+// registered the same name itself.
 #include "platform/user_internal.h"
 #include "platform/user_kernel.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <set>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -17,22 +20,20 @@
 
 namespace {
 
-struct NamedMutex {
-    int lockFd = -1;
-    bool owner = false;
-    int socketFd = -1;
-    std::string socketPath;
+const char kPrefix[] = "lumo-inbox-";
+const char kMagic[] = "LUMO-BROADCAST";
+
+struct Inbox {
+    int fd = -1;
+    pid_t owner = 0;  // the process that made it (a forked child is not its owner)
+    std::string folder;
+    std::string path;
 };
 
-struct InstanceState {
-    std::set<NamedMutex*> mutexes;
-    std::set<std::string> peers;  // sockets of running instances found by CreateMutexA
-};
-
-InstanceState& Instances()
+Inbox& TheInbox()
 {
-    static InstanceState* state = new InstanceState;
-    return *state;
+    static Inbox* inbox = new Inbox;
+    return *inbox;
 }
 
 // A folder only we can write to: a real directory (no link), ours, with no
@@ -45,49 +46,20 @@ bool IsPrivateFolder(const std::string& path)
     return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-// Makes the folder and its missing parents with mode 0700.
-bool MakeFolders(const std::string& path)
-{
-    for (size_t i = 1; i <= path.size(); ++i) {
-        if (i == path.size() || path[i] == '/') {
-            std::string part = path.substr(0, i);
-            if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-                return false;
-        }
-    }
-    return true;
-}
-
-std::string LockFolder()
+// $XDG_RUNTIME_DIR when it is private, else a private folder in the
+// application-data folder; empty when neither can be had.
+std::string InboxFolder()
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && IsPrivateFolder(runtime))
         return runtime;
-    std::string data;
-    const char* xdgData = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (xdgData != nullptr && xdgData[0] == '/')
-        data = xdgData;
-    else if (home != nullptr && home[0] == '/')
-        data = std::string(home) + "/.local/share";
-    else
+    char appData[MAX_PATH];
+    if (SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, appData) != S_OK)
         return "";
-    std::string folder = data + "/lumo-locks";
-    if (!MakeFolders(folder) || !IsPrivateFolder(folder))
+    std::string folder = std::string(appData) + "/lumo-inboxes";
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return "";
-    return folder;
-}
-
-std::string SafeName(const char* name)
-{
-    std::string out = "lumo-";
-    for (const char* p = name; *p != 0 && out.size() < 100; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                     c == '_' || c == '.';
-        out += plain ? static_cast<char>(c) : '_';
-    }
-    return out;
+    return IsPrivateFolder(folder) ? folder : "";
 }
 
 bool FillAddress(const std::string& path, sockaddr_un* address)
@@ -100,148 +72,123 @@ bool FillAddress(const std::string& path, sockaddr_un* address)
     return true;
 }
 
-// The first instance listens for hand-overs.
-void Listen(NamedMutex& m)
+void CloseInbox()
 {
+    Inbox& inbox = TheInbox();
+    if (inbox.fd >= 0 && inbox.owner == getpid()) {
+        close(inbox.fd);
+        unlink(inbox.path.c_str());
+    }
+    inbox.fd = -1;
+    inbox.path.clear();
+    inbox.folder.clear();
+}
+
+void CloseInboxAtExit()
+{
+    CloseInbox();
+}
+
+}  // namespace
+
+void OpenBroadcastInbox()
+{
+    std::string folder = InboxFolder();
+    Inbox& inbox = TheInbox();
+    if (inbox.fd >= 0 && inbox.owner == getpid() && inbox.folder == folder)
+        return;
+    CloseInbox();
+    if (folder.empty())
+        return;
+    std::string path = folder + "/" + kPrefix + std::to_string(getpid()) + ".sock";
     sockaddr_un address;
-    if (!FillAddress(m.socketPath, &address))
+    if (!FillAddress(path, &address))
         return;
     int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return;
-    unlink(m.socketPath.c_str());  // left by a run that ended without closing; we hold the lock
+    unlink(path.c_str());  // left by an earlier process of the same id
     if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
         close(fd);
         return;
     }
-    m.socketFd = fd;
-}
-
-const char kMagic[] = "LUMO-NOTIFY";
-
-}  // namespace
-
-HANDLE WINAPI CreateMutexA(void*, BOOL, LPCSTR name)
-{
-    std::lock_guard<std::recursive_mutex> guard(User().lock);
-    NamedMutex* m = new NamedMutex;
-    if (name == nullptr) {
-        m->owner = true;
-        Instances().mutexes.insert(m);
-        SetLastError(0);
-        return m;
+    static bool registered = false;
+    if (!registered) {
+        std::atexit(CloseInboxAtExit);
+        registered = true;
     }
-    std::string folder = LockFolder();
-    if (folder.empty()) {
-        delete m;
-        SetLastError(ERROR_ACCESS_DENIED);
-        return nullptr;
-    }
-    std::string base = folder + "/" + SafeName(name);
-    std::string lockPath = base + ".lock";
-    m->lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (m->lockFd < 0) {
-        delete m;
-        SetLastError(ERROR_ACCESS_DENIED);
-        return nullptr;
-    }
-    m->socketPath = base + ".sock";
-    Instances().mutexes.insert(m);
-    if (flock(m->lockFd, LOCK_EX | LOCK_NB) == 0) {
-        m->owner = true;
-        Listen(*m);
-        SetLastError(0);
-    } else {
-        Instances().peers.insert(m->socketPath);
-        SetLastError(ERROR_ALREADY_EXISTS);
-    }
-    return m;
-}
-
-BOOL CloseMutex(HANDLE mutex)
-{
-    std::lock_guard<std::recursive_mutex> guard(User().lock);
-    NamedMutex* m = static_cast<NamedMutex*>(mutex);
-    if (Instances().mutexes.erase(m) == 0)
-        return FALSE;
-    if (m->socketFd >= 0) {
-        close(m->socketFd);
-        unlink(m->socketPath.c_str());
-    }
-    if (!m->owner)
-        Instances().peers.erase(m->socketPath);
-    if (m->lockFd >= 0)
-        close(m->lockFd);  // releases the lock
-    delete m;
-    return TRUE;
-}
-
-bool IsNamedMutex(HANDLE handle)
-{
-    std::lock_guard<std::recursive_mutex> guard(User().lock);
-    return Instances().mutexes.count(static_cast<NamedMutex*>(handle)) != 0;
+    inbox.fd = fd;
+    inbox.owner = getpid();
+    inbox.folder = folder;
+    inbox.path = path;
 }
 
 void ForwardToRunningInstance(const char* name, WPARAM wParam, LPARAM lParam)
 {
-    std::lock_guard<std::recursive_mutex> guard(User().lock);
+    std::string folder = InboxFolder();
+    if (folder.empty())
+        return;
+    std::string own = std::string(kPrefix) + std::to_string(getpid()) + ".sock";
     std::string packet = std::string(kMagic) + "\n" + name + "\n" + std::to_string(static_cast<uint64_t>(wParam)) +
                          "\n" + std::to_string(static_cast<int64_t>(lParam));
-    for (const std::string& peer : Instances().peers) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    while (dirent* entry = readdir(dir)) {
+        std::string file = entry->d_name;
+        if (fd < 0 || file.compare(0, sizeof(kPrefix) - 1, kPrefix) != 0 || file == own)
+            continue;
+        std::string path = folder + "/" + file;
+        struct stat st;
         sockaddr_un address;
-        if (!FillAddress(peer, &address))
+        if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || !FillAddress(path, &address))
             continue;
-        int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        if (fd < 0)
-            continue;
-        sendto(fd, packet.data(), packet.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&address),
-               sizeof(address));
-        close(fd);
+        if (sendto(fd, packet.data(), packet.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&address),
+                   sizeof(address)) < 0 &&
+            errno == ECONNREFUSED)
+            unlink(path.c_str());  // nobody reads it any more
     }
+    if (fd >= 0)
+        close(fd);
+    closedir(dir);
 }
 
-// Hand-overs that arrived: each becomes the registered message of that name,
-// posted to every top-level window. Malformed packets are dropped.
 void PollInstanceMessages()
 {
-    std::vector<MSG> arrived;
-    {
-        std::lock_guard<std::recursive_mutex> guard(User().lock);
-        for (NamedMutex* m : Instances().mutexes) {
-            if (m->socketFd < 0)
-                continue;
-            char buffer[512];
-            for (;;) {
-                ssize_t n = recv(m->socketFd, buffer, sizeof(buffer) - 1, MSG_DONTWAIT);
-                if (n <= 0)
-                    break;
-                buffer[n] = 0;
-                std::string text(buffer, static_cast<size_t>(n));
-                size_t a = text.find('\n');
-                size_t b = a == std::string::npos ? a : text.find('\n', a + 1);
-                size_t c = b == std::string::npos ? b : text.find('\n', b + 1);
-                if (c == std::string::npos || text.compare(0, a, kMagic) != 0 || b == a + 1)
-                    continue;
-                std::string name = text.substr(a + 1, b - a - 1);
-                char* end = nullptr;
-                std::string wText = text.substr(b + 1, c - b - 1);
-                std::string lText = text.substr(c + 1);
-                unsigned long long w = std::strtoull(wText.c_str(), &end, 10);
-                if (wText.empty() || *end != 0)
-                    continue;
-                long long l = std::strtoll(lText.c_str(), &end, 10);
-                if (lText.empty() || *end != 0)
-                    continue;
-                UINT message = RegisterWindowMessageA(name.c_str());
-                if (message != 0)
-                    arrived.push_back(MSG{nullptr, message, static_cast<WPARAM>(w), static_cast<LPARAM>(l), 0, {0, 0}});
-            }
-        }
-    }
-    for (const MSG& m : arrived) {
-        std::lock_guard<std::recursive_mutex> guard(User().lock);
-        for (auto& entry : User().windows)
+    Inbox& inbox = TheInbox();
+    if (inbox.fd < 0 || inbox.owner != getpid())
+        return;
+    char buffer[512];
+    for (;;) {
+        ssize_t n = recv(inbox.fd, buffer, sizeof(buffer), MSG_DONTWAIT);
+        if (n <= 0)
+            break;
+        // magic \n name \n wParam \n lParam; anything else is dropped.
+        std::string text(buffer, static_cast<size_t>(n));
+        size_t a = text.find('\n');
+        size_t b = a == std::string::npos ? a : text.find('\n', a + 1);
+        size_t c = b == std::string::npos ? b : text.find('\n', b + 1);
+        if (c == std::string::npos || text.compare(0, a, kMagic) != 0 || b == a + 1)
+            continue;
+        std::string name = text.substr(a + 1, b - a - 1);
+        std::string wText = text.substr(b + 1, c - b - 1);
+        std::string lText = text.substr(c + 1);
+        char* end = nullptr;
+        unsigned long long w = std::strtoull(wText.c_str(), &end, 10);
+        if (wText.empty() || *end != 0)
+            continue;
+        long long l = std::strtoll(lText.c_str(), &end, 10);
+        if (lText.empty() || *end != 0)
+            continue;
+        UINT message = RegisteredMessageId(name.c_str());
+        if (message == 0)
+            continue;  // not a name this program knows
+        UserState& s = User();
+        std::lock_guard<std::recursive_mutex> guard(s.lock);
+        for (auto& entry : s.windows)
             if (!entry.second->destroying && entry.second->parent == nullptr)
-                User().posted.push_back(MSG{entry.second->handle, m.message, m.wParam, m.lParam, 0, {0, 0}});
+                s.posted.push_back(MSG{entry.second->handle, message, static_cast<WPARAM>(w),
+                                       static_cast<LPARAM>(l), 0, {0, 0}});
     }
 }

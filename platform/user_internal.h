@@ -138,10 +138,15 @@ void PumpInput();
 // Translates one SDL event for a target window (null: the event's own window).
 // Appends the resulting messages to out and updates the input state. Lock held.
 void TranslateEvent(const SDL_Event& event, HWND target, std::vector<InputMessage>& out);
-// Posts the hand-overs that later instances sent (platform/user_instance.cpp).
+// Broadcasts between processes (platform/user_instance.cpp): the inbox opened
+// with the first top-level window, the ones that arrived posted, a registered
+// message sent to the other processes' inboxes.
+void OpenBroadcastInbox();
 void PollInstanceMessages();
-// True for a handle made by CreateMutexA.
-bool IsNamedMutex(HANDLE handle);
+void ForwardToRunningInstance(const char* name, WPARAM wParam, LPARAM lParam);
+// The id of a registered name (0 when not registered) and the reverse (null).
+UINT RegisteredMessageId(const char* name);
+const char* RegisteredMessageName(UINT message);
 
 // Applies a retrieved message to the logical key state (GetKeyState).
 void NoteRetrievedMessage(const MSG& msg);

@@ -231,10 +231,6 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg)
     return SendTo(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
-// Forwards a registered message to the running instance (platform/user_instance.cpp).
-void ForwardToRunningInstance(const char* name, WPARAM wParam, LPARAM lParam);
-const char* RegisteredMessageName(UINT message);
-
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     UserState& s = User();
@@ -295,6 +291,17 @@ UINT WINAPI RegisterWindowMessageA(LPCSTR name)
     UINT id = s.nextRegisteredMessage++;
     s.registeredMessages[key] = id;
     return id;
+}
+
+UINT RegisteredMessageId(const char* name)
+{
+    std::string key(name != nullptr ? name : "");
+    for (char& c : key)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    UserState& s = User();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    auto it = s.registeredMessages.find(key);
+    return it != s.registeredMessages.end() ? it->second : 0;
 }
 
 const char* RegisteredMessageName(UINT message)

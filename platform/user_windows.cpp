@@ -292,6 +292,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     }
     if (!IsWindow(handle))
         return nullptr;
+    if (parent == nullptr)
+        OpenBroadcastInbox();
     if ((style & WS_VISIBLE) != 0)
         ShowWindow(handle, SW_SHOW);
     return handle;

@@ -275,3 +275,5 @@ BOOL WINAPI FileTimeToSystemTime(const FILETIME* time, SYSTEMTIME* out);
 // There is no system folder of drivers here: returns 0 with
 // ERROR_CALL_NOT_IMPLEMENTED, so callers use the bare driver name.
 UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size);
+
+#include "platform/win32_user.h"

@@ -1,6 +1,6 @@
 // User-side Win32 stand-ins over SDL2: window classes and windows, the message
 // queue and timers, keyboard and mouse input, cursors, the clipboard, message
-// boxes and the single-instance mutex.
+// boxes, and broadcasts of registered messages between processes.
 //
 // Threading: windows, the message queue, timers, cursors, the clipboard and
 // message boxes belong to the main thread (the one that creates the windows and
@@ -377,8 +377,10 @@ BOOL WINAPI TranslateMessage(const MSG* msg);
 // Calls the window procedure (or the timer procedure of a WM_TIMER).
 LRESULT WINAPI DispatchMessageA(const MSG* msg);
 // Appends to the posted queue. Any thread. HWND_BROADCAST posts to every top-level
-// window, and a registered message (0xC000 and up) also goes to the running
-// instance found by CreateMutexA. FALSE for an invalid window.
+// window; a registered message (0xC000 and up) also goes to the top-level windows
+// of the user's other running programs that registered the same name (how a
+// second instance asks the first to show itself; the single-instance mutex is
+// CreateMutexA in platform/win32.h). FALSE for an invalid window.
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void WINAPI PostQuitMessage(int exitCode);
 // Calls the window procedure now (main thread only). 0 for an invalid window.
@@ -649,18 +651,3 @@ BOOL WINAPI IsClipboardFormatAvailable(UINT format);
 // Windows-1251.
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags);
 int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT flags);
-
-// ---------------------------------------------------------------------------
-// Single instance: a named mutex
-// ---------------------------------------------------------------------------
-
-// A named mutex stands for "this program runs": an exclusive lock (flock) on a
-// lock file in $XDG_RUNTIME_DIR, or in the application-data folder when that is
-// not a private folder of ours; never in a folder others can write to. Always
-// returns a handle for a name (null only for a null name or when no lock folder
-// can be had); when another holder has the name (another process, or another
-// handle in this one), GetLastError() is ERROR_ALREADY_EXISTS, otherwise 0. An
-// unnamed mutex gives a handle and no lock. The lock is released when the handle
-// is closed (CloseMutex, or CloseHandle) or the process ends.
-HANDLE WINAPI CreateMutexA(void* attributes, BOOL initialOwner, LPCSTR name);
-BOOL CloseMutex(HANDLE mutex);
