@@ -1,6 +1,8 @@
 #include "user_fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <sys/stat.h>
 
 std::vector<Received>& UserTest::Log()
 {
@@ -19,6 +21,11 @@ LRESULT CALLBACK UserTest::RecordingProc(HWND window, UINT message, WPARAM wPara
 
 void UserTest::SetUp()
 {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    hadRuntime_ = runtime != nullptr;
+    savedRuntime_ = runtime != nullptr ? runtime : "";
+    chmod(runtime_.Path().c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", runtime_.Path().c_str(), 1);
     ResetUserStateForTests();
     Log().clear();
 }
@@ -27,6 +34,10 @@ void UserTest::TearDown()
 {
     ResetUserStateForTests();
     Log().clear();
+    if (hadRuntime_)
+        setenv("XDG_RUNTIME_DIR", savedRuntime_.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
 }
 
 void UserTest::RegisterTestClass(const char* name, UINT style)

@@ -1,14 +1,17 @@
 // Shared fixture of the window and input tests: a clean user layer, the manual
-// clock, and a window procedure that records every message it receives.
+// clock, a window procedure that records every message it receives, and a
+// private $XDG_RUNTIME_DIR so that broadcasts never cross into other test runs.
 #pragma once
 
 #include "platform/clock.h"
 #include "platform/input_inject.h"
 #include "platform/win32.h"
+#include "support/TempDir.h"
 #include "platform/win32_user.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 struct Received {
@@ -37,4 +40,9 @@ protected:
     std::vector<Received> ReceivedExcept(std::vector<UINT> skip = {}) const;
 
     ScopedManualClock clock_{50000};
+
+private:
+    TempDir runtime_;
+    bool hadRuntime_ = false;
+    std::string savedRuntime_;
 };
