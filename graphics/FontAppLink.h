@@ -1,7 +1,8 @@
 // The two application services that font data uses: shared images by file name and
 // the fatal-error box. The application object does not offer them yet, so font data
 // reaches them through this link; whoever owns them installs it (tests install fakes).
-// Without a link no image can be loaded and errors go to standard error.
+// Without a link each image file is read once and kept for the rest of the run, and
+// errors go to standard error.
 #pragma once
 
 #include "graphics/SharedImageHandle.h"
@@ -26,8 +27,11 @@ public:
 FontAppLink* GetFontAppLink();
 void SetFontAppLink(FontAppLink* link);
 
-SharedImageHandle FontGetSharedImage(LumoAppBase* app, const std::string& path, const std::string& variant,
-                                     bool* isNew);
+// The image for a font layer, into *out; out stays empty when it cannot be loaded.
+void FontGetSharedImage(LumoAppBase* app, const std::string& path, const std::string& variant, bool* isNew,
+                        SharedImageHandle* out);
+// Moves a handle's reference (and the ownership of an unshared picture) to another.
+void TakeHandle(SharedImageHandle& from, SharedImageHandle* to);
 void FontShowFatalError(LumoAppBase* app, const std::string& text);
 
 } // namespace Lumo

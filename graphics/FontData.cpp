@@ -416,15 +416,14 @@ bool FontData::HandleCommand(const ListDataElement& params)
             return Error(kBadParam);
         std::string path = ResolveRelativePath(file, GetFileDir(mSourceFile));
         bool isNew = false;
-        SharedImageHandle image = FontGetSharedImage(mApp, path, "", &isNew);
+        SharedImageHandle image;
+        FontGetSharedImage(mApp, path, "", &isNew, &image);
         if (!image.GetImage())
             return Error("Failed to Load Image");
         if (isNew)
             if (MemoryImage* memory = dynamic_cast<MemoryImage*>(image.GetImage()))
                 memory->Palettize();
-        layer->mImage = image;
-        if (!image.shared)
-            layer->mImage.AssignUnshared(image.GetImage());
+        TakeHandle(image, &layer->mImage);
         return true;
     }
     case CMD_LAYER_SET_DRAW_MODE:

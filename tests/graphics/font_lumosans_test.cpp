@@ -4,6 +4,7 @@
 #include "FontTestSupport.h"
 #include "app/LumoAppBase.h"
 #include "graphics/FontData.h"
+#include "graphics/Graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -83,4 +84,52 @@ TEST(LumoSansFont, DescriptorReadsWithoutErrors)
     EXPECT_TRUE(font.AddTag("shadow"));
     font.Prepare();
     EXPECT_EQ(font.mActiveLayerList.size(), 2u);
+}
+
+// Without an application link the sheet is read from its PNG file, and text draws.
+TEST(LumoSansFont, DrawsFromItsOwnGlyphSheet)
+{
+    const char* source = std::getenv("LUMO_SOURCE_DIR");
+    std::string root = source && *source
+                           ? std::string(source)
+                           : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
+    ASSERT_EQ(GetFontAppLink(), nullptr);
+    LumoAppBase app;
+    ImageFont font(&app, root + "/data/fonts/LumoSans12.txt");
+    ASSERT_TRUE(font.mFontData->mInitialized);
+    Image* sheet = font.mFontData->mFontLayerList.front().mImage.GetImage();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_GT(sheet->mWidth, 100);
+
+    MemoryImage canvas(nullptr);
+    std::vector<uint32_t> clear(200 * 40, 0);
+    canvas.SetBits(clear.data(), 200, 40, true);
+    Graphics g(&canvas);
+    g.SetFont(&font);
+    g.SetColor(Color::White);
+    const int x = 10, baseline = 25;
+    g.DrawString("Hello", x, baseline);
+    int width = font.StringWidth("Hello");
+    const uint32_t* bits = canvas.GetBits();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 40; y++)
+        for (int px = 0; px < 200; px++) {
+            uint32_t p = bits[y * 200 + px];
+            bool box = px >= x && px < x + width + 1 && y >= baseline - font.GetAscent() &&
+                       y < baseline - font.GetAscent() + font.GetHeight();
+            if (p >> 24)
+                (box ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 60);
+    EXPECT_EQ(outside, 0);
+
+    // The shadow layer adds dark pixels below and right of the glyphs.
+    canvas.SetBits(clear.data(), 200, 40, true);
+    font.AddTag("SHADOW");
+    g.DrawString("Hello", x, baseline);
+    bits = canvas.GetBits();
+    int dark = 0;
+    for (int i = 0; i < 200 * 40; i++)
+        dark += (bits[i] >> 24) > 100 && (bits[i] & 0xFF) < 60;
+    EXPECT_GT(dark, 10);
 }
