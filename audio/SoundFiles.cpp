@@ -1,8 +1,9 @@
 #include "audio/SoundFiles.h"
 
 #include "platform/files.h"
+#include "platform/win32.h"
+#include "resources/PakFile.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,73 +30,95 @@ void PutTag(std::vector<uint8_t>& out, const char* tag)
     out.insert(out.end(), tag, tag + 4);
 }
 
-size_t FileRead(void* ptr, size_t size, size_t nmemb, void* source)
+size_t PakRead(void* ptr, size_t size, size_t nmemb, void* source)
 {
-    return std::fread(ptr, size, nmemb, static_cast<FILE*>(source));
+    if (size == 0 || size > 0x7FFFFFFF)
+        return 0;
+    size_t count = nmemb > size_t(0x7FFFFFFF) / size ? size_t(0x7FFFFFFF) / size : nmemb;
+    int got = PakFRead(ptr, int(size), int(count), static_cast<PakFileHandle*>(source));
+    return got > 0 ? size_t(got) : 0;
 }
 
-int FileSeek(void* source, ogg_int64_t offset, int whence)
+int PakClose(void* source)
 {
-    if (!source)
-        return -1;
-    return std::fseek(static_cast<FILE*>(source), long(int32_t(uint32_t(uint64_t(offset)))), whence);
+    return PakFClose(static_cast<PakFileHandle*>(source));
 }
 
-int FileClose(void* source)
+long PakTell(void* source)
 {
-    return std::fclose(static_cast<FILE*>(source));
-}
-
-long FileTell(void* source)
-{
-    return std::ftell(static_cast<FILE*>(source));
+    return PakFTell(static_cast<PakFileHandle*>(source));
 }
 
 } // namespace
 
 bool ReadSoundFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    FILE* f = crt_fopen(path.c_str(), "rb");
+    PakFileHandle* f = PakFOpen(path.c_str(), "rb");
     if (!f)
         return false;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    long size = ok ? std::ftell(f) : -1;
-    ok = ok && size >= 0 && uint64_t(size) <= kMaxSoundFileBytes && std::fseek(f, 0, SEEK_SET) == 0;
+    bool ok = PakFSeek(f, 0, SEEK_END) == 0;
+    long size = ok ? PakFTell(f) : -1;
+    ok = ok && size >= 0 && uint64_t(size) <= kMaxSoundFileBytes && PakFSeek(f, 0, SEEK_SET) == 0;
     if (ok) {
         bytes.resize(size_t(size));
-        ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        ok = size == 0 || PakFRead(bytes.data(), 1, int(size), f) == int(size);
     }
-    std::fclose(f);
+    PakFClose(f);
     return ok;
+}
+
+int PakOggSeek(void* source, ogg_int64_t position, int origin)
+{
+    if (!source)
+        return -1;
+    // The file layer takes a long of 32 bits' worth: the low half of the position.
+    return PakFSeek(static_cast<PakFileHandle*>(source), long(int32_t(uint32_t(uint64_t(position)))), origin);
+}
+
+int OpenOggOverPak(PakFileHandle* file, OggVorbis_File* vf)
+{
+    ov_callbacks callbacks{&PakRead, &PakOggSeek, &PakClose, &PakTell};
+    return ov_open_callbacks(file, vf, nullptr, 0, callbacks);
 }
 
 bool DecodeOggFile(const std::string& path, DecodedSound& out)
 {
-    FILE* f = crt_fopen(path.c_str(), "rb");
+    PakFileHandle* f = PakFOpen(path.c_str(), "rb");
     if (!f)
         return false;
-    ov_callbacks callbacks{&FileRead, &FileSeek, &FileClose, &FileTell};
+    ov_callbacks callbacks{&PakRead, &PakOggSeek, &PakClose, &PakTell};
     bool opened = false;
     bool ok = DecodeOgg(f, callbacks, out, &opened);
     if (!opened)
-        std::fclose(f);
+        PakFClose(f);
     return ok;
 }
 
 bool GetFileWriteTime(const std::string& path, FILETIME* time)
 {
-    struct stat st;
-    if (stat(HostPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        *time = FILETIME{0, 0};
+    *time = FILETIME{0, 0};
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
         return false;
-    }
-    *time = UnixTimeToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
-    return true;
+    BOOL ok = GetFileTime(file, nullptr, nullptr, time);
+    CloseHandle(file);
+    if (!ok)
+        *time = FILETIME{0, 0};
+    return ok != FALSE;
 }
 
 FILETIME GetSoundSourceTime(const std::string& path)
 {
     FILETIME t{0, 0};
+    // A source served from the pack goes stale with the pack's entry.
+    if (PakFileHandle* f = PakFOpen(path.c_str(), "rb")) {
+        bool packed = f->mEntry != nullptr;
+        if (packed)
+            t = f->mEntry->mFileTime;
+        PakFClose(f);
+        if (packed)
+            return t;
+    }
     GetFileWriteTime(path, &t);
     return t;
 }

@@ -22,6 +22,14 @@ bool ReadSoundFile(const std::string& path, std::vector<uint8_t>& bytes);
 // callbacks over it). False when the file cannot be opened or decoded.
 bool DecodeOggFile(const std::string& path, DecodedSound& out);
 
+struct PakFileHandle;
+
+// Tremor's seek callback over the file layer: -1 for a null source, else PakFSeek with the low 32
+// bits of the position.
+int PakOggSeek(void* source, ogg_int64_t position, int origin);
+// ov_open_callbacks over an open file of the file layer (read, seek, close, tell).
+int OpenOggOverPak(PakFileHandle* file, OggVorbis_File* vf);
+
 // The last-write time of a file on disk; false and a zero time when it cannot be found.
 bool GetFileWriteTime(const std::string& path, FILETIME* time);
 

@@ -71,6 +71,7 @@ TEST_F(SoundManagerTest, FindOrLoadTakesTheHighestFreeIdAndFindsItAgain)
 {
     WriteWav("beep");
     WriteWav("door");
+    WriteWav("DOOR");
     for (unsigned id = 0; id < 10; ++id)
         ASSERT_TRUE(mManager->LoadSound(id, "beep"));
     EXPECT_EQ(mManager->FindOrLoadSound("door"), 255);

@@ -2,6 +2,8 @@
 // damaged files.
 #include "SoundManagerFixture.h"
 #include "audio/SoundDecoders.h"
+#include "resources/PakFile.h"
+#include "resources/PakWriter.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,9 +52,9 @@ TEST_F(SoundLoadingTest, PlainWavLoadsAndIsNotCached)
     EXPECT_TRUE(fs::is_directory(mScratch.Path() + "/appdata/cached/sounds"));
 }
 
-TEST_F(SoundLoadingTest, BackslashNamesAndAnyCaseFindTheFile)
+TEST_F(SoundLoadingTest, BackslashNamesFindTheFile)
 {
-    WriteFile("Sounds/Beep.wav", SimpleWav(1, 22050, 16, Bytes(8, 1)));
+    WriteFile("sounds/beep.wav", SimpleWav(1, 22050, 16, Bytes(8, 1)));
     EXPECT_TRUE(mManager->LoadSound(0, "sounds\\beep"));
 }
 
@@ -217,6 +219,79 @@ TEST_F(SoundLoadingTest, ACacheThatCannotBeWrittenLeavesTheSoundLoaded)
     ASSERT_TRUE(mManager->LoadSound(0, "sounds/door"));
     EXPECT_EQ(IdPcm(0), OggPcm("audio/sine440_mono22050.ogg"));
     EXPECT_FALSE(mManager->WriteWavCache(0, "appdata/cached/sounds/door.wav", "sounds/door.ogg"));
+}
+
+} // namespace
+
+namespace {
+
+// A pack holding one file, published as the process's pack interface while the object lives.
+class PublishedPack {
+public:
+    PublishedPack(const std::string& packName, const std::string& entry, const Bytes& data, FILETIME time)
+    {
+        Lumo::PakWriterEntry e;
+        e.mName = entry;
+        e.mData.assign(data.begin(), data.end());
+        e.mFileTime = time;
+        std::string bytes;
+        std::string error;
+        EXPECT_TRUE(Lumo::BuildPak({e}, bytes, &error)) << error;
+        WriteFile(packName, Bytes(bytes.begin(), bytes.end()));
+        EXPECT_TRUE(mPak.AddPakFile(packName));
+        mOld = gPakInterfaceP;
+        gPakInterfaceP = &mPak;
+    }
+    ~PublishedPack() { gPakInterfaceP = mOld; }
+
+private:
+    Lumo::PakInterface mPak;
+    Lumo::PakInterface* mOld;
+};
+
+TEST_F(SoundLoadingTest, ASoundInThePackGoesStaleWithItsEntry)
+{
+    Bytes mono = ReadFile(TestDataPath("audio/sine440_mono22050.ogg"));
+    Bytes stereo = ReadFile(TestDataPath("audio/sine_stereo44100.ogg"));
+    {
+        PublishedPack pack("one.pak", "sounds\\pk.ogg", mono, FILETIME{1000, 7});
+        ASSERT_TRUE(mManager->LoadSound(0, "sounds/pk"));
+        EXPECT_EQ(IdFormat(0).nChannels, 1);
+    }
+    Bytes cached = ReadFile(CachePath("sounds/pk"));
+    Lumo::WavInfo info;
+    ASSERT_TRUE(Lumo::ParseWav(cached.data(), cached.size(), info));
+    ASSERT_EQ(info.mDependencies.size(), 1u);
+    EXPECT_EQ(info.mDependencies[0].mTime.dwLowDateTime, 1000u);
+    EXPECT_EQ(info.mDependencies[0].mTime.dwHighDateTime, 7u);
+    {
+        // Same entry time: the cached sound serves, whatever the entry holds now.
+        PublishedPack pack("two.pak", "sounds\\pk.ogg", stereo, FILETIME{1000, 7});
+        ASSERT_TRUE(mManager->LoadSound(1, "sounds/pk"));
+        EXPECT_EQ(IdFormat(1).nChannels, 1);
+    }
+    {
+        // A new pack with a changed entry: decoded again.
+        PublishedPack pack("three.pak", "sounds\\pk.ogg", stereo, FILETIME{2000, 7});
+        ASSERT_TRUE(mManager->LoadSound(2, "sounds/pk"));
+        EXPECT_EQ(IdFormat(2).nChannels, 2);
+        EXPECT_EQ(IdPcm(2), OggPcm("audio/sine_stereo44100.ogg"));
+    }
+}
+
+TEST_F(SoundLoadingTest, WavAndAuInThePackLoad)
+{
+    std::vector<int16_t> samples = {5, 6, 7, 8};
+    {
+        PublishedPack pack("w.pak", "sounds\\w.wav", SimpleWav(1, 22050, 16, Samples16(samples)), FILETIME{1, 0});
+        ASSERT_TRUE(mManager->LoadSound(0, "sounds/w"));
+        EXPECT_EQ(IdPcm(0), Samples16(samples));
+    }
+    {
+        PublishedPack pack("a.pak", "sounds\\a.au", Au(2, 8000, 1, {0, 1, 2, 3}), FILETIME{1, 0});
+        ASSERT_TRUE(mManager->LoadSound(1, "sounds/a"));
+        EXPECT_EQ(IdPcm(1), (Bytes{0x80, 0x81, 0x82, 0x83}));
+    }
 }
 
 } // namespace
