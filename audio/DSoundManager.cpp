@@ -62,9 +62,11 @@ DSoundManager::~DSoundManager()
     if (mPrimaryBuffer)
         mPrimaryBuffer->Release();
     if (mDirectSound) {
+        if (mUseFMod && mFMod.module)
+            mFMod.Close();
+        mDirectSound->Release();
         if (mUseFMod)
             StopFMod();
-        mDirectSound->Release();
     }
 }
 
@@ -79,11 +81,20 @@ LPDIRECTSOUNDCREATE DSoundManager::LookUpDirectSoundCreate()
 
 void DSoundManager::StartFMod(HWND window)
 {
-    (void)window;
+    if (!mFMod.Acquire()) {
+        // Without the library there is no MP3 decoding; everything else works as before.
+        OutputDebugStringA("fmod.dll or one of its functions is missing: no MP3 sounds\n");
+        mUseFMod = false;
+        return;
+    }
+    mFMod.SetHWND(window);
+    mFMod.SetBufferSize(200);
+    mFMod.Init(44100, 64, 2);
 }
 
 void DSoundManager::StopFMod()
 {
+    mFMod.Release();
 }
 
 bool DSoundManager::Initialized()

@@ -3,6 +3,7 @@
 // "succeeds" without loading anything and voices are silent.
 #pragma once
 
+#include "audio/FModSampleApi.h"
 #include "audio/SoundManager.h"
 #include "platform/dsound.h"
 
@@ -97,6 +98,7 @@ private:
     std::map<int, double> mGroupVolumes;
     IDirectSound* mDirectSound;
     bool mUseFMod;
+    FModSampleApi mFMod;
 };
 
 } // namespace Lumo

@@ -149,11 +149,31 @@ bool DSoundManager::LoadAUSound(int id, const std::string& path)
 
 bool DSoundManager::LoadFModSound(int id, const std::string& path)
 {
-    (void)id;
-    (void)path;
-    if (!mUseFMod)
+    if (!mUseFMod || !mFMod.module || id < 0 || id >= kMaxIds)
         return false;
-    return false;
+    FSOUND_SAMPLE* sample = mFMod.SampleLoad(FSOUND_FREE, path.c_str(), 0, 0);
+    if (!sample)
+        return false;
+    unsigned int mode = mFMod.SampleGetMode(sample);
+    int frequency = 0;
+    mFMod.SampleGetDefaults(sample, &frequency, nullptr, nullptr, nullptr);
+    int channels = (mode & FSOUND_MONO) ? 1 : 2;
+    int bits = (mode & FSOUND_8BITS) ? 8 : 16;
+    uint64_t bytes = uint64_t(mFMod.SampleGetLength(sample)) * uint64_t(channels) * uint64_t(bits) / 8;
+    bool ok = false;
+    void* p1 = nullptr;
+    void* p2 = nullptr;
+    unsigned int n1 = 0;
+    unsigned int n2 = 0;
+    // A sample that cannot be read whole fails the load rather than leaving silence.
+    if (bytes > 0 && bytes <= kMaxSoundBytes && mFMod.SampleLock(sample, 0, int(bytes), &p1, &p2, &n1, &n2)) {
+        if (n1 == bytes)
+            ok = FillIdBuffer(id, channels, uint32_t(frequency), bits, static_cast<const uint8_t*>(p1),
+                              uint32_t(bytes), 0);
+        mFMod.SampleUnlock(sample, p1, p2, n1, n2);
+    }
+    mFMod.SampleFree(sample);
+    return ok;
 }
 
 bool DSoundManager::WriteWavCache(int id, const std::string& cachePath, const std::string& sourcePath)

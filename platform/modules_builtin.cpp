@@ -7,6 +7,7 @@ void RegisterDsoundModule();
 void RegisterVersionModule();
 void RegisterJ2KModule();
 void RegisterUser32Module();
+void RegisterFModModule();
 
 void RegisterBuiltinModules()
 {
@@ -15,4 +16,5 @@ void RegisterBuiltinModules()
     RegisterVersionModule();
     RegisterJ2KModule();
     RegisterUser32Module();
+    RegisterFModModule();
 }

@@ -2,6 +2,7 @@
 // damaged files.
 #include "SoundManagerFixture.h"
 #include "audio/SoundDecoders.h"
+#include "platform/music_fmod.h"
 #include "resources/PakFile.h"
 #include "resources/PakWriter.h"
 
@@ -292,6 +293,51 @@ TEST_F(SoundLoadingTest, WavAndAuInThePackLoad)
         ASSERT_TRUE(mManager->LoadSound(1, "sounds/a"));
         EXPECT_EQ(IdPcm(1), (Bytes{0x80, 0x81, 0x82, 0x83}));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SoundLoadingTest, Mp3SoundsOnlyWithFMod)
+{
+    CopyFixture("audio/sine440_mono22050.mp3", "sounds/m.mp3");
+    EXPECT_FALSE(mManager->LoadSound(0, "sounds/m"));   // without FMOD ".mp3" is not looked for
+
+    mManager.reset();
+    mManager = std::make_unique<Lumo::DSoundManager>(Window(), true);
+    FModSetup setup = FModDebugSetup();
+    EXPECT_EQ(setup.window, static_cast<void*>(Window()));
+    EXPECT_EQ(setup.bufferMs, 200);
+    EXPECT_EQ(setup.mixRate, 44100);
+    EXPECT_EQ(setup.maxChannels, 64);
+    EXPECT_EQ(setup.flags, 2u);
+    EXPECT_TRUE(setup.initialized);
+    ASSERT_TRUE(mManager->LoadSound(0, "sounds/m"));
+    EXPECT_EQ(IdFormat(0).nSamplesPerSec, 22050u);
+    EXPECT_EQ(IdFormat(0).nChannels, 1);
+    Bytes pcm = IdPcm(0);
+    EXPECT_GT(pcm.size(), 5000u * 2);
+    // Decoded once, then cached like the other compressed kinds.
+    Bytes cached = ReadFile(CachePath("sounds/m"));
+    Lumo::WavInfo info;
+    ASSERT_TRUE(Lumo::ParseWav(cached.data(), cached.size(), info));
+    ASSERT_EQ(info.mDependencies.size(), 1u);
+    EXPECT_EQ(info.mDependencies[0].mPath, "sounds/m.mp3");
+    EXPECT_EQ(info.mDataSize, pcm.size());
+    mManager.reset();
+    EXPECT_FALSE(FModDebugSetup().initialized);
+}
+
+TEST_F(SoundLoadingTest, WithoutTheFModLibraryTheRestStillWorks)
+{
+    ModuleTestLeaveOut("fmod.dll");
+    mManager = std::make_unique<Lumo::DSoundManager>(Window(), true);
+    ASSERT_TRUE(mManager->Initialized());
+    CopyFixture("audio/sine440_mono22050.mp3", "sounds/m.mp3");
+    EXPECT_FALSE(mManager->LoadSound(0, "sounds/m"));
+    WriteWav("sounds/w");
+    EXPECT_TRUE(mManager->LoadSound(1, "sounds/w"));
 }
 
 } // namespace
