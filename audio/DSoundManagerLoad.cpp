@@ -4,7 +4,6 @@
 #include "app/Paths.h"
 #include "audio/SoundDecoders.h"
 #include "audio/SoundFiles.h"
-#include "platform/files.h"
 
 #include <cstring>
 #include <vector>
@@ -12,16 +11,6 @@
 namespace Lumo {
 
 namespace {
-
-// Creates every folder along the path (MkDir's rule: cut at each separator, then the whole).
-void MakeFolders(const std::string& path)
-{
-    for (size_t i = 1; i < path.size(); ++i) {
-        if (path[i] == '\\' || path[i] == '/')
-            crt_mkdir(path.substr(0, i).c_str());
-    }
-    crt_mkdir(path.c_str());
-}
 
 bool SameTime(const FILETIME& a, const FILETIME& b)
 {
@@ -37,7 +26,7 @@ bool DSoundManager::LoadSoundFile(int id, const std::string& name)
         cachePath = GetAppDataFolder() + "cached\\" + name + ".wav";
         if (LoadWavFile(id, cachePath))
             return true;
-        MakeFolders(GetFileDir(cachePath, false));
+        MkDir(GetFileDir(cachePath, false));
     }
     if (LoadWavFile(id, name + ".wav"))
         return true;

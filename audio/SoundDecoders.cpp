@@ -181,6 +181,8 @@ size_t MemRead(void* ptr, size_t size, size_t nmemb, void* ds)
     if (size == 0)
         return 0;
     size_t n = std::min(nmemb, (m->size - m->pos) / size);
+    if (n == 0)
+        return 0;
     std::memcpy(ptr, m->data + m->pos, n * size);
     m->pos += n * size;
     return n;
