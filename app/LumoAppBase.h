@@ -1,37 +1,388 @@
-// The framework's application object. For now only what the image classes use: the
-// clamp table, the image registry, the display's 3D flag and the widget manager.
+// The framework's application object: owns the main window, the deferred input
+// queue, the fixed-step update and draw loop, the display, the widget manager, the
+// resource manager, the sound manager and the music player. A game derives from it
+// and customises it through the virtual operations; most are hooks that do nothing.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <list>
+#include <map>
 #include <set>
+#include <string>
+#include <utility>
 
+#include "app/Ratio.h"
+#include "graphics/Rect.h"
+#include "platform/win32.h"
+#include "platform/win32_user.h"
 #include "widgets/Widget.h"
 
 namespace Lumo {
 
 class DDInterface;
+class Dialog;
+class Image;
 class MemoryImage;
+class MusicInterface;
+class ResourceManager;
+class SoundManager;
 class WidgetManager;
+struct SharedImageEntry;
+
+// One queued window message; time and point are not filled.
+typedef MSG DeferredMessage;
+
+// Cursor ids.
+enum {
+    CURSOR_POINTER = 0,
+    CURSOR_HAND = 1,
+    CURSOR_DRAGGING = 2,
+    CURSOR_TEXT = 3,
+    CURSOR_CIRCLE_SLASH = 4,
+    CURSOR_SIZEALL = 5,
+    CURSOR_SIZENESW = 6,
+    CURSOR_SIZENS = 7,
+    CURSOR_SIZENWSE = 8,
+    CURSOR_SIZEWE = 9,
+    CURSOR_WAIT = 10,
+    CURSOR_NONE = 11,
+    CURSOR_CUSTOM = 13,
+    NUM_CURSORS = 14
+};
+
+// Id of the main window's timer.
+constexpr UINT_PTR kAppTimerId = 100;
 
 class LumoAppBase : public ButtonListener, public DialogListener {
 public:
-    WidgetManager* mWidgetManager = nullptr; // the root of the widget tree; owned
+    bool mEnterReleased = true;
+    int32_t mRandomSeed = 0;
+    std::string mCaptionTitle;
+    std::string mCompanyName;
+    std::string mProductName;
+    std::string mWindowTitle;
+    std::string mRegistryKey;
+    std::string mProgramFolder;
+    int32_t mPreferredX = -1;
+    int32_t mPreferredY = -1;
+    int32_t mWidth = 640;
+    int32_t mHeight = 480;
+    int32_t mFullScreenDepth = 16;
+    double mMusicVolume = 0.85;
+    double mSfxVolume = 0.85;
+    double mUserMusicVolume = 0.0;
+    double mUserSfxVolume = 0.0;
+    bool mNoSound = false;
+    bool mUseFMOD = false;
+    bool mCommandLineRead = false;
+    bool mAllowHighChars = true;
+    HANDLE mInstanceMutex = nullptr;
+    bool mSingleInstance = true;
+    UINT mNotifyMessage = 0;
     // Entry i is i below 256 and 255 from 256 on: saturating channel addition.
     uint8_t mAddClampTable[512];
+    WidgetManager* mWidgetManager = nullptr; // the root of the widget tree; owned
+    std::map<int, Dialog*> mDialogMap;       // open dialogs by id; owned
+    std::list<Dialog*> mDialogList;
+    DWORD mMainThreadId = 0;
+    bool mCrashed = false;
+    std::atomic<bool> mShutdown{false}; // read by the cursor thread
+    bool mLeaveNestedLoops = false;
+    bool mWindowed = true;
+    bool mWindowFramed = true;
+    bool mForcedFullScreen = false;
+    bool mFullScreenFailed = false;
+    bool mInitialized = false;
+    DWORD mStartTick = 0;
+    HWND mHWnd = nullptr;
+    HWND mInvisibleHWnd = nullptr;
+    bool mScreenSaverMode = false;
+    std::list<DeferredMessage> mDeferredMessages;
+    bool mInSystemPopup = false;
+    bool mPageFlipping = true;
+    bool mTabletPC = false;
     DDInterface* mDDInterface = nullptr; // the display; owned
-    std::set<MemoryImage*> mImageSet;    // every live MemoryImage, not owned
-    bool mSharedImagesDirty = false;     // a shared image lost its last reference
+    bool mVideoMemoryBackBuffer = false;
+    MusicInterface* mMusicInterface = nullptr; // owned
+    bool mSettingsRead = false;
+    std::string mVersionText;
+    Image* mCursorImages[NUM_CURSORS] = {}; // not owned
+    bool mOpeningURL = false;
+    std::string mOpeningURLText;
+    DWORD mOpeningURLTick = 0;
+    DWORD mLastTimerTick = 0;
+    DWORD mTimerResumeTick = 0;
+    int32_t mMuteCount = 0;
+    int32_t mAutoMuteCount = 0;
+    bool mCatchUpMuted = false;
+    std::set<MemoryImage*> mImageSet; // every live MemoryImage, not owned
+    std::map<std::pair<std::string, std::string>, SharedImageEntry*> mSharedImages;
+    bool mSharedImagesDirty = false; // a shared image lost its last reference
+    int32_t mPassesSinceUpdate = 0;
+    int32_t mUpdateInterval = 10;
+    bool mInDrawScreen = false;
+    bool mLastDrawEmpty = false;
+    bool mUpdatePendingDraw = true;
+    double mUpdateFraction = 0.0;
+    double mElapsedMs = 0.0;
+    DWORD mLastElapsedTime = 0;
+    DWORD mLastInputTime = 0;
+    int32_t mSleepCount = 0;
+    std::atomic<int32_t> mDrawCount{0}; // read by the cursor thread
+    int32_t mUpdateCount = 0;
+    int32_t mStepPhase = 0;
+    int32_t mStepDepth = 0;
+    double mSpeed = 1.0;
+    bool mPaused = false;
+    int32_t mDemoJumpTarget = 0;
+    bool mJumpToEnd = false;
+    bool mDrawAfterJump = false;
+    DWORD mLastPresentTime = 0;
+    std::atomic<DWORD> mNextDrawTime{0}; // read by the cursor thread
+    int32_t mFrameStepMode = 0;
+    int32_t mCursorId = 0;
+    SoundManager* mSoundManager = nullptr; // owned
+    HCURSOR mHandCursor = nullptr;
+    HCURSOR mDragCursor = nullptr;
+    std::list<std::pair<int32_t, Widget*>> mWidgetsToDelete;
+    bool mMouseInWindow = false;
+    bool mRunning = false;
+    bool mActive = true;
+    bool mMinimized = false;
+    bool mSizeMinimized = false;
+    bool mDisabled = false;
+    bool mHasFocus = true;
+    int32_t mDrawTimeTotal = 0;
+    bool mShowOverlay = false;
+    int32_t mOverlayMode = 0;
+    int32_t mPresentTimeTotal = 0;
+    bool mLoadingThreadStarted = false;
+    std::atomic<bool> mLoadingThreadDone{false}; // written last by the loading thread
+    bool mLoadingCompleted = false;
+    bool mAltEnterSwitch = false;
+    bool mLoadingYield = false;
+    std::atomic<bool> mShutdownRequested{false};
+    std::atomic<bool> mCursorThreadRunning{false};
+    bool mCustomCursors = false;
+    bool mCursorImageChanged = false;
+    bool mLastRunClean = true;
+    // Demo state: recording and playback come with the demo stream.
+    bool mDemoRecording = false;
+    bool mDemoPlaying = false;
+    bool mCloseRequested = false;
+    std::string mDemoPrefix;
+    std::string mDemoFile;
+    std::atomic<int32_t> mDemoMouseX{0};
+    std::atomic<int32_t> mDemoMouseY{0};
+    int32_t mDemoLength = 0;
+    bool mDemoLoadingDone = false;
+    int32_t mDemoRecordUpdate = -1;
+    bool mDebugKeys = false;
+    bool mCtrlDown = false;
+    bool mAltDown = false;
+    int32_t mRefreshRate = 100;
+    bool mVSyncUpdates = false;
+    bool mVSyncUnreliable = false;
+    int32_t mFastSeconds = 0;
+    DWORD mLastRateCheckTime = 0;
+    int32_t mUpdatesSinceRateCheck = 0;
+    bool mWaitForVSync = false;
+    bool mWindowedFrameWait = true;
+    bool mWant3D = false;
+    bool mRun3DTest = false;
+    int32_t mMinVidMemory = 6;
+    int32_t mRecVidMemory = 14;
+    bool mStretchToFill = false;
+    Rect mScreenRect;
+    bool mUseHackAspect = false;
+    Ratio mHackAspect;
+    std::map<std::string, std::wstring> mStringTable;
+    ResourceManager* mResourceManager = nullptr; // owned
 
+public:
     LumoAppBase();
     ~LumoAppBase() override;
 
+    // Button listener (the application hears the stock dialogs' buttons).
+    void ButtonPressCount(int id, int clickCount) override;
+    void ButtonPress(int id) override;
+    void ButtonClicked(int id) override;
+    void ButtonHeld(int id) override;
+    void ButtonMouseEnter(int id) override;
+    void ButtonMouseLeave(int id) override;
+    void ButtonMouseMove(int id, int x, int y) override;
+
+    // Main loop.
+    virtual bool Process(bool allowSleep);
+    virtual void UpdateFrames();
+    virtual bool DoUpdateFrames();
+    virtual void UpdateFraction(float fraction);
+    virtual void CreateMainWindow();
+    virtual void ApplyCursor();
+    virtual void RefreshImages();
+    virtual void ReleaseNativeImageData();
+    virtual void ReleaseDerivedImageData();
+    virtual void LoadingFinished();
+    virtual MusicInterface* CreateMusicInterface(HWND window);
+    virtual void InitFinished();
+    virtual void ShutdownStarting();
+    virtual void MainLoopFinished();
+    virtual void LoadingThreadBody();
+    virtual void SaveSettings();
+    virtual void LoadSettings();
+    virtual void WindowSetupStarting();
+    virtual void EnterSystemPopup();
+    virtual void LeaveSystemPopup();
+    virtual int ShowMessageBoxWide(const std::wstring& text, const std::wstring& caption, UINT flags);
+    virtual int ShowMessageBox(const std::string& text, const std::string& caption, UINT flags);
+    virtual void ShowFatalErrorWide(const std::wstring& text);
+    virtual void ShowFatalError(const std::string& text);
+    virtual void WriteScreenSaverError(const std::string& text);
+    virtual void DeleteWidgetLater(Widget* widget);
+    virtual void UrlOpenFailed(const std::string& url);
+    virtual void UrlOpened(const std::string& url);
+    virtual bool OpenURL(const std::string& url, bool shutdownAfter);
+    virtual std::string ReadProductVersion(const std::string& path);
+    virtual void CrashOccurred();
+    virtual std::string GetCrashReportInfo();
+    virtual void GetCrashUploadFields(std::map<std::string, std::string*>& fields);
+    virtual void Shutdown();
+    virtual void ReadCommandLine();
+    virtual void SplitCommandLine(const std::string& commandLine);
+    virtual void ApplyCommandLineOption(const std::string& name, const std::string& value);
+    virtual void HandleNotifyMessage(int type, int param);
+    virtual void NotifyRunningInstance();
+    virtual void Start();
+    virtual void Init();
+    virtual void DDInterfaceInitStarting();
+    virtual void DDInterfaceInitFinished();
+    virtual bool HandleChangeDir(const char* folder);
+    virtual void PlaySample(int soundId, int pan);
+    virtual void PlaySample(int soundId);
+    virtual double GetMasterVolume();
+    virtual double GetMusicVolume();
+    virtual double GetSfxVolume();
+    virtual bool IsMuted();
+    virtual void SetMasterVolume(double volume);
+    virtual void SetMusicVolume(double volume);
+    virtual void SetSfxVolume(double volume);
+    virtual void Mute(bool autoMute);
+    virtual void Unmute(bool autoMute);
+    virtual double GetLoadingProgress();
+    virtual void ChangeScreenMode(bool windowed, bool use3D, bool force);
+    virtual void ChangeScreenMode(bool windowed);
+    virtual void ChangeScreenMode();
+    virtual void UseVideoMemoryBackBuffer(bool use);
+    virtual void ModalLayerOpened();
+    virtual void ModalLayerClosed();
+    virtual void GotFocus();
+    virtual void LostFocus();
+    virtual bool SwallowsAltKey(int character);
+    virtual bool HandleDebugKey(int key);
+    virtual bool FilterKeyDown(int key, bool ctrl, bool alt);
+    virtual void CloseRequested();
+    virtual void D3DTestFinished();
+    virtual std::string GetCrashAttachmentName();
+    virtual bool ReservedQuery(int a, int b);
+    virtual bool DrawDirtyStuff();
+    virtual void Redraw(Rect* area);
+    virtual void InitStarting();
+    virtual void RunMainLoop();
+    virtual bool RunAppStep(bool* updated);
+    virtual bool RunUntilUpdated();
+    virtual bool CanRestoreWindow();
+
+    // Dialog listener.
+    void DialogButtonPress(int dialogId, int buttonId) override;
+    void DialogButtonClicked(int dialogId, int buttonId) override;
+
+    bool IsScreenSaver() { return mScreenSaverMode; }
+
+    // Start-up and shutdown.
+    int32_t InitDisplay();
+    void LoadResourceManifest();
+    void ShowResourceError();
+    void QuitProcess(int code);
+    typedef HRESULT(WINAPI* ShellFolderFunc)(HWND, int, HANDLE, DWORD, LPSTR);
+    ShellFolderFunc LoadShellFolderFunction(const char* module, HMODULE* handle);
+
+    // Main loop.
+    void AccumulateUpdateTime();
+    void ResetUpdateClock();
+    void ProcessDeferredDeletes();
+
+    // Window procedure and input queue.
+    static LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    bool DispatchQueuedMessage();
+    void UpdateFocusState();
+    void ClearHeldKeys();
+
+    // Cursor and loading threads.
+    void StartCursorThread();
+    static void CursorThreadProc(void* app);
+    void StartLoadingThread();
+    static void LoadingThreadProc(void* app);
+    void WaitForLoadingThread();
+
+    // Clipboard.
+    void CopyToClipboard(const std::string& text);
+    std::string GetClipboard();
+
+    // Screen mode, 3D, cursors and image registry.
     bool Is3DEnabled();
+    void SetUse3D(bool use3D, bool save);
+    void SetCursor(int cursorId);
+    int GetCursor() { return mCursorId; }
+    void PurgeSharedImages();
     void RegisterImage(MemoryImage* image);
     void UnregisterImage(MemoryImage* image);
     void ReleaseImageTextures(MemoryImage* image);
+
+    // String table and screensaver.
+    std::wstring GetStringWide(const std::string& id, const std::wstring& fallback);
+    std::string GetString(const std::string& id, const std::string& fallback);
+    void CheckScreenSaverTimeout(DWORD now);
+
+    // Demo stream.
+    void PlayDemoRecords();
+    std::string RouteStringThroughDemo(const std::string& text);
+    bool ReadDemoBuffer(std::string& error);
+    void WriteDemoBuffer();
+    void ShowJumpToTimeDialog();
+    void ShowMarkerListDialog();
+    void ToggleDemoVolumes();
+
+private:
+    void CompleteLoading();
+    void ApplyPlaybackKey(int character);
+    void MakeBuiltInCursors();
+    bool mShutdownSaved = false;
+    DWORD mLastJumpDrawTick = 0;
+    bool mLastJumpDrawTickSet = false;
+    DWORD mLastScreenSaverCheck = 0;
+    DWORD mLastRedrawRetry = 0;
 };
 
 // The one application object; null while none exists.
 extern LumoAppBase* gAppBase;
+// Read only by the crash catcher.
+extern LumoAppBase* gCrashReportApp;
+
+// Process-wide flags of the frame and the display.
+extern bool gRedrawFailed;
+extern bool gScreenSaverIdle;
+extern bool gHardwareAccelFailed;
+
+// Modules loaded by the constructor (null when missing).
+extern HMODULE gVersionModule;
+extern HMODULE gDDrawModule;
+extern HMODULE gDSoundModule;
+extern HINSTANCE gHInstance;
+
+// Ends the process with the code (tests may replace it so that a fatal path returns).
+typedef void (*QuitProcessHandler)(int code);
+void SetQuitProcessHandler(QuitProcessHandler handler);
 
 } // namespace Lumo

@@ -1,0 +1,427 @@
+// The main loop: fixed updates of mUpdateInterval ms, drawing when something
+// changed, sleeping the rest of each period; nested loops for modal waits.
+#include "app/LumoAppBase.h"
+
+#include "app/PerfTimer.h"
+#include "app/Profiler.h"
+#include "audio/MusicInterface.h"
+#include "audio/SoundManager.h"
+#include "graphics/DDInterface.h"
+#include "graphics/MemoryImage.h"
+#include "widgets/WidgetManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Lumo {
+
+namespace {
+
+struct SectionGuard {
+    const char* name;
+    explicit SectionGuard(const char* n) : name(n) { ProfilerBeginSection(name); }
+    ~SectionGuard() { ProfilerEndSection(name); }
+};
+
+} // namespace
+
+void LumoAppBase::RunMainLoop()
+{
+    while (!mShutdown) {
+        mLeaveNestedLoops = false;
+        RunUntilUpdated();
+    }
+}
+
+bool LumoAppBase::RunUntilUpdated()
+{
+    for (;;) {
+        bool updated = false;
+        if (!RunAppStep(&updated))
+            return false;
+        if (updated)
+            return true;
+    }
+}
+
+bool LumoAppBase::RunAppStep(bool* updated)
+{
+    if (updated)
+        *updated = false;
+    if (mLeaveNestedLoops)
+        return false;
+
+    if (mStepPhase == 3)
+        mStepPhase = 0;
+    mStepDepth++;
+
+    if (mStepPhase == 0) {
+        MSG msg;
+        while (!mShutdown && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        PlayDemoRecords();
+        if (!DispatchQueuedMessage())
+            mStepPhase = 1;
+    } else if (mFrameStepMode == 2) {
+        Sleep((DWORD)mUpdateInterval);
+        mStepPhase = 3;
+    } else if (mFrameStepMode == 1) {
+        mFrameStepMode = 2;
+        DoUpdateFrames();
+        UpdateFraction(1.0f);
+        DrawDirtyStuff();
+    } else {
+        int32_t before = mUpdateCount;
+        Process(true);
+        if (updated)
+            *updated = mUpdateCount != before;
+    }
+
+    mStepDepth--;
+    return true;
+}
+
+bool LumoAppBase::Process(bool allowSleep)
+{
+    if (mShutdownRequested)
+        Shutdown();
+
+    bool vsync = !mDemoPlaying && mVSyncUpdates && !mLastDrawEmpty && !mVSyncUnreliable &&
+                 (!mWindowFramed || (mWaitForVSync && !mWindowedFrameWait));
+
+    double period;
+    double steps;
+    if (mVSyncUpdates) {
+        period = 1000.0 / mRefreshRate / mSpeed;
+        steps = (float)(1000.0 / ((double)mRefreshRate * mUpdateInterval));
+    } else {
+        period = mUpdateInterval / mSpeed;
+        steps = 1.0;
+    }
+
+    if (mDemoPlaying && (mUpdateCount < mDemoJumpTarget || mJumpToEnd)) {
+        if (!mCatchUpMuted && !mDrawAfterJump) {
+            mCatchUpMuted = true;
+            Mute(true);
+        }
+        while (mUpdateCount < mDemoJumpTarget || mJumpToEnd) {
+            ResetUpdateClock();
+            int32_t before = mUpdateCount;
+            if (DoUpdateFrames()) {
+                mUpdateFraction += steps - 1;
+                ProcessDeferredDeletes();
+                while (mUpdateFraction >= 1) {
+                    PlayDemoRecords();
+                    if (!DoUpdateFrames())
+                        break;
+                    ProcessDeferredDeletes();
+                    mUpdateFraction -= 1;
+                }
+                UpdateFraction((float)steps);
+                ProcessDeferredDeletes();
+            }
+            if (mUpdateCount == before)
+                return true;
+            DWORD tick = GetTickCount();
+            if (!mLastJumpDrawTickSet) {
+                mLastJumpDrawTick = tick;
+                mLastJumpDrawTickSet = true;
+            }
+            if (tick - mLastJumpDrawTick >= 1000 || mDrawAfterJump) {
+                mDrawAfterJump = false;
+                mLastJumpDrawTick = tick;
+                DrawDirtyStuff();
+                return true;
+            }
+        }
+        if (mCatchUpMuted) {
+            mCatchUpMuted = false;
+            if (mSoundManager)
+                mSoundManager->StopAllSounds();
+            Unmute(true);
+        }
+    }
+
+    if (mPaused || !(mSpeed > 0)) {
+        ProcessDeferredDeletes();
+        return true;
+    }
+
+    DWORD start = timeGetTime();
+    DWORD slept = 0;
+    if (!vsync)
+        AccumulateUpdateTime();
+
+    bool drawOrSleep = mStepPhase != 1 && mStepPhase != 2;
+    if (mStepPhase == 1) {
+        mPassesSinceUpdate++;
+        if (mPassesSinceUpdate >= (int32_t)std::ceil(mSpeed * 10) && mLoadingCompleted) {
+            drawOrSleep = true;
+        } else if (vsync ? (mUpdatePendingDraw && mElapsedMs < (int)(period * 0.75)) : (mElapsedMs < period)) {
+            drawOrSleep = true;
+        } else {
+            if (!mDemoPlaying && mSpeed == 1.0) {
+                mUpdatesSinceRateCheck++;
+                if (mUpdatesSinceRateCheck >= (mUpdateInterval + 999) / mUpdateInterval) {
+                    if (start - mLastRateCheckTime > 800) {
+                        mFastSeconds = 0;
+                    } else if (++mFastSeconds >= 3) {
+                        mVSyncUnreliable = true;
+                    }
+                    mLastRateCheckTime = start;
+                    mUpdatesSinceRateCheck = 0;
+                }
+            }
+            if (DoUpdateFrames())
+                mStepPhase = 2;
+            mUpdatePendingDraw = true;
+        }
+    } else if (mStepPhase == 2) {
+        mUpdateFraction += steps - 1;
+        mStepPhase = 3;
+        ProcessDeferredDeletes();
+        while (mUpdateFraction >= 1) {
+            PlayDemoRecords();
+            mPassesSinceUpdate++;
+            if (!DoUpdateFrames())
+                break;
+            ProcessDeferredDeletes();
+            mUpdateFraction -= 1;
+        }
+        UpdateFraction((float)steps);
+        ProcessDeferredDeletes();
+        if (vsync)
+            mElapsedMs = std::max(mElapsedMs - period - (double)0.2f, 0.0);
+        else
+            mElapsedMs -= period;
+    }
+
+    if (drawOrSleep) {
+        mStepPhase = 3;
+        mPassesSinceUpdate = 0;
+        if (mUpdatePendingDraw) {
+            DrawDirtyStuff();
+        } else {
+            int wait = (int)(period - mElapsedMs);
+            if (wait > 0) {
+                if (!allowSleep)
+                    return false;
+                mSleepCount++;
+                Sleep((DWORD)wait);
+                slept = (DWORD)wait;
+            }
+        }
+    }
+
+    if (mLoadingYield) {
+        int64_t y = ((int64_t)(DWORD)(timeGetTime() - slept - start)) * 2 - slept;
+        if (y > 250)
+            y = 250;
+        if (y >= 0) {
+            if (!allowSleep)
+                return false;
+            Sleep((DWORD)y);
+        }
+    }
+
+    ProcessDeferredDeletes();
+    return true;
+}
+
+void LumoAppBase::AccumulateUpdateTime()
+{
+    DWORD now = timeGetTime();
+    if (mLastElapsedTime == 0) {
+        mLastElapsedTime = now;
+        return;
+    }
+    DWORD delta = now - mLastElapsedTime;
+    mElapsedMs = std::min(mElapsedMs + delta, 200.0);
+    mLastElapsedTime = now;
+}
+
+void LumoAppBase::ResetUpdateClock()
+{
+    mElapsedMs = 0;
+    mLastElapsedTime = timeGetTime();
+}
+
+void LumoAppBase::CompleteLoading()
+{
+    mLoadingCompleted = true;
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
+    mLoadingYield = false;
+    LoadingFinished();
+}
+
+bool LumoAppBase::DoUpdateFrames()
+{
+    SectionGuard section("LumoAppBase::DoUpdateFrames");
+    if (gScreenSaverIdle)
+        return false;
+    if (mDemoPlaying) {
+        if (mLoadingThreadDone && !mLoadingCompleted && mDemoLoadingDone)
+            CompleteLoading();
+        if (mLoadingCompleted != mDemoLoadingDone || mUpdateCount == mDemoRecordUpdate)
+            return false;
+    } else if (mLoadingThreadDone && !mLoadingCompleted) {
+        CompleteLoading();
+        // (A recording writes the loading-finished record here once the demo stream exists.)
+    }
+    UpdateFrames();
+    return true;
+}
+
+void LumoAppBase::UpdateFrames()
+{
+    mUpdateCount++;
+    if (!mMinimized)
+        mWidgetManager->UpdateFrame();
+    if (mMusicInterface)
+        mMusicInterface->Update();
+    PurgeSharedImages();
+}
+
+void LumoAppBase::UpdateFraction(float fraction)
+{
+    if (mVSyncUpdates && !mMinimized)
+        mWidgetManager->UpdateFrameF(fraction);
+}
+
+bool LumoAppBase::DrawDirtyStuff()
+{
+    SectionGuard section("LumoAppBase::DrawDirtyStuff");
+    if (gRedrawFailed) {
+        Redraw(nullptr);
+        mUpdatePendingDraw = false;
+        mLastDrawEmpty = true;
+        return false;
+    }
+
+    // (The statistics overlay prepares its image here once it exists.)
+
+    DWORD now = timeGetTime();
+    if (now - mLastScreenSaverCheck > 1000) {
+        mLastScreenSaverCheck = now;
+        CheckScreenSaverTimeout(now);
+    }
+    if (gScreenSaverIdle) {
+        mUpdatePendingDraw = false;
+        mLastDrawEmpty = true;
+        return false;
+    }
+
+    mInDrawScreen = true;
+    if (!Is3DEnabled())
+        SetUse3D(true, true);
+    bool drew = Is3DEnabled() ? mWidgetManager->DrawScreen() : false;
+    mInDrawScreen = false;
+
+    if (!(drew || timeGetTime() - mLastPresentTime >= 1000 || mCursorImageChanged) ||
+        (int32_t)(now - mNextDrawTime.load()) < 0) {
+        mUpdatePendingDraw = false;
+        mLastDrawEmpty = true;
+        return false;
+    }
+
+    mDrawCount++;
+    mLastDrawEmpty = false;
+    mDrawTimeTotal += (int32_t)(timeGetTime() - now);
+
+    if (mWaitForVSync && mWindowFramed && mWindowedFrameWait && mDDInterface) {
+        DWORD since = timeGetTime() - mLastPresentTime;
+        if (since < (DWORD)mDDInterface->mFrameTime)
+            Sleep((DWORD)mDDInterface->mFrameTime - since);
+    }
+
+    DWORD presentStart = timeGetTime();
+    mLastPresentTime = presentStart;
+    Redraw(nullptr);
+    AccumulateUpdateTime();
+    DWORD after = timeGetTime();
+    mPresentTimeTotal += (int32_t)(after - presentStart);
+    if (mLoadingThreadStarted && !mLoadingThreadDone) {
+        int32_t pass = (int32_t)(after - now);
+        DWORD next = mNextDrawTime.load() + (DWORD)(std::max(pass, 15) + 35);
+        mNextDrawTime = (int32_t)(next - after) < 0 ? after : next;
+    } else {
+        mNextDrawTime = after;
+    }
+    mUpdatePendingDraw = false;
+    mCursorImageChanged = false;
+    return true;
+}
+
+void LumoAppBase::Redraw(Rect* area)
+{
+    SectionGuard section("LumoAppBase::Redraw");
+    if (mInDrawScreen || mShutdown || gScreenSaverIdle || !mDDInterface)
+        return;
+    if (mDDInterface->Redraw(area)) {
+        if (gRedrawFailed) {
+            gRedrawFailed = false;
+            mLastRedrawRetry = 0;
+        }
+        return;
+    }
+
+    gHardwareAccelFailed = false;
+    gRedrawFailed = true;
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof(placement);
+    GetWindowPlacement(mHWnd, &placement);
+    DWORD now = GetTickCount();
+    bool retry = (mActive || (now - mLastRedrawRetry > 1000 && mWindowFramed)) &&
+                 placement.showCmd != SW_SHOWMINIMIZED && !mMinimized;
+    if (!retry)
+        return;
+    mLastRedrawRetry = now;
+    mWidgetManager->mScreenImage = nullptr;
+
+    if (mWindowed && (mWidth >= GetSystemMetrics(SM_CXFULLSCREEN) || mHeight >= GetSystemMetrics(SM_CYFULLSCREEN))) {
+        if (mFullScreenFailed) {
+            ShowFatalError(GetString("PLEASE_SET_COLOR_DEPTH", "Please set your desktop color depth to 16 bit."));
+            Shutdown();
+        } else {
+            mForcedFullScreen = true;
+            ChangeScreenMode(false);
+        }
+        return;
+    }
+
+    int32_t result = InitDisplay();
+    if (result == DDInterface::RESULT_INVALID_COLOR_DEPTH && mWindowed) {
+        if (mActive) {
+            ChangeScreenMode(false);
+            mForcedFullScreen = true;
+        }
+    } else if (result == DDInterface::RESULT_3D_FAIL) {
+        SetUse3D(false, true);
+    } else if (result == 0) {
+        RefreshImages();
+        mWidgetManager->mScreenImage = mDDInterface->mScreenImage;
+        mWidgetManager->MarkAllDirty();
+    }
+}
+
+void LumoAppBase::DeleteWidgetLater(Widget* widget)
+{
+    mWidgetsToDelete.push_back(std::make_pair(mStepDepth, widget));
+}
+
+void LumoAppBase::ProcessDeferredDeletes()
+{
+    for (auto it = mWidgetsToDelete.begin(); it != mWidgetsToDelete.end();) {
+        if (it->first < mStepDepth) {
+            ++it;
+            continue;
+        }
+        Widget* widget = it->second;
+        it = mWidgetsToDelete.erase(it);
+        delete widget;
+    }
+}
+
+} // namespace Lumo

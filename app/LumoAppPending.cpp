@@ -1,0 +1,226 @@
+// Operations of the application object whose own code comes with later work:
+// screen modes and cursors, message boxes and the string table, the screensaver,
+// settings, the command line, links and product version, and the demo stream.
+// Each body here is the least that keeps the frame running; the full versions
+// replace them in place.
+#include "app/LumoAppBase.h"
+
+#include "app/Common.h"
+#include "graphics/DDInterface.h"
+#include "graphics/MemoryImage.h"
+#include "platform/version_info.h"
+#include "widgets/WidgetManager.h"
+
+#include <cstdio>
+
+namespace Lumo {
+
+// --- Screen mode, 3D switch, cursors and images --------------------------------------
+
+void LumoAppBase::ChangeScreenMode(bool windowed, bool use3D, bool force)
+{
+    if (mForcedFullScreen)
+        windowed = false;
+    if (windowed == mWindowed && !force) {
+        SetUse3D(use3D, true);
+        return;
+    }
+    mWindowed = windowed;
+    CreateMainWindow();
+    SetUse3D(use3D, true);
+}
+
+void LumoAppBase::ChangeScreenMode(bool windowed) { ChangeScreenMode(windowed, Is3DEnabled(), false); }
+void LumoAppBase::ChangeScreenMode() { ChangeScreenMode(mWindowed, Is3DEnabled(), false); }
+void LumoAppBase::UseVideoMemoryBackBuffer(bool use) { mVideoMemoryBackBuffer = use; }
+
+void LumoAppBase::SetUse3D(bool use3D, bool)
+{
+    if (mDDInterface)
+        mDDInterface->mIs3D = use3D;
+}
+
+void LumoAppBase::SetCursor(int cursorId)
+{
+    mCursorId = cursorId;
+    ApplyCursor();
+}
+
+void LumoAppBase::ApplyCursor()
+{
+    if (mCrashed || mCursorId < 0 || mCursorId >= NUM_CURSORS) {
+        ::SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        return;
+    }
+    switch (mCursorId) {
+    case CURSOR_HAND: ::SetCursor(mHandCursor); break;
+    case CURSOR_DRAGGING: ::SetCursor(mDragCursor); break;
+    case CURSOR_TEXT: ::SetCursor(LoadCursorA(nullptr, IDC_IBEAM)); break;
+    case CURSOR_WAIT: ::SetCursor(LoadCursorA(nullptr, IDC_WAIT)); break;
+    case CURSOR_NONE: ::SetCursor(nullptr); break;
+    default: ::SetCursor(LoadCursorA(nullptr, IDC_ARROW)); break;
+    }
+}
+
+void LumoAppBase::RefreshImages()
+{
+    for (MemoryImage* image : std::set<MemoryImage*>(mImageSet))
+        image->ReapplyPurgeAndPalettize();
+}
+
+void LumoAppBase::ReleaseNativeImageData()
+{
+    for (MemoryImage* image : std::set<MemoryImage*>(mImageSet))
+        image->DeleteNativeData();
+}
+
+void LumoAppBase::ReleaseDerivedImageData()
+{
+    for (MemoryImage* image : std::set<MemoryImage*>(mImageSet))
+        image->DeleteExtraBuffers();
+}
+
+void LumoAppBase::PurgeSharedImages()
+{
+    mSharedImagesDirty = false;
+}
+
+// --- Message boxes, string table and screensaver -----------------------------------
+
+std::wstring LumoAppBase::GetStringWide(const std::string& id, const std::wstring& fallback)
+{
+    auto it = mStringTable.find(id);
+    return it != mStringTable.end() ? it->second : fallback;
+}
+
+std::string LumoAppBase::GetString(const std::string& id, const std::string& fallback)
+{
+    auto it = mStringTable.find(id);
+    return it != mStringTable.end() ? WStringToString(it->second) : fallback;
+}
+
+void LumoAppBase::EnterSystemPopup() { mInSystemPopup = true; }
+
+void LumoAppBase::LeaveSystemPopup()
+{
+    mInSystemPopup = false;
+    ResetUpdateClock();
+    ClearHeldKeys();
+}
+
+int LumoAppBase::ShowMessageBoxWide(const std::wstring& text, const std::wstring& caption, UINT flags)
+{
+    EnterSystemPopup();
+    int result = MessageBoxW(mHWnd, text.c_str(), caption.c_str(), flags);
+    LeaveSystemPopup();
+    return result;
+}
+
+int LumoAppBase::ShowMessageBox(const std::string& text, const std::string& caption, UINT flags)
+{
+    if (mScreenSaverMode) {
+        WriteScreenSaverError(text);
+        return IDOK;
+    }
+    EnterSystemPopup();
+    int result = MessageBoxA(mHWnd, text.c_str(), caption.c_str(), flags);
+    LeaveSystemPopup();
+    return result;
+}
+
+void LumoAppBase::ShowFatalErrorWide(const std::wstring& text)
+{
+    ShowFatalError(WStringToString(text));
+}
+
+void LumoAppBase::ShowFatalError(const std::string& text)
+{
+    if (mScreenSaverMode) {
+        WriteScreenSaverError(text);
+        return;
+    }
+    EnterSystemPopup();
+    if (!mShutdown)
+        MessageBoxA(mHWnd, text.c_str(), GetString("FATAL_ERROR", "FATAL ERROR").c_str(), MB_ICONERROR);
+    LeaveSystemPopup();
+}
+
+void LumoAppBase::WriteScreenSaverError(const std::string& text)
+{
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void LumoAppBase::CheckScreenSaverTimeout(DWORD) {}
+
+// --- Settings and command line -----------------------------------------------------
+
+void LumoAppBase::SaveSettings() {}
+void LumoAppBase::LoadSettings() {}
+
+void LumoAppBase::ReadCommandLine()
+{
+    mCommandLineRead = true;
+}
+
+void LumoAppBase::SplitCommandLine(const std::string&) {}
+
+void LumoAppBase::ApplyCommandLineOption(const std::string& name, const std::string&)
+{
+    ShowFatalError(GetString("INVALID_COMMANDLINE_PARAM", "Invalid command line parameter: ") + name);
+    QuitProcess(0);
+}
+
+// --- Links and product version ------------------------------------------------------
+
+void LumoAppBase::UrlOpenFailed(const std::string&)
+{
+    mOpeningURL = false;
+}
+
+void LumoAppBase::UrlOpened(const std::string&)
+{
+    mOpeningURL = false;
+}
+
+bool LumoAppBase::OpenURL(const std::string&, bool)
+{
+    return false;
+}
+
+std::string LumoAppBase::ReadProductVersion(const std::string& path)
+{
+    DWORD handle = 0;
+    DWORD size = GetFileVersionInfoSizeA(path.c_str(), &handle);
+    if (size == 0)
+        return std::string();
+    std::vector<char> data(size);
+    if (!GetFileVersionInfoA(path.c_str(), handle, size, data.data()))
+        return std::string();
+    void* value = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueA(data.data(), "\\StringFileInfo\\040904B0\\ProductVersion", &value, &length) || !value)
+        return std::string();
+    return std::string(static_cast<const char*>(value));
+}
+
+// --- Demo stream ---------------------------------------------------------------------
+
+void LumoAppBase::PlayDemoRecords() {}
+
+std::string LumoAppBase::RouteStringThroughDemo(const std::string& text)
+{
+    return text;
+}
+
+bool LumoAppBase::ReadDemoBuffer(std::string& error)
+{
+    error = "Demo playback is not available.";
+    return false;
+}
+
+void LumoAppBase::WriteDemoBuffer() {}
+void LumoAppBase::ShowJumpToTimeDialog() {}
+void LumoAppBase::ShowMarkerListDialog() {}
+void LumoAppBase::ToggleDemoVolumes() {}
+
+} // namespace Lumo

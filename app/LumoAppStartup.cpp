@@ -1,0 +1,490 @@
+// Start-up, the main window and display, Start, Shutdown, the single instance,
+// the process exit and the crash hooks.
+#include "app/LumoAppBase.h"
+
+#include "app/Common.h"
+#include "app/MTRand.h"
+#include "app/Paths.h"
+#include "audio/DSoundManager.h"
+#include "audio/MusicInterface.h"
+#include "graphics/DDInterface.h"
+#include "graphics/MemoryImage.h"
+#include "platform/crt_rand.h"
+#include "resources/PakFile.h"
+#include "resources/PakInterface.h"
+#include "resources/ResourceManager.h"
+#include "widgets/WidgetManager.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace Lumo {
+
+namespace {
+
+void DefaultQuitProcess(int code)
+{
+    std::exit(code);
+}
+
+QuitProcessHandler gQuitProcessHandler = DefaultQuitProcess;
+
+} // namespace
+
+void SetQuitProcessHandler(QuitProcessHandler handler)
+{
+    gQuitProcessHandler = handler ? handler : DefaultQuitProcess;
+}
+
+void LumoAppBase::QuitProcess(int code)
+{
+    // Threads that read the application must stop before exit handlers run.
+    mShutdown = true;
+    for (int i = 0; i < 100 && mCursorThreadRunning; i++)
+        Sleep(10);
+    gQuitProcessHandler(code);
+}
+
+LumoAppBase::ShellFolderFunc LumoAppBase::LoadShellFolderFunction(const char* module, HMODULE* handle)
+{
+    HMODULE library = LoadLibraryA(module);
+    if (!library) {
+        *handle = nullptr;
+        return nullptr;
+    }
+    ShellFolderFunc func = reinterpret_cast<ShellFolderFunc>(GetProcAddress(library, "SHGetFolderPathA"));
+    if (!func) {
+        FreeLibrary(library);
+        *handle = nullptr;
+        return nullptr;
+    }
+    *handle = library;
+    return func;
+}
+
+void LumoAppBase::Init()
+{
+    mMainThreadId = GetCurrentThreadId();
+    if (mShutdown)
+        return;
+
+    // The memory display stands in for DirectDraw until the display back end brings
+    // its "ddraw.dll" module; only the sound module can be missing for now.
+    if (!gDSoundModule) {
+        std::string caption = GetString("YOU_NEED_DIRECTX", "You need DirectX");
+        std::string text = GetString("APP_REQUIRES_DIRECTX",
+                                     "This application requires DirectX to run.  You can get DirectX at "
+                                     "https://www.microsoft.com/directx");
+        MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_ICONERROR);
+        QuitProcess(0);
+        return;
+    }
+
+    InitStarting();
+
+    if (IsVistaOrLater() || !IsWin9x()) {
+        HMODULE module = nullptr;
+        ShellFolderFunc getFolder = LoadShellFolderFunction("shell32.dll", &module);
+        if (!getFolder)
+            getFolder = LoadShellFolderFunction("shfolder.dll", &module);
+        if (getFolder) {
+            char buffer[MAX_PATH] = {};
+            getFolder(nullptr, CSIDL_APPDATA, nullptr, 0, buffer);
+            std::string folder = buffer;
+            while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/'))
+                folder.pop_back();
+            folder += "\\" + mCompanyName + "\\" + mProductName + "\\";
+            SetAppDataFolder(folder);
+            bool absolute = mDemoFile.size() >= 2 && (mDemoFile[1] == ':' || (mDemoFile.size() >= 3 && mDemoFile[2] == '\\'));
+            if (!absolute)
+                mDemoFile = folder + mDemoFile;
+            FreeLibrary(module);
+        }
+    }
+
+    LoadSettings();
+    if (!mCommandLineRead)
+        ReadCommandLine();
+    if (mShutdown)
+        return;
+
+    if (mScreenSaverMode)
+        mSingleInstance = false;
+
+    if (!gHInstance)
+        gHInstance = GetModuleHandleA(nullptr);
+
+    if (!HandleChangeDir(mProgramFolder.c_str()))
+        _chdir(mProgramFolder.c_str());
+
+    if (PakInterface* pak = GetPakInterface())
+        pak->AddPakFile("main.pak");
+
+    mNotifyMessage = RegisterWindowMessageA((mProductName + "Notify").c_str());
+
+    mInstanceMutex = CreateMutexA(nullptr, TRUE, (mProductName + "Mutex").c_str());
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        NotifyRunningInstance();
+        if (mShutdown)
+            return;
+    }
+
+    mRandomSeed = (int32_t)GetTickCount();
+    SeedRandom(mRandomSeed);
+
+    if (mDemoPlaying) {
+        std::string error;
+        if (!ReadDemoBuffer(error)) {
+            mDemoPlaying = false;
+            ShowFatalError(error);
+            QuitProcess(0);
+            return;
+        }
+    }
+
+    // Seeded from the run's seed (not a fresh tick) so that a replayed demo draws the same numbers.
+    srand((unsigned)mRandomSeed);
+
+    WNDCLASSA wc = {};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = WndProc;
+    wc.hInstance = gHInstance;
+    wc.hIcon = LoadIconA(gHInstance, "IDI_MAIN_ICON");
+    wc.lpszClassName = "MainWindow";
+    RegisterClassA(&wc);
+    WNDCLASSA invis = {};
+    invis.lpfnWndProc = WndProc;
+    invis.hInstance = gHInstance;
+    invis.lpszClassName = "InvisWindow";
+    RegisterClassA(&invis);
+
+    mInvisibleHWnd = CreateWindowExA(0, "InvisWindow", mWindowTitle.c_str(), 0, 0, 0, 0, 0, nullptr, nullptr,
+                                     gHInstance, nullptr);
+    if (mInvisibleHWnd)
+        SetWindowLongPtrA(mInvisibleHWnd, GWL_USERDATA, (LONG_PTR)this);
+
+    MakeBuiltInCursors();
+
+    WindowSetupStarting();
+
+    mWidgetManager->SetMouseRects(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
+
+    if (mWindowed) {
+        if (mWidth >= GetSystemMetrics(SM_CXFULLSCREEN) || mHeight >= GetSystemMetrics(SM_CYFULLSCREEN)) {
+            mWindowed = false;
+            mForcedFullScreen = true;
+        }
+    }
+
+    CreateMainWindow();
+    if (mShutdown)
+        return;
+
+    // (Playback reads the screen-mode record here once the demo stream exists.)
+
+    if (!mSoundManager)
+        mSoundManager = new DSoundManager(mNoSound ? nullptr : mHWnd, mUseFMOD);
+    SetSfxVolume(mSfxVolume);
+    mMusicInterface = CreateMusicInterface(mInvisibleHWnd);
+    SetMusicVolume(mMusicVolume);
+
+    if (mScreenSaverMode)
+        SetCursor(CURSOR_NONE);
+
+    InitFinished();
+    mInitialized = true;
+}
+
+void LumoAppBase::MakeBuiltInCursors()
+{
+    // 32 x 32 monochrome: white shapes with a black outline on a transparent ground.
+    // Rows of the shapes, '#' outline, '.' white, ' ' transparent.
+    static const char* const kHand[] = {
+        "           ##         ", "          #..#        ", "          #..#        ", "          #..#        ",
+        "          #..#        ", "          #..###      ", "          #..#..###   ", "          #..#..#..## ",
+        "      ## #..#..#..#..#", "     #..##........#..#", "     #...#...........#", "      #..............#",
+        "      #..............#", "       #.............#", "       #............# ", "        #...........# ",
+        "        #..........#  ", "         #.........#  ", "         #.........#  ", "         ###########  ",
+    };
+    static const char* const kDrag[] = {
+        "            ##              ", "         ## #..###         ", "        #..##..#..#        ",
+        "        #..##..#..# #      ", "         #..#..#..##.#     ", "         #..#..#..#..#     ",
+        "       ## #........#..#    ", "      #..##...........#    ", "      #...#..........#     ",
+        "       #.............#     ", "        #............#     ", "        #...........#      ",
+        "         #..........#      ", "          #.........#      ", "          #.........#      ",
+        "          ###########      ",
+    };
+    auto make = [](const char* const* rows, int count, int hotX, int hotY) {
+        uint8_t andMask[128];
+        uint8_t xorMask[128] = {};
+        for (int i = 0; i < 128; i++)
+            andMask[i] = 0xFF;
+        for (int y = 0; y < count && y < 32; y++) {
+            for (int x = 0; rows[y][x] != 0 && x < 32; x++) {
+                char c = rows[y][x];
+                if (c == ' ')
+                    continue;
+                int byte = y * 4 + x / 8;
+                uint8_t bit = (uint8_t)(0x80 >> (x % 8));
+                andMask[byte] &= (uint8_t)~bit;
+                if (c == '.')
+                    xorMask[byte] |= bit;
+            }
+        }
+        return CreateCursor(gHInstance, hotX, hotY, 32, 32, andMask, xorMask);
+    };
+    mHandCursor = make(kHand, (int)(sizeof(kHand) / sizeof(kHand[0])), 11, 4);
+    mDragCursor = make(kDrag, (int)(sizeof(kDrag) / sizeof(kDrag[0])), 15, 10);
+}
+
+void LumoAppBase::CreateMainWindow()
+{
+    if (mHWnd) {
+        SetWindowLongPtrA(mHWnd, GWL_USERDATA, 0);
+        DestroyWindow(mHWnd);
+        mHWnd = nullptr;
+        mWidgetManager->mScreenImage = nullptr;
+    }
+
+    if (!mDemoPlaying && !mWindowed) {
+        mHWnd = CreateWindowExA(WS_EX_TOPMOST, "MainWindow", mWindowTitle.c_str(), WS_POPUP | WS_VISIBLE, 0, 0,
+                                mWidth, mHeight, nullptr, nullptr, gHInstance, nullptr);
+        mWindowFramed = false;
+    } else {
+        DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+        RECT outer = {0, 0, mWidth, mHeight};
+        AdjustWindowRect(&outer, style, FALSE);
+        int outerWidth = outer.right - outer.left;
+        int outerHeight = outer.bottom - outer.top;
+        RECT work = {0, 0, 0, 0};
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+        int x = 64;
+        int y = 64;
+        if (mPreferredX != -1) {
+            x = mPreferredX;
+            y = mPreferredY;
+            if (x < work.left + 4)
+                x = work.left + 4;
+            if (y < work.top + 4)
+                y = work.top + 4;
+            if (x + outerWidth >= work.right - 4)
+                x = work.right - 4 - outerWidth;
+            if (y + outerHeight >= work.bottom - 4)
+                y = work.bottom - 4 - outerHeight;
+        }
+        mHWnd = CreateWindowExA(0, "MainWindow", mWindowTitle.c_str(), style, x, y, outerWidth, outerHeight, nullptr,
+                                nullptr, gHInstance, nullptr);
+        if (mHWnd && mPreferredX == -1) {
+            int cx = work.left + (work.right - work.left - outerWidth) / 2;
+            int cy = work.top + (int)((work.bottom - work.top - outerHeight) * 0.382);
+            MoveWindow(mHWnd, cx, cy, outerWidth, outerHeight, FALSE);
+        }
+        mWindowFramed = true;
+    }
+
+    if (mHWnd)
+        SetWindowLongPtrA(mHWnd, GWL_USERDATA, (LONG_PTR)this);
+
+    if (!mDDInterface) {
+        mDDInterface = new DDInterface(this);
+        if (mWant3D) {
+            mWant3D = false;
+            mRun3DTest = true;
+        }
+    }
+
+    int32_t result = InitDisplay();
+
+    if (mWindowed && result == DDInterface::RESULT_INVALID_COLOR_DEPTH) {
+        if (mFullScreenFailed) {
+            ShowFatalError(GetString("PLEASE_SET_COLOR_DEPTH", "Please set your desktop color depth to 16 bit."));
+            QuitProcess(1);
+            return;
+        }
+        mForcedFullScreen = true;
+        ChangeScreenMode(false);
+        return;
+    }
+    if (!mWindowed &&
+        (result == DDInterface::RESULT_EXCLUSIVE_FAIL || result == DDInterface::RESULT_DISPLAY_MODE_FAIL)) {
+        mFullScreenFailed = true;
+        ChangeScreenMode(true);
+        result = DDInterface::RESULT_OK;
+    } else if (result == DDInterface::RESULT_3D_FAIL) {
+        SetUse3D(false, true);
+        return;
+    } else if (result != DDInterface::RESULT_OK) {
+        if (Is3DEnabled()) {
+            SetUse3D(false, true);
+            return;
+        }
+        ShowFatalError(GetString("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") +
+                       DDInterface::ResultToString(result) + " " + mDDInterface->mErrorString);
+        QuitProcess(1);
+        return;
+    }
+
+    bool wasActive = mActive;
+    mActive = GetActiveWindow() == mHWnd;
+    mSizeMinimized = false;
+    if (mMinimized) {
+        Unmute(true);
+        mMinimized = false;
+        UpdateFocusState();
+    }
+    if (mActive != wasActive)
+        UpdateFocusState();
+    RefreshImages();
+    mWidgetManager->mScreenImage = mDDInterface->mScreenImage;
+    mWidgetManager->MarkAllDirty();
+    SetTimer(mHWnd, kAppTimerId, (UINT)mUpdateInterval, nullptr);
+}
+
+int32_t LumoAppBase::InitDisplay()
+{
+    DDInterfaceInitStarting();
+    ReleaseNativeImageData();
+    int32_t result = mDDInterface->Init(mHWnd, mWindowFramed);
+    mRefreshRate = mDDInterface->mRefreshRate;
+    // (A recording writes the screen-mode record here once the demo stream exists.)
+    if (result != 0)
+        return result;
+    mScreenRect = Rect((mWidth - mDDInterface->mWidth) / 2, (mHeight - mDDInterface->mHeight) / 2,
+                       mDDInterface->mWidth, mDDInterface->mHeight);
+    // The manager takes the window's rectangle first, then the game's.
+    mWidgetManager->SetMouseRects(mDDInterface->mPresentationRect, mScreenRect);
+    DDInterfaceInitFinished();
+    return 0;
+}
+
+void LumoAppBase::LoadResourceManifest()
+{
+    if (!mResourceManager->ParseResourcesFile("properties\\resources.xml"))
+        ShowResourceError();
+}
+
+void LumoAppBase::ShowResourceError()
+{
+    ShowFatalError(mResourceManager->GetErrorText());
+    QuitProcess(0);
+}
+
+MusicInterface* LumoAppBase::CreateMusicInterface(HWND)
+{
+    // The BASS and FMOD back ends come with the music players; until then every
+    // choice gets the silent player.
+    return new MusicInterface();
+}
+
+void LumoAppBase::Start()
+{
+    if (mShutdown)
+        return;
+
+    StartCursorThread();
+    StartLoadingThread();
+
+    ShowWindow(mHWnd, SW_SHOW);
+    SetFocus(mHWnd);
+    timeBeginPeriod(1);
+
+    DWORD start = timeGetTime();
+    mRunning = true;
+    mLastInputTime = start;
+    mLastTimerTick = start;
+
+    RunMainLoop();
+    ProcessDeferredDeletes();
+    mRunning = false;
+    WaitForLoadingThread();
+
+    DWORD seconds = timeGetTime() - start;
+    OutputDebugStringA(FormatString("Seconds       = %g\r\n", seconds / 1000.0).c_str());
+    OutputDebugStringA(FormatString("Sleep Count   = %d\r\n", mSleepCount).c_str());
+    OutputDebugStringA(FormatString("Update Count  = %d\r\n", mUpdateCount).c_str());
+    OutputDebugStringA(FormatString("Draw Count    = %d\r\n", mDrawCount.load()).c_str());
+    OutputDebugStringA(FormatString("Draw Time     = %d\r\n", mDrawTimeTotal).c_str());
+    OutputDebugStringA(FormatString("Screen Blt    = %d\r\n", mPresentTimeTotal).c_str());
+    if (mDrawTimeTotal + mPresentTimeTotal > 0)
+        OutputDebugStringA(FormatString("Avg FPS       = %d\r\n",
+                                        (int)((int64_t)mDrawCount.load() * 1000 / (mDrawTimeTotal + mPresentTimeTotal)))
+                               .c_str());
+
+    timeEndPeriod(1);
+    MainLoopFinished();
+    SaveSettings();
+}
+
+void LumoAppBase::NotifyRunningInstance()
+{
+    if (!mSingleInstance)
+        return;
+    if (mNotifyMessage)
+        PostMessageA(HWND_BROADCAST, mNotifyMessage, 0, 0);
+    QuitProcess(0);
+}
+
+void LumoAppBase::HandleNotifyMessage(int type, int)
+{
+    if (type != 0)
+        return;
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof(placement);
+    if (GetWindowPlacement(mHWnd, &placement) && placement.showCmd == SW_SHOWMINIMIZED)
+        ShowWindow(mHWnd, SW_RESTORE);
+    SetForegroundWindow(mHWnd);
+}
+
+void LumoAppBase::Shutdown()
+{
+    if (mMainThreadId != 0 && GetCurrentThreadId() != mMainThreadId) {
+        mShutdownRequested = true;
+        return;
+    }
+    if (mShutdown)
+        return;
+
+    mLeaveNestedLoops = true;
+    mShutdown = true;
+    ShutdownStarting();
+
+    if (mDemoPlaying) {
+        SetMusicVolume(mUserMusicVolume);
+        SetSfxVolume(mUserSfxVolume);
+    }
+
+    while (mCursorThreadRunning)
+        Sleep(10);
+
+    if (mMusicInterface)
+        mMusicInterface->StopAllMusic();
+
+    if (!mWindowFramed && mDDInterface)
+        mDDInterface->RestoreDisplayMode();
+
+    if (mHWnd)
+        ShowWindow(mHWnd, SW_HIDE);
+
+    if (mSettingsRead)
+        SaveSettings();
+}
+
+void LumoAppBase::CrashOccurred()
+{
+    SetMusicVolume(0);
+    if (mHWnd)
+        ShowWindow(mHWnd, SW_HIDE);
+    mCrashed = true;
+    ApplyCursor();
+}
+
+std::string LumoAppBase::GetCrashReportInfo()
+{
+    DWORD seconds = (GetTickCount() - mStartTick) / 1000;
+    return "Product: " + mProductName + "\r\n" + "Version: " + mVersionText + "\r\n" + "Time Loaded: " +
+           FormatString("%02d:%02d:%02d", (int)(seconds / 3600), (int)(seconds / 60 % 60), (int)(seconds % 60)) +
+           "\r\nFullscreen: " + (mWindowed ? "No" : "Yes") + "\r\nPrimary ThreadId: " +
+           FormatString("%X", (unsigned)mMainThreadId) + "\r\n";
+}
+
+} // namespace Lumo
