@@ -41,6 +41,8 @@ public:
         LumoAppBase::UpdateFraction(fraction);
     }
     void SaveSettings() override { mSaves++; }
+    // Tests keep their working folder.
+    bool HandleChangeDir(const char*) override { return true; }
     void LoadingFinished() override
     {
         mLoadingFinishedCalls++;

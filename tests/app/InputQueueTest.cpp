@@ -1,9 +1,13 @@
 #include "AppTestSupport.h"
 
 #include "platform/input_inject.h"
+#include "support/TempDir.h"
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Lumo;
@@ -206,11 +210,23 @@ TEST_F(InputQueueTest, PlaybackDropsLiveInputButCloseStillShutsDown)
 class WindowInputTest : public ::testing::Test {
 protected:
     ScopedManualClock mClock{100000};
+    // Private runtime and data folders: the instance lock and broadcasts stay in this run.
+    TempDir mRuntime;
+    TempDir mData;
+    std::string mSavedRuntime;
+    std::string mSavedData;
     CountingApp mApp;
     static int sQuitCode;
     static void RecordQuit(int code) { sQuitCode = code; }
     void SetUp() override
     {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        const char* data = std::getenv("XDG_DATA_HOME");
+        mSavedRuntime = runtime ? runtime : "";
+        mSavedData = data ? data : "";
+        chmod(mRuntime.Path().c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", mRuntime.Path().c_str(), 1);
+        setenv("XDG_DATA_HOME", mData.Path().c_str(), 1);
         ResetUserStateForTests();
         sQuitCode = -1;
         SetQuitProcessHandler(RecordQuit);
@@ -228,6 +244,14 @@ protected:
     {
         SetQuitProcessHandler(nullptr);
         ResetUserStateForTests();
+        auto restore = [](const char* name, const std::string& value) {
+            if (value.empty())
+                unsetenv(name);
+            else
+                setenv(name, value.c_str(), 1);
+        };
+        restore("XDG_RUNTIME_DIR", mSavedRuntime);
+        restore("XDG_DATA_HOME", mSavedData);
     }
     void Steps(int n)
     {
