@@ -53,9 +53,9 @@ TEST_F(SoundLoadingTest, PlainWavLoadsAndIsNotCached)
     EXPECT_TRUE(fs::is_directory(mScratch.Path() + "/appdata/cached/sounds"));
 }
 
-TEST_F(SoundLoadingTest, BackslashNamesFindTheFile)
+TEST_F(SoundLoadingTest, BackslashNamesAndAnyCaseFindTheFile)
 {
-    WriteFile("sounds/beep.wav", SimpleWav(1, 22050, 16, Bytes(8, 1)));
+    WriteFile("Sounds/Beep.wav", SimpleWav(1, 22050, 16, Bytes(8, 1)));
     EXPECT_TRUE(mManager->LoadSound(0, "sounds\\beep"));
 }
 
