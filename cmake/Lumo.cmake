@@ -42,8 +42,8 @@ function(lumo_test_folder folder)
   target_compile_options(${exe} PRIVATE ${LUMO_WARNINGS})
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${exe} PRIVATE lumo_all lumo_testsupport GTest::gtest GTest::gmock)
+  # The test main sets the drivers and the LUMO_* folders (see tests/CMakeLists.txt).
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LUMO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;LUMO_SOURCE_DIR=${PROJECT_SOURCE_DIR};LUMO_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
