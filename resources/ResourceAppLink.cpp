@@ -1,5 +1,6 @@
 #include "resources/ResourceAppLink.h"
 
+#include "app/LumoAppBase.h"
 #include "graphics/DDImage.h"
 #include "graphics/FontAppLink.h"
 #include "graphics/ImageLib.h"
@@ -23,14 +24,17 @@ void SetResourceAppLink(ResourceAppLink* link)
     gResourceAppLink.store(link);
 }
 
-SharedImageHandle ResourceGetSharedImage(LumoAppBase* app, const std::string& path, const std::string& variant,
-                                         bool* isNew)
+void ResourceGetSharedImage(LumoAppBase* app, const std::string& path, const std::string& variant, bool* isNew,
+                            SharedImageHandle* out)
 {
-    if (isNew)
-        *isNew = false;
-    if (ResourceAppLink* link = gResourceAppLink.load())
-        return link->GetSharedImage(app, path, variant, isNew);
-    return FontGetSharedImage(app, path, variant, isNew);
+    *isNew = false;
+    out->Release();
+    if (ResourceAppLink* link = gResourceAppLink.load()) {
+        SharedImageHandle given = link->GetSharedImage(app, path, variant, isNew);
+        TakeHandle(given, out);
+        return;
+    }
+    FontGetSharedImage(app, path, variant, isNew, out);
 }
 
 Image* ResourceGetImage(LumoAppBase* app, const std::string& path)
@@ -50,7 +54,7 @@ SoundManager* ResourceGetSoundManager(LumoAppBase* app)
 {
     if (ResourceAppLink* link = gResourceAppLink.load())
         return link->GetSoundManager(app);
-    return nullptr;
+    return app ? app->mSoundManager : nullptr;
 }
 
 } // namespace Lumo

@@ -2,7 +2,7 @@
 // object does not offer yet: shared images, single pictures and the sound manager.
 // Whoever owns them installs a link (tests install fakes). Without one, shared images
 // come through the font link's registry, single pictures are read with the image
-// library, and there is no sound manager.
+// library, and the sound manager is the application's.
 #pragma once
 
 #include "graphics/SharedImageHandle.h"
@@ -32,8 +32,9 @@ public:
 ResourceAppLink* GetResourceAppLink();
 void SetResourceAppLink(ResourceAppLink* link);
 
-SharedImageHandle ResourceGetSharedImage(LumoAppBase* app, const std::string& path, const std::string& variant,
-                                         bool* isNew);
+// The shared image into *out (empty when the picture cannot be read).
+void ResourceGetSharedImage(LumoAppBase* app, const std::string& path, const std::string& variant, bool* isNew,
+                            SharedImageHandle* out);
 Image* ResourceGetImage(LumoAppBase* app, const std::string& path);
 SoundManager* ResourceGetSoundManager(LumoAppBase* app);
 

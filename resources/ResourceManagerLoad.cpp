@@ -7,6 +7,7 @@
 #include "audio/SoundManager.h"
 #include "graphics/DDImage.h"
 #include "graphics/Font.h"
+#include "graphics/FontAppLink.h"
 #include "graphics/FontData.h"
 #include "graphics/ImageFont.h"
 #include "graphics/ImageLib.h"
@@ -132,7 +133,8 @@ bool ResourceManager::DoLoadImage(ImageRes* res)
 
     gAlphaImageColor = res->mAlphaColor;
     bool isNew = false;
-    SharedImageHandle handle = ResourceGetSharedImage(mApp, res->mPath, res->mVariant, &isNew);
+    SharedImageHandle handle;
+    ResourceGetSharedImage(mApp, res->mPath, res->mVariant, &isNew, &handle);
     gAlphaImageColor = 0xFFFFFF;
 
     MemoryImage* image = dynamic_cast<MemoryImage*>(handle.GetImage());
@@ -147,7 +149,7 @@ bool ResourceManager::DoLoadImage(ImageRes* res)
     }
 
     image->UpdateAlphaFlags();
-    res->mImage = handle;
+    TakeHandle(handle, &res->mImage);
     image->mPurgeBits = res->mPurgeBits;
 
     if (res->mDDSurface) {

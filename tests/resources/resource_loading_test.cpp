@@ -210,8 +210,8 @@ TEST_F(LoadingTest, GroupLoadsFromLooseFilesAndFromAPackAlike)
     mApp.Purge();
     std::string pakPath = mFolder.Write("../" + std::filesystem::path(mFolder.Path()).filename().string() + ".pak",
                                         PakTest::PakBytes(entries));
-    // Sound files and a picture font's metrics file are read from disk only: they stay loose.
-    for (const char* name : {"gfx", "properties", "appdata", "fonts/LumoSans12.txt", "fonts/LumoSans12.png",
+    // A picture font's metrics file is read from disk only: it stays loose.
+    for (const char* name : {"gfx", "snd", "properties", "appdata", "fonts/LumoSans12.txt", "fonts/LumoSans12.png",
                              "fonts/digits.png"})
         std::filesystem::remove_all(mFolder.Path() + "/" + name);
     mApp.StopSound();
