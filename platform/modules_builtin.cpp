@@ -8,6 +8,7 @@ void RegisterVersionModule();
 void RegisterJ2KModule();
 void RegisterUser32Module();
 void RegisterFModModule();
+void RegisterDDrawModule();
 
 void RegisterBuiltinModules()
 {
@@ -17,4 +18,5 @@ void RegisterBuiltinModules()
     RegisterJ2KModule();
     RegisterUser32Module();
     RegisterFModModule();
+    RegisterDDrawModule();
 }

@@ -1,0 +1,863 @@
+#include "platform/ddraw.h"
+
+#include "platform/modules.h"
+#include "platform/version_info.h"
+#include "platform/win32.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+const IID IID_IDirectDraw = {0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+const IID IID_IDirectDraw7 = {0x15E65EC0, 0x3B9C, 0x11D2, {0xB9, 0x2F, 0x00, 0x60, 0x97, 0x97, 0xEA, 0x5B}};
+const IID IID_IDirectDrawSurface = {0x6C14DB81, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+const IID IID_IDirectDrawSurface7 = {0x06675A80, 0x3B9B, 0x11D2, {0xB9, 0x2F, 0x00, 0x60, 0x97, 0x97, 0xEA, 0x5B}};
+
+namespace {
+
+bool SameIID(REFIID a, REFIID b)
+{
+    return std::memcmp(&a, &b, sizeof(IID)) == 0;
+}
+
+struct FailRule {
+    HRESULT result;
+    int firstCall;
+    int times;
+};
+
+struct TestState {
+    std::mutex lock;
+    DDrawTestDesktop desktop;
+    std::map<std::string, int> counts;
+    std::map<std::string, FailRule> failures;
+    int presents = 0;
+    DDrawPresenter presenter = nullptr;
+    DDrawClientRectQuery clientQuery = nullptr;
+};
+
+TestState& State()
+{
+    static TestState state;
+    return state;
+}
+
+// Counts the call and answers the injected failure for it, or DD_OK.
+HRESULT Enter(const char* method)
+{
+    TestState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    int n = ++s.counts[method];
+    auto it = s.failures.find(method);
+    if (it == s.failures.end())
+        return DD_OK;
+    FailRule& rule = it->second;
+    if (n < rule.firstCall || rule.times == 0)
+        return DD_OK;
+    if (rule.times > 0)
+        rule.times--;
+    return rule.result;
+}
+
+DDPIXELFORMAT MakeFormat(int bits, bool rgb555, bool bgr)
+{
+    DDPIXELFORMAT f{};
+    f.dwSize = sizeof(DDPIXELFORMAT);
+    f.dwFlags = DDPF_RGB;
+    f.dwRGBBitCount = (DWORD)bits;
+    if (bits == 16) {
+        if (rgb555) {
+            f.dwRBitMask = 0x7C00;
+            f.dwGBitMask = 0x03E0;
+            f.dwBBitMask = 0x001F;
+        } else {
+            f.dwRBitMask = 0xF800;
+            f.dwGBitMask = 0x07E0;
+            f.dwBBitMask = 0x001F;
+        }
+    } else if (bits == 24 || bits == 32) {
+        f.dwRBitMask = 0xFF0000;
+        f.dwGBitMask = 0x00FF00;
+        f.dwBBitMask = 0x0000FF;
+    } else {
+        f.dwFlags = DDPF_RGB | DDPF_PALETTEINDEXED8;
+    }
+    if (bgr)
+        std::swap(f.dwRBitMask, f.dwBBitMask);
+    return f;
+}
+
+bool SameFormat(const DDPIXELFORMAT& a, const DDPIXELFORMAT& b)
+{
+    return a.dwRGBBitCount == b.dwRGBBitCount && a.dwRBitMask == b.dwRBitMask && a.dwGBitMask == b.dwGBitMask &&
+           a.dwBBitMask == b.dwBBitMask;
+}
+
+bool Intersect(const RECT& a, const RECT& b, RECT& out)
+{
+    out.left = std::max(a.left, b.left);
+    out.top = std::max(a.top, b.top);
+    out.right = std::min(a.right, b.right);
+    out.bottom = std::min(a.bottom, b.bottom);
+    return out.left < out.right && out.top < out.bottom;
+}
+
+bool Inside(const RECT& r, int width, int height)
+{
+    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= width &&
+           r.bottom <= height;
+}
+
+uint32_t ReadPixel(const uint8_t* p, int bytes)
+{
+    uint32_t v = 0;
+    std::memcpy(&v, p, (size_t)bytes); // little-endian, as the surfaces are laid out
+    return v;
+}
+
+void WritePixel(uint8_t* p, int bytes, uint32_t v)
+{
+    std::memcpy(p, &v, (size_t)bytes);
+}
+
+} // namespace
+
+// The state one DirectDraw object shares with its surfaces.
+class DDrawDisplay {
+public:
+    std::mutex lock;
+    int refs = 1;
+    DDrawTestDesktop desktop;
+    DWORD level = 0;
+    HWND window = nullptr;
+    bool fullScreen = false;
+    int modeWidth = 0;
+    int modeHeight = 0;
+    int modeBits = 0;
+    IDirectDrawSurface* primary = nullptr; // not counted
+    std::thread::id mainThread;
+    std::atomic<bool> dirty{false};
+
+    DDPIXELFORMAT DisplayFormat()
+    {
+        int bits = fullScreen && modeBits ? modeBits : desktop.bitsPerPixel;
+        return MakeFormat(bits, desktop.rgb555, desktop.bgr);
+    }
+    void AddRef()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        refs++;
+    }
+    void Release();
+    void Present();
+};
+
+namespace {
+
+std::mutex gDisplaysLock;
+std::set<DDrawDisplay*> gDisplays;
+
+} // namespace
+
+void DDrawDisplay::Release()
+{
+    bool last;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        last = --refs == 0;
+    }
+    if (last) {
+        {
+            std::lock_guard<std::mutex> guard(gDisplaysLock);
+            gDisplays.erase(this);
+        }
+        delete this;
+    }
+}
+
+void DDrawDisplay::Present()
+{
+    IDirectDrawSurface* p = primary;
+    dirty = false;
+    if (!p || p->mLocked)
+        return;
+    RECT area = {0, 0, p->mWidth, p->mHeight};
+    TestState& s = State();
+    DDrawPresenter presenter;
+    DDrawClientRectQuery query;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        s.presents++;
+        presenter = s.presenter;
+        query = s.clientQuery;
+    }
+    RECT client;
+    if (!fullScreen && query && query(window, &client)) {
+        RECT bounds = area;
+        if (!Intersect(bounds, client, area))
+            return;
+    }
+    if (!presenter)
+        return;
+    DDrawFrame frame;
+    frame.window = window;
+    frame.fullScreen = fullScreen;
+    frame.pixels = p->mPixels.data() + (size_t)area.top * p->mPitch + (size_t)area.left * p->BytesPerPixel();
+    frame.width = area.right - area.left;
+    frame.height = area.bottom - area.top;
+    frame.pitch = p->mPitch;
+    frame.format = p->mFormat;
+    presenter(frame);
+}
+
+// ---------------------------------------------------------------- clipper
+
+ULONG IDirectDrawClipper::AddRef()
+{
+    return ++mRefs;
+}
+
+ULONG IDirectDrawClipper::Release()
+{
+    ULONG left = --mRefs;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT IDirectDrawClipper::SetHWnd(DWORD, HWND window)
+{
+    if (HRESULT hr = Enter("SetHWnd"))
+        return hr;
+    mWindow = window;
+    return DD_OK;
+}
+
+HRESULT IDirectDrawClipper::GetHWnd(HWND* window)
+{
+    if (!window)
+        return DDERR_INVALIDPARAMS;
+    *window = mWindow;
+    return DD_OK;
+}
+
+// ---------------------------------------------------------------- surface
+
+IDirectDrawSurface::~IDirectDrawSurface()
+{
+    if (mClipper)
+        mClipper->Release();
+    if (mBackBuffer) {
+        mBackBuffer->mFrontOwner = nullptr;
+        mBackBuffer->Release();
+    }
+    if (mDisplay) {
+        {
+            std::lock_guard<std::mutex> guard(mDisplay->lock);
+            if (mDisplay->primary == this)
+                mDisplay->primary = nullptr;
+        }
+        mDisplay->Release();
+    }
+}
+
+ULONG IDirectDrawSurface::AddRef()
+{
+    return ++mRefs;
+}
+
+ULONG IDirectDrawSurface::Release()
+{
+    ULONG left = --mRefs;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT IDirectDrawSurface::QueryInterface(REFIID iid, void** out)
+{
+    if (!out)
+        return DDERR_INVALIDPARAMS;
+    *out = nullptr;
+    if (HRESULT hr = Enter("QueryInterface"))
+        return hr;
+    if (!SameIID(iid, IID_IDirectDrawSurface) && !SameIID(iid, IID_IDirectDrawSurface7))
+        return E_NOINTERFACE;
+    AddRef();
+    *out = this;
+    return DD_OK;
+}
+
+template <typename Desc> void IDirectDrawSurface::FillDesc(Desc* desc) const
+{
+    DWORD size = desc->dwSize;
+    std::memset(desc, 0, sizeof(Desc));
+    desc->dwSize = size;
+    desc->dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+    desc->dwWidth = (DWORD)mWidth;
+    desc->dwHeight = (DWORD)mHeight;
+    desc->ddpfPixelFormat = mFormat;
+    desc->ddsCaps.dwCaps = mCaps;
+    if (mHasKey)
+        desc->ddckCKSrcBlt = mKey;
+    if (mLocked) {
+        desc->dwFlags |= DDSD_PITCH | DDSD_LPSURFACE;
+        desc->lPitch = mPitch;
+        desc->lpSurface = const_cast<uint8_t*>(mPixels.data());
+    }
+}
+
+template <typename Desc> HRESULT IDirectDrawSurface::LockDesc(LPRECT rect, Desc* desc, DWORD flags)
+{
+    if (HRESULT hr = Enter("Lock"))
+        return hr;
+    if (!desc || desc->dwSize != sizeof(Desc) || rect)
+        return DDERR_INVALIDPARAMS;
+    if (mLocked)
+        return DDERR_SURFACEBUSY;
+    mLocked = true;
+    mLockReadOnly = (flags & DDLOCK_READONLY) != 0;
+    FillDesc(desc);
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::Lock(LPRECT rect, DDSURFACEDESC* desc, DWORD flags, HANDLE)
+{
+    return LockDesc(rect, desc, flags);
+}
+
+HRESULT IDirectDrawSurface::Lock(LPRECT rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE)
+{
+    return LockDesc(rect, desc, flags);
+}
+
+HRESULT IDirectDrawSurface::Unlock(LPVOID)
+{
+    if (HRESULT hr = Enter("Unlock"))
+        return hr;
+    if (!mLocked)
+        return DDERR_NOTLOCKED;
+    mLocked = false;
+    if (!mLockReadOnly)
+        MarkWritten();
+    return DD_OK;
+}
+
+bool IDirectDrawSurface::IsFront() const
+{
+    return mDisplay && mDisplay->primary == this;
+}
+
+void IDirectDrawSurface::MarkWritten()
+{
+    if (!IsFront())
+        return;
+    if (std::this_thread::get_id() == mDisplay->mainThread)
+        mDisplay->Present();
+    else
+        mDisplay->dirty = true;
+}
+
+HRESULT IDirectDrawSurface::Blt(LPRECT dstRect, IDirectDrawSurface* src, LPRECT srcRect, DWORD flags, DDBLTFX* fx)
+{
+    if (HRESULT hr = Enter("Blt"))
+        return hr;
+    if (mLocked || (src && src->mLocked))
+        return DDERR_SURFACEBUSY;
+    RECT dst = dstRect ? *dstRect : RECT{0, 0, mWidth, mHeight};
+    const int bytes = BytesPerPixel();
+
+    if (!src) {
+        if (!(flags & DDBLT_COLORFILL) || !fx)
+            return DDERR_INVALIDPARAMS;
+        RECT clipped;
+        if (mClipper) {
+            if (!Intersect(dst, RECT{0, 0, mWidth, mHeight}, clipped))
+                return DD_OK;
+        } else {
+            if (!Inside(dst, mWidth, mHeight))
+                return DDERR_INVALIDRECT;
+            clipped = dst;
+        }
+        for (int y = clipped.top; y < clipped.bottom; y++)
+            for (int x = clipped.left; x < clipped.right; x++)
+                WritePixel(&mPixels[(size_t)y * mPitch + (size_t)x * bytes], bytes, fx->dwFillColor);
+        MarkWritten();
+        return DD_OK;
+    }
+
+    if (!SameFormat(mFormat, src->mFormat))
+        return DDERR_INVALIDPIXELFORMAT;
+    RECT s = srcRect ? *srcRect : RECT{0, 0, src->mWidth, src->mHeight};
+    if (!Inside(s, src->mWidth, src->mHeight))
+        return DDERR_INVALIDRECT;
+    if (dst.left >= dst.right || dst.top >= dst.bottom)
+        return DDERR_INVALIDRECT;
+
+    // The whole destination before clipping decides the scale.
+    const double scaleX = (double)(s.right - s.left) / (dst.right - dst.left);
+    const double scaleY = (double)(s.bottom - s.top) / (dst.bottom - dst.top);
+    RECT clipped = dst;
+    if (mClipper) {
+        RECT bounds = {0, 0, mWidth, mHeight};
+        RECT client;
+        DDrawClientRectQuery query;
+        {
+            std::lock_guard<std::mutex> guard(State().lock);
+            query = State().clientQuery;
+        }
+        HWND window = nullptr;
+        mClipper->GetHWnd(&window);
+        if (query && window && query(window, &client)) {
+            RECT b = bounds;
+            if (!Intersect(b, client, bounds))
+                return DD_OK;
+        }
+        if (!Intersect(dst, bounds, clipped))
+            return DD_OK;
+    } else if (!Inside(dst, mWidth, mHeight)) {
+        return DDERR_INVALIDRECT;
+    }
+
+    // A copy of the source rows guards against overlapping areas of one surface.
+    const int sw = s.right - s.left;
+    const int sh = s.bottom - s.top;
+    std::vector<uint8_t> copy((size_t)sw * sh * bytes);
+    for (int y = 0; y < sh; y++)
+        std::memcpy(&copy[(size_t)y * sw * bytes], &src->mPixels[(size_t)(s.top + y) * src->mPitch + (size_t)s.left * bytes],
+                    (size_t)sw * bytes);
+
+    const bool keyed = (flags & DDBLT_KEYSRC) && src->mHasKey;
+    const uint32_t rgbMask = mFormat.dwRBitMask | mFormat.dwGBitMask | mFormat.dwBBitMask;
+    const uint32_t key = src->mKey.dwColorSpaceLowValue & rgbMask;
+    const bool sameSize = sw == dst.right - dst.left && sh == dst.bottom - dst.top;
+    for (int y = clipped.top; y < clipped.bottom; y++) {
+        int sy = sameSize ? y - dst.top : std::min(sh - 1, (int)((y - dst.top + 0.5) * scaleY));
+        uint8_t* out = &mPixels[(size_t)y * mPitch];
+        const uint8_t* row = &copy[(size_t)sy * sw * bytes];
+        for (int x = clipped.left; x < clipped.right; x++) {
+            int sx = sameSize ? x - dst.left : std::min(sw - 1, (int)((x - dst.left + 0.5) * scaleX));
+            uint32_t v = ReadPixel(row + (size_t)sx * bytes, bytes);
+            if (keyed && (v & rgbMask) == key)
+                continue;
+            WritePixel(out + (size_t)x * bytes, bytes, v);
+        }
+    }
+    MarkWritten();
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::Flip(IDirectDrawSurface*, DWORD)
+{
+    if (HRESULT hr = Enter("Flip"))
+        return hr;
+    if (!mBackBuffer)
+        return DDERR_NOTFLIPPABLE;
+    if (mLocked || mBackBuffer->mLocked)
+        return DDERR_SURFACEBUSY;
+    std::swap(mPixels, mBackBuffer->mPixels);
+    MarkWritten();
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::GetAttachedSurface(DDSCAPS* caps, IDirectDrawSurface** out)
+{
+    if (!caps || !out)
+        return DDERR_INVALIDPARAMS;
+    DDSCAPS2 caps2 = {caps->dwCaps, 0, 0, 0};
+    return GetAttachedSurface(&caps2, out);
+}
+
+HRESULT IDirectDrawSurface::GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface** out)
+{
+    if (!caps || !out)
+        return DDERR_INVALIDPARAMS;
+    *out = nullptr;
+    if (HRESULT hr = Enter("GetAttachedSurface"))
+        return hr;
+    if (!mBackBuffer || !(caps->dwCaps & DDSCAPS_BACKBUFFER))
+        return DDERR_NOTFOUND;
+    mBackBuffer->AddRef();
+    *out = mBackBuffer;
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::SetClipper(IDirectDrawClipper* clipper)
+{
+    if (HRESULT hr = Enter("SetClipper"))
+        return hr;
+    if (clipper)
+        clipper->AddRef();
+    if (mClipper)
+        mClipper->Release();
+    mClipper = clipper;
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::SetColorKey(DWORD flags, DDCOLORKEY* key)
+{
+    if (HRESULT hr = Enter("SetColorKey"))
+        return hr;
+    if (!(flags & DDCKEY_SRCBLT))
+        return DDERR_UNSUPPORTED;
+    mHasKey = key != nullptr;
+    if (key)
+        mKey = *key;
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::GetColorKey(DWORD flags, DDCOLORKEY* key)
+{
+    if (!key || !(flags & DDCKEY_SRCBLT))
+        return DDERR_INVALIDPARAMS;
+    if (!mHasKey)
+        return DDERR_NOTFOUND;
+    *key = mKey;
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::GetSurfaceDesc(DDSURFACEDESC* desc)
+{
+    if (HRESULT hr = Enter("GetSurfaceDesc"))
+        return hr;
+    if (!desc || desc->dwSize != sizeof(DDSURFACEDESC))
+        return DDERR_INVALIDPARAMS;
+    FillDesc(desc);
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::GetSurfaceDesc(DDSURFACEDESC2* desc)
+{
+    if (HRESULT hr = Enter("GetSurfaceDesc"))
+        return hr;
+    if (!desc || desc->dwSize != sizeof(DDSURFACEDESC2))
+        return DDERR_INVALIDPARAMS;
+    FillDesc(desc);
+    return DD_OK;
+}
+
+uint32_t IDirectDrawSurface::DebugGetPixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
+        return 0;
+    return ReadPixel(&mPixels[(size_t)y * mPitch + (size_t)x * BytesPerPixel()], BytesPerPixel());
+}
+
+void IDirectDrawSurface::DebugSetPixel(int x, int y, uint32_t value)
+{
+    if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
+        return;
+    WritePixel(&mPixels[(size_t)y * mPitch + (size_t)x * BytesPerPixel()], BytesPerPixel(), value);
+}
+
+// ---------------------------------------------------------------- DirectDraw
+
+IDirectDraw::IDirectDraw() : mDisplay(new DDrawDisplay)
+{
+    {
+        std::lock_guard<std::mutex> guard(State().lock);
+        mDisplay->desktop = State().desktop;
+    }
+    mDisplay->mainThread = std::this_thread::get_id();
+    std::lock_guard<std::mutex> guard(gDisplaysLock);
+    gDisplays.insert(mDisplay);
+}
+
+IDirectDraw::~IDirectDraw()
+{
+    mDisplay->Release();
+}
+
+ULONG IDirectDraw::AddRef()
+{
+    return ++mRefs;
+}
+
+ULONG IDirectDraw::Release()
+{
+    ULONG left = --mRefs;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT IDirectDraw::QueryInterface(REFIID iid, void** out)
+{
+    if (!out)
+        return DDERR_INVALIDPARAMS;
+    *out = nullptr;
+    if (HRESULT hr = Enter("QueryInterface"))
+        return hr;
+    if (!SameIID(iid, IID_IDirectDraw) && !SameIID(iid, IID_IDirectDraw7))
+        return E_NOINTERFACE;
+    AddRef();
+    *out = this;
+    return DD_OK;
+}
+
+HRESULT IDirectDraw::SetCooperativeLevel(HWND window, DWORD flags)
+{
+    if (HRESULT hr = Enter("SetCooperativeLevel"))
+        return hr;
+    bool exclusive = (flags & (DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN)) == (DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
+    if (!exclusive && !(flags & DDSCL_NORMAL))
+        return DDERR_INVALIDPARAMS;
+    std::lock_guard<std::mutex> guard(mDisplay->lock);
+    mDisplay->level = flags;
+    mDisplay->window = window;
+    mDisplay->fullScreen = exclusive;
+    if (!exclusive)
+        mDisplay->modeWidth = mDisplay->modeHeight = mDisplay->modeBits = 0;
+    return DD_OK;
+}
+
+HRESULT IDirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel)
+{
+    if (HRESULT hr = Enter("SetDisplayMode"))
+        return hr;
+    std::lock_guard<std::mutex> guard(mDisplay->lock);
+    if (!mDisplay->fullScreen)
+        return DDERR_NOEXCLUSIVEMODE;
+    if ((bitsPerPixel != 16 && bitsPerPixel != 32) || width == 0 || height == 0 || width > 16384 || height > 16384)
+        return DDERR_INVALIDMODE;
+    mDisplay->modeWidth = (int)width;
+    mDisplay->modeHeight = (int)height;
+    mDisplay->modeBits = (int)bitsPerPixel;
+    return DD_OK;
+}
+
+template <typename Desc> HRESULT IDirectDraw::CreateSurfaceDesc(Desc* desc, IDirectDrawSurface** out)
+{
+    if (!out)
+        return DDERR_INVALIDPARAMS;
+    *out = nullptr;
+    if (HRESULT hr = Enter("CreateSurface"))
+        return hr;
+    if (!desc || desc->dwSize != sizeof(Desc) || !(desc->dwFlags & DDSD_CAPS))
+        return DDERR_INVALIDPARAMS;
+    DWORD caps = desc->ddsCaps.dwCaps;
+    bool primary = (caps & DDSCAPS_PRIMARYSURFACE) != 0;
+    int width, height;
+    DDPIXELFORMAT format;
+    {
+        std::lock_guard<std::mutex> guard(mDisplay->lock);
+        format = mDisplay->DisplayFormat();
+        if (primary) {
+            if (mDisplay->primary)
+                return DDERR_INVALIDPARAMS;
+            bool mode = mDisplay->fullScreen && mDisplay->modeWidth > 0;
+            width = mode ? mDisplay->modeWidth : mDisplay->desktop.width;
+            height = mode ? mDisplay->modeHeight : mDisplay->desktop.height;
+        } else {
+            if (!(desc->dwFlags & DDSD_WIDTH) || !(desc->dwFlags & DDSD_HEIGHT))
+                return DDERR_INVALIDPARAMS;
+            width = (int)desc->dwWidth;
+            height = (int)desc->dwHeight;
+            if (desc->dwFlags & DDSD_PIXELFORMAT)
+                format = desc->ddpfPixelFormat;
+        }
+    }
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
+        return DDERR_INVALIDPARAMS;
+    if (format.dwRGBBitCount != 8 && format.dwRGBBitCount != 16 && format.dwRGBBitCount != 24 &&
+        format.dwRGBBitCount != 32)
+        return DDERR_INVALIDPIXELFORMAT;
+    bool flipping = primary && (caps & DDSCAPS_FLIP) && (caps & DDSCAPS_COMPLEX);
+    if (flipping && (!(desc->dwFlags & DDSD_BACKBUFFERCOUNT) || desc->dwBackBufferCount != 1))
+        return DDERR_INVALIDPARAMS;
+
+    auto make = [&](DWORD surfaceCaps) {
+        IDirectDrawSurface* s = new IDirectDrawSurface;
+        s->mDisplay = mDisplay;
+        mDisplay->AddRef();
+        s->mCaps = surfaceCaps;
+        s->mWidth = width;
+        s->mHeight = height;
+        s->mFormat = format;
+        int rowBytes = width * s->BytesPerPixel();
+        s->mPitch = (rowBytes + 3) / 4 * 4 + std::max(4, (mDisplay->desktop.extraPitch + 3) / 4 * 4);
+        s->mPixels.assign((size_t)s->mPitch * height, 0);
+        return s;
+    };
+    IDirectDrawSurface* surface = make(caps | (primary ? DDSCAPS_FRONTBUFFER : 0));
+    if (flipping)
+        surface->mBackBuffer = make(DDSCAPS_BACKBUFFER | DDSCAPS_FLIP | DDSCAPS_COMPLEX), surface->mBackBuffer->mFrontOwner = surface;
+    if (primary) {
+        std::lock_guard<std::mutex> guard(mDisplay->lock);
+        mDisplay->primary = surface;
+    }
+    *out = surface;
+    return DD_OK;
+}
+
+HRESULT IDirectDraw::CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out, void*)
+{
+    return CreateSurfaceDesc(desc, out);
+}
+
+HRESULT IDirectDraw::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface** out, void*)
+{
+    return CreateSurfaceDesc(desc, out);
+}
+
+HRESULT IDirectDraw::CreateClipper(DWORD, IDirectDrawClipper** out, void*)
+{
+    if (!out)
+        return DDERR_INVALIDPARAMS;
+    *out = nullptr;
+    if (HRESULT hr = Enter("CreateClipper"))
+        return hr;
+    *out = new IDirectDrawClipper;
+    return DD_OK;
+}
+
+HRESULT IDirectDraw::GetMonitorFrequency(LPDWORD hz)
+{
+    if (!hz)
+        return DDERR_INVALIDPARAMS;
+    if (HRESULT hr = Enter("GetMonitorFrequency"))
+        return hr;
+    *hz = mDisplay->desktop.refreshRate;
+    return DD_OK;
+}
+
+HRESULT IDirectDraw::WaitForVerticalBlank(DWORD, HANDLE)
+{
+    if (HRESULT hr = Enter("WaitForVerticalBlank"))
+        return hr;
+    DWORD rate = mDisplay->desktop.refreshRate ? mDisplay->desktop.refreshRate : 60;
+    DWORD frame = std::max<DWORD>(1, 1000 / rate);
+    DWORD now = timeGetTime();
+    Sleep(frame - now % frame);
+    return DD_OK;
+}
+
+HRESULT IDirectDraw::GetScanLine(LPDWORD line)
+{
+    if (HRESULT hr = Enter("GetScanLine"))
+        return hr;
+    if (line)
+        *line = 0;
+    return DDERR_UNSUPPORTED;
+}
+
+HRESULT IDirectDraw::FlipToGDISurface()
+{
+    return Enter("FlipToGDISurface");
+}
+
+DWORD IDirectDraw::DebugCooperativeLevel() const
+{
+    return mDisplay->level;
+}
+
+bool IDirectDraw::DebugFullScreen() const
+{
+    return mDisplay->fullScreen;
+}
+
+HRESULT WINAPI DirectDrawCreate(GUID* driver, IDirectDraw** out, void* outer)
+{
+    if (!out)
+        return DDERR_INVALIDPARAMS;
+    *out = nullptr;
+    if (HRESULT hr = Enter("DirectDrawCreate"))
+        return hr;
+    if (driver || outer)
+        return DDERR_INVALIDPARAMS;
+    *out = new IDirectDraw;
+    return DD_OK;
+}
+
+HRESULT WINAPI DirectDrawCreateEx(GUID* driver, void** out, REFIID iid, void* outer)
+{
+    if (!out)
+        return DDERR_INVALIDPARAMS;
+    *out = nullptr;
+    if (HRESULT hr = Enter("DirectDrawCreateEx"))
+        return hr;
+    if (driver || outer)
+        return DDERR_INVALIDPARAMS;
+    if (!SameIID(iid, IID_IDirectDraw7))
+        return E_NOINTERFACE;
+    *out = new IDirectDraw;
+    return DD_OK;
+}
+
+void DDrawPresentPending()
+{
+    std::lock_guard<std::mutex> guard(gDisplaysLock);
+    for (DDrawDisplay* d : gDisplays)
+        if (d->dirty)
+            d->Present();
+}
+
+void DDrawSetPresenter(DDrawPresenter presenter)
+{
+    std::lock_guard<std::mutex> guard(State().lock);
+    State().presenter = presenter;
+}
+
+void DDrawSetClientRectQuery(DDrawClientRectQuery query)
+{
+    std::lock_guard<std::mutex> guard(State().lock);
+    State().clientQuery = query;
+}
+
+void DDrawTestSetDesktop(const DDrawTestDesktop& desktop)
+{
+    std::lock_guard<std::mutex> guard(State().lock);
+    State().desktop = desktop;
+}
+
+DDrawTestDesktop DDrawTestGetDesktop()
+{
+    std::lock_guard<std::mutex> guard(State().lock);
+    return State().desktop;
+}
+
+void DDrawTestFail(const char* method, HRESULT result, int call, int times)
+{
+    std::lock_guard<std::mutex> guard(State().lock);
+    State().failures[method] = FailRule{result, call, times};
+}
+
+int DDrawTestCallCount(const char* method)
+{
+    std::lock_guard<std::mutex> guard(State().lock);
+    auto it = State().counts.find(method);
+    return it == State().counts.end() ? 0 : it->second;
+}
+
+int DDrawTestPresentCount()
+{
+    std::lock_guard<std::mutex> guard(State().lock);
+    return State().presents;
+}
+
+void DDrawTestReset()
+{
+    std::lock_guard<std::mutex> guard(State().lock);
+    TestState& s = State();
+    s.desktop = DDrawTestDesktop();
+    s.counts.clear();
+    s.failures.clear();
+    s.presents = 0;
+    s.presenter = nullptr;
+    s.clientQuery = nullptr;
+}
+
+void RegisterDDrawModule()
+{
+    static const ModuleExport exports[] = {
+        {"DirectDrawCreate", ModuleProc(&DirectDrawCreate)},
+        {"DirectDrawCreateEx", ModuleProc(&DirectDrawCreateEx)},
+    };
+    RegisterModule("ddraw.dll", exports, sizeof exports / sizeof exports[0]);
+    SetProductVersion("ddraw.dll", "5.3.2600.5512");
+}
