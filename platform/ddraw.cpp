@@ -2,7 +2,9 @@
 
 #include "platform/modules.h"
 #include "platform/version_info.h"
+#include "platform/sdl_window.h"
 #include "platform/win32.h"
+#include "platform/win32_user.h"
 
 #include <algorithm>
 #include <atomic>
@@ -37,8 +39,7 @@ struct TestState {
     std::map<std::string, int> counts;
     std::map<std::string, FailRule> failures;
     int presents = 0;
-    DDrawPresenter presenter = nullptr;
-    DDrawClientRectQuery clientQuery = nullptr;
+    DDrawPresenter presenter = DDrawPresentToWindow;
 };
 
 TestState& State()
@@ -111,6 +112,19 @@ bool Inside(const RECT& r, int width, int height)
 {
     return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= width &&
            r.bottom <= height;
+}
+
+// The window's client area in screen coordinates; false without a window.
+bool ClientRectOnScreen(HWND window, RECT* rect)
+{
+    if (!window || !IsWindow(window))
+        return false;
+    RECT client;
+    POINT origin = {0, 0};
+    if (!GetClientRect(window, &client) || !ClientToScreen(window, &origin))
+        return false;
+    *rect = RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+    return true;
 }
 
 uint32_t ReadPixel(const uint8_t* p, int bytes)
@@ -189,15 +203,13 @@ void DDrawDisplay::Present()
     RECT area = {0, 0, p->mWidth, p->mHeight};
     TestState& s = State();
     DDrawPresenter presenter;
-    DDrawClientRectQuery query;
     {
         std::lock_guard<std::mutex> guard(s.lock);
         s.presents++;
         presenter = s.presenter;
-        query = s.clientQuery;
     }
     RECT client;
-    if (!fullScreen && query && query(window, &client)) {
+    if (!fullScreen && ClientRectOnScreen(window, &client)) {
         RECT bounds = area;
         if (!Intersect(bounds, client, area))
             return;
@@ -406,14 +418,9 @@ HRESULT IDirectDrawSurface::Blt(LPRECT dstRect, IDirectDrawSurface* src, LPRECT 
     if (mClipper) {
         RECT bounds = {0, 0, mWidth, mHeight};
         RECT client;
-        DDrawClientRectQuery query;
-        {
-            std::lock_guard<std::mutex> guard(State().lock);
-            query = State().clientQuery;
-        }
         HWND window = nullptr;
         mClipper->GetHWnd(&window);
-        if (query && window && query(window, &client)) {
+        if (ClientRectOnScreen(window, &client)) {
             RECT b = bounds;
             if (!Intersect(b, client, bounds))
                 return DD_OK;
@@ -563,6 +570,14 @@ IDirectDraw::IDirectDraw() : mDisplay(new DDrawDisplay)
         std::lock_guard<std::mutex> guard(State().lock);
         mDisplay->desktop = State().desktop;
     }
+    if (mDisplay->desktop.width <= 0 || mDisplay->desktop.height <= 0) {
+        mDisplay->desktop.width = GetSystemMetrics(SM_CXSCREEN);
+        mDisplay->desktop.height = GetSystemMetrics(SM_CYSCREEN);
+        if (mDisplay->desktop.width <= 0 || mDisplay->desktop.height <= 0) {
+            mDisplay->desktop.width = 1024;
+            mDisplay->desktop.height = 768;
+        }
+    }
     mDisplay->mainThread = std::this_thread::get_id();
     std::lock_guard<std::mutex> guard(gDisplaysLock);
     gDisplays.insert(mDisplay);
@@ -607,12 +622,27 @@ HRESULT IDirectDraw::SetCooperativeLevel(HWND window, DWORD flags)
     bool exclusive = (flags & (DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN)) == (DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
     if (!exclusive && !(flags & DDSCL_NORMAL))
         return DDERR_INVALIDPARAMS;
+    {
+        std::lock_guard<std::mutex> guard(mDisplay->lock);
+        mDisplay->level = flags;
+        mDisplay->window = window;
+        mDisplay->fullScreen = exclusive;
+        if (!exclusive)
+            mDisplay->modeWidth = mDisplay->modeHeight = mDisplay->modeBits = 0;
+    }
+    // Full screen is SDL's desktop full screen: the frame is scaled, the mode never changes.
+    if (window && IsWindow(window))
+        if (SDL_Window* sdl = SdlWindowOf(window))
+            SDL_SetWindowFullscreen(sdl, exclusive ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    return DD_OK;
+}
+
+HRESULT IDirectDraw::RestoreDisplayMode()
+{
+    if (HRESULT hr = Enter("RestoreDisplayMode"))
+        return hr;
     std::lock_guard<std::mutex> guard(mDisplay->lock);
-    mDisplay->level = flags;
-    mDisplay->window = window;
-    mDisplay->fullScreen = exclusive;
-    if (!exclusive)
-        mDisplay->modeWidth = mDisplay->modeHeight = mDisplay->modeBits = 0;
+    mDisplay->modeWidth = mDisplay->modeHeight = mDisplay->modeBits = 0;
     return DD_OK;
 }
 
@@ -803,10 +833,39 @@ void DDrawSetPresenter(DDrawPresenter presenter)
     State().presenter = presenter;
 }
 
-void DDrawSetClientRectQuery(DDrawClientRectQuery query)
+void DDrawPresentToWindow(const DDrawFrame& frame)
 {
-    std::lock_guard<std::mutex> guard(State().lock);
-    State().clientQuery = query;
+    if (!frame.window || frame.width <= 0 || frame.height <= 0)
+        return;
+    const DDPIXELFORMAT& f = frame.format;
+    if (f.dwRGBBitCount != 16 && f.dwRGBBitCount != 32)
+        return;
+    // Channel positions of the frame's masks, widened to 8 bits.
+    auto shiftOf = [](DWORD mask) { int s = 0; while (mask && !(mask & 1)) { mask >>= 1; s++; } return s; };
+    auto bitsOf = [](DWORD mask) { int n = 0; while (mask) { n += mask & 1; mask >>= 1; } return n; };
+    const DWORD masks[3] = {f.dwRBitMask, f.dwGBitMask, f.dwBBitMask};
+    int shift[3], bits[3];
+    for (int c = 0; c < 3; c++) {
+        shift[c] = shiftOf(masks[c]);
+        bits[c] = bitsOf(masks[c]);
+        if (bits[c] == 0 || bits[c] > 8)
+            return;
+    }
+    std::vector<uint32_t> argb((size_t)frame.width * frame.height);
+    for (int y = 0; y < frame.height; y++) {
+        const uint8_t* row = frame.pixels + (size_t)y * frame.pitch;
+        for (int x = 0; x < frame.width; x++) {
+            uint32_t v = f.dwRGBBitCount == 16 ? ReadPixel(row + x * 2, 2) : ReadPixel(row + x * 4, 4);
+            uint32_t out = 0xFF000000u;
+            for (int c = 0; c < 3; c++) {
+                uint32_t ch = (v & masks[c]) >> shift[c];
+                ch = (ch << (8 - bits[c])) | (ch >> (2 * bits[c] > 8 ? 2 * bits[c] - 8 : 0));
+                out |= (ch & 0xFF) << (16 - 8 * c);
+            }
+            argb[(size_t)y * frame.width + x] = out;
+        }
+    }
+    PresentWindowPixels(frame.window, argb.data(), frame.width, frame.height, frame.width * 4);
 }
 
 void DDrawTestSetDesktop(const DDrawTestDesktop& desktop)
@@ -848,8 +907,7 @@ void DDrawTestReset()
     s.counts.clear();
     s.failures.clear();
     s.presents = 0;
-    s.presenter = nullptr;
-    s.clientQuery = nullptr;
+    s.presenter = DDrawPresentToWindow;
 }
 
 void RegisterDDrawModule()

@@ -281,6 +281,8 @@ public:
     // Full screen only: the primary made next has this size; 16 bits give
     // RGB565 (RGB555 when the test desktop asks), 32 bits X8R8G8B8.
     HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel);
+    // Forgets the display mode (the desktop's format applies again).
+    HRESULT RestoreDisplayMode();
     // Without DDSD_PIXELFORMAT a surface takes the display's format. A primary
     // has the display mode's size in full screen and the desktop's otherwise.
     HRESULT CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out, void* outer);
@@ -323,8 +325,8 @@ typedef HRESULT(WINAPI* LPDIRECTDRAWCREATEEX)(GUID*, void**, REFIID, void*);
 // Main thread only (the window's message pump and the display's present).
 void DDrawPresentPending();
 
-// What a present hands over: the visible part of the primary. pixels point at
-// (0, 0) of the area; format is the primary's.
+// What a present hands over: the visible part of the primary (the window's
+// client area of a windowed primary). pixels point at its top-left.
 struct DDrawFrame {
     HWND window;
     bool fullScreen;
@@ -334,23 +336,22 @@ struct DDrawFrame {
     int pitch;
     DDPIXELFORMAT format;
 };
-// The function that shows a frame (the SDL window by default once a window
-// exists; tests install their own or none). Main thread only.
+// The function that shows a frame. The default converts it to 32 bits and
+// shows it in the window's SDL window (PresentWindowPixels); tests install
+// their own or none (DDrawSetPresenter(nullptr) after DDrawTestReset keeps the
+// default). Main thread only.
 typedef void (*DDrawPresenter)(const DDrawFrame& frame);
 void DDrawSetPresenter(DDrawPresenter presenter);
+void DDrawPresentToWindow(const DDrawFrame& frame);
 
-// The window's client area in screen coordinates, for clipping the primary;
-// false when unknown (no clipping beyond the surface).
-typedef bool (*DDrawClientRectQuery)(HWND window, RECT* rect);
-void DDrawSetClientRectQuery(DDrawClientRectQuery query);
-
-// Test hooks. The desktop the stand-in reports: size, bits per pixel (16, 32;
+// Test hooks. The desktop the stand-in reports: size (0: the window stand-in's
+// desktop, GetSystemMetrics), bits per pixel (16, 32;
 // 24 or 8 only to test refusals), 5-5-5 instead of 5-6-5 at 16 bits, blue in
 // the high bits instead of red, refresh rate (0: unknown), and the extra bytes
 // added to every row. Applies to objects made afterwards.
 struct DDrawTestDesktop {
-    int width = 1024;
-    int height = 768;
+    int width = 0;
+    int height = 0;
     int bitsPerPixel = 32;
     bool rgb555 = false;
     bool bgr = false;
@@ -366,5 +367,5 @@ void DDrawTestFail(const char* method, HRESULT result, int call = 1, int times =
 int DDrawTestCallCount(const char* method);
 // Presents made (by any presenter) since the last reset.
 int DDrawTestPresentCount();
-// Clears failures, counters, the desktop, the presenter and the client-rect query.
+// Clears failures, counters and the desktop; the presenter goes back to the default.
 void DDrawTestReset();
