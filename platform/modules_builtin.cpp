@@ -9,6 +9,7 @@ void RegisterJ2KModule();
 void RegisterUser32Module();
 void RegisterFModModule();
 void RegisterDDrawModule();
+void RegisterBassModule();
 
 void RegisterBuiltinModules()
 {
@@ -19,4 +20,5 @@ void RegisterBuiltinModules()
     RegisterUser32Module();
     RegisterFModModule();
     RegisterDDrawModule();
+    RegisterBassModule();
 }
