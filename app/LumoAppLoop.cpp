@@ -6,6 +6,7 @@
 #include "app/Profiler.h"
 #include "audio/MusicInterface.h"
 #include "audio/SoundManager.h"
+#include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/MemoryImage.h"
 #include "widgets/WidgetManager.h"
@@ -392,7 +393,7 @@ void LumoAppBase::Redraw(Rect* area)
     }
 
     int32_t result = InitDisplay();
-    if (result == DDInterface::RESULT_INVALID_COLOR_DEPTH && mWindowed) {
+    if (result == DDInterface::RESULT_INVALID_COLORDEPTH && mWindowed) {
         if (mActive) {
             ChangeScreenMode(false);
             mForcedFullScreen = true;

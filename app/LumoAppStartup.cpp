@@ -7,6 +7,7 @@
 #include "app/Paths.h"
 #include "audio/DSoundManager.h"
 #include "audio/MusicInterface.h"
+#include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/MemoryImage.h"
 #include "platform/crt_rand.h"
@@ -295,7 +296,7 @@ void LumoAppBase::CreateMainWindow()
 
     int32_t result = InitDisplay();
 
-    if (mWindowed && result == DDInterface::RESULT_INVALID_COLOR_DEPTH) {
+    if (mWindowed && result == DDInterface::RESULT_INVALID_COLORDEPTH) {
         if (mFullScreenFailed) {
             ShowFatalError(GetString("PLEASE_SET_COLOR_DEPTH", "Please set your desktop color depth to 16 bit."));
             QuitProcess(1);
@@ -306,7 +307,7 @@ void LumoAppBase::CreateMainWindow()
         return;
     }
     if (!mWindowed &&
-        (result == DDInterface::RESULT_EXCLUSIVE_FAIL || result == DDInterface::RESULT_DISPLAY_MODE_FAIL)) {
+        (result == DDInterface::RESULT_EXCLUSIVE_FAIL || result == DDInterface::RESULT_DISPCHANGE_FAIL)) {
         mFullScreenFailed = true;
         ChangeScreenMode(true);
         result = DDInterface::RESULT_OK;
@@ -319,7 +320,7 @@ void LumoAppBase::CreateMainWindow()
             return;
         }
         ShowFatalError(GetString("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") +
-                       DDInterface::ResultToString(result) + " " + mDDInterface->mErrorString);
+                       DDInterface::ResultToString(result) + " " + mDDInterface->mErrorText);
         QuitProcess(1);
         return;
     }
@@ -352,7 +353,7 @@ int32_t LumoAppBase::InitDisplay()
     mScreenRect = Rect((mWidth - mDDInterface->mWidth) / 2, (mHeight - mDDInterface->mHeight) / 2,
                        mDDInterface->mWidth, mDDInterface->mHeight);
     // The manager takes the window's rectangle first, then the game's.
-    mWidgetManager->SetMouseRects(mDDInterface->mPresentationRect, mScreenRect);
+    mWidgetManager->SetMouseRects(mDDInterface->mOutputRect, mScreenRect);
     DDInterfaceInitFinished();
     return 0;
 }

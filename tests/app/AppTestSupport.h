@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/LumoAppBase.h"
+#include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/MemoryImage.h"
 #include "platform/clock.h"
