@@ -1,0 +1,187 @@
+#include "app/LumoAppBase.h"
+#include "graphics/DDImage.h"
+#include "graphics/DDInterface.h"
+#include "platform/ddraw.h"
+#include "platform/input_inject.h"
+
+#include <gtest/gtest.h>
+
+using namespace Lumo;
+
+namespace {
+
+Ratio R(int n, int d)
+{
+    Ratio r;
+    r.Set(n, d);
+    return r;
+}
+
+TEST(DDInterfaceLayout, AspectsResultNamesRefreshAndThe565Tables)
+{
+    EXPECT_FALSE(IsWiderAspect(R(5, 4), R(4, 3)));
+    EXPECT_TRUE(IsWiderAspect(R(16, 10), R(4, 3)));
+    EXPECT_FALSE(IsWiderAspect(R(4, 3), R(4, 3)));
+
+    const char* names[] = {"RESULT_OK", "RESULT_FAIL", "RESULT_DD_CREATE_FAIL", "RESULT_SURFACE_FAIL",
+                           "RESULT_EXCLUSIVE_FAIL", "RESULT_DISPCHANGE_FAIL", "RESULT_INVALID_COLORDEPTH",
+                           "RESULT_UNKNOWN", "RESULT_UNKNOWN"};
+    for (int code = 0; code <= 8; code++)
+        EXPECT_EQ(names[code], DDInterface::ResultToString(code)) << code;
+    EXPECT_EQ("RESULT_UNKNOWN", DDInterface::ResultToString(-1));
+
+    DDInterface d(nullptr);
+    EXPECT_TRUE(d.SetRefreshRate(true, 0));
+    EXPECT_EQ(60, d.mRefreshRate);
+    EXPECT_EQ(16, d.mFrameTime);
+    EXPECT_TRUE(d.SetRefreshRate(true, 120));
+    EXPECT_EQ(100, d.mRefreshRate);
+    EXPECT_EQ(10, d.mFrameTime);
+    EXPECT_TRUE(d.SetRefreshRate(false, 75));
+    EXPECT_EQ(60, d.mRefreshRate);
+    EXPECT_FALSE(d.SetRefreshRate(true, 75));
+    EXPECT_EQ(13, d.mFrameTime);
+
+    DDPIXELFORMAT f{};
+    f.dwRGBBitCount = 16;
+    f.dwRBitMask = 0xF800;
+    f.dwGBitMask = 0x07E0;
+    f.dwBBitMask = 0x001F;
+    ASSERT_TRUE(d.SetPixelLayout(f));
+    EXPECT_EQ(11, d.mRedShift);
+    EXPECT_EQ(5, d.mGreenShift);
+    EXPECT_EQ(0, d.mBlueShift);
+    EXPECT_EQ(5, d.mRedBitCount);
+    EXPECT_EQ(6, d.mGreenBitCount);
+    EXPECT_EQ(5, d.mBlueBitCount);
+    EXPECT_EQ(31, d.mRedSatTable[62]); // 63 entries, the last clamped
+    EXPECT_EQ(63, d.mGreenSatTable[126]);
+    EXPECT_EQ(20, d.mGreenSatTable[20]);
+    EXPECT_EQ(0xF800u, d.mRedConvTable[255]);
+    EXPECT_EQ(0x07E0u, d.mGreenConvTable[255]);
+    EXPECT_EQ(0u, d.mBlueConvTable[0]);
+    f.dwRGBBitCount = 24;
+    EXPECT_FALSE(d.SetPixelLayout(f));
+
+    d.CheckResult("Blt", DDERR_INVALIDPIXELFORMAT);
+    EXPECT_EQ("Blt: DDERR_INVALIDPIXELFORMAT", d.mErrorText);
+    EXPECT_FALSE(d.CheckResult("Blt", DD_OK));
+}
+
+struct DisplayInit : testing::Test {
+    LumoAppBase app;
+    DDInterface* display = nullptr;
+    void SetUp() override
+    {
+        DDrawTestReset();
+        DDrawSetPresenter(nullptr);
+        DDrawTestDesktop desk;
+        desk.width = 1680;
+        desk.height = 1050;
+        DDrawTestSetDesktop(desk);
+        SetHeadlessDesktop(1680, 1050);
+        app.mWidth = 800;
+        app.mHeight = 600;
+        display = new DDInterface(&app);
+    }
+    void TearDown() override
+    {
+        delete display;
+        DDrawTestReset();
+        SetHeadlessDesktop(0, 0);
+    }
+};
+
+TEST_F(DisplayInit, InjectedFailuresGiveTheResultCodesAndTexts)
+{
+    struct Case {
+        const char* method;
+        int call;
+        bool windowed;
+        int result;
+        const char* text;
+    } cases[] = {
+        {"DirectDrawCreateEx", 1, true, 2, "DirectDrawCreateEx: DDERR_SURFACELOST"},
+        {"QueryInterface", 1, true, 2, "QueryrInterface IID_IDirectDraw: DDERR_SURFACELOST"},
+        {"CreateSurface", 1, true, 3, "CreateSurface Windowed Primary: DDERR_SURFACELOST"},
+        {"CreateSurface", 2, true, 3, "CreateSurface Windowed DrawSurface: DDERR_SURFACELOST"},
+        {"CreateClipper", 1, true, 1, "CreateClipper Windowed: DDERR_SURFACELOST"},
+        {"CreateSurface", 3, true, 3, "CreateSurface OldCursorArea: DDERR_SURFACELOST"},
+        {"SetCooperativeLevel", 1, false, 4, "SetCooperativeLevel FullScreen: DDERR_SURFACELOST"},
+        {"SetDisplayMode", 1, false, 5, "SetDisplayMode FullScreen: DDERR_SURFACELOST"},
+        {"GetAttachedSurface", 1, false, 3, "GetAttachedSurface: DDERR_SURFACELOST"},
+    };
+    for (const Case& c : cases) {
+        DDrawTestReset();
+        DDrawSetPresenter(nullptr);
+        display->Cleanup();
+        DDrawTestFail(c.method, DDERR_SURFACELOST, c.call, 1);
+        EXPECT_EQ(c.result, display->Init(nullptr, c.windowed)) << c.method;
+        EXPECT_EQ(c.text, display->mErrorText) << c.method;
+        EXPECT_FALSE(display->mInitialized);
+        EXPECT_FALSE(display->Redraw(nullptr));
+    }
+    // A 24-bit desktop in a window.
+    DDrawTestReset();
+    DDrawSetPresenter(nullptr);
+    DDrawTestDesktop desk;
+    desk.width = 1680;
+    desk.height = 1050;
+    desk.bitsPerPixel = 24;
+    DDrawTestSetDesktop(desk);
+    EXPECT_EQ(6, display->Init(nullptr, true));
+    // With 3D on and no renderer.
+    DDrawTestReset();
+    DDrawSetPresenter(nullptr);
+    display->mIs3D = true;
+    EXPECT_EQ(7, display->Init(nullptr, true));
+    display->mIs3D = false;
+    EXPECT_EQ(0, display->Init(nullptr, true));
+    EXPECT_TRUE(display->mInitialized);
+    EXPECT_EQ(1, display->mInitCount);
+}
+
+TEST_F(DisplayInit, FullScreenLetterboxFigures)
+{
+    display->mIs3D = true; // result 7 (no renderer) comes after the geometry
+    display->Init(nullptr, false);
+    EXPECT_EQ(1680, display->mDisplayWidth);
+    EXPECT_EQ(Rect(140, 0, 1400, 1050), display->mOutputRect);
+    EXPECT_TRUE(display->mLetterboxed);
+    app.mStretchToFill = true;
+    display->Init(nullptr, false);
+    EXPECT_EQ(960, display->mWidth);
+    EXPECT_EQ(Rect(0, 0, 1680, 1050), display->mOutputRect);
+    app.mStretchToFill = false;
+    display->mIs3D = false;
+    EXPECT_EQ(0, display->Init(nullptr, false));
+    EXPECT_FALSE(display->mLetterboxed);
+    EXPECT_EQ(Rect(0, 0, 800, 600), display->mOutputRect);
+}
+
+TEST_F(DisplayInit, EachPresentLeavesTheFrameOnThePrimary)
+{
+    for (int depth : {16, 32}) {
+        for (int path = 0; path < 3; path++) {
+            DDrawTestReset();
+            DDrawSetPresenter(nullptr);
+            DDrawTestDesktop desk;
+            desk.width = 1024;
+            desk.height = 768;
+            desk.bitsPerPixel = depth;
+            DDrawTestSetDesktop(desk);
+            app.mFullScreenDepth = depth;
+            app.mPageFlipping = path == 1;
+            ASSERT_EQ(0, display->Init(nullptr, path == 0));
+            DDImage* screen = display->GetScreenImage();
+            ASSERT_NE(nullptr, screen);
+            screen->FillRect(Rect(10, 20, 5, 5), Color(255, 255, 255), 0);
+            ASSERT_TRUE(display->Redraw(nullptr));
+            uint32_t white = depth == 16 ? 0xFFFFu : 0xFFFFFFu;
+            EXPECT_EQ(white, display->mPrimarySurface->DebugGetPixel(12, 22) & white) << depth << " " << path;
+            EXPECT_EQ(0u, display->mPrimarySurface->DebugGetPixel(9, 22)) << depth << " " << path;
+        }
+    }
+}
+
+} // namespace
