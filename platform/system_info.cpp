@@ -63,7 +63,7 @@ HRESULT WINAPI SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, LPSTR path)
     path[0] = '\0';
     if ((folder & ~CSIDL_FLAG_CREATE) != CSIDL_APPDATA)
         return E_INVALIDARG;
-    // The base directory specification: a relative XDG_DATA_HOME is ignored.
+    // XDG rule: a relative XDG_DATA_HOME is ignored.
     std::string result;
     const char* data = getenv("XDG_DATA_HOME");
     if (data != nullptr && data[0] == '/') {

@@ -32,23 +32,23 @@ void Put16(Bytes& b, int v)
 }
 } // namespace
 
-Bytes MakeTga(int width, int height, const std::vector<uint32_t>& argb, const TgaSpec& spec)
+Bytes MakeTga(int width, int height, const std::vector<uint32_t>& argb, const TgaLayout& layout)
 {
     Bytes b;
-    b.push_back(uint8_t(spec.id.size()));
-    b.push_back(spec.colourMapLength > 0 ? 1 : 0);
-    b.push_back(uint8_t(spec.type));
+    b.push_back(uint8_t(layout.id.size()));
+    b.push_back(layout.colourMapLength > 0 ? 1 : 0);
+    b.push_back(uint8_t(layout.type));
     Put16(b, 0);
-    Put16(b, spec.colourMapLength);
-    b.push_back(spec.colourMapLength > 0 ? 24 : 0);
+    Put16(b, layout.colourMapLength);
+    b.push_back(layout.colourMapLength > 0 ? 24 : 0);
     Put16(b, 0);
     Put16(b, 0);
     Put16(b, width);
     Put16(b, height);
-    b.push_back(uint8_t(spec.depth));
-    b.push_back(uint8_t(spec.descriptor));
-    b.insert(b.end(), spec.id.begin(), spec.id.end());
-    for (int i = 0; i < spec.colourMapLength * 3; i++)
+    b.push_back(uint8_t(layout.depth));
+    b.push_back(uint8_t(layout.descriptor));
+    b.insert(b.end(), layout.id.begin(), layout.id.end());
+    for (int i = 0; i < layout.colourMapLength * 3; i++)
         b.push_back(0x5A);
     for (uint32_t p : argb) {
         b.push_back(uint8_t(p));
@@ -136,7 +136,7 @@ Bytes LzwEncode(const std::vector<uint8_t>& indices, int minCodeSize, bool clear
     return w.out;
 }
 
-Bytes MakeGifWithCodes(int width, int height, const Bytes& codeStream, const GifSpec& spec)
+Bytes MakeGifWithCodes(int width, int height, const Bytes& codeStream, const GifSpec& layout)
 {
     Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
     Put16(b, width);
@@ -147,7 +147,7 @@ Bytes MakeGifWithCodes(int width, int height, const Bytes& codeStream, const Gif
             bits++;
         return bits;
     };
-    b.push_back(spec.globalTable.empty() ? 0 : uint8_t(0x80 | tableBits(spec.globalTable.size())));
+    b.push_back(layout.globalTable.empty() ? 0 : uint8_t(0x80 | tableBits(layout.globalTable.size())));
     b.push_back(0);
     b.push_back(0);
     auto putTable = [&](const std::vector<uint32_t>& t) {
@@ -157,27 +157,27 @@ Bytes MakeGifWithCodes(int width, int height, const Bytes& codeStream, const Gif
             b.push_back(uint8_t(c));
         }
     };
-    putTable(spec.globalTable);
-    if (spec.comment) {
+    putTable(layout.globalTable);
+    if (layout.comment) {
         const char text[] = "made by a test";
         b.insert(b.end(), {0x21, 0xFE, uint8_t(sizeof text - 1)});
         b.insert(b.end(), text, text + sizeof text - 1);
         b.push_back(0);
         b.insert(b.end(), {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0});
     }
-    if (spec.transparent >= 0)
-        b.insert(b.end(), {0x21, 0xF9, 4, 0x01, 0, 0, uint8_t(spec.transparent), 0});
+    if (layout.transparent >= 0)
+        b.insert(b.end(), {0x21, 0xF9, 4, 0x01, 0, 0, uint8_t(layout.transparent), 0});
     b.push_back(0x2C);
     Put16(b, 0);
     Put16(b, 0);
     Put16(b, width);
     Put16(b, height);
-    uint8_t flags = spec.interlaced ? 0x40 : 0;
-    if (!spec.localTable.empty())
-        flags |= uint8_t(0x80 | tableBits(spec.localTable.size()));
+    uint8_t flags = layout.interlaced ? 0x40 : 0;
+    if (!layout.localTable.empty())
+        flags |= uint8_t(0x80 | tableBits(layout.localTable.size()));
     b.push_back(flags);
-    putTable(spec.localTable);
-    b.push_back(uint8_t(spec.minCodeSize));
+    putTable(layout.localTable);
+    b.push_back(uint8_t(layout.minCodeSize));
     for (size_t i = 0; i < codeStream.size(); i += 255) {
         size_t n = std::min<size_t>(255, codeStream.size() - i);
         b.push_back(uint8_t(n));
@@ -188,9 +188,9 @@ Bytes MakeGifWithCodes(int width, int height, const Bytes& codeStream, const Gif
     return b;
 }
 
-Bytes MakeGif(int width, int height, const std::vector<uint8_t>& indices, const GifSpec& spec)
+Bytes MakeGif(int width, int height, const std::vector<uint8_t>& indices, const GifSpec& layout)
 {
-    return MakeGifWithCodes(width, height, LzwEncode(indices, spec.minCodeSize), spec);
+    return MakeGifWithCodes(width, height, LzwEncode(indices, layout.minCodeSize), layout);
 }
 
 namespace {
@@ -202,7 +202,7 @@ void PngWriteToBytes(png_structp png, png_bytep data, png_size_t length)
 void PngFlush(png_structp) {}
 } // namespace
 
-Bytes MakePng(int width, int height, const std::vector<Bytes>& rows, const PngSpec& spec)
+Bytes MakePng(int width, int height, const std::vector<Bytes>& rows, const PngSpec& layout)
 {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -212,16 +212,16 @@ Bytes MakePng(int width, int height, const std::vector<Bytes>& rows, const PngSp
         throw std::runtime_error("libpng failed to write a fixture");
     }
     png_set_write_fn(png, &out, PngWriteToBytes, PngFlush);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), spec.bitDepth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), layout.bitDepth, layout.colourType,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
-    for (uint32_t c : spec.palette)
+    for (uint32_t c : layout.palette)
         palette.push_back(png_color{png_byte(c >> 16), png_byte(c >> 8), png_byte(c)});
     if (!palette.empty())
         png_set_PLTE(png, info, palette.data(), int(palette.size()));
-    if (!spec.transparency.empty())
-        png_set_tRNS(png, info, spec.transparency.data(), int(spec.transparency.size()), nullptr);
+    if (!layout.transparency.empty())
+        png_set_tRNS(png, info, layout.transparency.data(), int(layout.transparency.size()), nullptr);
     std::vector<png_bytep> pointers;
     for (const Bytes& row : rows)
         pointers.push_back(const_cast<png_bytep>(row.data()));
@@ -241,9 +241,9 @@ Bytes MakePngArgb(int width, int height, const std::vector<uint32_t>& argb, bool
                                    {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)});
         }
     }
-    PngSpec spec;
-    spec.interlaced = interlaced;
-    return MakePng(width, height, rows, spec);
+    PngSpec layout;
+    layout.interlaced = interlaced;
+    return MakePng(width, height, rows, layout);
 }
 
 Bytes MakeJpeg(int width, int height, int components, const Bytes& samples)

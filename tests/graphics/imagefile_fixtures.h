@@ -30,14 +30,14 @@ private:
 Bytes ReadFileBytes(const std::string& path);
 
 // TGA: an 18-byte header then width x height B, G, R, A quads.
-struct TgaSpec {
+struct TgaLayout {
     int type = 2;
     int depth = 32;
     int descriptor = 0x28;
     std::string id;          // image ID field
     int colourMapLength = 0; // colour-map entries of 24 bits (colour-map type 1 when > 0)
 };
-Bytes MakeTga(int width, int height, const std::vector<uint32_t>& argb, const TgaSpec& spec = TgaSpec());
+Bytes MakeTga(int width, int height, const std::vector<uint32_t>& argb, const TgaLayout& layout = TgaLayout());
 
 // GIF LZW code stream for colour indices (not yet split into sub-blocks).
 // With clearWhenFull false the table is left full with no clear code (a
@@ -54,9 +54,9 @@ struct GifSpec {
     bool comment = false;              // a comment and an application extension first
 };
 // A whole GIF with one image whose LZW data is codeStream (split into sub-blocks).
-Bytes MakeGifWithCodes(int width, int height, const Bytes& codeStream, const GifSpec& spec);
+Bytes MakeGifWithCodes(int width, int height, const Bytes& codeStream, const GifSpec& layout);
 // A whole GIF encoding indices (in stream order) with LzwEncode.
-Bytes MakeGif(int width, int height, const std::vector<uint8_t>& indices, const GifSpec& spec);
+Bytes MakeGif(int width, int height, const std::vector<uint8_t>& indices, const GifSpec& layout);
 
 // PNG through libpng: rows of raw bytes in the file's own layout.
 struct PngSpec {
@@ -66,7 +66,7 @@ struct PngSpec {
     std::vector<uint32_t> palette; // 0xRRGGBB
     Bytes transparency;            // tRNS alphas for a palette
 };
-Bytes MakePng(int width, int height, const std::vector<Bytes>& rows, const PngSpec& spec);
+Bytes MakePng(int width, int height, const std::vector<Bytes>& rows, const PngSpec& layout);
 // An 8-bit RGBA PNG of 0xAARRGGBB words.
 Bytes MakePngArgb(int width, int height, const std::vector<uint32_t>& argb, bool interlaced = false);
 

@@ -29,10 +29,10 @@ Bytes Jpeg()
 }
 Bytes Gif()
 {
-    GifSpec spec;
-    spec.globalTable = {kGifColour & 0xFFFFFF, 0};
-    spec.minCodeSize = 2;
-    return MakeGif(2, 2, {0, 0, 0, 0}, spec);
+    GifSpec layout;
+    layout.globalTable = {kGifColour & 0xFFFFFF, 0};
+    layout.minCodeSize = 2;
+    return MakeGif(2, 2, {0, 0, 0, 0}, layout);
 }
 
 uint32_t FirstPixel(const ImagePtr& image) { return image ? image->GetBits()[0] : 0xDEADu; }

@@ -58,7 +58,7 @@ TEST(ImageFilePNG, OtherLayoutsArriveAs8BitArgb)
 {
     struct Case {
         const char* what;
-        PngSpec spec;
+        PngSpec layout;
         std::vector<Bytes> rows;
         std::vector<uint32_t> expected;
     };
@@ -94,7 +94,7 @@ TEST(ImageFilePNG, OtherLayoutsArriveAs8BitArgb)
     };
     for (const Case& c : cases) {
         int width = int(c.expected.size() / c.rows.size());
-        ImagePtr image = ReadPng(MakePng(width, int(c.rows.size()), c.rows, c.spec));
+        ImagePtr image = ReadPng(MakePng(width, int(c.rows.size()), c.rows, c.layout));
         ASSERT_TRUE(image) << c.what;
         EXPECT_EQ(Pixels(*image), c.expected) << c.what;
     }

@@ -29,10 +29,10 @@ TEST(ImageFileTGA, ReadsTopDown32BitPixelsAsArgbWords)
 
 TEST(ImageFileTGA, SkipsImageIdAndColourMap)
 {
-    TgaSpec spec;
-    spec.id = "made for a test";
-    spec.colourMapLength = 5;
-    auto image = ReadTga(MakeTga(3, 2, kPixels, spec));
+    TgaLayout layout;
+    layout.id = "made for a test";
+    layout.colourMapLength = 5;
+    auto image = ReadTga(MakeTga(3, 2, kPixels, layout));
     ASSERT_TRUE(image);
     EXPECT_EQ(std::vector<uint32_t>(image->GetBits(), image->GetBits() + 6), kPixels);
 }
@@ -44,19 +44,19 @@ TEST(ImageFileTGA, RefusesFilesItCannotReadCorrectly)
         Bytes bytes;
     };
     auto with = [](auto change) {
-        TgaSpec spec;
-        change(spec);
-        return MakeTga(3, 2, kPixels, spec);
+        TgaLayout layout;
+        change(layout);
+        return MakeTga(3, 2, kPixels, layout);
     };
     Bytes shortFile = MakeTga(3, 2, kPixels);
     shortFile.pop_back();
     Bytes hugeHeader = MakeTga(0xFFFF, 0xFFFF, {}); // header only: no pixels at all
     Bytes bigButShort = MakeTga(4096, 4096, kPixels);
     const Case cases[] = {
-        {"24 bits per pixel", with([](TgaSpec& s) { s.depth = 24; })},
-        {"bottom-left origin", with([](TgaSpec& s) { s.descriptor = 0x08; })},
-        {"run-length encoded", with([](TgaSpec& s) { s.type = 10; })},
-        {"colour-mapped type", with([](TgaSpec& s) { s.type = 1; })},
+        {"24 bits per pixel", with([](TgaLayout& s) { s.depth = 24; })},
+        {"bottom-left origin", with([](TgaLayout& s) { s.descriptor = 0x08; })},
+        {"run-length encoded", with([](TgaLayout& s) { s.type = 10; })},
+        {"colour-mapped type", with([](TgaLayout& s) { s.type = 1; })},
         {"one byte short", shortFile},
         {"header only", Bytes(shortFile.begin(), shortFile.begin() + 18)},
         {"truncated header", Bytes(shortFile.begin(), shortFile.begin() + 17)},
