@@ -1,6 +1,7 @@
 #include "graphics/SysFont.h"
 
 #include "app/LumoAppBase.h"
+#include "graphics/DDImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
@@ -42,6 +43,49 @@ uint32_t CombineWhiteBlack(uint32_t w, uint32_t k)
 }
 
 } // namespace
+
+void SysFont::DrawPasses(HDC dc, int x, int y, const std::string& text, COLORREF textColor)
+{
+    const char* s = text.c_str();
+    int n = static_cast<int>(text.size());
+    if (mDrawShadow) {
+        SetTextColor(dc, RGB(0, 0, 0));
+        TextOutA(dc, x + 1, y + 1, s, n);
+        if (mSimulateBold)
+            TextOutA(dc, x + 2, y + 1, s, n);
+    }
+    SetTextColor(dc, textColor);
+    TextOutA(dc, x, y, s, n);
+    if (mSimulateBold)
+        TextOutA(dc, x + 1, y, s, n);
+}
+
+void SysFont::DrawOnSurface(Graphics* g, DDImage* dest, int x, int y, const std::string& text, const Color& color,
+                            const Rect& clip)
+{
+    IDirectDrawSurface* surface = dest->GetSurface();
+    if (!surface)
+        return;
+    bool wasLocked = dest->mLockCount > 0;
+    if (wasLocked)
+        surface->Unlock(nullptr);
+    HDC dc = nullptr;
+    if (surface->GetDC(&dc) == DD_OK) {
+        HGDIOBJ oldFont = SelectObject(dc, mHFont);
+        SetBkMode(dc, TRANSPARENT);
+        IntersectClipRect(dc, clip.mX, clip.mY, clip.mX + clip.mWidth, clip.mY + clip.mHeight);
+        int tx = static_cast<int>(static_cast<float>(x) + g->mTransX);
+        int ty = static_cast<int>(static_cast<float>(y - mAscent + 1) + g->mTransY);
+        DrawPasses(dc, tx, ty, text, RGB(color.mRed, color.mGreen, color.mBlue));
+        SelectObject(dc, oldFont);
+        surface->ReleaseDC(dc);
+        dest->DeleteAllNonSurfaceData();
+    }
+    if (wasLocked) {
+        dest->mLockedSurfaceDesc.dwSize = sizeof dest->mLockedSurfaceDesc;
+        surface->Lock(nullptr, &dest->mLockedSurfaceDesc, DDLOCK_WAIT, nullptr);
+    }
+}
 
 SysFont::SysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline)
 {
@@ -106,9 +150,13 @@ Font* SysFont::Duplicate()
     return copy;
 }
 
-void SysFont::DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color, const Rect&)
+void SysFont::DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color, const Rect& clip)
 {
     Image* dest = g->mDestImage;
+    if (DDImage* surfaceImage = dynamic_cast<DDImage*>(dest)) {
+        DrawOnSurface(g, surfaceImage, x, y, text, color, clip);
+        return;
+    }
     if (dest == &gEmptyImage)
         return;
     int w = StringWidth(text);
@@ -131,8 +179,6 @@ void SysFont::DrawString(Graphics* g, int x, int y, const std::string& text, con
     HBITMAP white = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &whiteBits, nullptr, 0);
     HBITMAP black = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &blackBits, nullptr, 0);
     if (white && black) {
-        const char* s = text.c_str();
-        int n = static_cast<int>(text.size());
         COLORREF textColor = RGB(color.mRed, color.mGreen, color.mBlue);
         HGDIOBJ oldBitmap = SelectObject(dc, white);
         for (int pass = 0; pass < 2; ++pass) {
@@ -140,16 +186,7 @@ void SysFont::DrawString(Graphics* g, int x, int y, const std::string& text, con
             RECT all = {0, 0, w, h};
             FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(pass == 0 ? WHITE_BRUSH : BLACK_BRUSH)));
             SetBkMode(dc, TRANSPARENT);
-            if (mDrawShadow) {
-                SetTextColor(dc, RGB(0, 0, 0));
-                TextOutA(dc, 1, 1, s, n);
-                if (mSimulateBold)
-                    TextOutA(dc, 2, 1, s, n);
-            }
-            SetTextColor(dc, textColor);
-            TextOutA(dc, 0, 0, s, n);
-            if (mSimulateBold)
-                TextOutA(dc, 1, 0, s, n);
+            DrawPasses(dc, 0, 0, text, textColor);
         }
         SelectObject(dc, oldBitmap);
 

@@ -1,5 +1,6 @@
 // A font of the system's text service (the GDI stand-in): a face, point size and style,
-// drawn through two off-screen bitmaps into a coloured, alpha-blended image.
+// drawn with GDI straight onto a surface image, or elsewhere through two off-screen
+// bitmaps into a coloured, alpha-blended image.
 #pragma once
 
 #include "graphics/Font.h"
@@ -10,6 +11,7 @@
 namespace Lumo {
 
 class LumoAppBase;
+class DDImage;
 
 class SysFont : public Font {
 public:
@@ -34,6 +36,10 @@ private:
     SysFont(const SysFont& other, HFONT font);
     void Init(LumoAppBase* app, const std::string& face, int pointSize, int pixelsPerInch, bool bold, bool italic,
               bool underline, int charSet);
+    // The shadow, text and simulated-bold passes with (x, y) the top-left of the text.
+    void DrawPasses(HDC dc, int x, int y, const std::string& text, COLORREF textColor);
+    void DrawOnSurface(Graphics* g, DDImage* dest, int x, int y, const std::string& text, const Color& color,
+                       const Rect& clip);
 };
 
 } // namespace Lumo

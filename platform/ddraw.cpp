@@ -1,5 +1,6 @@
 #include "platform/ddraw.h"
 
+#include "platform/gdi.h"
 #include "platform/modules.h"
 #include "platform/version_info.h"
 #include "platform/sdl_window.h"
@@ -262,6 +263,8 @@ HRESULT IDirectDrawClipper::GetHWnd(HWND* window)
 
 IDirectDrawSurface::~IDirectDrawSurface()
 {
+    if (mDC)
+        DeleteDC(mDC);
     if (mClipper)
         mClipper->Release();
     if (mBackBuffer) {
@@ -352,11 +355,46 @@ HRESULT IDirectDrawSurface::Unlock(LPVOID)
 {
     if (HRESULT hr = Enter("Unlock"))
         return hr;
-    if (!mLocked)
+    if (!mLocked || mDC)
         return DDERR_NOTLOCKED;
     mLocked = false;
     if (!mLockReadOnly)
         MarkWritten();
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::GetDC(HDC* dc)
+{
+    if (!dc)
+        return DDERR_INVALIDPARAMS;
+    *dc = nullptr;
+    if (HRESULT hr = Enter("GetDC"))
+        return hr;
+    if (mDC)
+        return DDERR_DCALREADYCREATED;
+    if (mLocked)
+        return DDERR_SURFACEBUSY;
+    HDC made = GdiCreateSurfaceDC(mPixels.data(), mWidth, mHeight, mPitch, (int)mFormat.dwRGBBitCount,
+                                  mFormat.dwRBitMask, mFormat.dwGBitMask, mFormat.dwBBitMask);
+    if (!made)
+        return DDERR_CANTCREATEDC;
+    mDC = made;
+    mLocked = true;
+    mLockReadOnly = false;
+    *dc = made;
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::ReleaseDC(HDC dc)
+{
+    if (HRESULT hr = Enter("ReleaseDC"))
+        return hr;
+    if (!mDC || dc != mDC)
+        return DDERR_NODC;
+    DeleteDC(mDC);
+    mDC = nullptr;
+    mLocked = false;
+    MarkWritten();
     return DD_OK;
 }
 

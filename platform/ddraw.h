@@ -39,6 +39,9 @@
 #define DDERR_SURFACELOST MAKE_DDHRESULT(450)
 #define DDERR_VERTICALBLANKINPROGRESS MAKE_DDHRESULT(537)
 #define DDERR_NOTLOCKED MAKE_DDHRESULT(584)
+#define DDERR_CANTCREATEDC MAKE_DDHRESULT(585)
+#define DDERR_NODC MAKE_DDHRESULT(586)
+#define DDERR_DCALREADYCREATED MAKE_DDHRESULT(620)
 
 // Surface description flags.
 #define DDSD_CAPS 0x00000001
@@ -223,6 +226,12 @@ public:
     // Size, caps and pixel format (lpSurface and lPitch only while locked).
     HRESULT GetSurfaceDesc(DDSURFACEDESC* desc);
     HRESULT GetSurfaceDesc(DDSURFACEDESC2* desc);
+    // A GDI context drawing into the surface (platform/gdi.h). The surface counts
+    // as locked until ReleaseDC: Lock and a second GetDC fail with
+    // DDERR_SURFACEBUSY / DDERR_DCALREADYCREATED. ReleaseDC of another context
+    // fails with DDERR_NODC.
+    HRESULT GetDC(HDC* dc);
+    HRESULT ReleaseDC(HDC dc);
 
     // Inspection for tests.
     uint8_t* DebugPixels() { return mPixels.data(); }
@@ -258,6 +267,7 @@ private:
     std::vector<uint8_t> mPixels;
     bool mLocked = false;
     bool mLockReadOnly = false;
+    HDC mDC = nullptr; // while GetDC holds the surface
     bool mHasKey = false;
     DDCOLORKEY mKey{};
     IDirectDrawClipper* mClipper = nullptr; // one reference

@@ -1,9 +1,11 @@
-// System fonts: creation through the GDI stand-in, metrics, widths and the off-screen path.
+// System fonts: creation through the GDI stand-in, metrics, widths, the surface and off-screen paths.
 #include "graphics/SysFont.h"
 
 #include "FontTestSupport.h"
 #include "app/LumoAppBase.h"
+#include "graphics/DDImage.h"
 #include "graphics/Graphics.h"
+#include "tests/support/DDTestDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -198,4 +200,106 @@ TEST_F(SysFontTest, NothingToDrawMakesNoBitmaps)
     g.DrawString("x", 0, 10);
     EXPECT_EQ(GdiDibSectionsCreated(), before + 2);
     EXPECT_EQ(dest.mCalls.size(), 1u);
+}
+
+namespace {
+
+// The pixels of a surface, row by row.
+std::vector<uint32_t> SurfacePixels(IDirectDrawSurface* s)
+{
+    std::vector<uint32_t> out;
+    for (int y = 0; y < s->DebugHeight(); ++y)
+        for (int x = 0; x < s->DebugWidth(); ++x)
+            out.push_back(s->DebugGetPixel(x, y));
+    return out;
+}
+
+// A black surface image of the display's format.
+void MakeBlack(DDImage& image, int w, int h)
+{
+    std::vector<uint32_t> black(static_cast<size_t>(w) * h, 0xFF000000);
+    image.SetBits(black.data(), w, h, true);
+    ASSERT_TRUE(image.CreateSurface());
+}
+
+// What GDI itself draws for the text at (x, y) (top-left) on a black surface of the same kind.
+std::vector<uint32_t> Reference(LumoTest::DDTestDisplay& t, SysFont& font, const std::string& text, int w, int h,
+                                int x, int y, const RECT& clip)
+{
+    DDImage ref(&t.display);
+    MakeBlack(ref, w, h);
+    HDC dc = nullptr;
+    EXPECT_EQ(DD_OK, ref.mSurface->GetDC(&dc));
+    SelectObject(dc, font.mHFont);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(255, 255, 255));
+    IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
+    TextOutA(dc, x, y, text.c_str(), static_cast<int>(text.size()));
+    EXPECT_EQ(DD_OK, ref.mSurface->ReleaseDC(dc));
+    return SurfacePixels(ref.mSurface);
+}
+
+} // namespace
+
+TEST_F(SysFontTest, SurfaceImagesGetTheTextStraightOnTheirSurface)
+{
+    for (int bits : {16, 32}) {
+        LumoTest::DDTestDisplay t(bits);
+        SysFont font("Arial", 14);
+        DDImage image(&t.display);
+        MakeBlack(image, 80, 40);
+        Graphics g(&image);
+        g.Translate(3, 2);
+        g.SetColor(Color(255, 255, 255, 40)); // the colour's alpha is ignored
+        g.SetFont(&font);
+        int before = GdiDibSectionsCreated();
+        g.DrawString("Hi", 10, 20);
+        EXPECT_EQ(GdiDibSectionsCreated(), before) << "no off-screen bitmaps";
+        // One pixel lower than the off-screen path: the top is at y - ascent + 1.
+        RECT all = {0, 0, 80, 40};
+        std::vector<uint32_t> expected = Reference(t, font, "Hi", 80, 40, 13, 22 - font.GetAscent() + 1, all);
+        EXPECT_EQ(SurfacePixels(image.mSurface), expected) << bits;
+        int drawn = 0;
+        for (uint32_t p : expected)
+            drawn += p != 0;
+        EXPECT_GT(drawn, 10) << bits;
+        // The software copy was dropped; reading the bits gives the text back.
+        uint32_t* bitsBack = image.GetBits();
+        ASSERT_NE(nullptr, bitsBack);
+        int lit = 0;
+        for (int i = 0; i < 80 * 40; ++i)
+            lit += (bitsBack[i] & 0xFFFFFF) != 0;
+        EXPECT_GT(lit, 10) << bits;
+    }
+}
+
+TEST_F(SysFontTest, SurfacePathKeepsClipLockAndSkipsOnAFailedContext)
+{
+    LumoTest::DDTestDisplay t(32);
+    SysFont font("Arial", 16);
+    DDImage image(&t.display);
+    MakeBlack(image, 80, 40);
+    Graphics g(&image);
+    g.SetColor(Color::White);
+    g.SetFont(&font);
+    g.ClipRect(0, 0, 12, 40);
+    ASSERT_TRUE(image.LockSurface());
+    g.DrawString("WWW", 2, 25);
+    EXPECT_EQ(1, image.mLockCount);
+    EXPECT_TRUE(image.mSurface->DebugIsLocked()); // locked again after drawing
+    EXPECT_NE(nullptr, image.mLockedSurfaceDesc.lpSurface);
+    ASSERT_TRUE(image.UnlockSurface());
+    RECT clip = {0, 0, 12, 40};
+    EXPECT_EQ(SurfacePixels(image.mSurface),
+              Reference(t, font, "WWW", 80, 40, 2, 25 - font.GetAscent() + 1, clip));
+
+    std::vector<uint32_t> before = SurfacePixels(image.mSurface);
+    DDrawTestFail("GetDC", DDERR_CANTCREATEDC);
+    Graphics whole(&image);
+    whole.SetColor(Color::White);
+    whole.SetFont(&font);
+    whole.DrawString("WWW", 30, 25);
+    EXPECT_EQ(SurfacePixels(image.mSurface), before);
+    EXPECT_EQ(0, image.mLockCount);
+    EXPECT_FALSE(image.mSurface->DebugIsLocked());
 }

@@ -1,4 +1,5 @@
 #include "platform/ddraw.h"
+#include "platform/gdi.h"
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>
@@ -299,3 +300,49 @@ TEST_F(DDrawFixture, VersionsAreOneObjectAndTheModuleExportsBothEntryPoints)
 }
 
 } // namespace
+
+TEST_F(DDrawFixture, DeviceContextDrawsIntoTheSurfaceAndHoldsItLocked)
+{
+    for (int bits : {16, 32}) {
+        IDirectDrawSurface* s = Make(8, 4, bits);
+        HDC dc = nullptr;
+        ASSERT_EQ(DD_OK, s->GetDC(&dc)) << bits;
+        ASSERT_NE(nullptr, dc);
+        HDC second = nullptr;
+        EXPECT_EQ(DDERR_DCALREADYCREATED, s->GetDC(&second));
+        DDSURFACEDESC2 d{};
+        d.dwSize = sizeof d;
+        EXPECT_EQ(DDERR_SURFACEBUSY, s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr));
+        EXPECT_EQ(DDERR_NOTLOCKED, s->Unlock(nullptr));
+        RECT r = {2, 1, 4, 3};
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        EXPECT_EQ(DDERR_NODC, s->ReleaseDC(reinterpret_cast<HDC>(0x1234)));
+        EXPECT_EQ(DD_OK, s->ReleaseDC(dc));
+        EXPECT_EQ(DDERR_NODC, s->ReleaseDC(dc));
+        uint32_t white = bits == 16 ? 0xFFFFu : 0xFFFFFFu;
+        EXPECT_EQ(white, s->DebugGetPixel(2, 1));
+        EXPECT_EQ(white, s->DebugGetPixel(3, 2));
+        EXPECT_EQ(0u, s->DebugGetPixel(1, 1));
+        EXPECT_EQ(0u, s->DebugGetPixel(4, 2));
+        EXPECT_EQ(DD_OK, s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr));
+        EXPECT_EQ(DDERR_SURFACEBUSY, s->GetDC(&dc));
+        EXPECT_EQ(DD_OK, s->Unlock(nullptr));
+        s->Release();
+    }
+}
+
+TEST_F(DDrawFixture, ReleasingTheDeviceContextOfThePrimaryPresentsIt)
+{
+    IDirectDrawSurface* primary = MakePrimary();
+    int before = DDrawTestPresentCount();
+    HDC dc = nullptr;
+    ASSERT_EQ(DD_OK, primary->GetDC(&dc));
+    EXPECT_EQ(before, DDrawTestPresentCount());
+    EXPECT_EQ(DD_OK, primary->ReleaseDC(dc));
+    EXPECT_EQ(before + 1, DDrawTestPresentCount());
+    // A surface released while its context is held frees the context too (ASan checks).
+    IDirectDrawSurface* s = Make(4, 4, 32);
+    ASSERT_EQ(DD_OK, s->GetDC(&dc));
+    s->Release();
+    primary->Release();
+}
