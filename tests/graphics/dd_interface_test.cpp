@@ -1,6 +1,7 @@
 #include "app/LumoAppBase.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
+#include "graphics/MemoryImage.h"
 #include "platform/ddraw.h"
 #include "platform/input_inject.h"
 
@@ -157,6 +158,95 @@ TEST_F(DisplayInit, FullScreenLetterboxFigures)
     EXPECT_EQ(0, display->Init(nullptr, false));
     EXPECT_FALSE(display->mLetterboxed);
     EXPECT_EQ(Rect(0, 0, 800, 600), display->mOutputRect);
+}
+
+// A full-screen display without flipping, where the cursor thread draws the cursor
+// straight onto the primary, over a background where every pixel differs.
+struct CursorOnPrimary : DisplayInit {
+    MemoryImage picture{nullptr};
+    int depth = 32;
+    uint32_t Background(int x, int y) const
+    {
+        uint32_t v = static_cast<uint32_t>(x * 7 + y * 13 + 1);
+        return depth == 16 ? (v & 0x7FFF) | 0x8000 : (v & 0xFFFFFF) | 0x800000;
+    }
+    void Start(int bits)
+    {
+        depth = bits;
+        DDrawTestReset();
+        DDrawSetPresenter(nullptr);
+        DDrawTestDesktop desk;
+        desk.width = 1024;
+        desk.height = 768;
+        desk.bitsPerPixel = bits;
+        DDrawTestSetDesktop(desk);
+        app.mFullScreenDepth = bits;
+        app.mPageFlipping = false;
+        ASSERT_EQ(0, display->Init(nullptr, false));
+        IDirectDrawSurface* p = display->mPrimarySurface;
+        for (int y = 0; y < p->DebugHeight(); y++)
+            for (int x = 0; x < p->DebugWidth(); x++)
+                p->DebugSetPixel(x, y, Background(x, y));
+        // A 6 x 4 opaque pure red picture: (256 - 3, 256 - 2) inside its area.
+        std::vector<uint32_t> red(24, 0xFFFF0000);
+        picture.SetBits(red.data(), 6, 4, true);
+        display->SetCursorImage(nullptr);
+        ASSERT_TRUE(display->SetCursorImage(&picture));
+        EXPECT_FALSE(display->SetCursorImage(&picture));
+    }
+    // Every primary pixel is the background, except the cursor at (x, y) when shown.
+    void ExpectScreen(bool shown, int x, int y, const char* step)
+    {
+        IDirectDrawSurface* p = display->mPrimarySurface;
+        uint32_t red = depth == 16 ? 0xF800u : 0xFF0000u;
+        int wrong = 0;
+        for (int py = 0; py < p->DebugHeight(); py++)
+            for (int px = 0; px < p->DebugWidth(); px++) {
+                bool cursor = shown && px >= x - 3 && px < x + 3 && py >= y - 2 && py < y + 2;
+                uint32_t want = cursor ? red : Background(px, py);
+                if ((p->DebugGetPixel(px, py) & (depth == 16 ? 0xFFFFu : 0xFFFFFFu)) != want && wrong++ < 3)
+                    ADD_FAILURE() << step << " at " << depth << " bits: pixel (" << px << ", " << py << ")";
+            }
+        EXPECT_EQ(0, wrong) << step;
+    }
+};
+
+TEST_F(CursorOnPrimary, MovingLeavesNoGhostAndNoHole)
+{
+    for (int bits : {16, 32}) {
+        Start(bits);
+        display->SetCursorPos(100, 100);
+        EXPECT_TRUE(display->mCursorDrawn);
+        ExpectScreen(true, 100, 100, "first draw");
+        display->SetCursorPos(103, 101); // overlapping areas
+        ExpectScreen(true, 103, 101, "small move");
+        display->SetCursorPos(99, 104); // overlapping pictures
+        ExpectScreen(true, 99, 104, "move over its own picture");
+        display->SetCursorPos(700, 500); // 600 away: no overlap step
+        ExpectScreen(true, 700, 500, "far move");
+        display->SetCursorPos(1, 599); // area and picture cut by the screen edges
+        ExpectScreen(true, 1, 599, "corner");
+        display->SetCursorPos(-1, 598);
+        ExpectScreen(true, -1, 598, "corner, partly off screen");
+        display->SetCursorPos(400, 300);
+        ExpectScreen(true, 400, 300, "back inside");
+        display->RestoreCursorArea(display->mPrimarySurface);
+        EXPECT_FALSE(display->mCursorDrawn);
+        ExpectScreen(false, 0, 0, "restored");
+        display->Cleanup();
+    }
+}
+
+TEST_F(CursorOnPrimary, AFailedSaveDrawsAfreshNextTime)
+{
+    Start(32);
+    DDrawTestFail("Blt", DDERR_SURFACELOST, 1, 2); // the save and its retry
+    display->SetCursorPos(50, 60);
+    EXPECT_FALSE(display->mCursorDrawn);
+    display->SetCursorPos(52, 61);
+    EXPECT_TRUE(display->mCursorDrawn);
+    ExpectScreen(true, 52, 61, "drawn afresh");
+    display->Cleanup();
 }
 
 TEST_F(DisplayInit, EachPresentLeavesTheFrameOnThePrimary)
