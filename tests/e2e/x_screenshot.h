@@ -1,0 +1,24 @@
+// Screenshots of a real window under X (Xvfb in CI), read back with xwd.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> rgb;  // 0xRRGGBB
+};
+
+// The X display to use ($DISPLAY, else $LUMO_XVFB_DISPLAY), set for SDL's x11
+// driver; empty when there is none.
+std::string UseXDisplay();
+// The window's current X11 window id (0 when it has none).
+unsigned long X11WindowId(SDL_Window* window);
+// Dumps the X window with xwd into out.
+bool RunXwd(const std::string& display, unsigned long windowId, const std::string& out);
+// Reads an XWD dump of a true-colour window with 32 bits per pixel.
+bool ParseXwd(const std::string& data, Screenshot* shot);
