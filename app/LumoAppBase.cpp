@@ -5,7 +5,9 @@
 #include "audio/MusicInterface.h"
 #include "audio/SoundInstance.h"
 #include "audio/SoundManager.h"
+#include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
+#include "graphics/SharedImageHandle.h"
 #include "resources/ResourceManager.h"
 #include "widgets/WidgetManager.h"
 
@@ -110,6 +112,10 @@ LumoAppBase::~LumoAppBase()
     mWidgetManager = nullptr;
     delete mResourceManager;
     mResourceManager = nullptr;
+    for (auto& shared : mSharedImages) {
+        delete shared.second->image;
+        delete shared.second;
+    }
     mSharedImages.clear();
 
     delete mDDInterface;
@@ -326,42 +332,6 @@ std::string LumoAppBase::GetClipboard()
 double LumoAppBase::GetLoadingProgress()
 {
     return mLoadingCompleted ? 1.0 : 0.0;
-}
-
-// --- Image registry (kept here: the image classes rely on it) ----------------------
-
-bool LumoAppBase::Is3DEnabled()
-{
-    return mDDInterface != nullptr && mDDInterface->mIs3D;
-}
-
-void LumoAppBase::RegisterImage(MemoryImage* image)
-{
-    if (mDDInterface) {
-        EnterCriticalSection(&mDDInterface->mCritSect);
-        mImageSet.insert(image);
-        LeaveCriticalSection(&mDDInterface->mCritSect);
-    } else {
-        mImageSet.insert(image);
-    }
-}
-
-void LumoAppBase::UnregisterImage(MemoryImage* image)
-{
-    if (mDDInterface) {
-        EnterCriticalSection(&mDDInterface->mCritSect);
-        mImageSet.erase(image);
-        mDDInterface->ReleaseImageTextures(image);
-        LeaveCriticalSection(&mDDInterface->mCritSect);
-    } else {
-        mImageSet.erase(image);
-    }
-}
-
-void LumoAppBase::ReleaseImageTextures(MemoryImage* image)
-{
-    if (mDDInterface)
-        mDDInterface->ReleaseImageTextures(image);
 }
 
 } // namespace Lumo

@@ -20,6 +20,7 @@
 
 namespace Lumo {
 
+class DDImage;
 class DDInterface;
 class Dialog;
 class Image;
@@ -28,6 +29,7 @@ class MusicInterface;
 class ResourceManager;
 class SoundManager;
 class WidgetManager;
+class SharedImageHandle;
 struct SharedImageEntry;
 
 // One queued window message; time and point are not filled.
@@ -47,7 +49,7 @@ enum {
     CURSOR_SIZEWE = 9,
     CURSOR_WAIT = 10,
     CURSOR_NONE = 11,
-    CURSOR_CUSTOM = 13,
+    CURSOR_CUSTOM = 12,
     NUM_CURSORS = 14
 };
 
@@ -270,6 +272,12 @@ public:
     virtual void Mute(bool autoMute);
     virtual void Unmute(bool autoMute);
     virtual double GetLoadingProgress();
+    // A new image of the file (caller owns), or null when it cannot be read.
+    virtual DDImage* GetImage(const std::string& path, bool commitBits);
+    // The shared image of (path, variant), names compared without regard to case;
+    // *isNew tells whether this call made the entry. A path starting with "!" makes
+    // an empty image for the caller to fill.
+    virtual SharedImageHandle GetSharedImage(const std::string& path, const std::string& variant, bool* isNew);
     virtual void ChangeScreenMode(bool windowed, bool use3D, bool force);
     virtual void ChangeScreenMode(bool windowed);
     virtual void ChangeScreenMode();
@@ -332,13 +340,25 @@ public:
 
     // Screen mode, 3D, cursors and image registry.
     bool Is3DEnabled();
-    void SetUse3D(bool use3D, bool save);
+    // A capability test has run and found no failure (and, recommended, no warning either).
+    bool Is3DSupported();
+    bool Is3DRecommended();
+    // Switches 3D drawing; with reinitialise the display is made anew at once.
+    void SetUse3D(bool use3D, bool reinitialise);
     void SetCursor(int cursorId);
     int GetCursor() { return mCursorId; }
+    // The picture drawn for a cursor id (not owned; null for none). Ids outside
+    // 0..NUM_CURSORS-1 have no picture.
+    void SetCursorImage(int cursorId, Image* image);
+    void EnableCustomCursors(bool on);
+    // Frees the shared images whose last reference went since the last call.
     void PurgeSharedImages();
     void RegisterImage(MemoryImage* image);
     void UnregisterImage(MemoryImage* image);
     void ReleaseImageTextures(MemoryImage* image);
+    // New images holding a copy of the source (or of the area of it).
+    DDImage* CopyImage(MemoryImage* source);
+    DDImage* CopyImage(MemoryImage* source, const Rect& area);
 
     // String table and screensaver.
     std::wstring GetStringWide(const std::string& id, const std::wstring& fallback);

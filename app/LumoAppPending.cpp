@@ -1,5 +1,5 @@
 // Operations of the application object whose own code comes with later work:
-// screen modes and cursors, message boxes and the string table, the screensaver,
+// message boxes and the string table, the screensaver,
 // settings, the command line, links and product version, and the demo stream.
 // Each body here is the least that keeps the frame running; the full versions
 // replace them in place.
@@ -7,83 +7,12 @@
 
 #include "app/Common.h"
 #include "graphics/DDInterface.h"
-#include "graphics/MemoryImage.h"
 #include "platform/version_info.h"
 #include "widgets/WidgetManager.h"
 
 #include <cstdio>
 
 namespace Lumo {
-
-// --- Screen mode, 3D switch, cursors and images --------------------------------------
-
-void LumoAppBase::ChangeScreenMode(bool windowed, bool use3D, bool force)
-{
-    if (mForcedFullScreen)
-        windowed = false;
-    if (windowed == mWindowed && !force) {
-        SetUse3D(use3D, true);
-        return;
-    }
-    mWindowed = windowed;
-    CreateMainWindow();
-    SetUse3D(use3D, true);
-}
-
-void LumoAppBase::ChangeScreenMode(bool windowed) { ChangeScreenMode(windowed, Is3DEnabled(), false); }
-void LumoAppBase::ChangeScreenMode() { ChangeScreenMode(mWindowed, Is3DEnabled(), false); }
-void LumoAppBase::UseVideoMemoryBackBuffer(bool use) { mVideoMemoryBackBuffer = use; }
-
-void LumoAppBase::SetUse3D(bool use3D, bool)
-{
-    if (mDDInterface)
-        mDDInterface->mIs3D = use3D;
-}
-
-void LumoAppBase::SetCursor(int cursorId)
-{
-    mCursorId = cursorId;
-    ApplyCursor();
-}
-
-void LumoAppBase::ApplyCursor()
-{
-    if (mCrashed || mCursorId < 0 || mCursorId >= NUM_CURSORS) {
-        ::SetCursor(LoadCursorA(nullptr, IDC_ARROW));
-        return;
-    }
-    switch (mCursorId) {
-    case CURSOR_HAND: ::SetCursor(mHandCursor); break;
-    case CURSOR_DRAGGING: ::SetCursor(mDragCursor); break;
-    case CURSOR_TEXT: ::SetCursor(LoadCursorA(nullptr, IDC_IBEAM)); break;
-    case CURSOR_WAIT: ::SetCursor(LoadCursorA(nullptr, IDC_WAIT)); break;
-    case CURSOR_NONE: ::SetCursor(nullptr); break;
-    default: ::SetCursor(LoadCursorA(nullptr, IDC_ARROW)); break;
-    }
-}
-
-void LumoAppBase::RefreshImages()
-{
-    for (MemoryImage* image : std::set<MemoryImage*>(mImageSet))
-        image->ReapplyPurgeAndPalettize();
-}
-
-void LumoAppBase::ReleaseNativeImageData()
-{
-    for (MemoryImage* image : std::set<MemoryImage*>(mImageSet))
-        image->DeleteNativeData();
-}
-
-void LumoAppBase::ReleaseDerivedImageData()
-{
-    for (MemoryImage* image : std::set<MemoryImage*>(mImageSet))
-        image->DeleteExtraBuffers();
-}
-
-void LumoAppBase::PurgeSharedImages()
-{
-    mSharedImagesDirty = false;
-}
 
 // --- Message boxes, string table and screensaver -----------------------------------
 

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // A key press or release. Modifier keys pressed by earlier injected events stay
 // held for later ones (as SDL's modifier state does). The scancode defaults to
@@ -42,6 +43,11 @@ void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
 // Desktop size reported by GetSystemMetrics and SPI_GETWORKAREA; (0, 0) asks
 // SDL's display again.
 void SetHeadlessDesktop(int width, int height);
+
+// The picture (0xAARRGGBB, row by row) and hot spot of a cursor made by
+// CreateCursor or CreateColorCursor; false for other handles.
+bool CursorShapeForTests(HCURSOR cursor, int* width, int* height, int* hotX, int* hotY,
+                         std::vector<uint32_t>* pixels);
 
 // Destroys every window (without calling window procedures), class, queued
 // message, timer, cursor, clipboard content and held key; removes the answerer.

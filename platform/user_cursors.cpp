@@ -1,16 +1,24 @@
 // Cursors: system cursors by id, cursors from Windows masks or colour pictures,
 // the current cursor and the show counter. Headless, SDL makes no cursors; the
 // handles work all the same.
+#include "platform/input_inject.h"
 #include "platform/user_internal.h"
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace {
 
 struct UserCursor {
     SDL_Cursor* sdl;
     bool system;
+    // Kept for tests: SDL makes no cursors headless.
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    int hotX = 0;
+    int hotY = 0;
 };
 
 struct CursorState {
@@ -67,7 +75,7 @@ void Apply()
 
 HCURSOR Register(SDL_Cursor* sdl, bool system)
 {
-    UserCursor* c = new UserCursor{sdl, system};
+    UserCursor* c = new UserCursor{sdl, system, {}, 0, 0, 0, 0};
     Cursors().cursors.insert(c);
     return reinterpret_cast<HCURSOR>(c);
 }
@@ -86,7 +94,14 @@ HCURSOR MakeColorCursor(const uint32_t* pixels, int width, int height, int hotX,
             SDL_FreeSurface(surface);
         }
     }
-    return Register(sdl, false);
+    HCURSOR handle = Register(sdl, false);
+    UserCursor* record = reinterpret_cast<UserCursor*>(handle);
+    record->pixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
+    record->width = width;
+    record->height = height;
+    record->hotX = hotX;
+    record->hotY = hotY;
+    return handle;
 }
 
 }  // namespace
@@ -209,6 +224,21 @@ HICON WINAPI LoadIconA(HINSTANCE, LPCSTR name)
     if (name == nullptr)
         return nullptr;
     return reinterpret_cast<HICON>(&token);
+}
+
+bool CursorShapeForTests(HCURSOR cursor, int* width, int* height, int* hotX, int* hotY,
+                         std::vector<uint32_t>* pixels)
+{
+    std::lock_guard<std::recursive_mutex> guard(User().lock);
+    UserCursor* record = Find(cursor);
+    if (record == nullptr || record->system)
+        return false;
+    *width = record->width;
+    *height = record->height;
+    *hotX = record->hotX;
+    *hotY = record->hotY;
+    *pixels = record->pixels;
+    return true;
 }
 
 void CursorsResetForTests()

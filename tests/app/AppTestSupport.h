@@ -21,6 +21,7 @@ public:
     DWORD mLoadingFinishedThread = 0;
     int mScreenModeChanges = 0;
     int mNotifications = 0;
+    std::string mDisplayInits; // '3' for each display start with 3D on, 'D' without
     std::vector<float> mFractions;
     std::string mTrace; // 'U' per update, 'D' per draw pass
 
@@ -49,6 +50,7 @@ public:
         mLoadingFinishedCalls++;
         mLoadingFinishedThread = GetCurrentThreadId();
     }
+    void DDInterfaceInitStarting() override { mDisplayInits += Is3DEnabled() ? '3' : 'D'; }
     void HandleNotifyMessage(int type, int param) override
     {
         mNotifications++;

@@ -223,9 +223,19 @@ TEST_F(MainLoopTest, WithoutDirtyWidgetsTheScreenIsPresentedOncePerSecond)
 
 TEST_F(MainLoopTest, ThreeDOffIsAskedForAgainOnEveryDrawPass)
 {
+    // No Direct3D renderer is attached to this display: every pass asks for 3D,
+    // fails and makes the display again without it.
     mApp.mDDInterface->mIs3D = false;
+    int draws = mApp.mDrawPasses;
     mApp.RunFor(50);
-    EXPECT_TRUE(mApp.Is3DEnabled());
+    int passes = mApp.mDrawPasses - draws;
+    ASSERT_GT(passes, 1);
+    std::string expected;
+    for (int i = 0; i < passes; i++)
+        expected += "3D";
+    EXPECT_EQ(mApp.mDisplayInits, expected);
+    EXPECT_FALSE(mApp.Is3DEnabled());
+    EXPECT_EQ(mApp.mWidgetManager->mScreenImage, mApp.mDDInterface->GetScreenImage());
 }
 
 TEST_F(MainLoopTest, PausedPlaybackOnlyPumpsAndDeletes)
