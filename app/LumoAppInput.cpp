@@ -2,6 +2,7 @@
 // arrives and handed to the widget manager one message per loop step.
 #include "app/LumoAppBase.h"
 
+#include "app/ModVal.h"
 #include "app/Profiler.h"
 #include "graphics/DDInterface.h"
 #include "widgets/WidgetManager.h"
@@ -438,8 +439,8 @@ bool LumoAppBase::HandleDebugKey(int key)
     bool alt = mWidgetManager->mKeyDown[VK_MENU];
     switch (key) {
     case 0x4D: // M
-        if (alt) {
-            // (Re-reading the tunable values comes with them; nothing changed.)
+        // A change would play the menu-command sound, which does not exist here.
+        if (alt && !ReparseModValues()) {
             for (bool& held : mWidgetManager->mKeyDown)
                 held = false;
         }

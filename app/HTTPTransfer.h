@@ -1,0 +1,81 @@
+// A minimal HTTP/1.x client: sends one ready-made request on a worker thread and
+// reads the status, headers and body (plain, with a length, or chunked). Its
+// result goes through the demo stream like every other outside event.
+#pragma once
+
+#include "platform/winsock.h"
+
+#include <atomic>
+#include <string>
+
+namespace Lumo {
+
+// Host of the crash-report endpoint, optionally ":port". Empty: no server.
+extern std::string gCrashReportServer;
+
+enum HTTPTransferResult {
+    HTTP_RESULT_DONE = 0,
+    HTTP_RESULT_IDLE = 1,
+    HTTP_RESULT_IN_PROGRESS = 2,
+    HTTP_RESULT_NOT_FOUND = 3,
+    HTTP_RESULT_HTTP_ERROR = 4,
+    HTTP_RESULT_ABORTED = 5,
+    HTTP_RESULT_SOCKET_ERROR = 6,
+    HTTP_RESULT_HOST_NOT_FOUND = 7,
+    HTTP_RESULT_CONNECT_FAILED = 8,
+    HTTP_RESULT_SEND_FAILED = 9,
+};
+
+class HTTPTransfer {
+public:
+    // Limits a hostile or stuck server cannot push past: the unparsed bytes held
+    // and the body kept, and how many 100 ms waits in a row may pass without a
+    // byte moving before the transfer fails as a socket error.
+    static const size_t kMaxBufferedBytes = 1 << 20;
+    static const size_t kMaxContentBytes = 16 << 20;
+    static const int kMaxIdleWaits = 300;
+
+    int transferId;
+    SOCKET socket = 0;
+    std::string request;
+    std::string url;
+    std::string scheme;
+    std::string host;
+    int port = 80;
+    std::string path;
+    int contentLength = 0;
+    std::string content;
+    std::atomic<bool> running{false};
+    std::atomic<bool> workerAlive{false};
+    std::atomic<bool> stopRequested{false};
+    std::atomic<bool> aborted{false};
+    std::atomic<int> result{HTTP_RESULT_IDLE};
+    int lastReportedResult = HTTP_RESULT_IDLE;
+
+    HTTPTransfer();
+    virtual ~HTTPTransfer();
+
+    void Reset();
+    void PrepareTransfer();
+    void StartTransfer();
+    // request must be complete: head and body.
+    void SendRequestString(const std::string& requestText);
+    void Abort();
+    HTTPTransferResult GetResultCode();
+    void WaitFor();
+    void UpdateStatus();
+
+private:
+    static void WorkerThreadProc(void* self);
+    void Work();
+    void SetResult(int code);
+    bool WaitForSocket(bool reading);
+    bool ResolveAndConnect();
+    void Receive();
+    int mIdleWaits = 0;
+};
+
+// The process-wide transfer of the crash-report upload.
+extern HTTPTransfer gHTTPTransfer;
+
+} // namespace Lumo
