@@ -2,6 +2,7 @@
 
 #include "app/LumoAppBase.h"
 #include "app/Profiler.h"
+#include "graphics/DDImage.h"
 #include "graphics/Graphics.h"
 
 namespace Lumo {
@@ -437,6 +438,17 @@ bool WidgetManager::DrawScreen()
             dirtyCount++;
 
     Graphics g(mScreenImage);
+    // A surface image stays locked for the whole pass, not once per widget.
+    DDImage* surfaceImage = dynamic_cast<DDImage*>(mScreenImage);
+    bool locked = surfaceImage != nullptr && surfaceImage->LockSurface();
+    struct UnlockGuard {
+        DDImage* image;
+        ~UnlockGuard()
+        {
+            if (image != nullptr)
+                image->UnlockSurface();
+        }
+    } unlock{locked ? surfaceImage : nullptr};
     bool drawn = false;
     if (dirtyCount > 0) {
         Graphics base(g);

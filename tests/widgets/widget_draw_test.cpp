@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "graphics/DDImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "tests/support/DDTestDisplay.h"
 #include "widgets/WidgetManager.h"
 
 namespace Lumo {
@@ -92,6 +94,53 @@ TEST(WidgetDrawing, HiddenWidgetsAreSkippedAndKeepTheirDirtyByte)
     s.manager.AddWidget(&top);
     EXPECT_FALSE(s.manager.DrawScreen());
     EXPECT_TRUE(top.mDirty);
+}
+
+// Records whether its screen surface was locked while it drew.
+class LockProbe : public Widget {
+public:
+    explicit LockProbe(DDImage* screen) : mScreen(screen) { Resize(0, 0, 10, 10); }
+    void Draw(Graphics*) override { mLockCounts.push_back(mScreen->mLockCount); }
+    DDImage* mScreen;
+    std::vector<int> mLockCounts;
+};
+
+TEST(WidgetDrawing, DrawScreenLocksASurfaceScreenOnceForThePass)
+{
+    LumoTest::DDTestDisplay t(32);
+    DDImage screen(&t.display);
+    screen.Create(100, 100);
+    ASSERT_TRUE(screen.CreateSurface());
+    LockProbe a(&screen), b(&screen);
+    b.Move(50, 50);
+    WidgetManager manager(nullptr);
+    manager.SetMouseRects(Rect(0, 0, 100, 100), Rect(0, 0, 100, 100));
+    manager.mScreenImage = &screen;
+    manager.AddWidget(&a);
+    manager.AddWidget(&b);
+
+    int locks = DDrawTestCallCount("Lock");
+    int unlocks = DDrawTestCallCount("Unlock");
+    EXPECT_TRUE(manager.DrawScreen());
+    EXPECT_EQ(a.mLockCounts, std::vector<int>{1});
+    EXPECT_EQ(b.mLockCounts, std::vector<int>{1});
+    EXPECT_EQ(DDrawTestCallCount("Lock"), locks + 1);
+    EXPECT_EQ(DDrawTestCallCount("Unlock"), unlocks + 1);
+    EXPECT_EQ(screen.mLockCount, 0);
+
+    // Nothing dirty: nothing drawn, but the surface is still locked and unlocked.
+    EXPECT_FALSE(manager.DrawScreen());
+    EXPECT_EQ(DDrawTestCallCount("Lock"), locks + 2);
+    EXPECT_EQ(DDrawTestCallCount("Unlock"), unlocks + 2);
+
+    // A lock that fails is not unlocked; the widgets still draw.
+    DDrawTestFail("Lock", DDERR_SURFACELOST, DDrawTestCallCount("Lock") + 1, 1);
+    a.MarkDirty();
+    EXPECT_TRUE(manager.DrawScreen());
+    EXPECT_EQ(a.mLockCounts, (std::vector<int>{1, 0}));
+    EXPECT_EQ(DDrawTestCallCount("Unlock"), unlocks + 2);
+    EXPECT_EQ(screen.mLockCount, 0);
+    manager.RemoveAllWidgets();
 }
 
 TEST(WidgetDrawing, NumberFromStripShowsOnlyTheWantedCells)
