@@ -1,0 +1,79 @@
+// A list of text lines, one colour per line, with a hovered and a selected line.
+// Lists can be linked side by side as the columns of one table; an optional
+// scrollbar scrolls the lines.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "graphics/Color.h"
+#include "widgets/Widget.h"
+
+namespace Lumo {
+
+class Font;
+class Graphics;
+class ScrollbarWidget;
+
+class ListWidget : public Widget, public ScrollListener {
+public:
+    int mId;
+    Font* mFont;                         // not owned
+    ScrollbarWidget* mScrollbar = nullptr; // not owned; a sibling in the manager
+    int mJustify = 0;                    // 0 left, 1 centred, else right
+    std::vector<std::string> mLines;
+    std::vector<Color> mLineColors;
+    double mPosition = 0;
+    double mPageSize = 0;
+    int mHoverIndex = -1;
+    int mSelectIndex = -1;
+    ListListener* mListener;
+    ListWidget* mPrevColumn = nullptr;
+    ListWidget* mNextColumn = nullptr;
+    bool mDrawOutline = true;
+    int mSortPadWidth = 0;
+    int mItemHeight;                     // -1: the font height
+    bool mHoverFill = false;             // the hovered line also gets the selection background
+
+    ListWidget(int id, Font* font, ListListener* listener);
+
+    virtual std::string GetSortKey(int index);
+    virtual void Sort(bool ascending);
+    virtual std::string GetLine(int index);
+    virtual int AddLine(const std::string& line, bool sorted);
+    virtual void AddLines(const std::string* lines, int count, bool sorted);
+    virtual void SetLine(int index, const std::string& line);
+    virtual int GetLineCount();
+    virtual int FindLine(const std::string& line);
+    virtual void SetLineColor(const std::string& line, const Color& color);
+    virtual void SetLineColor(int index, const Color& color);
+    virtual void RemoveLine(int index);
+    virtual void RemoveAll();
+    virtual int GetOptimalWidth();
+    virtual int GetOptimalHeight();
+    virtual void SetSelect(int index);
+
+    void Draw(Graphics* g) override;
+    using Widget::Resize;
+    void Resize(int x, int y, int width, int height) override;
+    void DetachedFromManager(WidgetManager* m) override;
+    void ZOrderChanged() override;
+    void MouseMove(int x, int y) override;
+    void MouseLeave() override;
+    using Widget::MouseDown;
+    void MouseDown(int x, int y, int button, int clickCount) override;
+    void MouseWheel(int delta) override;
+
+    void ScrollPositionChanged(int id, double position) override;
+
+protected:
+    // Every column of the table, first to last.
+    std::vector<ListWidget*> Chain();
+    // The line height used for layout and the pointer, never below 1.
+    int LineHeight();
+    void SetHoverIndex(int index);
+    bool ValidIndex(int index) const { return index >= 0 && index < (int)mLines.size(); }
+    static bool KeyLess(const std::string& a, const std::string& b);
+};
+
+} // namespace Lumo
