@@ -17,9 +17,18 @@ namespace Lumo {
 using ListenerLog = std::vector<std::string>;
 
 // Logs every listener call it receives.
-class LoggingListener : public ButtonListener, public SliderListener, public ScrollListener, public ListListener {
+class LoggingListener : public ButtonListener,
+                        public SliderListener,
+                        public ScrollListener,
+                        public ListListener,
+                        public EditListener,
+                        public DialogListener {
 public:
     ListenerLog log;
+    // Edit offers the listener refuses.
+    std::string refusedChars;
+    std::vector<int> refusedKeys;
+    size_t maxTextLength = std::string::npos;
 
     void ButtonPressCount(int id, int count) override { Add("press " + N(id) + " " + N(count)); }
     void ButtonClicked(int id) override { Add("click " + N(id)); }
@@ -36,6 +45,22 @@ public:
         Add("hover " + N(id) + " " + N(oldIndex) + " " + N(newIndex));
     }
 
+    void EditTextEntered(int id, const std::string& text) override { Add("entered " + N(id) + " " + text); }
+    bool AllowKey(int, int key) override
+    {
+        return std::find(refusedKeys.begin(), refusedKeys.end(), key) == refusedKeys.end();
+    }
+    bool AllowChar(int, char ch) override { return refusedChars.find(ch) == std::string::npos; }
+    bool AllowText(int, const std::string& text) override { return text.size() <= maxTextLength; }
+    void DialogButtonPress(int dialogId, int buttonId) override
+    {
+        Add("dialog press " + N(dialogId) + " " + N(buttonId));
+    }
+    void DialogButtonClicked(int dialogId, int buttonId) override
+    {
+        Add("dialog click " + N(dialogId) + " " + N(buttonId));
+    }
+
     static std::string N(int v) { return std::to_string(v); }
     static std::string D(double v)
     {
@@ -47,7 +72,7 @@ public:
 };
 
 // One command a line: move x y | down x y code | up x y code | drag x y (move while held) |
-// update [n] | key N | char N | lost | got | exit
+// update [n] | key N | keyup N | char N | wheel N | lost | got | exit
 inline void RunScript(WidgetManager& manager, const std::string& script)
 {
     std::istringstream lines(script);
@@ -82,6 +107,9 @@ inline void RunScript(WidgetManager& manager, const std::string& script)
         } else if (op == "keyup") {
             in >> a;
             manager.KeyUp(a);
+        } else if (op == "wheel") {
+            in >> a;
+            manager.MouseWheel(a);
         } else if (op == "char") {
             in >> a;
             manager.KeyChar(static_cast<char>(a));
