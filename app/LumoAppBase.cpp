@@ -60,6 +60,7 @@ LumoAppBase::LumoAppBase()
     mLastPresentTime = timeGetTime();
     mNextDrawTime = timeGetTime();
 
+    ResetScreenSaverState();
     mHackAspect.Set(4, 3);
     // The eight texts a game usually replaces; the others are looked up with their defaults.
     mStringTable["UPDATE_CHECK_TITLE"] = L"Update Check";
@@ -97,9 +98,11 @@ LumoAppBase::~LumoAppBase()
         MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION);
     }
 
-    // Dialogs come with dialog management; none can be open before it exists.
-    mDialogMap.clear();
-    mDialogList.clear();
+    DeleteAllDialogs();
+    // Widgets handed over for deletion after the last loop step.
+    for (auto& entry : mWidgetsToDelete)
+        delete entry.second;
+    mWidgetsToDelete.clear();
 
     if (mInvisibleHWnd) {
         SetWindowLongPtrA(mInvisibleHWnd, GWL_USERDATA, 0);
@@ -166,22 +169,6 @@ void LumoAppBase::ButtonHeld(int) {}
 void LumoAppBase::ButtonMouseEnter(int) {}
 void LumoAppBase::ButtonMouseLeave(int) {}
 void LumoAppBase::ButtonMouseMove(int, int, int) {}
-
-void LumoAppBase::DialogButtonPress(int dialogId, int buttonId)
-{
-    if (buttonId == 1000)
-        ButtonPress(dialogId + 2000);
-    else if (buttonId == 1001)
-        ButtonPress(dialogId + 3000);
-}
-
-void LumoAppBase::DialogButtonClicked(int dialogId, int buttonId)
-{
-    if (buttonId == 1000)
-        ButtonClicked(dialogId + 2000);
-    else if (buttonId == 1001)
-        ButtonClicked(dialogId + 3000);
-}
 
 // --- Hooks with empty base versions -------------------------------------------------
 

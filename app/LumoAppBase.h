@@ -233,6 +233,8 @@ public:
     virtual void LoadingThreadBody();
     virtual void SaveSettings();
     virtual void LoadSettings();
+    virtual Dialog* MakeDialog(int id, bool modal, const std::string& header, const std::string& lines,
+                               const std::string& footer, int buttonMode);
     virtual void WindowSetupStarting();
     virtual void EnterSystemPopup();
     virtual void LeaveSystemPopup();
@@ -282,6 +284,16 @@ public:
     virtual void ChangeScreenMode(bool windowed);
     virtual void ChangeScreenMode();
     virtual void UseVideoMemoryBackBuffer(bool use);
+    // Dialog management: the application owns the dialogs it holds by id.
+    virtual Dialog* OpenDialog(int id, bool modal, const std::string& header, const std::string& lines,
+                               const std::string& footer, int buttonMode);
+    virtual Dialog* GetDialog(int id);
+    virtual void AddDialog(Dialog* dialog);
+    virtual void AddDialog(int id, Dialog* dialog);
+    virtual bool CloseDialog(Dialog* dialog);
+    virtual bool CloseDialog(int id);
+    virtual bool CloseDialog(int id, bool removeWidget, bool deleteWidget);
+    virtual int CountDialogs();
     virtual void ModalLayerOpened();
     virtual void ModalLayerClosed();
     virtual void GotFocus();
@@ -361,9 +373,14 @@ public:
     DDImage* CopyImage(MemoryImage* source, const Rect& area);
 
     // String table and screensaver.
+    void SetString(const std::string& id, const std::wstring& text);
     std::wstring GetStringWide(const std::string& id, const std::wstring& fallback);
     std::string GetString(const std::string& id, const std::string& fallback);
     void CheckScreenSaverTimeout(DWORD now);
+    bool ScreenSaverFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+    // Command line.
+    int ListDemoFiles(const std::string& prefix, int keepCount, bool deleteOldest);
 
     // Demo stream.
     void PlayDemoRecords();
@@ -375,6 +392,7 @@ public:
     void ToggleDemoVolumes();
 
 private:
+    void DeleteAllDialogs();
     void CompleteLoading();
     void ApplyPlaybackKey(int character);
     void MakeBuiltInCursors();
@@ -393,6 +411,13 @@ extern LumoAppBase* gCrashReportApp;
 // Process-wide flags of the frame and the display.
 extern bool gRedrawFailed;
 extern bool gScreenSaverIdle;
+// GetTickCount of the last monitor power request.
+extern DWORD gMonitorPowerTick;
+// The screensaver support starts afresh with each application object.
+void ResetScreenSaverState();
+// The idle time after which a framed window pauses: two seconds before the
+// desktop's screensaver would start, at least one second.
+DWORD ScreenSaverTriggerMs(int timeoutSeconds);
 extern bool gHardwareAccelFailed;
 
 // Modules loaded by the constructor (null when missing).
@@ -400,6 +425,10 @@ extern HMODULE gVersionModule;
 extern HMODULE gDDrawModule;
 extern HMODULE gDSoundModule;
 extern HINSTANCE gHInstance;
+
+// A demo file path as the command line takes it: kept when it names a drive,
+// starts from a parent folder or is absolute, else inside the application-data folder.
+std::string MakeDemoPathAbsolute(const std::string& path);
 
 // Ends the process with the code (tests may replace it so that a fatal path returns).
 typedef void (*QuitProcessHandler)(int code);

@@ -43,6 +43,11 @@ bool IsQueuedMessage(UINT message)
 
 LRESULT CALLBACK LumoAppBase::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (gAppBase && gAppBase->IsScreenSaver()) {
+        LRESULT result = 0;
+        if (gAppBase->ScreenSaverFilter(window, message, wParam, lParam, &result))
+            return result;
+    }
     LumoAppBase* app = reinterpret_cast<LumoAppBase*>(GetWindowLongPtrA(window, GWL_USERDATA));
     if (!app) {
         if (IsQueuedMessage(message) || message == WM_DESTROY)
@@ -54,7 +59,6 @@ LRESULT CALLBACK LumoAppBase::WndProc(HWND window, UINT message, WPARAM wParam, 
 
 LRESULT LumoAppBase::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // (In screensaver mode the screensaver filter sees the message first once it exists.)
     auto defaultProcessing = [&]() -> LRESULT {
         if (message == mNotifyMessage && mNotifyMessage != 0 && window == mHWnd) {
             HandleNotifyMessage((int)wParam, (int)lParam);
@@ -109,6 +113,7 @@ LRESULT LumoAppBase::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return defaultProcessing();
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_MONITORPOWER) {
+            gMonitorPowerTick = GetTickCount();
             if (mLoadingCompleted)
                 return defaultProcessing();
             return 0;

@@ -49,6 +49,15 @@ void SetHeadlessDesktop(int width, int height);
 bool CursorShapeForTests(HCURSOR cursor, int* width, int* height, int* hotX, int* hotY,
                          std::vector<uint32_t>* pixels);
 
+// Screensaver settings that SystemParametersInfoA reports: the timeout in
+// seconds, whether the screensaver is switched on and whether it runs now
+// (default 600, off, not running).
+void SetHeadlessScreenSaver(int timeoutSeconds, bool active, bool running);
+// User input happened now, as far as GetLastInputInfo tells (as when an
+// injected event is translated).
+void InjectInputTime();
+
 // Destroys every window (without calling window procedures), class, queued
-// message, timer, cursor, clipboard content and held key; removes the answerer.
+// message, timer, cursor, clipboard content and held key; removes the answerer;
+// restores the screensaver settings.
 void ResetUserStateForTests();

@@ -695,6 +695,21 @@ void SetHeadlessDesktop(int width, int height)
     User().desktopHeight = height;
 }
 
+void SetHeadlessScreenSaver(int timeoutSeconds, bool active, bool running)
+{
+    UserState& s = User();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    s.screenSaverTimeout = timeoutSeconds;
+    s.screenSaverActive = active;
+    s.screenSaverRunning = running;
+}
+
+void InjectInputTime()
+{
+    std::lock_guard<std::recursive_mutex> guard(User().lock);
+    NoteInput();
+}
+
 void ResetUserStateForTests()
 {
     UserResetForTests();

@@ -109,6 +109,11 @@ struct UserState {
     // Desktop override for headless tests (0: ask SDL).
     int desktopWidth = 0;
     int desktopHeight = 0;
+
+    // Screensaver settings reported by SystemParametersInfoA.
+    int screenSaverTimeout = 600;
+    bool screenSaverActive = false;
+    bool screenSaverRunning = false;
 };
 
 UserState& User();

@@ -843,13 +843,20 @@ BOOL WINAPI SystemParametersInfoA(UINT action, UINT, LPVOID data, UINT)
     case SPI_GETSCREENSAVETIMEOUT:
         if (data == nullptr)
             return FALSE;
-        *static_cast<int*>(data) = 600;
+        {
+            std::lock_guard<std::recursive_mutex> guard(User().lock);
+            *static_cast<int*>(data) = User().screenSaverTimeout;
+        }
         return TRUE;
     case SPI_GETSCREENSAVEACTIVE:
     case SPI_GETSCREENSAVERRUNNING:
         if (data == nullptr)
             return FALSE;
-        *static_cast<BOOL*>(data) = FALSE;
+        {
+            std::lock_guard<std::recursive_mutex> guard(User().lock);
+            UserState& s = User();
+            *static_cast<BOOL*>(data) = action == SPI_GETSCREENSAVEACTIVE ? s.screenSaverActive : s.screenSaverRunning;
+        }
         return TRUE;
     case SPI_SCREENSAVERRUNNING:
         if (data != nullptr)
@@ -928,6 +935,8 @@ void UserResetForTests()
     s.quitPosted = false;
     s.threadTimers.clear();
     s.desktopWidth = s.desktopHeight = 0;
+    s.screenSaverTimeout = 600;
+    s.screenSaverActive = s.screenSaverRunning = false;
     s.active = s.focus = s.capture = nullptr;
     ClearInputState();
     s.pointer = POINT{0, 0};

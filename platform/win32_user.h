@@ -353,8 +353,9 @@ BOOL WINAPI ValidateRect(HWND window, const RECT* rect);
 // Desktop size (SM_CXSCREEN...), work area minus a caption (SM_CXFULLSCREEN...),
 // the double-click rectangle (4 x 4), SM_TABLETPC 0. Unknown indexes give 0.
 int WINAPI GetSystemMetrics(int index);
-// SPI_GETWORKAREA (RECT), the screensaver queries (timeout 600 s, not active,
-// not running) and SPI_SCREENSAVERRUNNING (accepted, nothing to do). Others FALSE.
+// SPI_GETWORKAREA (RECT), the screensaver queries (by default timeout 600 s, not
+// active, not running; tests set them, platform/input_inject.h) and
+// SPI_SCREENSAVERRUNNING (accepted, nothing to do). Others FALSE.
 BOOL WINAPI SystemParametersInfoA(UINT action, UINT param, LPVOID data, UINT winIni);
 // Windows' double-click time: 500 ms.
 UINT WINAPI GetDoubleClickTime(void);
