@@ -1,5 +1,6 @@
 #include "platform/ddraw.h"
 
+#include "platform/d3d.h"
 #include "platform/gdi.h"
 #include "platform/modules.h"
 #include "platform/version_info.h"
@@ -259,12 +260,39 @@ HRESULT IDirectDrawClipper::GetHWnd(HWND* window)
     return DD_OK;
 }
 
+// ---------------------------------------------------------------- palette
+
+ULONG IDirectDrawPalette::AddRef()
+{
+    return ++mRefs;
+}
+
+ULONG IDirectDrawPalette::Release()
+{
+    ULONG left = --mRefs;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT IDirectDrawPalette::GetEntries(DWORD, DWORD start, DWORD count, LPPALETTEENTRY entries)
+{
+    if (HRESULT hr = Enter("GetEntries"))
+        return hr;
+    if (!entries || start > 256 || count > 256 - start)
+        return DDERR_INVALIDPARAMS;
+    std::memcpy(entries, mEntries + start, count * sizeof(PALETTEENTRY));
+    return DD_OK;
+}
+
 // ---------------------------------------------------------------- surface
 
 IDirectDrawSurface::~IDirectDrawSurface()
 {
     if (mDC)
         DeleteDC(mDC);
+    if (mPalette)
+        mPalette->Release();
     if (mClipper)
         mClipper->Release();
     if (mBackBuffer) {
@@ -405,6 +433,7 @@ bool IDirectDrawSurface::IsFront() const
 
 void IDirectDrawSurface::MarkWritten()
 {
+    mWriteCount++;
     if (!IsFront())
         return;
     if (std::this_thread::get_id() == mDisplay->mainThread)
@@ -544,6 +573,21 @@ HRESULT IDirectDrawSurface::SetClipper(IDirectDrawClipper* clipper)
     return DD_OK;
 }
 
+HRESULT IDirectDrawSurface::SetPalette(IDirectDrawPalette* palette)
+{
+    if (HRESULT hr = Enter("SetPalette"))
+        return hr;
+    if (!(mFormat.dwFlags & DDPF_PALETTEINDEXED8))
+        return DDERR_NOTPALETTIZED;
+    if (palette)
+        palette->AddRef();
+    if (mPalette)
+        mPalette->Release();
+    mPalette = palette;
+    mWriteCount++;
+    return DD_OK;
+}
+
 HRESULT IDirectDrawSurface::SetColorKey(DWORD flags, DDCOLORKEY* key)
 {
     if (HRESULT hr = Enter("SetColorKey"))
@@ -598,6 +642,7 @@ void IDirectDrawSurface::DebugSetPixel(int x, int y, uint32_t value)
     if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
         return;
     WritePixel(&mPixels[(size_t)y * mPitch + (size_t)x * BytesPerPixel()], BytesPerPixel(), value);
+    mWriteCount++;
 }
 
 // ---------------------------------------------------------------- DirectDraw
@@ -646,6 +691,10 @@ HRESULT IDirectDraw::QueryInterface(REFIID iid, void** out)
     *out = nullptr;
     if (HRESULT hr = Enter("QueryInterface"))
         return hr;
+    if (SameIID(iid, IID_IDirect3D7)) {
+        *out = Direct3D7Create(this);
+        return DD_OK;
+    }
     if (!SameIID(iid, IID_IDirectDraw) && !SameIID(iid, IID_IDirectDraw7))
         return E_NOINTERFACE;
     AddRef();
@@ -781,6 +830,22 @@ HRESULT IDirectDraw::CreateClipper(DWORD, IDirectDrawClipper** out, void*)
     if (HRESULT hr = Enter("CreateClipper"))
         return hr;
     *out = new IDirectDrawClipper;
+    return DD_OK;
+}
+
+HRESULT IDirectDraw::CreatePalette(DWORD flags, LPPALETTEENTRY entries, IDirectDrawPalette** out, void*)
+{
+    if (!out)
+        return DDERR_INVALIDPARAMS;
+    *out = nullptr;
+    if (HRESULT hr = Enter("CreatePalette"))
+        return hr;
+    if (!entries || !(flags & DDPCAPS_8BIT))
+        return DDERR_INVALIDPARAMS;
+    IDirectDrawPalette* palette = new IDirectDrawPalette;
+    palette->mCaps = flags;
+    std::memcpy(palette->mEntries, entries, sizeof palette->mEntries);
+    *out = palette;
     return DD_OK;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/win32_types.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #define MAKE_DDHRESULT(code) ((HRESULT)(0x88760000u + (code)))
@@ -28,6 +29,7 @@
 #define DDERR_INVALIDPARAMS E_INVALIDARG
 #define DDERR_OUTOFMEMORY E_OUTOFMEMORY
 #define DDERR_UNSUPPORTED E_NOTIMPL
+#define DDERR_INVALIDCAPS MAKE_DDHRESULT(100)
 #define DDERR_INVALIDMODE MAKE_DDHRESULT(120)
 #define DDERR_INVALIDOBJECT MAKE_DDHRESULT(130)
 #define DDERR_INVALIDPIXELFORMAT MAKE_DDHRESULT(145)
@@ -35,6 +37,7 @@
 #define DDERR_NOEXCLUSIVEMODE MAKE_DDHRESULT(225)
 #define DDERR_NOTFOUND MAKE_DDHRESULT(255)
 #define DDERR_NOTFLIPPABLE MAKE_DDHRESULT(582)
+#define DDERR_NOTPALETTIZED MAKE_DDHRESULT(589)
 #define DDERR_SURFACEBUSY MAKE_DDHRESULT(430)
 #define DDERR_SURFACELOST MAKE_DDHRESULT(450)
 #define DDERR_VERTICALBLANKINPROGRESS MAKE_DDHRESULT(537)
@@ -83,6 +86,15 @@
 #define DDWAITVB_BLOCKBEGIN 0x00000001
 #define DDCKEY_SRCBLT 0x00000008
 
+// Texture management (Direct3D keeps the copy it samples).
+#define DDSCAPS2_TEXTUREMANAGE 0x00000010
+#define DDSCAPS2_D3DTEXTUREMANAGE 0x00020000
+
+// Palette capabilities.
+#define DDPCAPS_8BIT 0x00000004
+#define DDPCAPS_ALLOW256 0x00000040
+#define DDPCAPS_ALPHA 0x00000400
+
 #define DDSCL_FULLSCREEN 0x00000001
 #define DDSCL_NORMAL 0x00000008
 #define DDSCL_EXCLUSIVE 0x00000010
@@ -91,6 +103,15 @@ struct DDCOLORKEY {
     DWORD dwColorSpaceLowValue;
     DWORD dwColorSpaceHighValue;
 };
+
+// One palette entry; with DDPCAPS_ALPHA, peFlags is the entry's alpha.
+struct PALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
+typedef PALETTEENTRY* LPPALETTEENTRY;
 
 struct DDPIXELFORMAT {
     DWORD dwSize;
@@ -172,6 +193,28 @@ extern const IID IID_IDirectDrawSurface7;
 
 class IDirectDraw;
 class DDrawDisplay;
+struct D3DSurfaceAccess;
+
+// A 256-entry palette for 8-bit palette textures. The entries are fixed at
+// creation (nothing changes them afterwards).
+class IDirectDrawPalette {
+public:
+    ULONG AddRef();
+    ULONG Release();
+    // Copies count entries from start; the range must lie within the 256.
+    HRESULT GetEntries(DWORD flags, DWORD start, DWORD count, LPPALETTEENTRY entries);
+
+    DWORD DebugCaps() const { return mCaps; }
+
+private:
+    friend class IDirectDraw;
+    friend struct D3DSurfaceAccess;
+    IDirectDrawPalette() = default;
+    ULONG mRefs = 1;
+    DWORD mCaps = 0;
+    PALETTEENTRY mEntries[256] = {};
+};
+typedef IDirectDrawPalette* LPDIRECTDRAWPALETTE;
 
 class IDirectDrawClipper {
 public:
@@ -220,6 +263,9 @@ public:
     HRESULT GetAttachedSurface(DDSCAPS* caps, IDirectDrawSurface** out);
     HRESULT GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface** out);
     HRESULT SetClipper(IDirectDrawClipper* clipper);
+    // Attaches a palette (AddRef'ed; null detaches) to an 8-bit surface;
+    // DDERR_NOTPALETTIZED for other formats.
+    HRESULT SetPalette(IDirectDrawPalette* palette);
     // Only DDCKEY_SRCBLT is kept; a null key removes it.
     HRESULT SetColorKey(DWORD flags, DDCOLORKEY* key);
     HRESULT GetColorKey(DWORD flags, DDCOLORKEY* key);
@@ -273,6 +319,11 @@ private:
     IDirectDrawClipper* mClipper = nullptr; // one reference
     IDirectDrawSurface* mBackBuffer = nullptr; // one reference; flipping primary only
     IDirectDrawSurface* mFrontOwner = nullptr; // back buffer: its primary (not counted)
+    // For the Direct3D stand-in (platform/d3d_*.cpp).
+    friend struct D3DSurfaceAccess;
+    IDirectDrawPalette* mPalette = nullptr; // one reference; 8-bit surfaces only
+    uint32_t mWriteCount = 0; // moves on every write of the pixels or palette
+    std::shared_ptr<void> mSamplingCopy; // Direct3D's 32-bit copy of a texture
 };
 typedef IDirectDrawSurface IDirectDrawSurface7;
 typedef IDirectDrawSurface* LPDIRECTDRAWSURFACE;
@@ -283,6 +334,8 @@ public:
     ULONG AddRef();
     ULONG Release();
     // IID_IDirectDraw or IID_IDirectDraw7: this object, AddRef'ed.
+    // IID_IDirect3D7: a new Direct3D 7 object of this DirectDraw object
+    // (platform/d3d.h), which holds a reference to it.
     HRESULT QueryInterface(REFIID iid, void** out);
 
     // DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN enters full screen for the window
@@ -298,6 +351,9 @@ public:
     HRESULT CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out, void* outer);
     HRESULT CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface** out, void* outer);
     HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** out, void* outer);
+    // DDPCAPS_8BIT with 256 entries; DDPCAPS_ALPHA keeps peFlags as alpha
+    // (otherwise the alpha of every entry reads as 255 to Direct3D).
+    HRESULT CreatePalette(DWORD flags, LPPALETTEENTRY entries, IDirectDrawPalette** out, void* outer);
     // The desktop's refresh rate; 0 when unknown.
     HRESULT GetMonitorFrequency(LPDWORD hz);
     // Returns at the next multiple of the frame time on the platform clock.

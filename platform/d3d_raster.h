@@ -1,0 +1,128 @@
+// Inside the Direct3D stand-in: surface access, texture sampling copies and
+// the rasteriser entry points (platform/d3d_raster.cpp, d3d_spans.cpp).
+#pragma once
+
+#include "platform/d3d.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The DirectDraw surface fields the device works on.
+struct D3DSurfaceAccess {
+    static uint8_t* Pixels(IDirectDrawSurface* s) { return s->mPixels.data(); }
+    static int Pitch(const IDirectDrawSurface* s) { return s->mPitch; }
+    static int Width(const IDirectDrawSurface* s) { return s->mWidth; }
+    static int Height(const IDirectDrawSurface* s) { return s->mHeight; }
+    static DWORD Caps(const IDirectDrawSurface* s) { return s->mCaps; }
+    static const DDPIXELFORMAT& Format(const IDirectDrawSurface* s) { return s->mFormat; }
+    static uint32_t WriteCount(const IDirectDrawSurface* s) { return s->mWriteCount; }
+    static void Touch(IDirectDrawSurface* s) { s->mWriteCount++; }
+    // Counts a write and shows a primary surface.
+    static void Written(IDirectDrawSurface* s) { s->MarkWritten(); }
+    static std::shared_ptr<void>& SamplingSlot(IDirectDrawSurface* s) { return s->mSamplingCopy; }
+    static IDirectDrawPalette* Palette(const IDirectDrawSurface* s) { return s->mPalette; }
+    static const PALETTEENTRY* Entries(const IDirectDrawPalette* p) { return p->mEntries; }
+    static DWORD PaletteCaps(const IDirectDrawPalette* p) { return p->mCaps; }
+};
+
+namespace d3dsw {
+
+// A texture as the rasteriser samples it: 0xAARRGGBB texels, row after row.
+struct Texture {
+    std::vector<uint32_t> texels;
+    int width = 0;
+    int height = 0;
+    bool opaque = false; // every alpha is 255
+    uint32_t writeCount = 0; // the surface's count when made
+};
+
+// Layouts a render target can have.
+enum TargetKind {
+    kTarget8888, // 32 bits, red in bits 16-23, alpha in the top byte
+    kTarget565,
+    kTarget555,
+    kTargetOther, // any other 16- or 32-bit RGB layout (through the masks)
+};
+
+struct Target {
+    uint8_t* pixels = nullptr;
+    int pitch = 0;
+    int width = 0;
+    int height = 0;
+    int bytes = 4;
+    TargetKind kind = kTarget8888;
+    // kTargetOther: where each channel sits (shift of its lowest bit, bit count).
+    int shift[4] = {24, 16, 8, 0}; // a, r, g, b
+    int bits[4] = {8, 8, 8, 8};
+};
+
+// True when the format can be drawn into; fills the target's layout.
+bool DescribeTarget(const DDPIXELFORMAT& format, Target* target);
+// True when the surface format can be sampled.
+bool TextureFormatSupported(const DDPIXELFORMAT& format);
+// Makes the 32-bit copy of a texture surface; false for an 8-bit surface
+// without a palette.
+bool BuildTexture(IDirectDrawSurface* surface, Texture* out);
+
+// Everything a primitive is drawn with, decided once per DrawPrimitive.
+struct DrawState {
+    Target target;
+    int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0; // right and bottom excluded
+    const Texture* texture = nullptr;
+    bool blend = false;
+    DWORD srcBlend = D3DBLEND_ONE;
+    DWORD dstBlend = D3DBLEND_ZERO;
+    bool alphaModulate = false; // ALPHAOP MODULATE
+    DWORD magFilter = D3DTFG_POINT;
+    DWORD minFilter = D3DTFN_POINT;
+    DWORD defects = 0;
+    bool reference = false;
+};
+
+// Draws triangles (list, strip or fan) or a line strip. Returns the number of
+// quads that took the axis-aligned span path.
+int DrawTriangles(const DrawState& state, D3DPRIMITIVETYPE type, const D3DTLVERTEX* v, int count);
+void DrawLineStrip(const DrawState& state, const D3DTLVERTEX* v, int count);
+// Fills the rectangle (already clipped) with an 0xAARRGGBB colour.
+void FillRect(const Target& target, int left, int top, int right, int bottom, uint32_t color);
+
+// ---------------------------------------------------------------- spans
+
+// Pixel pipeline of one primitive.
+enum Filter { kNoTexture, kPoint, kLinear };
+enum Tint { kWhite, kFlat, kGouraud };
+enum Blend { kReplace, kNormal, kAdd, kAddOne, kAnyBlend };
+
+struct Pipeline {
+    Filter filter = kNoTexture;
+    Tint tint = kFlat;
+    Blend blend = kReplace;
+    DWORD srcBlend = D3DBLEND_ONE; // kAnyBlend
+    DWORD dstBlend = D3DBLEND_ZERO;
+    bool blendOn = false; // reference path
+    uint32_t flat = 0xFFFFFFFF; // the diffuse colour when not Gouraud (alpha 255 without MODULATE)
+    bool uneven = false; // D3DDEFECT_UNEVEN
+    bool opaqueTexels = false; // D3DDEFECT_IGNORE_TEXTURE_ALPHA
+    const Texture* texture = nullptr;
+    const Target* target = nullptr;
+};
+
+// One run of pixels on a row. Texture coordinates in texels and colour
+// channels (a, r, g, b; 0..255) carry 16 fractional bits.
+struct Span {
+    uint8_t* dst;
+    int x, y, count;
+    int64_t s, t, dsdx, dtdx;
+    int64_t c[4], dc[4];
+};
+
+typedef void (*SpanFunc)(const Pipeline& p, const Span& span);
+// The specialised loop for a pipeline, or the reference loop.
+SpanFunc ChooseSpan(const Pipeline& p, bool reference);
+void ReferenceSpan(const Pipeline& p, const Span& span);
+// Texels src[0 .. n) onto n pixels from dst (point sampling at unit scale).
+typedef void (*RowFunc)(const Pipeline& p, uint8_t* dst, const uint32_t* src, int n);
+RowFunc ChooseRow(const Pipeline& p);
+
+} // namespace d3dsw

@@ -1,0 +1,415 @@
+// The Direct3D stand-in's pixel loops: one specialised loop per target layout,
+// filter, tint and blend, chosen once per primitive, and the plain reference
+// loop they must match pixel for pixel.
+#include "platform/d3d_raster.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace d3dsw {
+
+namespace {
+
+// (a * b + 127) / 255: the modulate rounding.
+inline uint32_t Mul8(uint32_t a, uint32_t b)
+{
+    return (a * b + 127) / 255;
+}
+
+// A channel of n bits widened to 8 by repeating its bits.
+inline uint32_t Widen(uint32_t v, int n)
+{
+    if (n >= 8)
+        return (v >> (n - 8)) & 0xFF;
+    uint32_t r = 0;
+    for (int pos = 8 - n; pos > -n; pos -= n)
+        r |= pos >= 0 ? v << pos : v >> -pos;
+    return r & 0xFF;
+}
+
+inline uint32_t Load32(const uint8_t* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+inline void Store32(uint8_t* p, uint32_t v)
+{
+    std::memcpy(p, &v, 4);
+}
+
+inline uint32_t Load16(const uint8_t* p)
+{
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+inline void Store16(uint8_t* p, uint32_t v)
+{
+    uint16_t w = (uint16_t)v;
+    std::memcpy(p, &w, 2);
+}
+
+// ---------------------------------------------------------------- target pixels
+
+template <int K> struct Pixels;
+
+template <> struct Pixels<kTarget8888> {
+    static constexpr int kBytes = 4;
+    static uint32_t Load(const uint8_t* p) { return Load32(p); }
+    static void Store(uint8_t* p, uint32_t argb) { Store32(p, argb); }
+};
+
+template <> struct Pixels<kTarget565> {
+    static constexpr int kBytes = 2;
+    static uint32_t Load(const uint8_t* p)
+    {
+        uint32_t v = Load16(p);
+        uint32_t r = v >> 11, g = (v >> 5) & 63, b = v & 31;
+        return 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+    }
+    static void Store(uint8_t* p, uint32_t argb)
+    {
+        Store16(p, ((argb >> 8) & 0xF800) | ((argb >> 5) & 0x07E0) | ((argb >> 3) & 0x001F));
+    }
+};
+
+template <> struct Pixels<kTarget555> {
+    static constexpr int kBytes = 2;
+    static uint32_t Load(const uint8_t* p)
+    {
+        uint32_t v = Load16(p);
+        uint32_t r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
+        return 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 3 | g >> 2) << 8) | (b << 3 | b >> 2);
+    }
+    static void Store(uint8_t* p, uint32_t argb)
+    {
+        // The unused top bit stays as it was.
+        uint32_t keep = Load16(p) & 0x8000;
+        Store16(p, keep | ((argb >> 9) & 0x7C00) | ((argb >> 6) & 0x03E0) | ((argb >> 3) & 0x001F));
+    }
+};
+
+// Any layout, through the target's channel positions (the reference path).
+uint32_t LoadAny(const Target& t, const uint8_t* p)
+{
+    uint32_t v = t.bytes == 4 ? Load32(p) : Load16(p);
+    uint32_t argb = 0;
+    for (int c = 0; c < 4; c++) {
+        uint32_t ch = t.bits[c] ? Widen((v >> t.shift[c]) & ((1u << t.bits[c]) - 1), t.bits[c]) : 255;
+        argb |= ch << (24 - 8 * c);
+    }
+    return argb;
+}
+
+void StoreAny(const Target& t, uint8_t* p, uint32_t argb)
+{
+    uint32_t v = t.bytes == 4 ? Load32(p) : Load16(p);
+    for (int c = 0; c < 4; c++) {
+        if (!t.bits[c])
+            continue;
+        uint32_t mask = ((1u << t.bits[c]) - 1) << t.shift[c];
+        uint32_t ch = (argb >> (24 - 8 * c)) & 0xFF;
+        v = (v & ~mask) | (((ch >> (8 - t.bits[c])) << t.shift[c]) & mask);
+    }
+    if (t.bytes == 4)
+        Store32(p, v);
+    else
+        Store16(p, v);
+}
+
+// ---------------------------------------------------------------- sampling
+
+inline uint32_t SamplePoint(const Texture& tx, int64_t s, int64_t t)
+{
+    int64_t x = std::min<int64_t>(std::max<int64_t>(s >> 16, 0), tx.width - 1);
+    int64_t y = std::min<int64_t>(std::max<int64_t>(t >> 16, 0), tx.height - 1);
+    return tx.texels[(size_t)y * tx.width + (size_t)x];
+}
+
+// Per channel (a * (256 - f) + b * f) >> 8, two channels at a time.
+inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t f)
+{
+    uint32_t g = 256 - f;
+    uint32_t rb = (((a & 0xFF00FFu) * g + (b & 0xFF00FFu) * f) >> 8) & 0xFF00FFu;
+    uint32_t ag = (((a >> 8) & 0xFF00FFu) * g + ((b >> 8) & 0xFF00FFu) * f) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+inline uint32_t SampleLinear(const Texture& tx, int64_t s, int64_t t)
+{
+    s -= 0x8000;
+    t -= 0x8000;
+    const int64_t w = tx.width - 1, h = tx.height - 1;
+    int64_t x0 = s >> 16, y0 = t >> 16;
+    uint32_t fx = (uint32_t)(s >> 8) & 0xFF, fy = (uint32_t)(t >> 8) & 0xFF;
+    int64_t x1 = std::min<int64_t>(std::max<int64_t>(x0 + 1, 0), w);
+    int64_t y1 = std::min<int64_t>(std::max<int64_t>(y0 + 1, 0), h);
+    x0 = std::min<int64_t>(std::max<int64_t>(x0, 0), w);
+    y0 = std::min<int64_t>(std::max<int64_t>(y0, 0), h);
+    const uint32_t* r0 = tx.texels.data() + (size_t)y0 * tx.width;
+    const uint32_t* r1 = tx.texels.data() + (size_t)y1 * tx.width;
+    return Lerp(Lerp(r0[x0], r0[x1], fx), Lerp(r1[x0], r1[x1], fx), fy);
+}
+
+// ---------------------------------------------------------------- colour and blend
+
+inline uint32_t Channel(int64_t c)
+{
+    int64_t v = (c + 0x8000) >> 16;
+    return (uint32_t)(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+inline uint32_t GouraudColor(const int64_t* c)
+{
+    return Channel(c[0]) << 24 | Channel(c[1]) << 16 | Channel(c[2]) << 8 | Channel(c[3]);
+}
+
+template <int T> inline uint32_t Shade(uint32_t texel, uint32_t diffuse)
+{
+    if (T == kWhite)
+        return texel;
+    return Mul8(texel >> 24, diffuse >> 24) << 24 | Mul8((texel >> 16) & 0xFF, (diffuse >> 16) & 0xFF) << 16 |
+           Mul8((texel >> 8) & 0xFF, (diffuse >> 8) & 0xFF) << 8 | Mul8(texel & 0xFF, diffuse & 0xFF);
+}
+
+inline uint32_t Factor(DWORD factor, uint32_t alpha)
+{
+    switch (factor) {
+    case D3DBLEND_ONE:
+        return 255;
+    case D3DBLEND_SRCALPHA:
+        return alpha;
+    case D3DBLEND_INVSRCALPHA:
+        return 255 - alpha;
+    default:
+        return 0;
+    }
+}
+
+// The blend of one pixel; false when the destination stays as it is.
+template <int B> inline bool BlendPixel(uint32_t s, uint32_t& d, const Pipeline& p)
+{
+    if (B == kReplace) {
+        d = s;
+        return true;
+    }
+    const uint32_t a = s >> 24;
+    if (B == kNormal) {
+        if (a == 0)
+            return false;
+        if (a == 255) {
+            d = s;
+            return true;
+        }
+        // (s * a + d * (255 - a) + 127) / 255 per channel; x / 255 is
+        // (x + (x >> 8) + 1) >> 8 for every x that can occur here.
+        const uint32_t ia = 255 - a;
+        uint32_t rb = (s & 0xFF00FFu) * a + (d & 0xFF00FFu) * ia + 0x7F007Fu;
+        rb = ((rb + ((rb >> 8) & 0xFF00FFu) + 0x10001u) >> 8) & 0xFF00FFu;
+        uint32_t ag = ((s >> 8) & 0xFF00FFu) * a + ((d >> 8) & 0xFF00FFu) * ia + 0x7F007Fu;
+        ag = (ag + ((ag >> 8) & 0xFF00FFu) + 0x10001u) & 0xFF00FF00u;
+        d = rb | ag;
+        return true;
+    }
+    if (B == kAdd) {
+        if (a == 0)
+            return false;
+        uint32_t out = 0;
+        for (int sh = 0; sh < 32; sh += 8) {
+            uint32_t v = ((d >> sh) & 0xFF) + Mul8((s >> sh) & 0xFF, a);
+            out |= (v > 255 ? 255 : v) << sh;
+        }
+        d = out;
+        return true;
+    }
+    if (B == kAddOne) {
+        uint32_t out = 0;
+        for (int sh = 0; sh < 32; sh += 8) {
+            uint32_t v = ((d >> sh) & 0xFF) + ((s >> sh) & 0xFF);
+            out |= (v > 255 ? 255 : v) << sh;
+        }
+        d = out;
+        return true;
+    }
+    const uint32_t fs = Factor(p.srcBlend, a), fd = Factor(p.dstBlend, a);
+    uint32_t out = 0;
+    for (int sh = 0; sh < 32; sh += 8) {
+        uint32_t v = (((s >> sh) & 0xFF) * fs + ((d >> sh) & 0xFF) * fd + 127) / 255;
+        out |= (v > 255 ? 255 : v) << sh;
+    }
+    d = out;
+    return true;
+}
+
+template <int K, int B> inline void Put(uint8_t* dst, uint32_t src, const Pipeline& p)
+{
+    uint32_t d = B == kReplace ? 0 : Pixels<K>::Load(dst);
+    if (BlendPixel<B>(src, d, p))
+        Pixels<K>::Store(dst, d);
+}
+
+// ---------------------------------------------------------------- loops
+
+template <int K, int F, int T, int B> void SpanLoop(const Pipeline& p, const Span& sp)
+{
+    uint8_t* dst = sp.dst;
+    int64_t s = sp.s, t = sp.t;
+    int64_t c[4] = {sp.c[0], sp.c[1], sp.c[2], sp.c[3]};
+    const Texture* tx = p.texture;
+    for (int i = 0; i < sp.count; i++, dst += Pixels<K>::kBytes) {
+        const uint32_t diffuse = T == kGouraud ? GouraudColor(c) : p.flat;
+        uint32_t src;
+        if (F == kNoTexture)
+            src = diffuse;
+        else if (F == kPoint)
+            src = Shade<T>(SamplePoint(*tx, s, t), diffuse);
+        else
+            src = Shade<T>(SampleLinear(*tx, s, t), diffuse);
+        Put<K, B>(dst, src, p);
+        if (F != kNoTexture) {
+            s += sp.dsdx;
+            t += sp.dtdx;
+        }
+        if (T == kGouraud)
+            for (int k = 0; k < 4; k++)
+                c[k] += sp.dc[k];
+    }
+}
+
+template <int K, int T, int B> void RowLoop(const Pipeline& p, uint8_t* dst, const uint32_t* src, int n)
+{
+    if (K == kTarget8888 && T == kWhite && B == kReplace) {
+        std::memcpy(dst, src, (size_t)n * 4);
+        return;
+    }
+    for (int i = 0; i < n; i++, dst += Pixels<K>::kBytes)
+        Put<K, B>(dst, Shade<T>(src[i], p.flat), p);
+}
+
+constexpr int kKinds = 3, kFilters = 3, kTints = 3, kBlends = 5;
+
+template <int K, int F, int T, int B> struct SpanTable {
+    static void Fill(SpanFunc* table)
+    {
+        table[((K * kFilters + F) * kTints + T) * kBlends + B] = &SpanLoop<K, F, T, B>;
+        if constexpr (B + 1 < kBlends)
+            SpanTable<K, F, T, B + 1>::Fill(table);
+        else if constexpr (T + 1 < kTints)
+            SpanTable<K, F, T + 1, 0>::Fill(table);
+        else if constexpr (F + 1 < kFilters)
+            SpanTable<K, F + 1, 0, 0>::Fill(table);
+        else if constexpr (K + 1 < kKinds)
+            SpanTable<K + 1, 0, 0, 0>::Fill(table);
+    }
+};
+
+template <int K, int T, int B> struct RowTable {
+    static void Fill(RowFunc* table)
+    {
+        table[(K * kTints + T) * kBlends + B] = &RowLoop<K, T, B>;
+        if constexpr (B + 1 < kBlends)
+            RowTable<K, T, B + 1>::Fill(table);
+        else if constexpr (T + 1 < kTints)
+            RowTable<K, T + 1, 0>::Fill(table);
+        else if constexpr (K + 1 < kKinds)
+            RowTable<K + 1, 0, 0>::Fill(table);
+    }
+};
+
+struct Tables {
+    SpanFunc spans[kKinds * kFilters * kTints * kBlends];
+    RowFunc rows[kKinds * kTints * kBlends];
+    Tables()
+    {
+        SpanTable<0, 0, 0, 0>::Fill(spans);
+        RowTable<0, 0, 0>::Fill(rows);
+    }
+};
+
+const Tables& GetTables()
+{
+    static const Tables tables;
+    return tables;
+}
+
+} // namespace
+
+// Every pixel the slow, obvious way: the specification the loops above follow.
+void ReferenceSpan(const Pipeline& p, const Span& sp)
+{
+    const Target& tg = *p.target;
+    for (int i = 0; i < sp.count; i++) {
+        uint8_t* dst = sp.dst + (size_t)i * tg.bytes;
+        uint32_t diffuse[4]; // a, r, g, b
+        for (int k = 0; k < 4; k++) {
+            if (p.tint == kGouraud) {
+                int64_t v = (sp.c[k] + (int64_t)i * sp.dc[k] + 0x8000) >> 16;
+                diffuse[k] = (uint32_t)std::min<int64_t>(255, std::max<int64_t>(0, v));
+            } else {
+                diffuse[k] = (p.flat >> (24 - 8 * k)) & 0xFF;
+            }
+        }
+        uint32_t src[4];
+        if (p.filter == kNoTexture) {
+            for (int k = 0; k < 4; k++)
+                src[k] = diffuse[k];
+        } else {
+            const Texture& tx = *p.texture;
+            const int64_t s = sp.s + (int64_t)i * sp.dsdx, t = sp.t + (int64_t)i * sp.dtdx;
+            uint32_t texel[4];
+            auto at = [&](int64_t x, int64_t y, int k) {
+                x = std::min<int64_t>(std::max<int64_t>(x, 0), tx.width - 1);
+                y = std::min<int64_t>(std::max<int64_t>(y, 0), tx.height - 1);
+                return (tx.texels[(size_t)(y * tx.width + x)] >> (24 - 8 * k)) & 0xFF;
+            };
+            for (int k = 0; k < 4; k++) {
+                if (p.filter == kPoint) {
+                    texel[k] = at(s >> 16, t >> 16, k);
+                } else {
+                    const int64_t ls = s - 0x8000, lt = t - 0x8000;
+                    const int64_t x = ls >> 16, y = lt >> 16;
+                    const uint32_t fx = (uint32_t)((ls >> 8) & 0xFF), fy = (uint32_t)((lt >> 8) & 0xFF);
+                    uint32_t top = (at(x, y, k) * (256 - fx) + at(x + 1, y, k) * fx) >> 8;
+                    uint32_t bottom = (at(x, y + 1, k) * (256 - fx) + at(x + 1, y + 1, k) * fx) >> 8;
+                    texel[k] = (top * (256 - fy) + bottom * fy) >> 8;
+                }
+            }
+            if (p.opaqueTexels)
+                texel[0] = 255;
+            for (int k = 0; k < 4; k++)
+                src[k] = p.tint == kWhite ? texel[k] : Mul8(texel[k], diffuse[k]);
+        }
+        uint32_t d = LoadAny(tg, dst);
+        uint32_t out = 0;
+        for (int k = 0; k < 4; k++) {
+            uint32_t dk = (d >> (24 - 8 * k)) & 0xFF, v = src[k];
+            if (p.blendOn) {
+                v = (src[k] * Factor(p.srcBlend, src[0]) + dk * Factor(p.dstBlend, src[0]) + 127) / 255;
+                v = std::min<uint32_t>(v, 255);
+            }
+            out |= v << (24 - 8 * k);
+        }
+        if (p.uneven && ((sp.x + i + sp.y) & 1))
+            out = (out & ~0xFFu) | ((out & 0xFF) == 255 ? 254 : (out & 0xFF) + 1);
+        StoreAny(tg, dst, out);
+    }
+}
+
+SpanFunc ChooseSpan(const Pipeline& p, bool reference)
+{
+    if (reference || p.target->kind == kTargetOther || p.uneven || p.opaqueTexels)
+        return &ReferenceSpan;
+    return GetTables().spans[((p.target->kind * kFilters + p.filter) * kTints + p.tint) * kBlends + p.blend];
+}
+
+RowFunc ChooseRow(const Pipeline& p)
+{
+    if (p.target->kind == kTargetOther || p.uneven || p.opaqueTexels || p.tint == kGouraud)
+        return nullptr;
+    return GetTables().rows[(p.target->kind * kTints + p.tint) * kBlends + p.blend];
+}
+
+} // namespace d3dsw
