@@ -264,10 +264,10 @@ typedef HRESULT(CALLBACK* LPD3DENUMPIXELFORMATSCALLBACK)(DDPIXELFORMAT* format, 
 extern const IID IID_IDirect3D7;
 extern const IID IID_IDirect3DHALDevice;
 
-class IDirect3DDevice7;
+struct IDirect3DDevice7;
 struct D3DDeviceState;
 
-class IDirect3D7 {
+struct IDirect3D7 {
 public:
     ULONG AddRef();
     ULONG Release();
@@ -285,7 +285,7 @@ private:
 };
 typedef IDirect3D7* LPDIRECT3D7;
 
-class IDirect3DDevice7 {
+struct IDirect3DDevice7 {
 public:
     ULONG AddRef();
     ULONG Release();
@@ -336,7 +336,7 @@ public:
     bool DebugInScene() const;
 
 private:
-    friend class IDirect3D7;
+    friend struct IDirect3D7;
     IDirect3DDevice7();
     ~IDirect3DDevice7();
     ULONG mRefs = 1;
