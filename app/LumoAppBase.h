@@ -21,6 +21,7 @@
 namespace Lumo {
 
 class DDImage;
+class Buffer;
 class DDInterface;
 class Dialog;
 class Image;
@@ -113,6 +114,7 @@ public:
     bool mOpeningURL = false;
     std::string mOpeningURLText;
     DWORD mOpeningURLTick = 0;
+    bool mShutdownAfterURL = false;
     DWORD mLastTimerTick = 0;
     DWORD mTimerResumeTick = 0;
     int32_t mMuteCount = 0;
@@ -345,6 +347,29 @@ public:
     void StartLoadingThread();
     static void LoadingThreadProc(void* app);
     void WaitForLoadingThread();
+
+    // Settings in the registry and file access; each result goes through the demo stream.
+    bool RegistryWrite(const std::string& name, uint32_t type, const uint8_t* data, uint32_t length);
+    bool RegistryWriteString(const std::string& name, const std::string& text);
+    bool RegistryWriteInteger(const std::string& name, int32_t value);
+    bool RegistryWriteBoolean(const std::string& name, bool value);
+    bool RegistryRead(const std::string& name, uint32_t* type, uint8_t* data, uint32_t* length);
+    bool RegistryReadInteger(const std::string& name, int32_t* value);
+    bool RegistryReadBoolean(const std::string& name, bool* value);
+    bool WriteBytesToFile(const std::string& path, const uint8_t* data, int32_t length);
+    bool WriteBufferToFile(const std::string& path, const Buffer& data);
+    bool ReadBufferFromFile(const std::string& path, Buffer* out, bool skipDemo);
+    bool FileExists(const std::string& path);
+    bool EraseFile(const std::string& path);
+    // The registry key path ("SOFTWARE\" + key, and a sub key when the name has one) and the value name.
+    void RegistryKeyAndValue(const std::string& name, std::string* keyPath, std::string* valueName);
+    // The demo stream's side of a routed result (commands 11 to 16): while
+    // recording, a new record's header is written and the stream returned for
+    // the payload; while playing (no close dispatched yet), the next record's
+    // header is read and the stream returned to read the payload from; null
+    // otherwise. (Null throughout until the demo stream is built.)
+    Buffer* RecordDemoResult(int command);
+    Buffer* ReplayDemoResult(int command);
 
     // Clipboard.
     void CopyToClipboard(const std::string& text);

@@ -1,0 +1,373 @@
+// Settings in the registry and file access, each result routed through the
+// demo stream: recorded while a demo records, taken from the stream while one
+// plays, so a replay sees what the recording saw.
+#include "app/LumoAppBase.h"
+
+#include "app/Buffer.h"
+#include "app/Common.h"
+#include "app/Paths.h"
+#include "platform/registry.h"
+#include "resources/PakFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace Lumo {
+
+namespace {
+
+// Demo commands of the routed results.
+enum {
+    kDemoRegistryRead = 11,
+    kDemoRegistryWrite = 12,
+    kDemoFileExists = 14,
+    kDemoFileRead = 15,
+    kDemoFileWrite = 16,
+};
+
+int32_t BytesLeft(const Buffer& stream)
+{
+    int32_t bits = stream.mBitCount - stream.mReadBit;
+    return bits > 0 ? bits / 8 : 0;
+}
+
+// Reads a recorded byte count and its bytes; false when the count cannot be
+// right (negative or beyond the stream), so a damaged demo cannot make us
+// allocate or loop without end.
+bool ReadRecordedBytes(Buffer* stream, std::vector<uint8_t>* bytes)
+{
+    int32_t length = stream->ReadLong();
+    if (length < 0 || length > BytesLeft(*stream))
+        return false;
+    bytes->resize((size_t)length);
+    if (length > 0)
+        stream->ReadBytes(bytes->data(), length);
+    return true;
+}
+
+// Writes all bytes to a temporary file beside the target, flushes it to the
+// disk and renames it over the target: a failure part-way leaves the old file.
+bool WriteFileAtomically(const std::string& path, const uint8_t* data, int32_t length)
+{
+    std::string target = HostPath(path);
+    std::string temp = target + ".XXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0)
+        return false;
+    // mkstemp makes the file private; give it the usual rights of a new file.
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    bool ok = true;
+    int32_t done = 0;
+    while (ok && done < length) {
+        ssize_t n = write(fd, data + done, (size_t)(length - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += (int32_t)n;
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(name.data(), target.c_str()) == 0;
+    if (!ok)
+        unlink(name.data());
+    return ok;
+}
+
+} // namespace
+
+// The demo stream's side of the routed results; nothing is recorded or
+// replayed until the stream exists.
+Buffer* LumoAppBase::RecordDemoResult(int)
+{
+    return nullptr;
+}
+
+Buffer* LumoAppBase::ReplayDemoResult(int)
+{
+    return nullptr;
+}
+
+// "SOFTWARE\" + the registry key; a value name with backslashes puts its
+// last part under the sub key before it.
+void LumoAppBase::RegistryKeyAndValue(const std::string& name, std::string* keyPath, std::string* valueName)
+{
+    *keyPath = "SOFTWARE\\" + RemoveTrailingSlash(mRegistryKey);
+    size_t slash = name.rfind('\\');
+    if (slash == std::string::npos) {
+        *valueName = name;
+    } else {
+        *keyPath += "\\" + name.substr(0, slash);
+        *valueName = name.substr(slash + 1);
+    }
+}
+
+bool LumoAppBase::RegistryWrite(const std::string& name, uint32_t type, const uint8_t* data, uint32_t length)
+{
+    if (mRegistryKey.empty())
+        return false;
+    if (mDemoPlaying) {
+        if (mCloseRequested)
+            return true;
+        Buffer* stream = ReplayDemoResult(kDemoRegistryWrite);
+        return stream != nullptr && stream->ReadNumBits(1, false) == 1;
+    }
+
+    std::string keyPath, valueName;
+    RegistryKeyAndValue(name, &keyPath, &valueName);
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_WRITE, &key) != ERROR_SUCCESS &&
+        RegCreateKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, (LPSTR) "Key", REG_OPTION_NON_VOLATILE,
+                        KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        key = nullptr;
+    // A value that could not be stored is reported (and recorded) as not written.
+    bool written = key != nullptr && RegSetValueExA(key, valueName.c_str(), 0, type, data, length) == ERROR_SUCCESS;
+    if (key)
+        RegCloseKey(key);
+    if (Buffer* stream = RecordDemoResult(kDemoRegistryWrite))
+        stream->WriteNumBits(written ? 1 : 0, 1);
+    return written;
+}
+
+bool LumoAppBase::RegistryWriteString(const std::string& name, const std::string& text)
+{
+    return RegistryWrite(name, REG_SZ, reinterpret_cast<const uint8_t*>(text.data()), (uint32_t)text.size());
+}
+
+bool LumoAppBase::RegistryWriteInteger(const std::string& name, int32_t value)
+{
+    uint8_t bytes[4] = {(uint8_t)value, (uint8_t)(value >> 8), (uint8_t)(value >> 16), (uint8_t)(value >> 24)};
+    return RegistryWrite(name, REG_DWORD, bytes, 4);
+}
+
+bool LumoAppBase::RegistryWriteBoolean(const std::string& name, bool value)
+{
+    return RegistryWriteInteger(name, value ? 1 : 0);
+}
+
+// A value larger than the capacity (*length on entry) is not copied: false,
+// with *length the size it would need.
+bool LumoAppBase::RegistryRead(const std::string& name, uint32_t* type, uint8_t* data, uint32_t* length)
+{
+    if (mRegistryKey.empty())
+        return false;
+    uint32_t capacity = *length;
+    if (mDemoPlaying) {
+        if (mCloseRequested)
+            return false;
+        Buffer* stream = ReplayDemoResult(kDemoRegistryRead);
+        if (stream == nullptr || stream->ReadNumBits(1, false) != 1)
+            return false;
+        uint32_t recordedType = (uint32_t)stream->ReadLong();
+        std::vector<uint8_t> bytes;
+        if (!ReadRecordedBytes(stream, &bytes))
+            return false;
+        *type = recordedType;
+        *length = (uint32_t)bytes.size();
+        if (bytes.size() > capacity)
+            return false;
+        if (!bytes.empty())
+            memcpy(data, bytes.data(), bytes.size());
+        return true;
+    }
+
+    std::string keyPath, valueName;
+    RegistryKeyAndValue(name, &keyPath, &valueName);
+    HKEY key = nullptr;
+    bool found = false;
+    DWORD foundType = 0;
+    DWORD foundLength = capacity;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        LSTATUS status = RegQueryValueExA(key, valueName.c_str(), nullptr, &foundType, data, &foundLength);
+        found = status == ERROR_SUCCESS;
+        if (status == ERROR_MORE_DATA)
+            *length = foundLength;
+        RegCloseKey(key);
+    }
+    if (found) {
+        *type = foundType;
+        *length = foundLength;
+    }
+    if (Buffer* stream = RecordDemoResult(kDemoRegistryRead)) {
+        stream->WriteNumBits(found ? 1 : 0, 1);
+        if (found) {
+            stream->WriteLong((int32_t)foundType);
+            stream->WriteLong((int32_t)foundLength);
+            stream->WriteBytes(data, (int32_t)foundLength);
+        }
+    }
+    return found;
+}
+
+bool LumoAppBase::RegistryReadInteger(const std::string& name, int32_t* value)
+{
+    uint32_t type = 0;
+    uint8_t bytes[4] = {};
+    uint32_t length = 4;
+    if (!RegistryRead(name, &type, bytes, &length) || type != REG_DWORD)
+        return false;
+    *value = (int32_t)((uint32_t)bytes[0] | ((uint32_t)bytes[1] << 8) | ((uint32_t)bytes[2] << 16) |
+                       ((uint32_t)bytes[3] << 24));
+    return true;
+}
+
+bool LumoAppBase::RegistryReadBoolean(const std::string& name, bool* value)
+{
+    int32_t number = 0;
+    if (!RegistryReadInteger(name, &number))
+        return false;
+    *value = number != 0;
+    return true;
+}
+
+// --- Files ---------------------------------------------------------------------------
+
+bool LumoAppBase::WriteBytesToFile(const std::string& path, const uint8_t* data, int32_t length)
+{
+    if (mDemoPlaying) {
+        if (mCloseRequested)
+            return true;
+        Buffer* stream = ReplayDemoResult(kDemoFileWrite);
+        return stream != nullptr && stream->ReadNumBits(1, false) == 1;
+    }
+    MkDir(GetFileDir(path, false));
+    bool written = length >= 0 && (length == 0 || data != nullptr) && WriteFileAtomically(path, data, length);
+    if (Buffer* stream = RecordDemoResult(kDemoFileWrite))
+        stream->WriteNumBits(written ? 1 : 0, 1);
+    return written;
+}
+
+bool LumoAppBase::WriteBufferToFile(const std::string& path, const Buffer& data)
+{
+    return WriteBytesToFile(path, data.GetDataPtr(), data.GetDataLen());
+}
+
+bool LumoAppBase::ReadBufferFromFile(const std::string& path, Buffer* out, bool skipDemo)
+{
+    if (mDemoPlaying && !skipDemo) {
+        if (mCloseRequested)
+            return false;
+        Buffer* stream = ReplayDemoResult(kDemoFileRead);
+        if (stream == nullptr || stream->ReadNumBits(1, false) != 1)
+            return false;
+        std::vector<uint8_t> bytes;
+        if (!ReadRecordedBytes(stream, &bytes))
+            return false;
+        out->Clear();
+        out->WriteBytes(bytes.data(), (int32_t)bytes.size());
+        return true;
+    }
+
+    bool record = !skipDemo;
+    PakFileHandle* file = PakFOpen(path.c_str(), "rb");
+    if (!file) {
+        if (record) {
+            if (Buffer* stream = RecordDemoResult(kDemoFileRead))
+                stream->WriteNumBits(0, 1);
+        }
+        return false;
+    }
+    PakFSeek(file, 0, SEEK_END);
+    long size = PakFTell(file);
+    PakFSeek(file, 0, SEEK_SET);
+    std::vector<uint8_t> bytes(size > 0 ? (size_t)size : 0);
+    // What was actually read counts, whatever the size said.
+    int read = bytes.empty() ? 0 : PakFRead(bytes.data(), 1, (int)bytes.size(), file);
+    bytes.resize(read > 0 ? (size_t)read : 0);
+    PakFClose(file);
+    out->Clear();
+    out->SetData(bytes.data(), (int32_t)bytes.size());
+    if (record) {
+        if (Buffer* stream = RecordDemoResult(kDemoFileRead)) {
+            stream->WriteNumBits(1, 1);
+            stream->WriteLong((int32_t)bytes.size());
+            stream->WriteBytes(bytes.data(), (int32_t)bytes.size());
+        }
+    }
+    return true;
+}
+
+bool LumoAppBase::FileExists(const std::string& path)
+{
+    if (mDemoPlaying) {
+        if (mCloseRequested)
+            return true;
+        Buffer* stream = ReplayDemoResult(kDemoFileExists);
+        return stream != nullptr && stream->ReadNumBits(1, false) == 1;
+    }
+    PakFileHandle* file = PakFOpen(path.c_str(), "rb");
+    if (Buffer* stream = RecordDemoResult(kDemoFileExists))
+        stream->WriteNumBits(file ? 1 : 0, 1);
+    if (file)
+        PakFClose(file);
+    return file != nullptr;
+}
+
+bool LumoAppBase::EraseFile(const std::string& path)
+{
+    if (mDemoPlaying)
+        return true;
+    return DeleteFileA(path.c_str()) != FALSE;
+}
+
+// --- The framework's own settings ------------------------------------------------------
+
+void LumoAppBase::SaveSettings()
+{
+    RegistryWriteInteger("MusicVolume", (int32_t)(mMusicVolume * 100));
+    RegistryWriteInteger("SfxVolume", (int32_t)(mSfxVolume * 100));
+    RegistryWriteInteger("Muted", mMuteCount - mAutoMuteCount > 0 ? 1 : 0);
+    RegistryWriteInteger("ScreenMode", mWindowed ? 0 : 1);
+    RegistryWriteInteger("PreferredX", mPreferredX);
+    RegistryWriteInteger("PreferredY", mPreferredY);
+    RegistryWriteInteger("CustomCursors", mCustomCursors ? 1 : 0);
+    RegistryWriteInteger("InProgress", 0);
+    RegistryWriteBoolean("WaitForVSync", mWaitForVSync);
+}
+
+// Values outside their range (a hand-edited registry) are brought into it:
+// volumes 0 to 1, the mute state 0 or 1.
+void LumoAppBase::LoadSettings()
+{
+    mSettingsRead = true;
+    mRegistryKey = GetString("RegistryKey", mRegistryKey);
+    if (mRegistryKey.empty())
+        return;
+
+    int32_t value = 0;
+    if (RegistryReadInteger("MusicVolume", &value))
+        mMusicVolume = value < 0 ? 0.0 : value > 100 ? 1.0 : value / 100.0;
+    if (RegistryReadInteger("SfxVolume", &value))
+        mSfxVolume = value < 0 ? 0.0 : value > 100 ? 1.0 : value / 100.0;
+    if (RegistryReadInteger("Muted", &value))
+        mMuteCount = value > 0 ? 1 : 0;
+    if (RegistryReadInteger("ScreenMode", &value))
+        mWindowed = value == 0;
+    if (RegistryReadInteger("PreferredX", &value))
+        mPreferredX = value;
+    if (RegistryReadInteger("PreferredY", &value))
+        mPreferredY = value;
+    if (RegistryReadInteger("CustomCursors", &value)) {
+        mCustomCursors = value != 0;
+        ApplyCursor();
+    }
+    bool vsync = false;
+    if (RegistryReadBoolean("WaitForVSync", &vsync))
+        mWaitForVSync = vsync;
+    if (RegistryReadInteger("InProgress", &value))
+        mLastRunClean = value == 0;
+
+    if (!IsScreenSaver())
+        RegistryWriteInteger("InProgress", 1);
+}
+
+} // namespace Lumo
