@@ -259,6 +259,9 @@ void DDImage::DeleteSurface()
 
 void DDImage::DeleteAllNonSurfaceData()
 {
+    // Without a surface these are the only copies of the picture.
+    if (mSurface == nullptr)
+        return;
     delete[] mBits;
     mBits = nullptr;
     delete[] mNativeAlphaData;
@@ -366,8 +369,6 @@ bool DDImage::PolyFill(const Point*, int, const Rect&, const Color&, int, int, i
     // Polygons are filled on the render target by the 3D renderer only.
     return false;
 }
-
-void DDImage::AdditiveDrawLineAA(double, double, double, double, const Color&) {}
 
 void DDImage::PurgeBits()
 {

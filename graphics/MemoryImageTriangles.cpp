@@ -1,21 +1,14 @@
 // MemoryImage matrix blits and textured triangles through the software triangles.
+#include "graphics/Matrix3.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/SoftwareTriangles.h"
 
 namespace Lumo {
 
-void MemoryImage::BltMatrix(Image* srcImage, float x, float y, const Matrix3& matrix, const Rect& clip,
-                            const Color& color, int mode, const Rect& srcRect, bool linearFilter)
+void SoftwareTriangles::DrawMatrixQuad(MemoryImage* src, const Rect& r, float x, float y, const Matrix3& matrix,
+                                       const Rect& clip, const Color& color, int mode, void* dest, int pitch,
+                                       int layout, bool linearFilter)
 {
-    if (srcImage)
-        srcImage->mDrawn = true;
-    MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
-    if (src == nullptr || src->mWidth <= 0 || src->mHeight <= 0)
-        return;
-    uint32_t* bits = GetBits();
-    if (bits == nullptr)
-        return;
-    const Rect& r = srcRect;
     float hw = r.mWidth * 0.5f, hh = r.mHeight * 0.5f;
     const float cx[4] = {-hw, hw, -hw, hw};
     const float cy[4] = {-hh, -hh, hh, hh};
@@ -28,9 +21,41 @@ void MemoryImage::BltMatrix(Image* srcImage, float x, float y, const Matrix3& ma
         Vector2 p = matrix.TransformPoint(Vector2(cx[i], cy[i]));
         quad[i] = {p.x + x - 0.5f, p.y + y - 0.5f, us[i], vs[i], 0};
     }
+    DrawTriangles(clip, color, quad, 4, src, dest, pitch, layout, linearFilter, false, mode);
+}
+
+void SoftwareTriangles::DrawTriangleList(MemoryImage* texture, const TriVertex (*triangles)[3], int count, float tx,
+                                         float ty, const Rect& clip, const Color& color, int mode, void* dest,
+                                         int pitch, int layout, bool linearFilter)
+{
+    for (int t = 0; t < count && triangles; t++) {
+        TriVertex tri[3];
+        bool vertexColors = false;
+        for (int i = 0; i < 3; i++) {
+            tri[i] = triangles[t][i];
+            tri[i].x += tx;
+            tri[i].y += ty;
+            vertexColors = vertexColors || tri[i].color != 0;
+        }
+        DrawTriangles(clip, color, tri, 3, texture, dest, pitch, layout, linearFilter, vertexColors, mode);
+    }
+}
+
+void MemoryImage::BltMatrix(Image* srcImage, float x, float y, const Matrix3& matrix, const Rect& clip,
+                            const Color& color, int mode, const Rect& srcRect, bool linearFilter)
+{
+    if (srcImage)
+        srcImage->mDrawn = true;
+    MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
+    if (src == nullptr || src->mWidth <= 0 || src->mHeight <= 0)
+        return;
+    uint32_t* bits = GetBits();
+    if (bits == nullptr)
+        return;
     int layout = (mForced && !mHasTrans && !mHasAlpha) ? 0x888 : 0x8888;
     Rect area = Rect::Intersection(clip, Rect(0, 0, mWidth, mHeight));
-    SoftwareTriangles::DrawTriangles(area, color, quad, 4, src, bits, mWidth * 4, layout, linearFilter, false, mode);
+    SoftwareTriangles::DrawMatrixQuad(src, srcRect, x, y, matrix, area, color, mode, bits, mWidth * 4, layout,
+                                      linearFilter);
     BitsChanged();
 }
 
@@ -47,18 +72,8 @@ void MemoryImage::BltTrianglesTex(Image* textureImage, const TriVertex (*triangl
         return;
     int layout = (mForced && !mHasTrans && !mHasAlpha) ? 0x888 : 0x8888;
     Rect area = Rect::Intersection(clip, Rect(0, 0, mWidth, mHeight));
-    for (int t = 0; t < count && triangles; t++) {
-        TriVertex tri[3];
-        bool vertexColors = false;
-        for (int i = 0; i < 3; i++) {
-            tri[i] = triangles[t][i];
-            tri[i].x += tx;
-            tri[i].y += ty;
-            vertexColors = vertexColors || tri[i].color != 0;
-        }
-        SoftwareTriangles::DrawTriangles(area, color, tri, 3, texture, bits, mWidth * 4, layout, linearFilter,
-                                         vertexColors, mode);
-    }
+    SoftwareTriangles::DrawTriangleList(texture, triangles, count, tx, ty, area, color, mode, bits, mWidth * 4, layout,
+                                        linearFilter);
     BitsChanged();
 }
 

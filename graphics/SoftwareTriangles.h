@@ -4,6 +4,7 @@
 #pragma once
 
 #include "graphics/Color.h"
+#include "graphics/Matrix3.h"
 #include "graphics/Rect.h"
 #include "graphics/TriVertex.h"
 
@@ -42,6 +43,15 @@ public:
     static void DrawTriangles(const Rect& clip, const Color& color, const TriVertex* vertices, int count,
                               MemoryImage* texture, void* dest, int pitch, int layout, bool linearFilter,
                               bool vertexColors, int mode = 0);
+    // The source rectangle of src centred on the origin, transformed by the matrix and
+    // placed at (x, y), drawn as two triangles.
+    static void DrawMatrixQuad(MemoryImage* src, const Rect& srcRect, float x, float y, const Matrix3& matrix,
+                               const Rect& clip, const Color& color, int mode, void* dest, int pitch, int layout,
+                               bool linearFilter);
+    // Separate triangles moved by (tx, ty); a vertex colour other than 0 modulates.
+    static void DrawTriangleList(MemoryImage* texture, const TriVertex (*triangles)[3], int count, float tx,
+                                 float ty, const Rect& clip, const Color& color, int mode, void* dest, int pitch,
+                                 int layout, bool linearFilter);
     // Clips a polygon against left <= x <= right, top <= y <= bottom, one bound at a time;
     // returns the vertex count, 0 when fewer than three are left after any step.
     static int ClipTriangle(const TriVertex in[3], float left, float top, float right, float bottom,
