@@ -79,11 +79,12 @@ void StepLine(double x1, double y1, double x2, double y2, Plot plot)
     }
 }
 
-// End points the integer stepping can take: finite and well inside int range.
+// End points the integer stepping can take: finite and near the image (callers clip
+// lines to it, so anything else is a slip that would only step through nothing).
 bool DrawableEnds(double x1, double y1, double x2, double y2)
 {
     for (double v : {x1, y1, x2, y2})
-        if (!std::isfinite(v) || std::fabs(v) > 1e8)
+        if (!std::isfinite(v) || std::fabs(v) > 1e6)
             return false;
     return true;
 }
