@@ -30,21 +30,6 @@ DialogListener* AppDialogListener()
 {
     return gAppBase;
 }
-
-// Closes the dialog through the application's dialog table while the table still
-// holds this dialog under its id. (Until the application keeps a dialog table no
-// dialog can be registered, and there is nothing to close.)
-template <typename App>
-auto CloseRegisteredDialog(App* app, int id, Dialog* dialog, int) -> decltype(app->GetDialog(id), void())
-{
-    if (app->GetDialog(id) == dialog)
-        app->CloseDialog(id);
-}
-
-template <typename App>
-void CloseRegisteredDialog(App*, int, Dialog*, long)
-{
-}
 } // namespace
 
 Dialog::Dialog(Image* boxImage, Image* buttonImage, int dialogId, bool isModal, const std::string& header,
@@ -171,8 +156,8 @@ int Dialog::WaitForResult(bool autoKill)
 
     // Close it only while the application still holds this dialog under its id.
     int result = mResult;
-    if (autoKill && app != nullptr)
-        CloseRegisteredDialog(app, dialogId, this, 0);
+    if (autoKill && app != nullptr && app->GetDialog(dialogId) == this)
+        app->CloseDialog(dialogId);
     return result;
 }
 

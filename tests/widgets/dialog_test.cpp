@@ -22,7 +22,12 @@ public:
     size_t mNextStep = 0;
     ListenerLog mLog;
 
-    ScriptedApp() { mWidgetManager->SetMouseRects(Rect(0, 0, 800, 600), Rect(0, 0, 800, 600)); }
+    ScriptedApp()
+    {
+        mWidth = 800;
+        mHeight = 600;
+        mWidgetManager->SetMouseRects(Rect(0, 0, 800, 600), Rect(0, 0, 800, 600));
+    }
 
     bool RunAppStep(bool* updated) override
     {
@@ -219,45 +224,46 @@ TEST(Dialog, DraggingStopsEightPixelsBeyondTheEdges)
     }
 }
 
-// Dialog 7 of mode 1 at (100, 50), 400 by 200: YES at (124, 202), NO at (304, 202), both 172 by 24.
+// Dialog 7 of mode 1 at (100, 50), 400 by 200, shown by the application (modal by
+// default): YES at (124, 202), NO at (304, 202), both 172 by 24.
 struct WaitSetup {
     ScriptedApp app;
     int deleted = 0;
     TrackedDialog* dialog;
-    explicit WaitSetup(bool modal = true)
+    explicit WaitSetup(bool modal = true) : dialog(new TrackedDialog(7, modal, BUTTONS_YES_NO, &deleted))
     {
-        dialog = new TrackedDialog(7, modal, BUTTONS_YES_NO, &deleted);
         dialog->Resize(100, 50, 400, 200);
-        app.mWidgetManager->AddWidget(dialog);
-        if (modal)
-            app.mWidgetManager->PushModalLayer(dialog);
+        app.AddDialog(dialog);
     }
     ~WaitSetup()
     {
-        if (deleted == 0) {
+        // The application deletes the dialogs it holds or was asked to delete.
+        bool owned = app.GetDialog(7) == dialog;
+        for (auto& entry : app.mWidgetsToDelete)
+            owned = owned || entry.second == dialog;
+        if (deleted == 0 && !owned) {
             app.mWidgetManager->RemoveWidget(dialog);
             delete dialog;
         }
     }
-    // What the application does to close a dialog: off the screen, its layer
-    // popped, deleted at the end of the step.
-    void Close()
-    {
-        app.mWidgetManager->RemoveWidget(dialog);
-        app.mWidgetManager->PopModalLayer(dialog);
-        app.DeleteWidgetLater(dialog);
-    }
 };
 
-TEST(Dialog, WaitForResultReturnsTheClickedButton)
+TEST(Dialog, WaitForResultReturnsTheClickedButtonAndClosesTheDialog)
 {
     WaitSetup w;
     w.app.mSteps = {[&] { w.app.Run("move 400 210"); }, [&] { w.app.Run("down 400 210"); },
                     [&] { w.app.Run("up 400 210"); }, [] { ADD_FAILURE() << "stepped after the click"; }};
-    EXPECT_EQ(w.dialog->WaitForResult(false), DIALOG_NO_ID);
-    EXPECT_EQ(w.dialog->mResult, DIALOG_NO_ID);
+    EXPECT_EQ(w.dialog->WaitForResult(true), DIALOG_NO_ID);
     EXPECT_EQ(w.app.mNextStep, 3u);
     EXPECT_EQ(Join(w.app.mLog), "press 3007 | click 3007");
+    // Closed: off the screen and its layer popped, deleted at the end of this loop level.
+    EXPECT_EQ(w.app.CountDialogs(), 0);
+    EXPECT_EQ(w.dialog->mManager, nullptr);
+    EXPECT_EQ(w.app.mWidgetManager->mModalBase, nullptr);
+    EXPECT_EQ(w.dialog->mResult, DIALOG_NO_ID);
+    EXPECT_EQ(w.deleted, 0);
+    w.app.ProcessDeferredDeletes();
+    EXPECT_EQ(w.deleted, 1);
 }
 
 TEST(Dialog, WaitEndsWithoutAResult)
@@ -268,17 +274,17 @@ TEST(Dialog, WaitEndsWithoutAResult)
         int steps;
         bool deleted;
     } cases[] = {
-        {"the application stops", [](WaitSetup& w) { w.app.mLeaveNestedLoops = true; }, 1, false},
+        {"the application stops", [](WaitSetup& w) { w.app.Shutdown(); }, 1, false},
         {"the dialog leaves the manager", [](WaitSetup& w) { w.app.mWidgetManager->RemoveWidget(w.dialog); }, 1,
          false},
-        {"the dialog is closed and deleted during the wait", [](WaitSetup& w) { w.Close(); }, 1, true},
+        {"the dialog is closed and deleted during the wait", [](WaitSetup& w) { w.app.CloseDialog(7); }, 1, true},
         {"the script runs out while nothing happens", [](WaitSetup& w) { w.app.Run("update"); }, 3, false},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         WaitSetup w;
         w.app.mSteps.assign(3, [&] { c.step(w); });
-        EXPECT_EQ(w.dialog->WaitForResult(true), INT_MAX);
+        EXPECT_EQ(w.dialog->WaitForResult(false), INT_MAX);
         EXPECT_EQ((int)w.app.mNextStep, c.steps);
         EXPECT_EQ(w.deleted != 0, c.deleted);
     }
@@ -286,35 +292,40 @@ TEST(Dialog, WaitEndsWithoutAResult)
 
 TEST(Dialog, ADialogClosingItselfOnItsClickStillGivesItsResult)
 {
-    // The game's dialogs close themselves from their button handler; the wait
-    // then ends on a deleted dialog and must not read it.
+    // The game's dialogs close themselves from their button handler; the wait then
+    // ends on a deleted dialog and must not read it.
     class SelfClosing : public TrackedDialog {
     public:
-        WaitSetup* mSetup = nullptr;
         using TrackedDialog::TrackedDialog;
         void ButtonClicked(int id) override
         {
             TrackedDialog::ButtonClicked(id);
-            mSetup->Close();
+            gAppBase->CloseDialog(mDialogId);
         }
     };
-    WaitSetup w;
-    w.app.mWidgetManager->RemoveWidget(w.dialog);
-    w.app.mWidgetManager->PopModalLayer(w.dialog);
-    delete w.dialog;
-    w.deleted = 0;
-    SelfClosing* dialog = new SelfClosing(7, true, BUTTONS_YES_NO, &w.deleted);
-    dialog->mSetup = &w;
-    w.dialog = dialog;
+    ScriptedApp app;
+    int deleted = 0;
+    SelfClosing* dialog = new SelfClosing(7, true, BUTTONS_YES_NO, &deleted);
     dialog->Resize(100, 50, 400, 200);
-    w.app.mWidgetManager->AddWidget(dialog);
-    w.app.mWidgetManager->PushModalLayer(dialog);
-    w.app.mSteps = {[&] { w.app.Run("move 200 210; down 200 210"); }, [&] { w.app.Run("up 200 210"); },
-                    [] { ADD_FAILURE() << "stepped after the close"; }};
+    app.AddDialog(dialog);
+    app.mSteps = {[&] { app.Run("move 200 210; down 200 210"); }, [&] { app.Run("up 200 210"); },
+                  [] { ADD_FAILURE() << "stepped after the close"; }};
     EXPECT_EQ(dialog->WaitForResult(true), DIALOG_YES_ID);
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(Join(app.mLog), "press 2007 | click 2007");
+    EXPECT_EQ(app.mWidgetManager->mModalBase, nullptr);
+}
+
+TEST(Dialog, AutoKillLeavesADialogThatReplacedItUnderTheSameId)
+{
+    WaitSetup w;
+    Dialog* replacement = nullptr;
+    w.app.mSteps = {[&] { replacement = w.app.OpenDialog(7, false, "Other", "", "", BUTTONS_FOOTER); }};
+    EXPECT_EQ(w.dialog->WaitForResult(true), INT_MAX);
     EXPECT_EQ(w.deleted, 1);
-    EXPECT_EQ(Join(w.app.mLog), "press 2007 | click 2007");
-    EXPECT_EQ(w.app.mWidgetManager->mModalBase, nullptr);
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_EQ(w.app.GetDialog(7), replacement);
+    EXPECT_EQ(replacement->mManager, w.app.mWidgetManager);
 }
 
 TEST(Dialog, ResultAlreadySetStillRunsOneStep)
@@ -339,25 +350,30 @@ TEST(Dialog, ModalDialogBlocksWhatIsBelowAndGivesTheFocusBack)
     app.Run("move 10 10; down 10 10; up 10 10");
     ASSERT_EQ(m.mFocusWidget, &field);
 
-    int deleted = 0;
-    TrackedDialog* dialog = new TrackedDialog(7, true, BUTTONS_YES_NO, &deleted);
-    dialog->Resize(100, 50, 400, 200);
-    m.AddWidget(dialog);
-    m.PushModalLayer(dialog);
+    log.clear();
+    Dialog* dialog = app.OpenDialog(7, true, "Quit?", "Really?", "", BUTTONS_YES_NO);
+    ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(m.mFocusWidget, nullptr);
+    EXPECT_EQ(Join(log), "field Leave | field LostFocus");
+    // An unsized dialog is half the application wide, centred, at a fifth of its height.
+    EXPECT_EQ(dialog->mX, 200);
+    EXPECT_EQ(dialog->mY, 120);
+    EXPECT_EQ(dialog->mWidth, 400);
+    Rect yes = dialog->mYesButton->GetRect();
+    int bx = yes.mX + 5, by = yes.mY + 5;
+    std::string press = "move " + std::to_string(bx) + " " + std::to_string(by) + "; down " + std::to_string(bx) +
+                        " " + std::to_string(by);
+    std::string release = "up " + std::to_string(bx) + " " + std::to_string(by);
     log.clear();
     app.mSteps = {
         [&] { app.Run("move 10 10; down 10 10; up 10 10"); }, // below the dialog: nothing is hit
-        [&] { app.Run("move 200 210; down 200 210"); },
-        [&] { app.Run("up 200 210"); },
+        [&] { app.Run(press); },
+        [&] { app.Run(release); },
     };
-    EXPECT_EQ(dialog->WaitForResult(false), DIALOG_YES_ID);
-    EXPECT_EQ(Join(log), "");
-    m.RemoveWidget(dialog);
-    m.PopModalLayer(dialog);
+    EXPECT_EQ(dialog->WaitForResult(true), DIALOG_YES_ID);
+    EXPECT_EQ(app.CountDialogs(), 0);
     EXPECT_EQ(m.mFocusWidget, &field);
     EXPECT_EQ(Join(log), "field GotFocus");
-    delete dialog;
     app.Run("move 11 11; down 11 11");
     EXPECT_EQ(log.back(), "field Down 11,11 b0 c1");
 }
