@@ -332,6 +332,9 @@ public:
     // Main loop.
     void AccumulateUpdateTime();
     void ResetUpdateClock();
+    // Developer tools: the next numbered screenshot; every registered image as files and a page.
+    void TakeScreenshot();
+    void DumpImageList();
     void ProcessDeferredDeletes();
 
     // Window procedure and input queue.

@@ -488,7 +488,10 @@ bool LumoAppBase::HandleDebugKey(int key)
         }
         return true;
     case VK_F11:
-        // (Screenshots and the image dump come with their own code.)
+        if (shift)
+            DumpImageList();
+        else
+            TakeScreenshot();
         return true;
     }
     return false;
