@@ -111,6 +111,7 @@ LumoAppBase::~LumoAppBase()
     }
 
     // Widgets, resources and images go before the display: images unregister under its lock.
+    DeleteOverlays();
     delete mWidgetManager;
     mWidgetManager = nullptr;
     delete mResourceManager;

@@ -31,6 +31,7 @@ class ResourceManager;
 class SoundManager;
 class WidgetManager;
 class SharedImageHandle;
+struct OverlayState;
 struct SharedImageEntry;
 
 // One queued window message; time and point are not filled.
@@ -160,6 +161,7 @@ public:
     int32_t mDrawTimeTotal = 0;
     bool mShowOverlay = false;
     int32_t mOverlayMode = 0;
+    OverlayState* mOverlayState = nullptr; // owned; made on first use
     int32_t mPresentTimeTotal = 0;
     bool mLoadingThreadStarted = false;
     std::atomic<bool> mLoadingThreadDone{false}; // written last by the loading thread
@@ -335,6 +337,13 @@ public:
     // Developer tools: the next numbered screenshot; every registered image as files and a page.
     void TakeScreenshot();
     void DumpImageList();
+    // Overlays: the frame rate or pointer position, the demo clock, and the video statistics box.
+    void DrawFPS();
+    void DrawMousePosition(int x, int y);
+    void DrawDemoClock();
+    void RestartFrameRate();
+    void PrepareOverlays();
+    void DrawOverlays();
     void ProcessDeferredDeletes();
 
     // Window procedure and input queue.
@@ -420,6 +429,8 @@ public:
     void ToggleDemoVolumes();
 
 private:
+    OverlayState& Overlays();
+    void DeleteOverlays();
     void DeleteAllDialogs();
     void CompleteLoading();
     void ApplyPlaybackKey(int character);

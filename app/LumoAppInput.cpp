@@ -464,8 +464,11 @@ bool LumoAppBase::HandleDebugKey(int key)
         if (shift) {
             mShowOverlay = true;
             mOverlayMode = mOverlayMode == 0 ? 1 : 0;
+            RestartFrameRate();
         } else {
             mShowOverlay = !mShowOverlay;
+            if (mShowOverlay)
+                RestartFrameRate();
         }
         mWidgetManager->MarkAllDirty();
         return false;

@@ -301,7 +301,7 @@ bool LumoAppBase::DrawDirtyStuff()
         return false;
     }
 
-    // (The statistics overlay prepares its image here once it exists.)
+    PrepareOverlays();
 
     DWORD now = timeGetTime();
     if (now - mLastScreenSaverCheck > 1000) {
@@ -330,6 +330,7 @@ bool LumoAppBase::DrawDirtyStuff()
     mDrawCount++;
     mLastDrawEmpty = false;
     mDrawTimeTotal += (int32_t)(timeGetTime() - now);
+    DrawOverlays();
 
     if (mWaitForVSync && mWindowFramed && mWindowedFrameWait && mDDInterface) {
         DWORD since = timeGetTime() - mLastPresentTime;

@@ -158,6 +158,7 @@ public:
     IDirectDrawSurface* primary = nullptr; // not counted
     std::thread::id mainThread;
     std::atomic<bool> dirty{false};
+    std::atomic<int64_t> videoBytes{0}; // pixel memory of live video-memory surfaces
 
     DDPIXELFORMAT DisplayFormat()
     {
@@ -300,6 +301,8 @@ IDirectDrawSurface::~IDirectDrawSurface()
         mBackBuffer->Release();
     }
     if (mDisplay) {
+        if (mCaps & DDSCAPS_VIDEOMEMORY)
+            mDisplay->videoBytes -= (int64_t)mPixels.size();
         {
             std::lock_guard<std::mutex> guard(mDisplay->lock);
             if (mDisplay->primary == this)
@@ -799,6 +802,8 @@ template <typename Desc> HRESULT IDirectDraw::CreateSurfaceDesc(Desc* desc, IDir
         int rowBytes = width * s->BytesPerPixel();
         s->mPitch = (rowBytes + 3) / 4 * 4 + std::max(4, (mDisplay->desktop.extraPitch + 3) / 4 * 4);
         s->mPixels.assign((size_t)s->mPitch * height, 0);
+        if (surfaceCaps & DDSCAPS_VIDEOMEMORY)
+            mDisplay->videoBytes += (int64_t)s->mPixels.size();
         return s;
     };
     IDirectDrawSurface* surface = make(caps | (primary ? DDSCAPS_FRONTBUFFER : 0));
@@ -809,6 +814,21 @@ template <typename Desc> HRESULT IDirectDraw::CreateSurfaceDesc(Desc* desc, IDir
         mDisplay->primary = surface;
     }
     *out = surface;
+    return DD_OK;
+}
+
+HRESULT IDirectDraw::GetAvailableVidMem(DDSCAPS2* caps, LPDWORD total, LPDWORD free)
+{
+    if (HRESULT hr = Enter("GetAvailableVidMem"))
+        return hr;
+    if (!caps)
+        return DDERR_INVALIDPARAMS;
+    int64_t all = (int64_t)mDisplay->desktop.videoMemory;
+    int64_t left = std::max<int64_t>(0, all - mDisplay->videoBytes.load());
+    if (total)
+        *total = (DWORD)all;
+    if (free)
+        *free = (DWORD)left;
     return DD_OK;
 }
 

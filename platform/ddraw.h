@@ -360,6 +360,9 @@ public:
     HRESULT WaitForVerticalBlank(DWORD flags, HANDLE event);
     // No beam to read: DDERR_UNSUPPORTED.
     HRESULT GetScanLine(LPDWORD line);
+    // The test desktop's video memory, less the pixels of live surfaces made
+    // with DDSCAPS_VIDEOMEMORY (never below 0).
+    HRESULT GetAvailableVidMem(DDSCAPS2* caps, LPDWORD total, LPDWORD free);
     HRESULT FlipToGDISurface();
 
     // Inspection for tests.
@@ -423,6 +426,7 @@ struct DDrawTestDesktop {
     bool bgr = false;
     DWORD refreshRate = 60;
     int extraPitch = 64;
+    DWORD videoMemory = 256u << 20;
 };
 void DDrawTestSetDesktop(const DDrawTestDesktop& desktop);
 DDrawTestDesktop DDrawTestGetDesktop();

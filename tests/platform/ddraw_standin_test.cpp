@@ -346,3 +346,29 @@ TEST_F(DDrawFixture, ReleasingTheDeviceContextOfThePrimaryPresentsIt)
     s->Release();
     primary->Release();
 }
+
+TEST_F(DDrawFixture, VideoMemoryShrinksWithLiveVideoSurfaces)
+{
+    DDSCAPS2 caps{};
+    caps.dwCaps = DDSCAPS_VIDEOMEMORY;
+    DWORD total = 0, free = 0;
+    ASSERT_EQ(DD_OK, dd->GetAvailableVidMem(&caps, &total, &free));
+    EXPECT_EQ(256u << 20, total);
+    EXPECT_EQ(total, free);
+    DDSURFACEDESC2 d{};
+    d.dwSize = sizeof d;
+    d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    d.dwWidth = 100;
+    d.dwHeight = 10;
+    d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY;
+    IDirectDrawSurface* s = nullptr;
+    ASSERT_EQ(DD_OK, dd->CreateSurface(&d, &s, nullptr));
+    IDirectDrawSurface* system = Make(100, 10);
+    ASSERT_EQ(DD_OK, dd->GetAvailableVidMem(&caps, &total, &free));
+    EXPECT_EQ(total - (DWORD)(s->DebugPitch() * 10), free);
+    s->Release();
+    system->Release();
+    ASSERT_EQ(DD_OK, dd->GetAvailableVidMem(&caps, &total, &free));
+    EXPECT_EQ(total, free);
+    EXPECT_EQ(DDERR_INVALIDPARAMS, dd->GetAvailableVidMem(nullptr, &total, &free));
+}
