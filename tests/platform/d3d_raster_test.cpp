@@ -526,6 +526,96 @@ TEST_F(D3DRaster, SpecialisedLoopsMatchTheReference)
     }
 }
 
+// ---------------------------------------------------------------- capability scenes
+
+// The capability test's four blend scenes: two 64 x 64 fills drawn in turn,
+// read back through the masks; every one of the top-left 10 x 10 pixels within
+// a squared distance of 768 of the expected colour, on 16- and 32-bit targets
+// with 32- and 16-bit textures.
+TEST_F(D3DRaster, CapabilityBlendScenesPass)
+{
+    struct Scene {
+        DWORD src, dst;
+        bool modulate;
+        uint32_t first, firstColor, second, secondColor, expected;
+        DWORD breaker;
+    } scenes[] = {
+        {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, false, 0xFF0000FF, 0xFFFFFFFF, 0x80FF0000, 0xFFFFFFFF, 0x7F007F,
+         D3DDEFECT_NO_BLENDING},
+        {D3DBLEND_ONE, D3DBLEND_ONE, false, 0xFF404040, 0xFFFFFFFF, 0xFF404040, 0xFFFFFFFF, 0x808080,
+         D3DDEFECT_ADDITIVE_AS_NORMAL},
+        {D3DBLEND_SRCALPHA, D3DBLEND_ONE, false, 0xFF404040, 0xFFFFFFFF, 0x80808080, 0xFFFFFFFF, 0x808080,
+         D3DDEFECT_ALPHA_ADD_AS_ADD},
+        {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, true, 0xFF0000FF, 0xFFFFFFFF, 0xFFFF0000, 0x80FFFFFF, 0x7F007F,
+         D3DDEFECT_IGNORE_DIFFUSE_ALPHA},
+    };
+    auto widen = [](uint32_t p, DWORD mask) {
+        int shift = 0, bits = 0;
+        while (!((mask >> shift) & 1))
+            shift++;
+        while ((mask >> (shift + bits)) & 1)
+            bits++;
+        uint32_t v = (p & mask) >> shift;
+        return bits >= 8 ? v >> (bits - 8) : (v << (8 - bits)) | (v >> (2 * bits - 8)); // 5 or 6 bits
+    };
+    for (int sixteen = 0; sixteen < 2; sixteen++)
+        for (int tex16 = 0; tex16 < 2; tex16++) {
+            MakeDevice(100, 100, sixteen ? R5G6B5() : X8R8G8B8());
+            IDirectDrawSurface* tex = MakeTexture(64, 64, tex16 ? A4R4G4B4() : A8R8G8B8());
+            auto fill = [&](uint32_t c) {
+                if (tex16) {
+                    uint16_t w = (uint16_t)(((c >> 16) & 0xF000) | ((c >> 12) & 0x0F00) | ((c >> 8) & 0x00F0) |
+                                            ((c >> 4) & 0x000F));
+                    Upload(tex, std::vector<uint16_t>(64 * 64, w), 64);
+                } else {
+                    Upload(tex, std::vector<uint32_t>(64 * 64, c), 64);
+                }
+            };
+            // The largest squared distance from the expected colour, or -1 when not uniform.
+            auto run = [&](const Scene& sc) {
+                EXPECT_EQ(D3D_OK, dev->BeginScene());
+                EXPECT_EQ(D3D_OK, dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0));
+                Blending(sc.src, sc.dst);
+                EXPECT_EQ(D3D_OK, dev->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE));
+                EXPECT_EQ(D3D_OK, dev->SetTextureStageState(0, D3DTSS_ALPHAOP,
+                                                            sc.modulate ? D3DTOP_MODULATE : D3DTOP_SELECTARG1));
+                for (int pass = 0; pass < 2; pass++) {
+                    fill(pass ? sc.second : sc.first);
+                    EXPECT_EQ(D3D_OK, dev->SetTexture(0, tex));
+                    EXPECT_EQ(D3D_OK, Draw(D3DPT_TRIANGLESTRIP, Quad(0, 0, 64, 64, pass ? sc.secondColor : sc.firstColor)));
+                    EXPECT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
+                }
+                EXPECT_EQ(D3D_OK, dev->EndScene());
+                const DDPIXELFORMAT& f = target->DebugFormat();
+                int worst = 0;
+                for (int y = 0; y < 10; y++)
+                    for (int x = 0; x < 10; x++) {
+                        uint32_t p = Px(x, y);
+                        int d = 0, k = 0;
+                        for (DWORD m : {f.dwRBitMask, f.dwGBitMask, f.dwBBitMask}) {
+                            int diff = (int)widen(p, m) - (int)((sc.expected >> (16 - 8 * k++)) & 0xFF);
+                            d += diff * diff;
+                        }
+                        if (p != Px(0, 0))
+                            return -1;
+                        worst = std::max(worst, d);
+                    }
+                return worst;
+            };
+            for (const Scene& sc : scenes) {
+                int n = (int)(&sc - scenes);
+                int worst = run(sc);
+                EXPECT_TRUE(worst >= 0 && worst <= 768)
+                    << "scene " << n << " distance " << worst << " 16-bit target " << sixteen << " 16-bit texture " << tex16;
+                // The defect that breaks this scene makes it fail.
+                D3DStandInSetDefects(sc.breaker);
+                EXPECT_GT(run(sc), 768) << "scene " << n << " with its defect";
+                D3DStandInSetDefects(0);
+            }
+            tex->Release();
+        }
+}
+
 // ---------------------------------------------------------------- defects
 
 TEST_F(D3DRaster, DefectsChangeWhatTheyName)
