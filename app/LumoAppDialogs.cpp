@@ -1,22 +1,13 @@
 // Dialog management: the open dialogs by id, their placement and modal layers.
-// The stock dialog widget lives in the widget toolkit; until it is built, no
-// Dialog object can exist, and every operation here sees only absent dialogs.
 #include "app/LumoAppBase.h"
 
-#include "widgets/WidgetManager.h"
-
-#if __has_include("widgets/Dialog.h")
 #include "widgets/Dialog.h"
-#define LUMO_HAVE_DIALOG 1
-#else
-#define LUMO_HAVE_DIALOG 0
-#endif
+#include "widgets/WidgetManager.h"
 
 #include <algorithm>
 
 namespace Lumo {
 
-#if LUMO_HAVE_DIALOG
 
 Dialog* LumoAppBase::MakeDialog(int id, bool modal, const std::string& header, const std::string& lines,
                                 const std::string& footer, int buttonMode)
@@ -90,37 +81,6 @@ void LumoAppBase::DeleteAllDialogs()
     }
 }
 
-#else // no dialog widget yet: nothing can make a Dialog, so none is ever open
-
-Dialog* LumoAppBase::MakeDialog(int, bool, const std::string&, const std::string&, const std::string&, int)
-{
-    return nullptr;
-}
-
-void LumoAppBase::AddDialog(int id, Dialog*)
-{
-    CloseDialog(id);
-}
-
-void LumoAppBase::AddDialog(Dialog*) {}
-
-bool LumoAppBase::CloseDialog(Dialog*)
-{
-    return false;
-}
-
-bool LumoAppBase::CloseDialog(int id, bool, bool)
-{
-    return mDialogMap.erase(id) != 0;
-}
-
-void LumoAppBase::DeleteAllDialogs()
-{
-    mDialogMap.clear();
-    mDialogList.clear();
-}
-
-#endif
 
 Dialog* LumoAppBase::OpenDialog(int id, bool modal, const std::string& header, const std::string& lines,
                                 const std::string& footer, int buttonMode)
