@@ -5,7 +5,9 @@
 #include "app/Common.h"
 #include "app/MTRand.h"
 #include "app/Paths.h"
+#include "audio/BassMusicInterface.h"
 #include "audio/DSoundManager.h"
+#include "audio/FModMusicInterface.h"
 #include "audio/MusicInterface.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
@@ -17,6 +19,7 @@
 #include "widgets/WidgetManager.h"
 
 #include <cmath>
+#include <new>
 #include <cstdlib>
 
 namespace Lumo {
@@ -370,11 +373,13 @@ void LumoAppBase::ShowResourceError()
     QuitProcess(0);
 }
 
-MusicInterface* LumoAppBase::CreateMusicInterface(HWND)
+MusicInterface* LumoAppBase::CreateMusicInterface(HWND window)
 {
-    // The BASS and FMOD back ends come with the music players; until then every
-    // choice gets the silent player.
-    return new MusicInterface();
+    if (mNoSound)
+        return new (std::nothrow) MusicInterface();
+    if (mUseFMOD)
+        return new (std::nothrow) FModMusicInterface();
+    return new (std::nothrow) BassMusicInterface(window);
 }
 
 void LumoAppBase::Start()
