@@ -314,7 +314,8 @@ std::string LumoAppBase::GetClipboard()
         }
         CloseClipboard();
     }
-    return RouteStringThroughDemo(result);
+    RouteStringThroughDemo(result);
+    return result;
 }
 
 double LumoAppBase::GetLoadingProgress()

@@ -11,7 +11,10 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "app/Buffer.h"
+#include "app/DemoFile.h"
 #include "app/Ratio.h"
 #include "graphics/Rect.h"
 #include "platform/win32.h"
@@ -183,7 +186,15 @@ public:
     std::atomic<int32_t> mDemoMouseY{0};
     int32_t mDemoLength = 0;
     bool mDemoLoadingDone = false;
-    int32_t mDemoRecordUpdate = -1;
+    int32_t mDemoRecordUpdate = 0;
+    Buffer mDemoStream;
+    bool mDemoHeaderPending = true;
+    bool mDemoRecordIsInput = false;
+    int32_t mDemoCommand = 0;
+    std::vector<DemoMarker> mDemoMarkers;
+    // Playback stopped at a record the program did not ask for: the update and the report.
+    int32_t mDemoDesyncUpdate = -1;
+    std::string mDemoDesyncText;
     bool mDebugKeys = false;
     bool mCtrlDown = false;
     bool mAltDown = false;
@@ -420,12 +431,49 @@ public:
     int ListDemoFiles(const std::string& prefix, int keepCount, bool deleteOldest);
 
     // Demo stream.
-    void PlayDemoRecords();
-    std::string RouteStringThroughDemo(const std::string& text);
     bool ReadDemoBuffer(std::string& error);
     void WriteDemoBuffer();
-    void ShowJumpToTimeDialog();
-    void ShowMarkerListDialog();
+    void WriteDemoRecordHeader();
+    bool ReadDemoRecordHeader();
+    void PlayDemoRecords();
+    void RouteBufferThroughDemo(Buffer& data);
+    void RouteStringThroughDemo(std::string& text);
+    void RouteBoolThroughDemo(bool& value);
+    void RecordDemoInput(const DeferredMessage& msg);
+    void ReadDemoScreenMode();
+
+    // Results of system calls through the demo stream (file, registry and
+    // HTTP callers). Playing: results come from the stream while no close has
+    // been dispatched. A record of another kind than the caller expects, or
+    // with a count the stream cannot hold, ends playback with a report (see
+    // mDemoDesyncText) and the reader returns false.
+    bool DemoSuppliesResults() const { return mDemoPlaying && !mCloseRequested; }
+    // Recording: a record header, kind 0 and the command; the payload follows.
+    void WriteDemoResultHeader(int command);
+    // Playing: takes the next record header and checks that it is the command
+    // expected and due at this update.
+    bool ReadDemoResultHeader(int command);
+    // Playing: true when the next record is due now and is the given command
+    // (the HTTP reader leaves other records in the stream).
+    bool DemoRecordDueIs(int command);
+    // A bit result (registry write, file write, file-existence test).
+    void RecordDemoBit(int command, bool value);
+    bool ReplayDemoBit(int command, bool* value);
+    // A file read: the read bit, then the byte count and the bytes.
+    void RecordDemoFileRead(bool read, const uint8_t* data, int32_t length);
+    bool ReplayDemoFileRead(bool* read, Buffer* out);
+    // A registry read: found, then type, byte count and bytes. Replay copies at
+    // most the caller's capacity (*length on entry) and reports a larger
+    // recorded value as not found, with *length the recorded count.
+    void RecordDemoRegistryRead(bool found, uint32_t type, const uint8_t* data, uint32_t length);
+    bool ReplayDemoRegistryRead(bool* found, uint32_t* type, uint8_t* data, uint32_t* length);
+    // Reads a long byte count and that many bytes of the stream into out.
+    bool ReadDemoBytes(int command, Buffer* out);
+    void ReportDemoDesync(const std::string& what);
+
+    // Playback tools.
+    int ShowJumpToTimeDialog();
+    int ShowMarkerListDialog();
     void ToggleDemoVolumes();
 
 private:

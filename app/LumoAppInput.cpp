@@ -239,7 +239,7 @@ bool LumoAppBase::DispatchQueuedMessage()
     DeferredMessage msg = mDeferredMessages.front();
     mDeferredMessages.pop_front();
 
-    // (A recording writes the message's record here once the demo stream exists.)
+    RecordDemoInput(msg);
 
     if (!mDemoPlaying) {
         if (!(GetKeyState(VK_RETURN) & 0x8000))
@@ -342,7 +342,8 @@ bool LumoAppBase::DispatchQueuedMessage()
                 bool inside = WindowFromPoint(pt) == mHWnd && pt.x >= origin.x && pt.y >= origin.y &&
                               pt.x < origin.x + width && pt.y < origin.y + height;
                 if (inside != mMouseInWindow) {
-                    // (A recording writes the pointer entered/left record here.)
+                    if (mDemoRecording && !mShutdown)
+                        WriteDemoResultHeader(inside ? DEMO_MOUSE_ENTER : DEMO_MOUSE_LEAVE);
                     if (!inside) {
                         int x = pt.x - origin.x;
                         int y = pt.y - origin.y;
@@ -365,6 +366,8 @@ bool LumoAppBase::DispatchQueuedMessage()
                 mLastInputTime = mLastTimerTick;
                 wm->MouseMove(x, y);
                 if (!mMouseInWindow) {
+                    if (mDemoRecording && !mShutdown)
+                        WriteDemoResultHeader(DEMO_MOUSE_ENTER);
                     mMouseInWindow = true;
                     ApplyCursor();
                 }

@@ -268,8 +268,10 @@ bool LumoAppBase::DoUpdateFrames()
         if (mLoadingCompleted != mDemoLoadingDone || mUpdateCount == mDemoRecordUpdate)
             return false;
     } else if (mLoadingThreadDone && !mLoadingCompleted) {
+        // Recorded before the hook runs, so that the records the hook writes
+        // follow it and playback has completed loading when they are read.
+        WriteDemoResultHeader(DEMO_LOADING_DONE);
         CompleteLoading();
-        // (A recording writes the loading-finished record here once the demo stream exists.)
     }
     UpdateFrames();
     return true;

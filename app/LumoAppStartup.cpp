@@ -184,7 +184,8 @@ void LumoAppBase::Init()
     if (mShutdown)
         return;
 
-    // (Playback reads the screen-mode record here once the demo stream exists.)
+    if (mDemoPlaying)
+        ReadDemoScreenMode();
 
     if (!mSoundManager)
         mSoundManager = new DSoundManager(mNoSound ? nullptr : mHWnd, mUseFMOD);
@@ -350,7 +351,11 @@ int32_t LumoAppBase::InitDisplay()
     ReleaseNativeImageData();
     int32_t result = mDDInterface->Init(mHWnd, mWindowFramed);
     mRefreshRate = mDDInterface->mRefreshRate;
-    // (A recording writes the screen-mode record here once the demo stream exists.)
+    if (mDemoRecording) {
+        WriteDemoResultHeader(DEMO_SCREEN_MODE);
+        mDemoStream.WriteBoolean(mWindowed);
+        mDemoStream.WriteByte((uint8_t)mRefreshRate);
+    }
     if (result != 0)
         return result;
     mScreenRect = Rect((mWidth - mDDInterface->mWidth) / 2, (mHeight - mDDInterface->mHeight) / 2,

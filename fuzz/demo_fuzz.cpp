@@ -1,0 +1,68 @@
+// Reads damaged or hostile demo files: the header, then the record stream as
+// playback consumes it, with every routed reader taking the records it finds.
+// A refused file gives one of the reader's error texts; a stream that does not
+// match stops with a report; nothing reads or writes outside its buffers.
+#include "app/DemoFile.h"
+#include "app/LumoAppBase.h"
+#include "platform/input_inject.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 1 << 16)
+        return 0;
+    Lumo::DemoFileContents contents;
+    std::string error;
+    const std::string version = "1.0";
+    if (!Lumo::DecodeDemoFile(data, size, &version, &contents, &error)) {
+        if (error != "Invalid demo file." && error.rfind("This demo file appears to be for '", 0) != 0)
+            abort();
+        return 0;
+    }
+    if (contents.mStream.empty())
+        abort();
+
+    SetMessageBoxAnswerer([](const std::string&, const std::string&, UINT) { return IDOK; });
+    {
+        Lumo::LumoAppBase app;
+        app.mDemoStream.WriteBytes(contents.mStream.data(), (int32_t)contents.mStream.size());
+        app.mDemoStream.RewindRead();
+        app.mDemoPlaying = true;
+        // Loading has been reported and its hook is about to read: result records wait for their readers.
+        app.mDemoLoadingDone = true;
+        for (int update = 0; update < 4096 && app.mDemoPlaying && !app.mShutdown; update++) {
+            app.mUpdateCount = update;
+            app.PlayDemoRecords();
+            for (int reads = 0; reads < 64 && app.mDemoPlaying && !app.mDemoHeaderPending &&
+                                app.mUpdateCount == app.mDemoRecordUpdate && !app.mDemoRecordIsInput;
+                 reads++) {
+                bool value = false;
+                Lumo::Buffer out;
+                switch (app.mDemoCommand) {
+                case Lumo::DEMO_FILE_READ: app.ReplayDemoFileRead(&value, &out); break;
+                case Lumo::DEMO_DATA: app.RouteBufferThroughDemo(out); break;
+                case Lumo::DEMO_REGISTRY_READ: {
+                    uint8_t target[8 + 4];
+                    std::memset(target, 0xA5, sizeof(target));
+                    uint32_t length = 8, type = 0;
+                    app.ReplayDemoRegistryRead(&value, &type, target, &length);
+                    for (int i = 8; i < 12; i++)
+                        if (target[i] != 0xA5)
+                            abort();
+                    break;
+                }
+                default: app.ReplayDemoBit(app.mDemoCommand, &value); break;
+                }
+            }
+            if (app.mDemoStream.mReadBit > 8 * (int32_t)app.mDemoStream.mBytes.size())
+                abort();
+        }
+        app.mDemoPlaying = false;
+    }
+    SetMessageBoxAnswerer(nullptr);
+    return 0;
+}

@@ -1,0 +1,274 @@
+// End to end through the demo stream: a scripted input session is recorded
+// headless, replayed, and compared update for update: widget calls, random
+// numbers, routed reads and the files written.
+#include "support/DemoHarness.h"
+
+#include "app/Common.h"
+#include "app/MTRand.h"
+#include "platform/crt_rand.h"
+#include "platform/files.h"
+#include "platform/input_inject.h"
+#include "widgets/WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace Lumo;
+
+namespace {
+
+// Writes a file the way the framework's writer does: skipped while a demo plays
+// (the recorded result stands in), recorded while one is recorded.
+bool WriteRouted(LumoAppBase* app, const std::string& path, const std::string& bytes)
+{
+    NotifyFileWrite(path, (const uint8_t*)bytes.data(), (int32_t)bytes.size());
+    if (app->mDemoPlaying) {
+        bool written = true;
+        if (app->DemoSuppliesResults())
+            app->ReplayDemoBit(DEMO_FILE_WRITE, &written);
+        return written;
+    }
+    FILE* file = crt_fopen(path.c_str(), "w+b");
+    bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (file)
+        written = std::fclose(file) == 0 && written;
+    app->RecordDemoBit(DEMO_FILE_WRITE, written);
+    return written;
+}
+
+// Reads a whole file through the stream, as the framework's reader does.
+bool ReadRouted(LumoAppBase* app, const std::string& path, std::string* bytes)
+{
+    if (app->mDemoPlaying) {
+        bool read = false;
+        Buffer out;
+        if (!app->DemoSuppliesResults() || !app->ReplayDemoFileRead(&read, &out) || !read)
+            return false;
+        bytes->assign(out.mBytes.begin(), out.mBytes.end());
+        return true;
+    }
+    FILE* file = crt_fopen(path.c_str(), "rb");
+    bytes->clear();
+    if (file) {
+        int c;
+        while ((c = std::fgetc(file)) != EOF)
+            bytes->push_back((char)c);
+        std::fclose(file);
+    }
+    app->RecordDemoFileRead(file != nullptr, (const uint8_t*)bytes->data(), (int32_t)bytes->size());
+    return file != nullptr;
+}
+
+// Covers the window and logs everything it receives, with the update count.
+class LogWidget : public Widget {
+public:
+    LumoAppBase* mApp;
+    std::string mFolder;
+    std::string mTyped;
+    int mSaves = 0;
+
+    LogWidget(LumoAppBase* app, std::string folder) : mApp(app), mFolder(std::move(folder))
+    {
+        Resize(0, 0, 800, 600);
+    }
+    void Update() override
+    {
+        Widget::Update();
+        // Both random generators come from the demo's seed.
+        if (mApp->mUpdateCount % 40 == 0)
+            DemoHarness::Log(FormatString("random %d %d", Rand(100000), crt_rand()));
+    }
+    void MouseMove(int x, int y) override { DemoHarness::Log(FormatString("move %d,%d", x, y)); }
+    void MouseDrag(int x, int y) override { DemoHarness::Log(FormatString("drag %d,%d", x, y)); }
+    void MouseDown(int x, int y, int button, int count) override
+    {
+        DemoHarness::Log(FormatString("down %d,%d b%d c%d", x, y, button, count));
+    }
+    void MouseUp(int x, int y, int button, int count) override
+    {
+        DemoHarness::Log(FormatString("up %d,%d b%d c%d", x, y, button, count));
+    }
+    void MouseWheel(int delta) override { DemoHarness::Log(FormatString("wheel %d", delta)); }
+    void KeyUp(int key) override { DemoHarness::Log(FormatString("keyup %d", key)); }
+    void KeyDown(int key) override
+    {
+        DemoHarness::Log(FormatString("keydown %d", key));
+        if (key == VK_F5) { // save what was typed
+            std::string path = mFolder + FormatString("/save%d.txt", ++mSaves);
+            bool ok = WriteRouted(mApp, path, mTyped);
+            DemoHarness::Log(std::string("saved ") + (ok ? "yes" : "no"));
+        } else if (key == VK_F6) { // paste
+            std::string text = mApp->GetClipboard();
+            DemoHarness::Log("pasted " + text);
+        }
+    }
+    void KeyChar(char ch) override
+    {
+        mTyped += ch;
+        DemoHarness::Log(FormatString("char %d", (unsigned char)ch));
+    }
+};
+
+class ScriptedApp : public LumoAppBase {
+public:
+    std::string mFolder;
+    LogWidget* mWidget = nullptr;
+
+    explicit ScriptedApp(std::string folder) : mFolder(std::move(folder))
+    {
+        mWidth = 800;
+        mHeight = 600;
+    }
+    ~ScriptedApp() override
+    {
+        if (mWidget) {
+            mWidgetManager->RemoveWidget(mWidget);
+            delete mWidget;
+        }
+    }
+    bool HandleChangeDir(const char*) override { return true; }
+    void InitFinished() override
+    {
+        mWidget = new LogWidget(this, mFolder);
+        mWidgetManager->AddWidget(mWidget);
+        mWidgetManager->SetFocus(mWidget);
+    }
+    void LoadingFinished() override
+    {
+        std::string bytes;
+        bool read = ReadRouted(this, mFolder + "/config.txt", &bytes);
+        DemoHarness::Log("loading finished, config " + (read ? bytes : std::string("missing")));
+        // Copy something that a later paste takes (and the replay takes from the stream).
+        CopyToClipboard("clip " + bytes);
+    }
+};
+
+DemoScript Session()
+{
+    DemoScript script;
+    script.Move(5, 100, 100)
+        .Move(6, 120, 90)
+        .Click(20, 400, 300)
+        .Click(21, 400, 300, SDL_BUTTON_RIGHT)
+        .Text(30, "hi")
+        .Key(31, SDLK_F5)
+        .Wheel(40, -1)
+        .At(50, [](HWND w) {
+            InjectMouseButton(w, SDL_BUTTON_LEFT, true, 10, 10);
+            InjectMouseMove(w, 60, 70);
+            InjectMouseButton(w, SDL_BUTTON_LEFT, false, 60, 70);
+        })
+        .Key(75, SDLK_F6)
+        .Text(90, "!")
+        .Key(91, SDLK_F5)
+        .Close(130);
+    return script;
+}
+
+class DemoReplayTest : public ::testing::Test {
+protected:
+    TempDir mFiles;
+    DemoHarness mHarness{[this]() { return new ScriptedApp(mFiles.Path()); }};
+    void SetUp() override { mFiles.WriteFile("config.txt", "cfg-1"); }
+};
+
+} // namespace
+
+TEST_F(DemoReplayTest, AReplayDoesWhatTheRecordingDid)
+{
+    DemoRun recorded = mHarness.Record(Session());
+    ASSERT_EQ(recorded.mQuitCode, -1) << (recorded.mBoxes.empty() ? "" : recorded.mBoxes[0]);
+    ASSERT_TRUE(recorded.mShutDown);
+    EXPECT_TRUE(recorded.mDesyncText.empty());
+    // The session did what the script asked.
+    std::string log;
+    for (const std::string& line : recorded.mLog)
+        log += line + "\n";
+    EXPECT_NE(log.find("loading finished, config cfg-1"), std::string::npos) << log;
+    EXPECT_NE(log.find("down 400,300 b1 c1"), std::string::npos) << log;
+    EXPECT_NE(log.find("down 400,300 b1 c1"), std::string::npos) << log;
+    EXPECT_NE(log.find("char 104"), std::string::npos) << log;
+    EXPECT_NE(log.find("wheel -1"), std::string::npos) << log;
+    EXPECT_NE(log.find("drag 60,70"), std::string::npos) << log;
+    EXPECT_NE(log.find("pasted clip cfg-1"), std::string::npos) << log;
+    EXPECT_NE(log.find("random "), std::string::npos) << log;
+    ASSERT_EQ(recorded.mWrites.size(), 2u);
+    EXPECT_EQ(TempDir::ReadFile(mFiles.Join("save1.txt")), "hi");
+    EXPECT_EQ(TempDir::ReadFile(mFiles.Join("save2.txt")), "hi!");
+
+    // The files the run read or would write change before the replay: it must
+    // take everything from the demo, and write nothing.
+    mFiles.WriteFile("config.txt", "changed");
+    std::remove(mFiles.Join("save1.txt").c_str());
+    std::remove(mFiles.Join("save2.txt").c_str());
+
+    DemoRun replayed = mHarness.Replay();
+    EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "");
+    EXPECT_TRUE(replayed.mShutDown);
+    EXPECT_EQ(replayed.mDesyncUpdate, -1) << replayed.mDesyncText;
+    EXPECT_EQ(TempDir::ReadFile(mFiles.Join("save1.txt")), "");
+    EXPECT_EQ(TempDir::ReadFile(mFiles.Join("save2.txt")), "");
+
+    // And again: the same demo replays the same way every time.
+    DemoRun again = mHarness.Replay();
+    EXPECT_EQ(DemoHarness::Compare(replayed, again), "");
+}
+
+TEST_F(DemoReplayTest, ADamagedDemoReportsTheUpdateWhereItGoesOutOfSync)
+{
+    DemoRun recorded = mHarness.Record(Session());
+    ASSERT_TRUE(recorded.mShutDown);
+    // The second save wrote a file-write record: make it a file-existence record.
+    std::vector<DemoRecordInfo> records = DemoHarness::ListRecords(mHarness.DemoPath());
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.front().mCommand, DEMO_SCREEN_MODE); // every demo starts with the screen mode
+    EXPECT_EQ(records.back().mUpdate, recorded.mUpdates);  // and reaches the last update
+    const DemoRecordInfo* lastWrite = nullptr;
+    for (const DemoRecordInfo& record : records)
+        if (!record.mIsInput && record.mCommand == DEMO_FILE_WRITE)
+            lastWrite = &record;
+    ASSERT_NE(lastWrite, nullptr);
+    std::string bytes = TempDir::ReadFile(mHarness.DemoPath());
+    size_t bit = lastWrite->mFileBit + 5; // the command field
+    for (int i = 0; i < 5; i++, bit++) {
+        uint8_t mask = (uint8_t)(1 << (bit % 8));
+        if ((DEMO_FILE_EXISTS >> i) & 1)
+            bytes[bit / 8] = (char)(bytes[bit / 8] | mask);
+        else
+            bytes[bit / 8] = (char)(bytes[bit / 8] & ~mask);
+    }
+    mFiles.WriteFile("damaged.dmo", bytes);
+    std::rename(mFiles.Join("damaged.dmo").c_str(), mHarness.DemoPath().c_str());
+
+    DemoRun replayed = mHarness.Replay();
+    EXPECT_EQ(replayed.mDesyncUpdate, lastWrite->mUpdate);
+    EXPECT_EQ(replayed.mDesyncText,
+              FormatString("Demo out of sync at update %d: expected a file write record, found a "
+                           "file-existence test record",
+                           lastWrite->mUpdate));
+    ASSERT_FALSE(replayed.mBoxes.empty()); // the person watching is told
+    EXPECT_EQ(replayed.mBoxes.back(), replayed.mDesyncText);
+    // Up to the damage the replay did what the recording did.
+    ASSERT_LE(replayed.mLog.size(), recorded.mLog.size());
+    for (size_t i = 0; i < replayed.mLog.size(); i++)
+        EXPECT_EQ(replayed.mLog[i], recorded.mLog[i]);
+    EXPECT_LT(replayed.mLog.size(), recorded.mLog.size());
+}
+
+TEST_F(DemoReplayTest, ADemoOfAnotherVersionIsRefusedAtStartUp)
+{
+    DemoRun recorded = mHarness.Record(DemoScript().Close(3));
+    ASSERT_TRUE(recorded.mShutDown);
+    std::string bytes = TempDir::ReadFile(mHarness.DemoPath());
+    ASSERT_GT(bytes.size(), 14u);
+    size_t textLength = (uint8_t)bytes[12] | (uint8_t)bytes[13] << 8;
+    bytes.replace(14, textLength, "other");
+    bytes[12] = 5;
+    bytes[13] = 0;
+    mFiles.WriteFile("other.dmo", bytes);
+    std::rename(mFiles.Join("other.dmo").c_str(), mHarness.DemoPath().c_str());
+    DemoRun replayed = mHarness.Replay();
+    EXPECT_EQ(replayed.mQuitCode, 0);
+    EXPECT_EQ(replayed.mBoxes, (std::vector<std::string>{"This demo file appears to be for 'other'"}));
+}

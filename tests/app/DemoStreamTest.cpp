@@ -1,0 +1,373 @@
+// The demo record stream: headers and padding, input records and their replay,
+// routed results, and what a damaged or mismatched stream does.
+#include "AppTestSupport.h"
+
+#include "platform/input_inject.h"
+#include "widgets/RecordingWidget.h"
+
+#include <gtest/gtest.h>
+
+using namespace Lumo;
+
+namespace {
+
+class DemoStreamTest : public ::testing::Test {
+protected:
+    ScopedManualClock mClock{100000};
+    CountingApp mRec;  // records
+    CountingApp mPlay; // plays
+    std::vector<std::string> mLog;
+    RecordingWidget* mWidget = nullptr;
+    std::vector<std::string> mBoxes;
+    HWND mWindow = (HWND)(intptr_t)0x1234;
+
+    void SetUp() override
+    {
+        ResetUserStateForTests();
+        SetMessageBoxAnswerer([this](const std::string& text, const std::string&, UINT) {
+            mBoxes.push_back(text);
+            return IDOK;
+        });
+        mRec.PrepareLoop();
+        mRec.mHWnd = mWindow;
+        mRec.mDemoRecording = true;
+        mPlay.PrepareLoop();
+        mPlay.mHWnd = mWindow;
+        mWidget = new RecordingWidget(&mLog, "w", 0, 0, 800, 600);
+        mPlay.mWidgetManager->SetMouseRects(Rect(0, 0, 800, 600), Rect(0, 0, 800, 600));
+        mPlay.mWidgetManager->AddWidget(mWidget);
+        mPlay.mWidgetManager->SetFocus(mWidget);
+        mLog.clear();
+    }
+    void TearDown() override
+    {
+        mPlay.mWidgetManager->RemoveWidget(mWidget);
+        delete mWidget;
+        ResetUserStateForTests();
+    }
+    // Hands the recorded stream to the player, as reading the file does.
+    void StartPlaying()
+    {
+        mPlay.mDemoStream.Clear();
+        mPlay.mDemoStream.WriteBytes(mRec.mDemoStream.GetDataPtr(), mRec.mDemoStream.GetDataLen());
+        mPlay.mDemoStream.RewindRead();
+        mPlay.mDemoPlaying = true;
+        mPlay.mDemoRecordUpdate = 0;
+        mPlay.mDemoHeaderPending = true;
+    }
+    void Record(UINT message, WPARAM wParam, LPARAM lParam = 0)
+    {
+        DeferredMessage msg = {};
+        msg.hwnd = mWindow;
+        msg.message = message;
+        msg.wParam = wParam;
+        msg.lParam = lParam;
+        mRec.RecordDemoInput(msg);
+    }
+    static LPARAM Pos(int x, int y) { return (LPARAM)(uint32_t)(((uint16_t)y << 16) | (uint16_t)x); }
+    // Reads the next header of the recorded stream: "delta kind command".
+    std::string NextHeader(Buffer& in)
+    {
+        int delta = in.ReadNumBits(4, false);
+        int kind = in.ReadNumBits(1, false);
+        int command = in.ReadNumBits(kind ? 1 : 5, false);
+        return std::to_string(delta) + " " + std::to_string(kind) + " " + std::to_string(command);
+    }
+};
+
+} // namespace
+
+TEST_F(DemoStreamTest, ARecordFortyUpdatesLaterFollowsTwoPaddingRecords)
+{
+    mRec.mUpdateCount = 40;
+    mRec.WriteDemoResultHeader(DEMO_CLOSE);
+    Buffer& in = mRec.mDemoStream;
+    EXPECT_EQ(NextHeader(in), "15 0 31");
+    EXPECT_EQ(NextHeader(in), "15 0 31");
+    EXPECT_EQ(NextHeader(in), "10 0 6");
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_EQ(mRec.mDemoRecordUpdate, 40);
+}
+
+TEST_F(DemoStreamTest, SmallMovesAreRelativeLargeOnesAbsolute)
+{
+    Record(WM_MOUSEMOVE, 0, Pos(31, -31));
+    Record(WM_MOUSEMOVE, 0, Pos(63, -31));
+    Record(WM_LBUTTONDOWN, 0, Pos(63, -31));
+    Buffer& in = mRec.mDemoStream;
+    EXPECT_EQ(NextHeader(in), "0 1 0");
+    EXPECT_EQ(in.ReadNumBits(6, true), 31);
+    EXPECT_EQ(in.ReadNumBits(6, true), -31);
+    EXPECT_EQ(NextHeader(in), "0 0 0");
+    EXPECT_EQ(in.ReadNumBits(12, false), 63);
+    EXPECT_EQ(in.ReadNumBits(12, false), 4096 - 31); // positions are stored in 12 bits
+    EXPECT_EQ(NextHeader(in), "0 1 0"); // a zero move: the widgets see every pointer message as a move
+    EXPECT_EQ(in.ReadNumBits(12, false), 0);
+    EXPECT_EQ(NextHeader(in), "0 1 1");
+    EXPECT_EQ(in.ReadNumBits(1, false), 1);
+    EXPECT_EQ(in.ReadNumBits(3, true), 1);
+    EXPECT_TRUE(in.AtEnd());
+}
+
+TEST_F(DemoStreamTest, InputRecordsReplayToTheWidgets)
+{
+    Record(WM_MOUSEMOVE, 0, Pos(10, 20));
+    Record(WM_MOUSEMOVE, 0, Pos(15, 18));
+    mRec.mUpdateCount = 3;
+    Record(WM_RBUTTONDOWN, 0, Pos(15, 18));
+    Record(WM_RBUTTONUP, 0, Pos(15, 18));
+    Record(WM_KEYDOWN, 'Q');
+    Record(WM_CHAR, 0xE9);
+    Record(WM_KEYUP, 'Q');
+    mRec.mUpdateCount = 20;
+    Record(WM_MOUSEWHEEL, (WPARAM)((uint32_t)(uint16_t)(int16_t)-240 << 16));
+    Record(WM_LBUTTONDBLCLK, 0, Pos(700, 500));
+    StartPlaying();
+
+    mPlay.PlayDemoRecords();
+    EXPECT_EQ(mLog, (std::vector<std::string>{"w Enter", "w Move 10,20", "w Move 15,18"}));
+    mLog.clear();
+    for (int update = 1; update <= 20; update++) {
+        mPlay.mUpdateCount = update;
+        mPlay.PlayDemoRecords();
+    }
+    EXPECT_EQ(mLog, (std::vector<std::string>{"w Down 15,18 b1 c1", "w Drag 15,18", "w Up2 15,18",
+                                              "w Up 15,18 b1 c1", "w KeyDown 81", "w Char \xE9", "w KeyUp 81",
+                                              "w Wheel -2", "w Move 700,500", "w Down 700,500 b0 c2"}));
+    EXPECT_EQ(mPlay.mDemoMouseX, 700);
+    EXPECT_EQ(mPlay.mDemoMouseY, 500);
+}
+
+TEST_F(DemoStreamTest, WindowRecordsReplay)
+{
+    Record(WM_SIZE, SIZE_MINIMIZED);
+    mRec.mUpdateCount = 2;
+    Record(WM_SIZE, SIZE_RESTORED);
+    mRec.WriteDemoResultHeader(DEMO_MOUSE_ENTER);
+    Record(WM_ACTIVATEAPP, 0);
+    mRec.WriteDemoResultHeader(DEMO_LOADING_DONE);
+    mRec.mUpdateCount = 4;
+    mRec.WriteDemoResultHeader(DEMO_MOUSE_LEAVE);
+    Record(WM_CLOSE, 0);
+    StartPlaying();
+
+    mPlay.PlayDemoRecords();
+    EXPECT_TRUE(mPlay.mMinimized);
+    EXPECT_TRUE(mPlay.IsMuted());
+    mPlay.mUpdateCount = 2;
+    mPlay.PlayDemoRecords();
+    EXPECT_FALSE(mPlay.mMinimized);
+    EXPECT_TRUE(mPlay.mMouseInWindow);
+    EXPECT_FALSE(mPlay.mActive);
+    EXPECT_FALSE(mPlay.mHasFocus);
+    EXPECT_TRUE(mPlay.mDemoLoadingDone);
+    mPlay.mUpdateCount = 4;
+    mPlay.PlayDemoRecords();
+    EXPECT_FALSE(mPlay.mMouseInWindow);
+    EXPECT_TRUE(mPlay.mShutdown);
+}
+
+TEST_F(DemoStreamTest, RoutedValuesAreKeptWithoutADemoAndReplacedFromOne)
+{
+    LumoAppBase idle;
+    bool flag = true;
+    std::string text = "clip";
+    idle.RouteBoolThroughDemo(flag);
+    idle.RouteStringThroughDemo(text);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(text, "clip");
+    EXPECT_EQ(idle.mDemoStream.GetDataLen(), 0);
+
+    bool recorded = false;
+    std::string recordedText = "from the recording";
+    mRec.RouteBoolThroughDemo(recorded);
+    mRec.RouteStringThroughDemo(recordedText);
+    StartPlaying();
+    flag = true;
+    text = "live";
+    mPlay.RouteBoolThroughDemo(flag);
+    mPlay.RouteStringThroughDemo(text);
+    EXPECT_FALSE(flag);
+    EXPECT_EQ(text, "from the recording");
+    EXPECT_TRUE(mPlay.mDemoDesyncText.empty());
+}
+
+TEST_F(DemoStreamTest, ResultsAfterACloseLeaveTheStreamAlone)
+{
+    mRec.RecordDemoFileRead(true, (const uint8_t*)"abc", 3);
+    StartPlaying();
+    mPlay.mCloseRequested = true;
+    bool read = true;
+    Buffer out;
+    EXPECT_FALSE(mPlay.ReplayDemoFileRead(&read, &out));
+    EXPECT_EQ(mPlay.mDemoStream.mReadBit, 0);
+    mPlay.mCloseRequested = false;
+    ASSERT_TRUE(mPlay.ReplayDemoFileRead(&read, &out));
+    EXPECT_TRUE(read);
+    EXPECT_EQ(std::string(out.mBytes.begin(), out.mBytes.end()), "abc");
+}
+
+TEST_F(DemoStreamTest, ARecordOfAnotherKindIsReportedWithItsUpdate)
+{
+    mRec.mUpdateCount = 5;
+    Record(WM_KEYDOWN, 'A');
+    StartPlaying();
+    mPlay.mUpdateCount = 5;
+    bool exists = true;
+    EXPECT_FALSE(mPlay.ReplayDemoBit(DEMO_FILE_EXISTS, &exists));
+    EXPECT_EQ(mPlay.mDemoDesyncUpdate, 5);
+    EXPECT_EQ(mPlay.mDemoDesyncText,
+              "Demo out of sync at update 5: expected a file-existence test record, found a key down record");
+    EXPECT_FALSE(mPlay.mDemoPlaying); // the rest of the run is live
+    EXPECT_EQ(mBoxes, (std::vector<std::string>{mPlay.mDemoDesyncText}));
+}
+
+TEST_F(DemoStreamTest, AResultNoCallAskedForIsReported)
+{
+    mRec.mUpdateCount = 2;
+    mRec.RecordDemoBit(DEMO_FILE_WRITE, true);
+    StartPlaying();
+    mPlay.PlayDemoRecords(); // reads the header ahead
+    mPlay.mUpdateCount = 2;
+    mPlay.PlayDemoRecords();
+    EXPECT_EQ(mPlay.mDemoDesyncText, "Demo out of sync at update 2: a file write record was not asked for");
+}
+
+TEST_F(DemoStreamTest, ARecordDueLaterIsReportedToAnEarlierReader)
+{
+    mRec.mUpdateCount = 9;
+    mRec.RecordDemoBit(DEMO_REGISTRY_WRITE, true);
+    StartPlaying();
+    mPlay.mUpdateCount = 7;
+    bool written = false;
+    EXPECT_FALSE(mPlay.ReplayDemoBit(DEMO_REGISTRY_WRITE, &written));
+    EXPECT_EQ(mPlay.mDemoDesyncText,
+              "Demo out of sync at update 7: expected a registry write record, found one for update 9");
+}
+
+TEST_F(DemoStreamTest, HostileByteCountsAreRefused)
+{
+    // A file read claiming a billion bytes, then one claiming a negative count.
+    mRec.WriteDemoResultHeader(DEMO_FILE_READ);
+    mRec.mDemoStream.WriteNumBits(1, 1);
+    mRec.mDemoStream.WriteLong(1000000000);
+    mRec.mDemoStream.WriteBytes((const uint8_t*)"xy", 2);
+    StartPlaying();
+    bool read = true;
+    Buffer out;
+    out.WriteByte(7);
+    EXPECT_FALSE(mPlay.ReplayDemoFileRead(&read, &out));
+    EXPECT_FALSE(read);
+    EXPECT_EQ(mPlay.mDemoDesyncText,
+              "Demo out of sync at update 0: the file read record claims 1000000000 bytes, the stream holds 2");
+
+    Buffer data;
+    data.WriteByte(1);
+    CountingApp other;
+    other.PrepareLoop();
+    other.mDemoStream.WriteNumBits(0, 4);
+    other.mDemoStream.WriteNumBits(0, 1);
+    other.mDemoStream.WriteNumBits(DEMO_DATA, 5);
+    other.mDemoStream.WriteLong(-5);
+    other.mDemoPlaying = true;
+    other.RouteBufferThroughDemo(data);
+    EXPECT_EQ(data.GetDataLen(), 1); // left as it was
+    EXPECT_EQ(other.mDemoDesyncText,
+              "Demo out of sync at update 0: the data block record claims -5 bytes, the stream holds 0");
+}
+
+TEST_F(DemoStreamTest, ARegistryValueLargerThanTheCallersBufferNeverOverflows)
+{
+    const uint8_t value[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    mRec.RecordDemoRegistryRead(true, 3, value, 10);
+    mRec.RecordDemoBit(DEMO_FILE_EXISTS, true);
+    StartPlaying();
+    uint8_t target[6] = {0, 0, 0, 0, 0xEE, 0xEE};
+    uint32_t length = 4;
+    uint32_t type = 0;
+    bool found = true;
+    ASSERT_TRUE(mPlay.ReplayDemoRegistryRead(&found, &type, target, &length));
+    EXPECT_FALSE(found);
+    EXPECT_EQ(length, 10u);
+    EXPECT_EQ(type, 3u);
+    EXPECT_EQ(std::vector<uint8_t>(target, target + 6), (std::vector<uint8_t>{1, 2, 3, 4, 0xEE, 0xEE}));
+    bool exists = false;
+    EXPECT_TRUE(mPlay.ReplayDemoBit(DEMO_FILE_EXISTS, &exists)); // the stream stayed in step
+    EXPECT_TRUE(exists);
+}
+
+TEST_F(DemoStreamTest, ThePaddingBitsOfTheLastByteAreNotARecord)
+{
+    Record(WM_KEYDOWN, 'K'); // 18 bits: the last byte holds 6 padding bits
+    StartPlaying();
+    mPlay.PlayDemoRecords();
+    mPlay.PlayDemoRecords();
+    EXPECT_EQ(mLog, (std::vector<std::string>{"w KeyDown 75"}));
+    EXPECT_TRUE(mPlay.mDemoDesyncText.empty());
+}
+
+TEST_F(DemoStreamTest, ALastRecordWithoutPayloadIsStillReplayed)
+{
+    mRec.mUpdateCount = 3;
+    Record(WM_CLOSE, 0); // 10 bits at update 3
+    Record(WM_KEYDOWN, 'A');
+    StartPlaying();
+    mPlay.PlayDemoRecords(); // reads the close's header ahead
+    mPlay.mUpdateCount = 3;
+    mPlay.PlayDemoRecords();
+    EXPECT_TRUE(mPlay.mShutdown);
+}
+
+TEST_F(DemoStreamTest, LoadingWaitsForTheRecordAndItsHookReadsItsFiles)
+{
+    // Recording: loading completes at the first update; the hook reads a file.
+    class Loader : public CountingApp {
+    public:
+        bool mSawFile = false;
+        void LoadingFinished() override
+        {
+            CountingApp::LoadingFinished();
+            if (mDemoPlaying) {
+                bool exists = false;
+                if (ReplayDemoBit(DEMO_FILE_EXISTS, &exists))
+                    mSawFile = exists;
+            } else {
+                RecordDemoBit(DEMO_FILE_EXISTS, true);
+            }
+        }
+    };
+    Loader rec;
+    rec.PrepareLoop();
+    rec.mLoadingCompleted = false;
+    rec.mLoadingThreadDone = true;
+    rec.mDemoRecording = true;
+    rec.mUpdateCount = 4;
+    rec.mDemoRecordUpdate = 4;
+    rec.DoUpdateFrames();
+    rec.DoUpdateFrames();
+    EXPECT_EQ(rec.mUpdateCount, 6);
+    rec.WriteDemoResultHeader(DEMO_PADDING); // as writing the file closes the stream
+
+    Loader play;
+    play.PrepareLoop();
+    play.mLoadingCompleted = false;
+    play.mLoadingThreadDone = true;
+    play.mDemoStream.WriteBytes(rec.mDemoStream.GetDataPtr(), rec.mDemoStream.GetDataLen());
+    play.mDemoPlaying = true;
+    play.mUpdateCount = 4;
+    play.mDemoRecordUpdate = 4;
+    // Until the stream reports it, loading does not complete and the update waits.
+    EXPECT_FALSE(play.DoUpdateFrames());
+    EXPECT_EQ(play.mLoadingFinishedCalls, 0);
+    play.PlayDemoRecords();
+    EXPECT_TRUE(play.mDemoLoadingDone);
+    int guard = 0;
+    while (play.mUpdateCount < 6 && guard++ < 10) {
+        play.PlayDemoRecords();
+        play.DoUpdateFrames();
+    }
+    EXPECT_EQ(play.mLoadingFinishedCalls, 1);
+    EXPECT_TRUE(play.mSawFile);
+    EXPECT_EQ(play.mUpdateCount, 6);
+    EXPECT_TRUE(play.mDemoDesyncText.empty()) << play.mDemoDesyncText;
+}
