@@ -129,7 +129,43 @@ void HTTPTransfer::WaitFor()
     }
 }
 
-void HTTPTransfer::UpdateStatus() {}
+void HTTPTransfer::UpdateStatus()
+{
+    LumoAppBase* app = gAppBase;
+    if (!app)
+        return;
+    if (app->mDemoRecording) {
+        int now = result;
+        if (now != lastReportedResult) {
+            app->WriteDemoResultHeader(DEMO_HTTP_RESULT);
+            app->mDemoStream.WriteLong(transferId);
+            app->mDemoStream.WriteByte((uint8_t)now);
+            app->mDemoStream.WriteString(now == HTTP_RESULT_IN_PROGRESS ? std::string() : content);
+            lastReportedResult = now;
+        }
+        return;
+    }
+    if (running && !workerAlive && !app->mDemoPlaying) {
+        // Started for a demo whose playback has stopped: no result will come.
+        SetResult(HTTP_RESULT_SOCKET_ERROR);
+        running = false;
+        return;
+    }
+    // A result for this transfer, due now; another transfer's stays in the stream.
+    if (!app->DemoRecordDueIs(DEMO_HTTP_RESULT))
+        return;
+    int32_t at = app->mDemoStream.mReadBit;
+    if (app->mDemoStream.ReadLong() != transferId) {
+        app->mDemoStream.mReadBit = at;
+        return;
+    }
+    result = app->mDemoStream.ReadByte();
+    content = app->mDemoStream.ReadString();
+    lastReportedResult = result;
+    app->mDemoHeaderPending = true;
+    if (result != HTTP_RESULT_IN_PROGRESS)
+        running = false;
+}
 
 void HTTPTransfer::SetResult(int code)
 {

@@ -475,6 +475,9 @@ public:
     int ShowJumpToTimeDialog();
     int ShowMarkerListDialog();
     void ToggleDemoVolumes();
+    std::string ReadDemoJumpTime();
+    void WriteDemoJumpTime(const std::string& text);
+    std::string mDemoJumpTimeText;
 
 private:
     OverlayState& Overlays();
@@ -489,6 +492,9 @@ private:
     DWORD mLastScreenSaverCheck = 0;
     DWORD mLastRedrawRetry = 0;
 };
+
+// The update count a jump-to-time entry ("1:30", seconds before the demo's end) targets.
+int32_t DemoJumpTargetForTime(const std::string& text, int32_t demoLength, int32_t updateInterval);
 
 // The one application object; null while none exists.
 extern LumoAppBase* gAppBase;

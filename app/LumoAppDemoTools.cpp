@@ -1,7 +1,242 @@
-// Demo playback tools: silencing the replay.
+// Demo playback tools: the marker list and jump-to-time dialogs (templates
+// built in memory), and silencing the replay.
 #include "app/LumoAppBase.h"
 
+#include "app/Common.h"
+#include "app/Paths.h"
+#include "platform/codepage.h"
+#include "platform/win32_dialogs.h"
+
+#include <cstdlib>
+#include <cstring>
+
 namespace Lumo {
+
+namespace {
+
+constexpr int kDialogBytes = 1024;
+constexpr int kListId = 100;
+constexpr int kEditId = 100;
+constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT | DS_MODALFRAME;
+constexpr WORD kButtonClass = 0x0080;
+constexpr WORD kEditClass = 0x0081;
+constexpr WORD kListBoxClass = 0x0083;
+
+// Writes a dialog template into a zeroed block, refusing to pass its end.
+struct TemplateWriter {
+    uint8_t* base;
+    size_t size;
+    size_t pos = 0;
+    bool ok = true;
+
+    void Put(const void* data, size_t n)
+    {
+        if (pos + n > size) {
+            ok = false;
+            return;
+        }
+        std::memcpy(base + pos, data, n);
+        pos += n;
+    }
+    void Word(WORD w) { Put(&w, 2); }
+    void Align4() { pos = (pos + 3) & ~(size_t)3; }
+    void Text(const char* text)
+    {
+        int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+        std::wstring wide((size_t)(n > 0 ? n : 1), L'\0');
+        if (n > 0)
+            MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], n);
+        for (wchar_t c : wide)
+            Word((WORD)c);
+        if (wide.empty() || wide.back() != L'\0')
+            Word(0);
+    }
+    void Dialog(WORD items, short cx, short cy, const char* title)
+    {
+        DLGTEMPLATE header = {kDialogStyle, 0, items, 10, 10, cx, cy};
+        Put(&header, sizeof(header));
+        Word(0); // menu
+        Word(0); // class
+        Text(title);
+        Word(8);
+        Text("Tahoma");
+    }
+    void Item(DWORD style, DWORD exStyle, short x, short y, short cx, short cy, WORD id, WORD classAtom,
+              const char* text)
+    {
+        Align4();
+        DLGITEMTEMPLATE item = {style, exStyle, x, y, cx, cy, id};
+        Put(&item, sizeof(item));
+        Word(0xFFFF);
+        Word(classAtom);
+        Text(text);
+        Word(0); // creation data
+    }
+};
+
+// Shows a dialog from a template the writer fills; -1 when the block cannot be had.
+INT_PTR RunDialog(HWND owner, DLGPROC procedure, void (*fill)(TemplateWriter&))
+{
+    HGLOBAL block = GlobalAlloc(GMEM_ZEROINIT, kDialogBytes);
+    if (!block)
+        return -1;
+    uint8_t* bytes = static_cast<uint8_t*>(GlobalLock(block));
+    if (!bytes) {
+        GlobalFree(block);
+        return -1;
+    }
+    TemplateWriter writer{bytes, kDialogBytes};
+    fill(writer);
+    INT_PTR result = -1;
+    if (writer.ok)
+        result = DialogBoxIndirectParamA(gHInstance, reinterpret_cast<LPCDLGTEMPLATEA>(bytes), owner, procedure, 0);
+    GlobalUnlock(block);
+    GlobalFree(block);
+    return result;
+}
+
+INT_PTR CALLBACK MarkerListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    LumoAppBase* app = gAppBase;
+    if (!app)
+        return FALSE;
+    switch (message) {
+    case WM_INITDIALOG: {
+        RECT client = {0, 0, 0, 0};
+        GetClientRect(dialog, &client);
+        HWND list = GetDlgItem(dialog, kListId);
+        MoveWindow(list, 10, 10, client.right - client.left - 20, client.bottom - client.top - 20, TRUE);
+        HDC dc = GetDC(list);
+        HGDIOBJ oldFont = nullptr;
+        if (dc)
+            oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendDlgItemMessageA(dialog, kListId, WM_GETFONT, 0, 0)));
+        int widest = 0;
+        for (const DemoMarker& marker : app->mDemoMarkers) {
+            if (marker.mUpdateCount <= app->mUpdateCount)
+                continue;
+            int64_t d = ((int64_t)app->mDemoLength - marker.mUpdateCount) * app->mUpdateInterval;
+            std::string text = FormatString("%s (%02d:%02d:%02d)", marker.mName.c_str(), (int)(d / 3600000),
+                                            (int)(d / 60000 % 60), (int)(d / 1000 % 60));
+            LRESULT index = SendDlgItemMessageA(dialog, kListId, LB_ADDSTRING, 0, (LPARAM)text.c_str());
+            SendDlgItemMessageA(dialog, kListId, LB_SETITEMDATA, (WPARAM)index, (LPARAM)marker.mUpdateCount);
+            SIZE size = {0, 0};
+            if (dc && GetTextExtentPoint32A(dc, text.c_str(), (int)text.size(), &size) && size.cx > widest)
+                widest = size.cx;
+        }
+        TEXTMETRICA metrics = {};
+        if (dc) {
+            GetTextMetricsA(dc, &metrics);
+            SelectObject(dc, oldFont);
+            ReleaseDC(list, dc);
+        }
+        SendDlgItemMessageA(dialog, kListId, LB_SETHORIZONTALEXTENT, (WPARAM)(widest + metrics.tmAveCharWidth), 0);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (HIWORD(wParam) == LBN_DBLCLK) {
+            LRESULT selected = SendDlgItemMessageA(dialog, kListId, LB_GETCURSEL, 0, 0);
+            if (selected != LB_ERR) {
+                int32_t update = (int32_t)SendDlgItemMessageA(dialog, kListId, LB_GETITEMDATA, (WPARAM)selected, 0);
+                // The replay may have passed the marker while the list was open.
+                if (update > app->mUpdateCount) {
+                    app->mDemoJumpTarget = update;
+                    EndDialog(dialog, IDOK);
+                }
+            }
+        }
+        return TRUE;
+    case WM_CLOSE:
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+INT_PTR CALLBACK JumpToTimeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    LumoAppBase* app = gAppBase;
+    if (!app)
+        return FALSE;
+    switch (message) {
+    case WM_INITDIALOG: {
+        std::string last = app->ReadDemoJumpTime();
+        if (!last.empty()) {
+            SetDlgItemTextA(dialog, kEditId, last.c_str());
+            SendDlgItemMessageA(dialog, kEditId, EM_SETSEL, 0, -1);
+        }
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (HIWORD(wParam) != 0)
+            return FALSE;
+        if (LOWORD(wParam) == IDOK) {
+            char text[501] = {};
+            GetDlgItemTextA(dialog, kEditId, text, sizeof(text));
+            app->WriteDemoJumpTime(text);
+            app->mDemoJumpTarget = DemoJumpTargetForTime(text, app->mDemoLength, app->mUpdateInterval);
+        }
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+    case WM_CLOSE:
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+} // namespace
+
+int32_t DemoJumpTargetForTime(const std::string& text, int32_t demoLength, int32_t updateInterval)
+{
+    // Fields separated by ':' (1:30 is 90 seconds, 2:00:00 two hours); what
+    // atoi makes of each field. Kept in range for any text.
+    int64_t seconds = 0;
+    std::string copy = text;
+    for (char* field = std::strtok(&copy[0], ":"); field; field = std::strtok(nullptr, ":")) {
+        seconds = seconds * 60 + std::atoi(field);
+        if (seconds > INT32_MAX || seconds < INT32_MIN)
+            seconds = seconds > 0 ? INT32_MAX : INT32_MIN;
+    }
+    int64_t interval = updateInterval > 0 ? updateInterval : 10;
+    int64_t target = (int64_t)demoLength - (seconds + 1) * 1000 / interval;
+    if (target < INT32_MIN)
+        target = INT32_MIN;
+    if (target > INT32_MAX)
+        target = INT32_MAX;
+    return (int32_t)target;
+}
+
+int LumoAppBase::ShowMarkerListDialog()
+{
+    return (int)RunDialog(mHWnd, MarkerListProc, [](TemplateWriter& t) {
+        t.Dialog(1, 200, 200, "Marker List");
+        t.Item(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY, WS_EX_CLIENTEDGE, 5, 5, 190, 195,
+               kListId, kListBoxClass, "");
+    });
+}
+
+int LumoAppBase::ShowJumpToTimeDialog()
+{
+    return (int)RunDialog(mHWnd, JumpToTimeProc, [](TemplateWriter& t) {
+        t.Dialog(3, 200, 50, "Jump To Time");
+        t.Item(WS_CHILD | WS_VISIBLE, WS_EX_CLIENTEDGE, 5, 5, 190, 15, kEditId, kEditClass, "");
+        t.Item(WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 0, 30, 25, 60, 15, IDOK, kButtonClass, "Ok");
+        t.Item(WS_CHILD | WS_VISIBLE, 0, 100, 25, 60, 15, IDCANCEL, kButtonClass, "Cancel");
+    });
+}
+
+// The last entry of the jump dialog, kept in the registry as "DemoJumpTime"
+// (read and written directly, not through the demo stream). Until the
+// registry stand-in exists it lives for the run.
+std::string LumoAppBase::ReadDemoJumpTime()
+{
+    return mDemoJumpTimeText;
+}
+
+void LumoAppBase::WriteDemoJumpTime(const std::string& text)
+{
+    mDemoJumpTimeText = text;
+}
 
 void LumoAppBase::ToggleDemoVolumes()
 {

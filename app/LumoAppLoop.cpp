@@ -123,8 +123,11 @@ bool LumoAppBase::Process(bool allowSleep)
                 UpdateFraction((float)steps);
                 ProcessDeferredDeletes();
             }
-            if (mUpdateCount == before)
+            if (mUpdateCount == before) {
+                // A record is due: the next step replays it before the jump goes on.
+                mStepPhase = 3;
                 return true;
+            }
             DWORD tick = GetTickCount();
             if (!mLastJumpDrawTickSet) {
                 mLastJumpDrawTick = tick;

@@ -801,6 +801,19 @@ BOOL WINAPI GetTextMetricsA(HDC handle, TEXTMETRICA* tm)
     return TRUE;
 }
 
+BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size)
+{
+    if (!size || !text || length < 0)
+        return FALSE;
+    std::string line(text, (size_t)length);
+    RECT rect = {0, 0, 0, 0};
+    if (DrawTextExA(dc, &line[0], length, &rect, DT_CALCRECT | DT_SINGLELINE, nullptr) == 0 && length > 0)
+        return FALSE;
+    size->cx = rect.right - rect.left;
+    size->cy = rect.bottom - rect.top;
+    return TRUE;
+}
+
 int WINAPI DrawTextExA(HDC handle, LPSTR text, int length, RECT* rect, UINT format, LPDRAWTEXTPARAMS params)
 {
     GdiGuard guard(gGdiLock);

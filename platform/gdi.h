@@ -175,6 +175,9 @@ BOOL WINAPI GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
 // whole-pixel advances, no kerning, "&" is ordinary. Returns the height.
 // Without DT_CALCRECT the lines are drawn from the rectangle's top-left.
 int WINAPI DrawTextExA(HDC dc, LPSTR text, int length, RECT* rect, UINT format, LPDRAWTEXTPARAMS params);
+// Width and height of one line of text in the selected font, measured as
+// DrawTextExA measures it.
+BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size);
 int WINAPI SetBkMode(HDC dc, int mode);
 COLORREF WINAPI SetBkColor(HDC dc, COLORREF color);
 COLORREF WINAPI SetTextColor(HDC dc, COLORREF color);

@@ -2,6 +2,7 @@
 // routed results, and what a damaged or mismatched stream does.
 #include "AppTestSupport.h"
 
+#include "app/HTTPTransfer.h"
 #include "platform/input_inject.h"
 #include "widgets/RecordingWidget.h"
 
@@ -233,6 +234,19 @@ TEST_F(DemoStreamTest, AResultNoCallAskedForIsReported)
     EXPECT_EQ(mPlay.mDemoDesyncText, "Demo out of sync at update 2: a file write record was not asked for");
 }
 
+TEST_F(DemoStreamTest, AnHttpResultNoTransferTakesIsPassedOverWhole)
+{
+    mRec.WriteDemoResultHeader(DEMO_HTTP_RESULT);
+    mRec.mDemoStream.WriteLong(99);
+    mRec.mDemoStream.WriteByte(0);
+    mRec.mDemoStream.WriteString("body");
+    Record(WM_KEYDOWN, 'Z');
+    StartPlaying();
+    mPlay.PlayDemoRecords();
+    EXPECT_EQ(mLog, (std::vector<std::string>{"w KeyDown 90"}));
+    EXPECT_TRUE(mPlay.mDemoDesyncText.empty());
+}
+
 TEST_F(DemoStreamTest, ARecordDueLaterIsReportedToAnEarlierReader)
 {
     mRec.mUpdateCount = 9;
@@ -370,4 +384,52 @@ TEST_F(DemoStreamTest, LoadingWaitsForTheRecordAndItsHookReadsItsFiles)
     EXPECT_TRUE(play.mSawFile);
     EXPECT_EQ(play.mUpdateCount, 6);
     EXPECT_TRUE(play.mDemoDesyncText.empty()) << play.mDemoDesyncText;
+}
+
+TEST(DemoHttpTest, TransferResultsReplayForTheirOwnTransfer)
+{
+    Buffer stream;
+    int ownId = 0;
+    {
+        CountingApp rec; // the application the transfers report to
+        rec.PrepareLoop();
+        rec.mDemoRecording = true;
+        HTTPTransfer own;
+        HTTPTransfer other;
+        ownId = own.transferId;
+        ASSERT_EQ(other.transferId, ownId + 1);
+        own.result = HTTP_RESULT_IN_PROGRESS;
+        own.UpdateStatus();
+        own.UpdateStatus(); // unchanged: nothing more recorded
+        other.result = HTTP_RESULT_NOT_FOUND;
+        other.UpdateStatus();
+        own.content = "reply body";
+        own.result = HTTP_RESULT_DONE;
+        own.UpdateStatus();
+        stream.WriteBytes(rec.mDemoStream.GetDataPtr(), rec.mDemoStream.GetDataLen());
+    }
+    CountingApp play;
+    play.PrepareLoop();
+    play.mDemoStream.WriteBytes(stream.GetDataPtr(), stream.GetDataLen());
+    play.mDemoPlaying = true;
+    HTTPTransfer replayed;
+    replayed.transferId = ownId;
+    replayed.running = true;
+    replayed.UpdateStatus();
+    EXPECT_EQ(replayed.result, HTTP_RESULT_IN_PROGRESS);
+    EXPECT_TRUE(replayed.running);
+    replayed.UpdateStatus(); // the other transfer's record stays where it is
+    EXPECT_EQ(replayed.result, HTTP_RESULT_IN_PROGRESS);
+    EXPECT_FALSE(play.mDemoHeaderPending);
+    HTTPTransfer otherReplayed;
+    otherReplayed.transferId = ownId + 1;
+    otherReplayed.running = true;
+    otherReplayed.UpdateStatus();
+    EXPECT_EQ(otherReplayed.result, HTTP_RESULT_NOT_FOUND);
+    EXPECT_FALSE(otherReplayed.running);
+    replayed.UpdateStatus();
+    EXPECT_EQ(replayed.result, HTTP_RESULT_DONE);
+    EXPECT_EQ(replayed.content, "reply body");
+    EXPECT_FALSE(replayed.running);
+    EXPECT_TRUE(play.mDemoDesyncText.empty());
 }

@@ -1,0 +1,213 @@
+// Demo playback tools: pause, step, speed, silence, and the marker list and
+// jump-to-time dialogs, driven as the person watching would.
+#include "AppTestSupport.h"
+
+#include "platform/input_inject.h"
+#include "platform/win32_dialogs.h"
+
+#include <gtest/gtest.h>
+
+using namespace Lumo;
+
+namespace {
+
+class DemoToolsTest : public ::testing::Test {
+protected:
+    ScopedManualClock mClock{100000};
+    CountingApp mApp;
+    HWND mWindow = (HWND)(intptr_t)0x1234;
+
+    void SetUp() override
+    {
+        ResetUserStateForTests();
+        mApp.PrepareLoop();
+        mApp.mHWnd = mWindow;
+        // A demo of 10000 updates holding nothing but padding.
+        for (int update = 0; update < 10000; update += 10) {
+            mApp.mDemoStream.WriteNumBits(10, 4);
+            mApp.mDemoStream.WriteNumBits(0, 1);
+            mApp.mDemoStream.WriteNumBits(DEMO_PADDING, 5);
+        }
+        mApp.mDemoStream.RewindRead();
+        mApp.mDemoPlaying = true;
+        mApp.mDemoLength = 10000;
+        mApp.mDemoLoadingDone = true; // loading was reported at the start
+    }
+    void TearDown() override
+    {
+        SetDialogDriver(nullptr);
+        ResetUserStateForTests();
+    }
+    // Runs loop steps for ms of the clock. A wait under 1 ms is not slept, so a
+    // period that is not a whole number of ms lets time pass while the loop spins.
+    void RunSpinning(DWORD ms)
+    {
+        DWORD start = timeGetTime();
+        for (int guard = 0, idle = 0; timeGetTime() - start < ms && guard < 1000000; guard++) {
+            DWORD before = timeGetTime();
+            mApp.RunAppStep(nullptr);
+            if (timeGetTime() == before && ++idle > 20) {
+                ClockAdvance(1);
+                idle = 0;
+            }
+        }
+    }
+    void Char(char c)
+    {
+        mApp.WindowProc(mWindow, WM_CHAR, (WPARAM)(unsigned char)c, 0);
+        while (mApp.DispatchQueuedMessage()) {
+        }
+    }
+};
+
+} // namespace
+
+TEST(DemoJumpTimeTest, EntriesCountBackFromTheEnd)
+{
+    struct Case {
+        const char* text;
+        int32_t target;
+    } cases[] = {
+        {"1:30", 10000 - 91 * 100},   {"2:00:00", 10000 - 7201 * 100}, {"45", 10000 - 46 * 100},
+        {"0", 10000 - 100},           {"", 10000 - 100},               {"abc", 10000 - 100},
+        {"99999999:99999999:99999999", INT32_MIN},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DemoJumpTargetForTime(c.text, 10000, 10), c.target) << c.text;
+}
+
+TEST_F(DemoToolsTest, PauseHoldsTheReplayAndStepRunsOneUpdate)
+{
+    mApp.RunFor(100);
+    int before = mApp.mUpdates;
+    EXPECT_GT(before, 5);
+    Char('p');
+    EXPECT_TRUE(mApp.mPaused);
+    mApp.RunFor(300);
+    EXPECT_EQ(mApp.mUpdates, before);
+    Char('n'); // one step, then a draw
+    mApp.mTrace.clear();
+    mApp.RunFor(50);
+    EXPECT_EQ(mApp.mUpdates, before + 1);
+    EXPECT_EQ(mApp.mTrace.substr(0, 2), "UD");
+    EXPECT_FALSE(mApp.IsMuted()); // a step does not silence the replay
+    Char('P');
+    EXPECT_FALSE(mApp.mPaused);
+    mApp.RunFor(100);
+    EXPECT_GT(mApp.mUpdates, before + 5);
+}
+
+TEST_F(DemoToolsTest, SpeedKeysScaleTheReplay)
+{
+    Char('+');
+    Char('+');
+    EXPECT_DOUBLE_EQ(mApp.mSpeed, 2.25);
+    Char('-');
+    EXPECT_DOUBLE_EQ(mApp.mSpeed, 1.5);
+    int before = mApp.mUpdates;
+    RunSpinning(1000);
+    int fast = mApp.mUpdates - before;
+    Char('=');
+    before = mApp.mUpdates;
+    RunSpinning(1000);
+    int normal = mApp.mUpdates - before;
+    EXPECT_NEAR(normal, 100, 2);
+    EXPECT_NEAR(fast, 150, 3);
+}
+
+TEST_F(DemoToolsTest, JumpsRunAheadSilentlyAndStopAtTheTarget)
+{
+    Char('8'); // ten seconds before the end
+    EXPECT_EQ(mApp.mDemoJumpTarget, 10000 - 1000);
+    mApp.RunAppStep(nullptr);
+    mApp.RunAppStep(nullptr);
+    EXPECT_TRUE(mApp.IsMuted());
+    for (int i = 0; i < 100000 && mApp.mUpdateCount < 9000; i++)
+        mApp.RunAppStep(nullptr);
+    EXPECT_EQ(mApp.mUpdateCount, 9000);
+    mApp.RunAppStep(nullptr);
+    mApp.RunAppStep(nullptr);
+    EXPECT_FALSE(mApp.IsMuted());
+    EXPECT_EQ(mApp.mUpdateCount, 9000);
+}
+
+TEST_F(DemoToolsTest, SilenceTogglesBothVolumesAndRestoresThem)
+{
+    mApp.SetMusicVolume(0.6);
+    mApp.SetSfxVolume(0.4);
+    Char('s');
+    EXPECT_EQ(mApp.GetMusicVolume(), 0.0);
+    EXPECT_EQ(mApp.GetSfxVolume(), 0.0);
+    Char('S');
+    EXPECT_DOUBLE_EQ(mApp.GetMusicVolume(), 0.6);
+    EXPECT_DOUBLE_EQ(mApp.GetSfxVolume(), 0.4);
+}
+
+TEST_F(DemoToolsTest, MarkerListShowsTheMarkersAheadAndJumpsToOne)
+{
+    mApp.mDemoMarkers = {DemoMarker{"early", 50}, DemoMarker{"door", 100}, DemoMarker{"key", 4000}};
+    mApp.mUpdateCount = 60;
+    std::vector<std::string> lines;
+    SetDialogDriver([&](HWND dialog) {
+        EXPECT_EQ(GetDialogTitle(dialog), "Marker List");
+        EXPECT_EQ(GetDialogFontFace(dialog), "Tahoma");
+        EXPECT_EQ(GetDialogFontPoints(dialog), 8);
+        EXPECT_EQ(GetDialogItemClass(dialog, 100), 0x0083);
+        int count = (int)SendDlgItemMessageA(dialog, 100, LB_GETCOUNT, 0, 0);
+        for (int i = 0; i < count; i++) {
+            char text[256] = {};
+            SendDlgItemMessageA(dialog, 100, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
+            lines.push_back(text);
+        }
+        EXPECT_GT(SendDlgItemMessageA(dialog, 100, LB_GETHORIZONTALEXTENT, 0, 0), 0);
+        SendDlgItemMessageA(dialog, 100, LB_SETCURSEL, 1, 0);
+        SendDialogMessage(dialog, WM_COMMAND, MAKEWPARAM(100, LBN_DBLCLK), 0);
+    });
+    Char('l');
+    EXPECT_EQ(lines, (std::vector<std::string>{"door (00:01:39)", "key (00:01:00)"}));
+    EXPECT_EQ(mApp.mDemoJumpTarget, 4000);
+}
+
+TEST_F(DemoToolsTest, AMarkerPassedWhileTheListIsOpenChangesNothing)
+{
+    mApp.mDemoMarkers = {DemoMarker{"door", 100}};
+    int result = 0;
+    SetDialogDriver([&](HWND dialog) {
+        mApp.mUpdateCount = 150; // the replay went on
+        SendDlgItemMessageA(dialog, 100, LB_SETCURSEL, 0, 0);
+        SendDialogMessage(dialog, WM_COMMAND, MAKEWPARAM(100, LBN_DBLCLK), 0);
+        result = 1;
+    });
+    EXPECT_EQ(mApp.ShowMarkerListDialog(), IDCANCEL); // still open after the double click: closed by its box
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(mApp.mDemoJumpTarget, 0);
+}
+
+TEST_F(DemoToolsTest, JumpToTimeTargetsTheTimeAndOffersItAgain)
+{
+    std::string offered = "unset";
+    SetDialogDriver([&](HWND dialog) {
+        EXPECT_EQ(GetDialogTitle(dialog), "Jump To Time");
+        EXPECT_EQ(GetDialogItemClass(dialog, 100), 0x0081);
+        EXPECT_EQ(GetDialogItemClass(dialog, IDOK), 0x0080);
+        EXPECT_EQ(GetDialogItemClass(dialog, IDCANCEL), 0x0080);
+        char text[64] = {};
+        GetDlgItemTextA(dialog, 100, text, sizeof(text));
+        offered = text;
+        SetDlgItemTextA(dialog, 100, "1:30");
+        SendDialogMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+    });
+    Char('j');
+    EXPECT_EQ(offered, "");
+    EXPECT_EQ(mApp.mDemoJumpTarget, 10000 - 91 * 100);
+    mApp.mDemoJumpTarget = 0;
+    SetDialogDriver([&](HWND dialog) {
+        char text[64] = {};
+        GetDlgItemTextA(dialog, 100, text, sizeof(text));
+        offered = text;
+        SendDialogMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+    });
+    EXPECT_EQ(mApp.ShowJumpToTimeDialog(), IDCANCEL);
+    EXPECT_EQ(offered, "1:30");
+    EXPECT_EQ(mApp.mDemoJumpTarget, 0);
+}
