@@ -389,8 +389,9 @@ public:
     // The demo stream's side of a routed result (commands 11 to 16): while
     // recording, a new record's header is written and the stream returned for
     // the payload; while playing (no close dispatched yet), the next record's
-    // header is read and the stream returned to read the payload from; null
-    // otherwise. (Null throughout until the demo stream is built.)
+    // header is read and checked (a record of another command ends playback
+    // with a report) and the stream returned to read the payload from; null
+    // otherwise.
     Buffer* RecordDemoResult(int command);
     Buffer* ReplayDemoResult(int command);
 
@@ -441,6 +442,8 @@ public:
     void RouteBoolThroughDemo(bool& value);
     void RecordDemoInput(const DeferredMessage& msg);
     void ReadDemoScreenMode();
+    // GetKeyState answers from the replayed keys while a demo plays.
+    void UseReplayedInputState();
 
     // Results of system calls through the demo stream (file, registry and
     // HTTP callers). Playing: results come from the stream while no close has
@@ -477,7 +480,6 @@ public:
     void ToggleDemoVolumes();
     std::string ReadDemoJumpTime();
     void WriteDemoJumpTime(const std::string& text);
-    std::string mDemoJumpTimeText;
 
 private:
     OverlayState& Overlays();

@@ -9,6 +9,7 @@
 #include "app/MTRand.h"
 #include "app/Paths.h"
 #include "platform/files.h"
+#include "platform/input_source.h"
 #include "widgets/WidgetManager.h"
 
 #include <cstdio>
@@ -56,7 +57,22 @@ bool StreamEnded(const Buffer& stream)
     return (int64_t)stream.mBytes.size() * 8 - stream.mReadBit < 8;
 }
 
+// While a demo plays, polled keys are the replayed ones.
+bool ReplayedKeyState(int virtualKey, SHORT* state)
+{
+    LumoAppBase* app = gAppBase;
+    if (!app || !app->mDemoPlaying || !app->mWidgetManager || virtualKey < 0 || virtualKey >= 255)
+        return false;
+    *state = app->mWidgetManager->mKeyDown[virtualKey] ? (SHORT)0x8000 : (SHORT)0;
+    return true;
+}
+
 } // namespace
+
+void LumoAppBase::UseReplayedInputState()
+{
+    SetKeyStateSource(ReplayedKeyState);
+}
 
 // --- The demo file -----------------------------------------------------------------
 
@@ -92,6 +108,7 @@ bool LumoAppBase::ReadDemoBuffer(std::string& error)
     mDemoHeaderPending = true;
     mDemoDesyncUpdate = -1;
     mDemoDesyncText.clear();
+    UseReplayedInputState();
     return true;
 }
 
@@ -415,6 +432,19 @@ bool LumoAppBase::ReadDemoResultHeader(int command)
         return false;
     }
     return true;
+}
+
+Buffer* LumoAppBase::RecordDemoResult(int command)
+{
+    if (!mDemoRecording)
+        return nullptr;
+    WriteDemoResultHeader(command);
+    return &mDemoStream;
+}
+
+Buffer* LumoAppBase::ReplayDemoResult(int command)
+{
+    return ReadDemoResultHeader(command) ? &mDemoStream : nullptr;
 }
 
 bool LumoAppBase::DemoRecordDueIs(int command)

@@ -5,6 +5,7 @@
 #include "app/Common.h"
 #include "app/Paths.h"
 #include "platform/codepage.h"
+#include "platform/registry.h"
 #include "platform/win32_dialogs.h"
 
 #include <cstdlib>
@@ -226,16 +227,39 @@ int LumoAppBase::ShowJumpToTimeDialog()
 }
 
 // The last entry of the jump dialog, kept in the registry as "DemoJumpTime"
-// (read and written directly, not through the demo stream). Until the
-// registry stand-in exists it lives for the run.
+// (read and written directly, not through the demo stream).
 std::string LumoAppBase::ReadDemoJumpTime()
 {
-    return mDemoJumpTimeText;
+    if (mRegistryKey.empty())
+        return std::string();
+    std::string keyPath, valueName;
+    RegistryKeyAndValue("DemoJumpTime", &keyPath, &valueName);
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return std::string();
+    char text[1001] = {};
+    DWORD type = 0;
+    DWORD length = 1000;
+    LSTATUS status = RegQueryValueExA(key, valueName.c_str(), nullptr, &type, (LPBYTE)text, &length);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS || type != REG_SZ)
+        return std::string();
+    // The stored value need not end in a zero.
+    text[length < 1000 ? length : 1000] = 0;
+    return text;
 }
 
 void LumoAppBase::WriteDemoJumpTime(const std::string& text)
 {
-    mDemoJumpTimeText = text;
+    if (mRegistryKey.empty())
+        return;
+    std::string keyPath, valueName;
+    RegistryKeyAndValue("DemoJumpTime", &keyPath, &valueName);
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_WRITE, &key) != ERROR_SUCCESS)
+        return;
+    RegSetValueExA(key, valueName.c_str(), 0, REG_SZ, (const BYTE*)text.c_str(), (DWORD)text.size() + 1);
+    RegCloseKey(key);
 }
 
 void LumoAppBase::ToggleDemoVolumes()

@@ -85,18 +85,6 @@ bool WriteFileAtomically(const std::string& path, const uint8_t* data, int32_t l
 
 } // namespace
 
-// The demo stream's side of the routed results; nothing is recorded or
-// replayed until the stream exists.
-Buffer* LumoAppBase::RecordDemoResult(int)
-{
-    return nullptr;
-}
-
-Buffer* LumoAppBase::ReplayDemoResult(int)
-{
-    return nullptr;
-}
-
 // "SOFTWARE\" + the registry key; a value name with backslashes puts its
 // last part under the sub key before it.
 void LumoAppBase::RegistryKeyAndValue(const std::string& name, std::string* keyPath, std::string* valueName)
@@ -169,8 +157,10 @@ bool LumoAppBase::RegistryRead(const std::string& name, uint32_t* type, uint8_t*
             return false;
         uint32_t recordedType = (uint32_t)stream->ReadLong();
         std::vector<uint8_t> bytes;
-        if (!ReadRecordedBytes(stream, &bytes))
+        if (!ReadRecordedBytes(stream, &bytes)) {
+            ReportDemoDesync("a recorded byte count does not fit the stream");
             return false;
+        }
         *type = recordedType;
         *length = (uint32_t)bytes.size();
         if (bytes.size() > capacity)
@@ -233,6 +223,7 @@ bool LumoAppBase::RegistryReadBoolean(const std::string& name, bool* value)
 
 bool LumoAppBase::WriteBytesToFile(const std::string& path, const uint8_t* data, int32_t length)
 {
+    NotifyFileWrite(path, data, length);
     if (mDemoPlaying) {
         if (mCloseRequested)
             return true;
@@ -260,8 +251,10 @@ bool LumoAppBase::ReadBufferFromFile(const std::string& path, Buffer* out, bool 
         if (stream == nullptr || stream->ReadNumBits(1, false) != 1)
             return false;
         std::vector<uint8_t> bytes;
-        if (!ReadRecordedBytes(stream, &bytes))
+        if (!ReadRecordedBytes(stream, &bytes)) {
+            ReportDemoDesync("a recorded byte count does not fit the stream");
             return false;
+        }
         out->Clear();
         out->WriteBytes(bytes.data(), (int32_t)bytes.size());
         return true;

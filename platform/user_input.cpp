@@ -1,4 +1,5 @@
 // SDL events into window messages; key state, pointer, capture and last input.
+#include "platform/input_source.h"
 #include "platform/input_inject.h"
 #include "platform/user_internal.h"
 #include "platform/modules.h"
@@ -476,6 +477,9 @@ SHORT WINAPI GetKeyState(int virtualKey)
 {
     if (virtualKey < 0 || virtualKey > 255)
         return 0;
+    SHORT sourced = 0;
+    if (KeyStateFromSource(virtualKey, &sourced))
+        return sourced;
     UserState& s = User();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     uint8_t k = s.logicalKeys[virtualKey];

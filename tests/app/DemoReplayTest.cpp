@@ -18,46 +18,18 @@ using namespace Lumo;
 
 namespace {
 
-// Writes a file the way the framework's writer does: skipped while a demo plays
-// (the recorded result stands in), recorded while one is recorded.
 bool WriteRouted(LumoAppBase* app, const std::string& path, const std::string& bytes)
 {
-    NotifyFileWrite(path, (const uint8_t*)bytes.data(), (int32_t)bytes.size());
-    if (app->mDemoPlaying) {
-        bool written = true;
-        if (app->DemoSuppliesResults())
-            app->ReplayDemoBit(DEMO_FILE_WRITE, &written);
-        return written;
-    }
-    FILE* file = crt_fopen(path.c_str(), "w+b");
-    bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (file)
-        written = std::fclose(file) == 0 && written;
-    app->RecordDemoBit(DEMO_FILE_WRITE, written);
-    return written;
+    return app->WriteBytesToFile(path, (const uint8_t*)bytes.data(), (int32_t)bytes.size());
 }
 
-// Reads a whole file through the stream, as the framework's reader does.
 bool ReadRouted(LumoAppBase* app, const std::string& path, std::string* bytes)
 {
-    if (app->mDemoPlaying) {
-        bool read = false;
-        Buffer out;
-        if (!app->DemoSuppliesResults() || !app->ReplayDemoFileRead(&read, &out) || !read)
-            return false;
-        bytes->assign(out.mBytes.begin(), out.mBytes.end());
-        return true;
-    }
-    FILE* file = crt_fopen(path.c_str(), "rb");
-    bytes->clear();
-    if (file) {
-        int c;
-        while ((c = std::fgetc(file)) != EOF)
-            bytes->push_back((char)c);
-        std::fclose(file);
-    }
-    app->RecordDemoFileRead(file != nullptr, (const uint8_t*)bytes->data(), (int32_t)bytes->size());
-    return file != nullptr;
+    Buffer out;
+    if (!app->ReadBufferFromFile(path, &out, false))
+        return false;
+    bytes->assign(out.mBytes.begin(), out.mBytes.end());
+    return true;
 }
 
 // Covers the window and logs everything it receives, with the update count.
@@ -249,10 +221,14 @@ TEST_F(DemoReplayTest, ADamagedDemoReportsTheUpdateWhereItGoesOutOfSync)
                            lastWrite->mUpdate));
     ASSERT_FALSE(replayed.mBoxes.empty()); // the person watching is told
     EXPECT_EQ(replayed.mBoxes.back(), replayed.mDesyncText);
-    // Up to the damage the replay did what the recording did.
-    ASSERT_LE(replayed.mLog.size(), recorded.mLog.size());
-    for (size_t i = 0; i < replayed.mLog.size(); i++)
+    // Before the damaged update the replay did what the recording did.
+    std::string before = FormatString("%d: ", lastWrite->mUpdate);
+    size_t i = 0;
+    for (; i < recorded.mLog.size() && recorded.mLog[i].rfind(before, 0) != 0; i++) {
+        ASSERT_LT(i, replayed.mLog.size());
         EXPECT_EQ(replayed.mLog[i], recorded.mLog[i]);
+    }
+    EXPECT_GT(i, 10u);
     EXPECT_LT(replayed.mLog.size(), recorded.mLog.size());
 }
 

@@ -139,6 +139,18 @@ TEST_F(DemoStreamTest, InputRecordsReplayToTheWidgets)
     EXPECT_EQ(mPlay.mDemoMouseY, 500);
 }
 
+TEST_F(DemoStreamTest, PolledKeysAreTheReplayedOnes)
+{
+    Record(WM_KEYDOWN, VK_ESCAPE);
+    StartPlaying();
+    mPlay.UseReplayedInputState();
+    mPlay.PlayDemoRecords();
+    EXPECT_TRUE(GetKeyState(VK_ESCAPE) & 0x8000);
+    EXPECT_FALSE(GetKeyState('W') & 0x8000);
+    mPlay.mDemoPlaying = false; // live again
+    EXPECT_FALSE(GetKeyState(VK_ESCAPE) & 0x8000);
+}
+
 TEST_F(DemoStreamTest, WindowRecordsReplay)
 {
     Record(WM_SIZE, SIZE_MINIMIZED);

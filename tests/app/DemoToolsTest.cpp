@@ -3,9 +3,12 @@
 #include "AppTestSupport.h"
 
 #include "platform/input_inject.h"
+#include "support/TempDir.h"
 #include "platform/win32_dialogs.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace Lumo;
 
@@ -183,8 +186,17 @@ TEST_F(DemoToolsTest, AMarkerPassedWhileTheListIsOpenChangesNothing)
     EXPECT_EQ(mApp.mDemoJumpTarget, 0);
 }
 
-TEST_F(DemoToolsTest, JumpToTimeTargetsTheTimeAndOffersItAgain)
+TEST_F(DemoToolsTest, JumpToTimeTargetsTheTimeAndOffersItAgainInALaterRun)
 {
+    TempDir config;
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    std::string savedValue = saved ? saved : "";
+    setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    mApp.mRegistryKey = "Lumo\\DemoToolsTest";
+    mApp.mDemoPlaying = false;
+    mApp.RegistryWriteInteger("MusicVolume", 50); // the key exists once settings were saved
+    mApp.mDemoPlaying = true;
+
     std::string offered = "unset";
     SetDialogDriver([&](HWND dialog) {
         EXPECT_EQ(GetDialogTitle(dialog), "Jump To Time");
@@ -200,14 +212,23 @@ TEST_F(DemoToolsTest, JumpToTimeTargetsTheTimeAndOffersItAgain)
     Char('j');
     EXPECT_EQ(offered, "");
     EXPECT_EQ(mApp.mDemoJumpTarget, 10000 - 91 * 100);
-    mApp.mDemoJumpTarget = 0;
-    SetDialogDriver([&](HWND dialog) {
-        char text[64] = {};
-        GetDlgItemTextA(dialog, 100, text, sizeof(text));
-        offered = text;
-        SendDialogMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
-    });
-    EXPECT_EQ(mApp.ShowJumpToTimeDialog(), IDCANCEL);
-    EXPECT_EQ(offered, "1:30");
-    EXPECT_EQ(mApp.mDemoJumpTarget, 0);
+
+    {
+        CountingApp later; // the next run reads what this one stored
+        later.mRegistryKey = mApp.mRegistryKey;
+        later.mDemoLength = 10000;
+        SetDialogDriver([&](HWND dialog) {
+            char text[64] = {};
+            GetDlgItemTextA(dialog, 100, text, sizeof(text));
+            offered = text;
+            SendDialogMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+        });
+        EXPECT_EQ(later.ShowJumpToTimeDialog(), IDCANCEL);
+        EXPECT_EQ(offered, "1:30");
+        EXPECT_EQ(later.mDemoJumpTarget, 0);
+    }
+    if (saved)
+        setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }
