@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <unistd.h>
 
 using namespace Lumo;
@@ -117,11 +117,24 @@ TEST(MessagesTest, ScreensaverModeWritesTheErrorFileInsteadOfBoxes)
     EXPECT_EQ(app.ShowMessageBoxWide(L"third", L"c", MB_OK), IDOK);
     EXPECT_TRUE(boxes.mCalls.empty());
 
+    // Each line: the text, the local time as hh:mm:ss and the tick count.
     std::string text = TempDir::ReadFile(folder.mDir.Join("ScrError.txt"));
-    std::regex lines("first problem \\d\\d:\\d\\d:\\d\\d 123456\n"
-                     "second problem \\d\\d:\\d\\d:\\d\\d 123461\n"
-                     "third \\d\\d:\\d\\d:\\d\\d 123461\n");
-    EXPECT_TRUE(std::regex_match(text, lines)) << text;
+    const char* expected[][2] = {{"first problem ", " 123456"}, {"second problem ", " 123461"}, {"third ", " 123461"}};
+    size_t at = 0;
+    for (const auto& line : expected) {
+        size_t end = text.find('\n', at);
+        ASSERT_NE(end, std::string::npos) << text;
+        std::string got = text.substr(at, end - at);
+        std::string head = line[0], tail = line[1];
+        ASSERT_EQ(got.size(), head.size() + 8 + tail.size()) << got;
+        EXPECT_EQ(got.substr(0, head.size()), head);
+        EXPECT_EQ(got.substr(got.size() - tail.size()), tail);
+        std::string clock = got.substr(head.size(), 8);
+        for (int i = 0; i < 8; i++)
+            EXPECT_TRUE(i % 3 == 2 ? clock[i] == ':' : isdigit((unsigned char)clock[i])) << clock;
+        at = end + 1;
+    }
+    EXPECT_EQ(at, text.size()) << text; // the earlier run's line is gone
 }
 
 TEST(MessagesTest, IdleTriggerIsTwoSecondsBeforeTheDesktopsTimeout)
