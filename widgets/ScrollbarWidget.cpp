@@ -28,6 +28,15 @@ ScrollbarWidget::ScrollbarWidget(int id, ScrollListener* listener) : mId(id), mL
 
 ScrollbarWidget::~ScrollbarWidget()
 {
+    // The arrow buttons are ours even when a recursive clear of an ancestor took
+    // them out of this scrollbar.
+    for (ScrollbuttonWidget* button : {mUpButton, mDownButton}) {
+        if (button && button->mParent != this) {
+            if (button->mParent)
+                button->mParent->RemoveWidget(button);
+            delete button;
+        }
+    }
     RemoveAllWidgets(true);
 }
 
