@@ -337,7 +337,7 @@ const Tables& GetTables()
 
 } // namespace
 
-// Every pixel the slow, obvious way: the specification the loops above follow.
+// Every pixel the slow, obvious way: the reference the loops above must match.
 void ReferenceSpan(const Pipeline& p, const Span& sp)
 {
     const Target& tg = *p.target;
