@@ -199,6 +199,28 @@ int32_t DDInterface::Init(HWND window, bool windowed)
     return InitSteps(window, windowed);
 }
 
+// The draw surface in the display's size and the clipper of the primary;
+// 0, or the result code of the failing step.
+int32_t DDInterface::CreateDrawSurfaceAndClipper(HWND window, const std::string& mode)
+{
+    DDSURFACEDESC2 draw{};
+    draw.dwSize = sizeof draw;
+    draw.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+    draw.dwWidth = (DWORD)mWidth;
+    draw.dwHeight = (DWORD)mHeight;
+    draw.ddsCaps.dwCaps = mIs3D ? DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY | DDSCAPS_3DDEVICE
+                                : DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+    if (CheckResult(("CreateSurface " + mode + " DrawSurface").c_str(), CreateSurface(&draw, &mDrawSurface)))
+        return RESULT_SURFACE_FAIL;
+    IDirectDrawClipper* clipper = nullptr;
+    if (CheckResult(("CreateClipper " + mode).c_str(), mDD->CreateClipper(0, &clipper, nullptr)))
+        return RESULT_FAIL;
+    if (SUCCEEDED(clipper->SetHWnd(0, window)))
+        mPrimarySurface->SetClipper(clipper);
+    clipper->Release();
+    return 0;
+}
+
 int32_t DDInterface::InitSteps(HWND window, bool windowed)
 {
     mInitialized = false;
@@ -289,21 +311,8 @@ int32_t DDInterface::InitSteps(HWND window, bool windowed)
             ClearSurface(mPrimarySurface);
             ClearSurface(mSecondarySurface);
         }
-        DDSURFACEDESC2 draw{};
-        draw.dwSize = sizeof draw;
-        draw.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
-        draw.dwWidth = (DWORD)mWidth;
-        draw.dwHeight = (DWORD)mHeight;
-        draw.ddsCaps.dwCaps = mIs3D ? DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY | DDSCAPS_3DDEVICE
-                                    : DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-        if (CheckResult("CreateSurface FullScreen DrawSurface", CreateSurface(&draw, &mDrawSurface)))
-            return RESULT_SURFACE_FAIL;
-        IDirectDrawClipper* clipper = nullptr;
-        if (CheckResult("CreateClipper FullScreen", mDD->CreateClipper(0, &clipper, nullptr)))
-            return RESULT_FAIL;
-        if (SUCCEEDED(clipper->SetHWnd(0, window)))
-            mPrimarySurface->SetClipper(clipper);
-        clipper->Release();
+        if (int result = CreateDrawSurfaceAndClipper(window, "FullScreen"))
+            return result;
         if (!app->mPageFlipping)
             mDD->FlipToGDISurface();
     } else {
@@ -350,21 +359,8 @@ int32_t DDInterface::InitSteps(HWND window, bool windowed)
         }
         if (CheckResult("CreateSurface Windowed Primary", hr))
             return RESULT_SURFACE_FAIL;
-        DDSURFACEDESC2 draw{};
-        draw.dwSize = sizeof draw;
-        draw.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
-        draw.dwWidth = (DWORD)mWidth;
-        draw.dwHeight = (DWORD)mHeight;
-        draw.ddsCaps.dwCaps = mIs3D ? DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY | DDSCAPS_3DDEVICE
-                                    : DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-        if (CheckResult("CreateSurface Windowed DrawSurface", CreateSurface(&draw, &mDrawSurface)))
-            return RESULT_SURFACE_FAIL;
-        IDirectDrawClipper* clipper = nullptr;
-        if (CheckResult("CreateClipper Windowed", mDD->CreateClipper(0, &clipper, nullptr)))
-            return RESULT_FAIL;
-        if (SUCCEEDED(clipper->SetHWnd(0, window)))
-            mPrimarySurface->SetClipper(clipper);
-        clipper->Release();
+        if (int result = CreateDrawSurfaceAndClipper(window, "Windowed"))
+            return result;
     }
     OutputDebug("Draw buffer is       %4lu x %4lu [%2d:%2d]\n", (unsigned long)mWidth, (unsigned long)mHeight,
                 mAspect.mNumerator, mAspect.mDenominator);

@@ -150,6 +150,7 @@ private:
     bool SaveCursorArea(IDirectDrawSurface* into, IDirectDrawSurface* from, const Rect& area, const Rect& clip,
                         POINT offset, Rect& savedClip, Rect& savedLocal);
     void DrawCursorPicture(IDirectDrawSurface* into, int x, int y);
+    int32_t CreateDrawSurfaceAndClipper(HWND window, const std::string& mode);
     int32_t InitSteps(HWND window, bool windowed);
     HRESULT PresentBlt(const RECT& dst, const RECT& src, DWORD flags, DDBLTFX* fx);
 };
