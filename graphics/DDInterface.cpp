@@ -2,6 +2,7 @@
 
 #include "app/Debug.h"
 #include "app/LumoAppBase.h"
+#include "graphics/D3DInterface.h"
 #include "graphics/DDImage.h"
 #include "graphics/DXErrorName.h"
 #include "platform/win32_user.h"
@@ -95,6 +96,7 @@ DDInterface::DDInterface(LumoAppBase* app) : mApp(app)
     std::memset(mRedConvTable, 0, sizeof mRedConvTable);
     std::memset(mGreenConvTable, 0, sizeof mGreenConvTable);
     std::memset(mBlueConvTable, 0, sizeof mBlueConvTable);
+    mD3DInterface = new D3DInterface();
     HMODULE ddraw = GetModuleHandleA("ddraw.dll");
     if (!ddraw)
         ddraw = LoadLibraryA("ddraw.dll");
@@ -110,7 +112,8 @@ DDInterface::~DDInterface()
     delete[] mGreenSatTable;
     delete[] mBlueSatTable;
     Cleanup();
-    // The renderer and the 3D test belong to the Direct3D layer; none is attached here.
+    delete mD3DInterface;
+    mD3DInterface = nullptr;
     DeleteCriticalSection(&mCritSect);
 }
 
@@ -397,9 +400,8 @@ int32_t DDInterface::InitSteps(HWND window, bool windowed)
 
     SetDrawToVideoMemory(mDrawToVideoMemory);
 
-    if (mIs3D && !mD3DInterface) {
-        // No Direct3D renderer is attached to this display.
-        mErrorText = "3D init error: ";
+    if (mIs3D && (!mD3DInterface || !mD3DInterface->InitFromDisplay(this))) {
+        mErrorText = "3D init error: " + gD3DLastError;
         return RESULT_3D_FAIL;
     }
     mInitCount++;
@@ -411,6 +413,8 @@ void DDInterface::Cleanup()
 {
     CritSectGuard guard(&mCritSect);
     mInitialized = false;
+    if (mD3DInterface)
+        mD3DInterface->Cleanup();
     delete mOldCursorAreaImage;
     mOldCursorAreaImage = nullptr;
     delete mNewCursorAreaImage;
@@ -544,9 +548,10 @@ void DDInterface::RemoveDDImage(DDImage* image)
     mDDImageSet.erase(image);
 }
 
-void DDInterface::ReleaseImageTextures(MemoryImage*)
+void DDInterface::ReleaseImageTextures(MemoryImage* image)
 {
-    // Textures belong to the Direct3D renderer; none is attached to this display.
+    if (mD3DInterface)
+        mD3DInterface->RemoveTexture(image);
 }
 
 bool DDInterface::SetCursorImage(Image* image)
@@ -578,7 +583,16 @@ bool DDInterface::Redraw(Rect* rect)
         return false;
     mPresenting = true;
     LumoAppBase* app = mApp;
-    // With 3D on, the renderer's last error would end 3D here; no renderer is attached to this display.
+    if (mIs3D) {
+        // A Direct3D call failed during the frame: 3D goes off, the application reacts.
+        if (!gD3DLastError.empty()) {
+            mPresenting = false;
+            mIs3D = false;
+            return false;
+        }
+        if (mD3DInterface)
+            mD3DInterface->Flush();
+    }
     mCursorX = mNextCursorX.load();
     mCursorY = mNextCursorY.load();
     if (mScreenImage)

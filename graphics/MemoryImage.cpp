@@ -75,6 +75,7 @@ MemoryImage::~MemoryImage()
 {
     if (mApp)
         mApp->UnregisterImage(this);
+    ReleaseTextureData(this);
     delete[] mBits;
     delete[] mNativeAlphaData;
     delete[] mRLAlphaData;
