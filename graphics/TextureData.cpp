@@ -324,11 +324,12 @@ void TextureData::CreateTextures(MemoryImage* image, IDirectDraw7* dd, IDirect3D
 IDirectDrawSurface7* TextureData::GetTexture(int x, int y, int& width, int& height, float& uA, float& vA,
                                              float& uB, float& vB)
 {
-    const int column = x / mTileWidth, row = y / mTileHeight;
-    if (column < 0 || row < 0 || column >= mColumns || row >= mRows) {
+    if (x < 0 || y < 0 || mTileWidth <= 0 || mTileHeight <= 0 || x / mTileWidth >= mColumns ||
+        y / mTileHeight >= mRows) {
         width = height = 0;
         return nullptr;
     }
+    const int column = x / mTileWidth, row = y / mTileHeight;
     const TextureTile& tile = mTiles[(size_t)row * mColumns + column];
     const int lx = x % mTileWidth, ly = y % mTileHeight;
     const int right = std::min(lx + width, tile.mWidth);

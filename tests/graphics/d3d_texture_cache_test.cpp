@@ -30,8 +30,9 @@ std::unique_ptr<MemoryImage> MakeImage(LumoAppBase* app, Kind kind, int w = 20, 
             bits[i] = (i % 3 == 0) ? 0x00000000 : (i % 3 == 1) ? 0x80FF8000 : 0xFF2040C0;
     auto image = std::make_unique<MemoryImage>(app);
     image->SetBits(bits.data(), w, h, true);
-    if (kind == PALETTE_ALPHA)
+    if (kind == PALETTE_ALPHA) {
         EXPECT_TRUE(image->Palettize());
+    }
     return image;
 }
 
@@ -78,8 +79,9 @@ TEST(TextureCache, FormatFollowsPictureFlagsAndDeviceOffer)
         ASSERT_TRUE(scene.d3d()->PrepareTexture(image.get()));
         EXPECT_EQ(c.format, image->mTextureData->mFormat);
         EXPECT_EQ(c.format, D3DInterface::TextureFormatOf(TileFormat(image.get())));
-        if (c.paletteFails)
+        if (c.paletteFails) {
             EXPECT_EQ(0, gTextureFormats & D3DInterface::TEXFMT_PAL8); // off for the rest of the run
+        }
         // Whatever the format, the picture draws: the pixel at (3, 1) of the first row.
         scene.d3d()->Blt(image.get(), 0, 0, Rect(0, 0, 20, 12), Color::White, 0, false);
         EXPECT_NE(0u, scene.Pixel(3, 1) & 0xFFFFFF);
@@ -150,8 +152,9 @@ TEST(TextureCache, PurgedPicturesReadBackFromTheirTiles)
         auto image = MakeImage(&scene.app, c.kind, 70, 20);
         image->mTextureFlags = c.flags;
         std::vector<uint32_t> original(image->GetBits(), image->GetBits() + 70 * 20);
-        if (c.kind == PALETTE_ALPHA)
+        if (c.kind == PALETTE_ALPHA) {
             ASSERT_TRUE(image->Palettize());
+        }
         image->mPurgeBits = true;
         ASSERT_TRUE(scene.d3d()->PrepareTexture(image.get()));
         EXPECT_EQ(nullptr, image->mBits); // the tiles hold the only copy

@@ -1,5 +1,6 @@
 // A display started with 3D on the DirectDraw and Direct3D stand-ins, without a
-// window: an application object, DDInterface::Init with mIs3D set, and the
+// window (D3DStandInSetDevice and D3DStandInFail before construction apply to
+// the start): an application object, DDInterface::Init with mIs3D set, and the
 // renderer on its draw surface. Plus golden-image checks of the draw surface
 // against reviewed PNG files in tests/data/d3d/.
 #pragma once
@@ -44,8 +45,9 @@ struct D3DTestScene {
 
     explicit D3DTestScene(int bits, int width = 64, int height = 64)
     {
+        // The Direct3D stand-in keeps what the test set up (device, failures);
+        // the destructor resets it.
         DDrawTestReset();
-        D3DStandInReset();
         DDrawSetPresenter(nullptr);
         DDrawTestDesktop desk;
         desk.width = 320;
