@@ -725,8 +725,12 @@ void D3DInterface::DrawTriangles(const V (*triangles)[3], int count, const Color
             minV = std::min(minV, v[k].tv);
             maxV = std::max(maxV, v[k].tv);
         }
-        const int c0 = std::max((int)std::floor(minU), 0), c1 = std::min((int)std::ceil(maxU) - 1, data->mColumns - 1);
-        const int r0 = std::max((int)std::floor(minV), 0), r1 = std::min((int)std::ceil(maxV) - 1, data->mRows - 1);
+        // The tile range, with wild coordinates kept to the grid before rounding.
+        auto grid = [](float v, int count) { return v == v ? std::min(std::max(v, -1.0f), (float)count + 1.0f) : 0.0f; };
+        const int c0 = std::max((int)std::floor(grid(minU, data->mColumns)), 0);
+        const int c1 = std::min((int)std::ceil(grid(maxU, data->mColumns)) - 1, data->mColumns - 1);
+        const int r0 = std::max((int)std::floor(grid(minV, data->mRows)), 0);
+        const int r1 = std::min((int)std::ceil(grid(maxV, data->mRows)) - 1, data->mRows - 1);
         for (int r = r0; r <= r1; r++) {
             for (int c = c0; c <= c1; c++) {
                 const TextureTile& tile = data->mTiles[(size_t)r * data->mColumns + c];
