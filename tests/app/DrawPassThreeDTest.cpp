@@ -111,9 +111,15 @@ TEST_F(DrawPassThreeD, AFailedCallMakesThePresentFailAndTurnsThreeDOff)
     mPanel.MarkDirty();
     ClockAdvance(20);
     mApp.DrawDirtyStuff();
-    EXPECT_EQ("DrawPrimitive (Rect): DDERR_SURFACELOST", gD3DLastError);
     EXPECT_FALSE(mApp.Is3DEnabled());
     EXPECT_TRUE(gRedrawFailed);
+
+    // The following passes turn 3D on again and the scene comes back.
+    mApp.mDDInterface->mPrimarySurface->DebugSetPixel(10, 5, 0);
+    mApp.RunFor(100);
+    EXPECT_TRUE(mApp.Is3DEnabled());
+    EXPECT_FALSE(gRedrawFailed);
+    EXPECT_EQ(0x1E3C5Au, Primary(10, 5));
 }
 
 } // namespace

@@ -107,7 +107,7 @@ TEST(ThreeDOnScreen, AFrameDrawnThroughDirectThreeDShowsInTheWindow)
     EXPECT_EQ(0xC8C828u, at(150, 100));
     EXPECT_EQ(0x000000u, at(60, 40)); // the sprite's first square
     EXPECT_EQ(0xFFFFFFu, at(70, 40));
-    EXPECT_EQ(0xFFFFFFu, at(99, 70));
+    EXPECT_EQ(0xFFFFFFu, at(89, 70));
     EXPECT_EQ(0x9494E4u, at(10, 112)); // white at half alpha over the blue quarter
 
     sprite.reset();

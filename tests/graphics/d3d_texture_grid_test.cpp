@@ -150,7 +150,7 @@ TEST(TextureGrid, GetTextureCutsPiecesAtTileEdges)
     EXPECT_EQ(nullptr, data.GetTexture(-1, 0, w, h, uA, vA, uB, vB));
     EXPECT_EQ(0, w);
     w = 5, h = 5;
-    data.GetTexture(0, 600, w, h, uA, vA, uB, vB);
+    data.GetTexture(0, 640, w, h, uA, vA, uB, vB);
     EXPECT_EQ(0, h);
 }
 
