@@ -1,5 +1,7 @@
 #include "AppTestSupport.h"
 
+#include "platform/d3d.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -223,8 +225,12 @@ TEST_F(MainLoopTest, WithoutDirtyWidgetsTheScreenIsPresentedOncePerSecond)
 
 TEST_F(MainLoopTest, ThreeDOffIsAskedForAgainOnEveryDrawPass)
 {
-    // No Direct3D renderer is attached to this display: every pass asks for 3D,
-    // fails and makes the display again without it.
+    // The Direct3D device cannot be made: every pass asks for 3D, fails and makes
+    // the display again without it.
+    struct ResetDevice {
+        ~ResetDevice() { D3DStandInReset(); }
+    } resetDevice;
+    D3DStandInFail("CreateDevice", DDERR_SURFACELOST, 1, -1);
     mApp.mDDInterface->mIs3D = false;
     int draws = mApp.mDrawPasses;
     mApp.RunFor(50);

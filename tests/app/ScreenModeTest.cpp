@@ -2,6 +2,7 @@
 // main window and display (window and DirectDraw stand-ins, headless).
 #include "AppTestSupport.h"
 
+#include "platform/d3d.h"
 #include "platform/ddraw.h"
 #include "platform/input_inject.h"
 #include "support/TempDir.h"
@@ -191,7 +192,11 @@ TEST_F(ScreenModeTest, NewWindowTakesTheFocusUnlessALinkIsOpening)
 
 TEST_F(ScreenModeTest, ThreeDThatCannotStartFallsBackToDirectDraw)
 {
-    // No Direct3D renderer is attached to this display: 3D start fails (result 7).
+    // The Direct3D device cannot be made: 3D start fails (result 7).
+    struct ResetDevice {
+        ~ResetDevice() { D3DStandInReset(); }
+    } resetDevice;
+    D3DStandInFail("CreateDevice", DDERR_SURFACELOST, 1, -1);
     mApp.SetUse3D(true, true);
     EXPECT_EQ(mApp.mDisplayInits, "3D");
     EXPECT_FALSE(mApp.Is3DEnabled());

@@ -2,6 +2,7 @@
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/MemoryImage.h"
+#include "platform/d3d.h"
 #include "platform/ddraw.h"
 #include "platform/input_inject.h"
 
@@ -131,11 +132,15 @@ TEST_F(DisplayInit, InjectedFailuresGiveTheResultCodesAndTexts)
     desk.bitsPerPixel = 24;
     DDrawTestSetDesktop(desk);
     EXPECT_EQ(6, display->Init(nullptr, true));
-    // With 3D on and no renderer.
+    // With 3D on and a device that cannot be made.
     DDrawTestReset();
     DDrawSetPresenter(nullptr);
+    D3DStandInReset();
+    D3DStandInFail("CreateDevice", DDERR_SURFACELOST, 1, 1);
     display->mIs3D = true;
     EXPECT_EQ(7, display->Init(nullptr, true));
+    EXPECT_EQ("3D init error: CreateDevice IID_IDirect3DHALDevice: DDERR_SURFACELOST", display->mErrorText);
+    D3DStandInReset();
     display->mIs3D = false;
     EXPECT_EQ(0, display->Init(nullptr, true));
     EXPECT_TRUE(display->mInitialized);
@@ -144,7 +149,7 @@ TEST_F(DisplayInit, InjectedFailuresGiveTheResultCodesAndTexts)
 
 TEST_F(DisplayInit, FullScreenLetterboxFigures)
 {
-    display->mIs3D = true; // result 7 (no renderer) comes after the geometry
+    display->mIs3D = true;
     display->Init(nullptr, false);
     EXPECT_EQ(1680, display->mDisplayWidth);
     EXPECT_EQ(Rect(140, 0, 1400, 1050), display->mOutputRect);
