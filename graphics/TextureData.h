@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-class IDirect3DDevice7;
+struct IDirect3DDevice7;
 
 namespace Lumo {
 

@@ -3,11 +3,15 @@
 #include "graphics/D3DInterface.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/TextureData.h"
+#include "platform/registry.h"
 #include "support/D3DTestScene.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace Lumo;
@@ -243,15 +247,60 @@ TEST(D3DRenderer, PolygonClipperCutsCornersAndInterpolates)
     EXPECT_EQ(square[1].sy, copy[249].sy);
 }
 
+// The registry value "Test3D\RuntimeError" of the test's key; empty when missing.
+std::string RuntimeErrorValue()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\LumoTest\\Test3D", 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return "";
+    char text[256] = {};
+    DWORD type = 0, length = sizeof text;
+    const bool found = RegQueryValueExA(key, "RuntimeError", nullptr, &type, (BYTE*)text, &length) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return found && type == REG_SZ ? std::string(text, length) : "";
+}
+
 TEST(D3DRenderer, AFailingCallEndsThreeDAtTheNextPresent)
 {
+    struct ConfigScope { // the registry in a scratch folder
+        TempDir dir;
+        std::string saved;
+        bool had = false;
+        ConfigScope()
+        {
+            const char* old = std::getenv("XDG_CONFIG_HOME");
+            had = old != nullptr;
+            saved = old ? old : "";
+            setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
+        }
+        ~ConfigScope()
+        {
+            if (had)
+                setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+            else
+                unsetenv("XDG_CONFIG_HOME");
+        }
+    } config;
     D3DTestScene scene(32);
     ASSERT_EQ(0, scene.result) << scene.display->mErrorText;
+    scene.app.mRegistryKey = "LumoTest";
     auto image = Numbered(&scene.app, 4, 4);
     D3DInterface* d3d = scene.d3d();
     D3DStandInFail("DrawPrimitive", DDERR_SURFACELOST, 1, 1);
     d3d->Blt(image.get(), 0, 0, Rect(0, 0, 4, 4), Color::White, 0, false);
     EXPECT_EQ("DrawPrimitive (Tri) 1: DDERR_SURFACELOST", gD3DLastError);
+    EXPECT_EQ("DrawPrimitive (Tri) 1: DDERR_SURFACELOST", RuntimeErrorValue());
+    // The same failure again is not written again (a broken device fails every draw).
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\LumoTest\\Test3D", 0, KEY_ALL_ACCESS, &key));
+    RegDeleteValueA(key, "RuntimeError");
+    RegCloseKey(key);
+    D3DStandInFail("DrawPrimitive", DDERR_SURFACELOST, 1, 1);
+    d3d->Blt(image.get(), 0, 0, Rect(0, 0, 4, 4), Color::White, 0, false);
+    EXPECT_EQ("", RuntimeErrorValue());
+    D3DStandInFail("SetTexture", DDERR_INVALIDPARAMS, 1, 1);
+    d3d->Blt(image.get(), 0, 0, Rect(0, 0, 4, 4), Color::White, 0, false);
+    EXPECT_EQ("SetTexture gTexture: DDERR_INVALIDPARAMS", RuntimeErrorValue());
     // The frame goes on.
     d3d->Blt(image.get(), 10, 10, Rect(0, 0, 4, 4), Color::White, 0, false);
     EXPECT_NE(0xFF000000u, scene.Pixel(10, 10));
