@@ -5,7 +5,6 @@
 #include "graphics/DXErrorName.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/TextureData.h"
-#include "platform/registry.h"
 #include "platform/win32_user.h"
 
 #include <algorithm>
@@ -113,24 +112,6 @@ template <bool kMin> void ClipPass(int component, float bound, const VertexList&
             out.Add(cur);
         prev = &cur;
     }
-}
-
-// The record of the failure: the string value "Test3D\RuntimeError" under the
-// application's registry key (none without a key).
-void WriteRuntimeError(LumoAppBase* app, const std::string& text)
-{
-    std::string key = app->mRegistryKey;
-    if (!key.empty() && (key.back() == '\\' || key.back() == '/'))
-        key.pop_back();
-    if (key.empty())
-        return;
-    HKEY handle = nullptr;
-    const std::string path = "SOFTWARE\\" + key + "\\Test3D";
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                        nullptr, &handle, nullptr) != ERROR_SUCCESS)
-        return;
-    RegSetValueExA(handle, "RuntimeError", 0, REG_SZ, (const BYTE*)text.data(), (DWORD)text.size());
-    RegCloseKey(handle);
 }
 
 HRESULT CALLBACK EnumFormat(DDPIXELFORMAT* format, void*)
@@ -256,7 +237,7 @@ bool D3DInterface::CheckResult(const char* call, HRESULT result)
     LumoAppBase* app = gAppBase;
     if (app && !app->mDemoPlaying && text != gLastRecordedError) {
         gLastRecordedError = text;
-        WriteRuntimeError(app, text);
+        app->RegistryWriteString("Test3D\\RuntimeError", text);
     }
     return true;
 }

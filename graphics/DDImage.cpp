@@ -364,12 +364,6 @@ bool DDImage::ApplyColorKey()
     return true;
 }
 
-bool DDImage::PolyFill(const Point*, int, const Rect&, const Color&, int, int, int, int)
-{
-    // Polygons are filled on the render target by the 3D renderer only.
-    return false;
-}
-
 void DDImage::PurgeBits()
 {
     if (mSurfaceSet)
