@@ -1,5 +1,5 @@
 // Direct3D renderer: reviewed golden pictures of every kind of draw, on 16- and
-// 32-bit render targets (tests/data/d3d/<name>_<bits>.png).
+// 32-bit render targets (tests/data/d3d/renderer_<name>_<bits>.png).
 #include "graphics/D3DInterface.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/TextureData.h"
@@ -58,7 +58,7 @@ void Background(D3DInterface* d3d)
 
 class D3DGolden : public testing::TestWithParam<int> {
 protected:
-    std::string Name(const char* scene) { return std::string(scene) + "_" + std::to_string(GetParam()); }
+    std::string Name(const char* scene) { return "renderer_" + std::string(scene) + "_" + std::to_string(GetParam()); }
 };
 
 TEST_P(D3DGolden, PlainAndTintedBlits)
