@@ -1,12 +1,20 @@
 // The game's entry point: create the application object, start it up, run it
-// until it shuts down, destroy it.
+// until it shuts down, destroy it. Run with the crash window option, the
+// program is the crash window of a crashed instance of itself.
+#include "app/CrashCatcher.h"
 #include "app/LumoAppBase.h"
 
-int main(int, char**)
+#include <cstring>
+
+int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], Lumo::kCrashWindowOption) == 0)
+        return Lumo::CrashCatcher::RunCrashWindowProcess();
+    Lumo::CrashCatcher::Install();
     Lumo::LumoAppBase* app = new Lumo::LumoAppBase();
     app->Init();
     app->Start();
     delete app;
+    Lumo::CrashCatcher::Uninstall();
     return 0;
 }

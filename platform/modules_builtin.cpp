@@ -10,6 +10,7 @@ void RegisterUser32Module();
 void RegisterFModModule();
 void RegisterDDrawModule();
 void RegisterBassModule();
+void RegisterImageHlpModule();
 
 void RegisterBuiltinModules()
 {
@@ -21,4 +22,5 @@ void RegisterBuiltinModules()
     RegisterFModModule();
     RegisterDDrawModule();
     RegisterBassModule();
+    RegisterImageHlpModule();
 }

@@ -54,7 +54,7 @@ TEST_F(Modules, NamesMatchWithoutCaseFolderOrExtension)
 TEST_F(Modules, MissingOrLeftOutModulesGiveANullHandle)
 {
     SetLastError(0);
-    EXPECT_EQ(LoadLibraryA("IMAGEHLP.DLL"), nullptr);
+    EXPECT_EQ(LoadLibraryA("NoSuchModule.dll"), nullptr);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_MOD_NOT_FOUND));
     EXPECT_EQ(LoadLibraryA("PASSWORD.CPL"), nullptr);
     EXPECT_EQ(LoadLibraryA(nullptr), nullptr);

@@ -1,0 +1,79 @@
+// The crash catcher: turns a fault signal anywhere in the process into
+// "crash.txt", a copy on the clipboard and the crash window, with an optional
+// upload of the report.
+//
+// A fault is handled in three places, so that nothing unsafe runs in the
+// signal handler:
+// - the handler (faulting thread, alternate stack) only records the signal,
+//   the registers and the stack frames into memory set aside at install, wakes
+//   the crash thread and waits for it;
+// - the crash thread (started at install, an ordinary thread) composes the
+//   report, writes "crash.txt", finishes a demo being recorded, calls the
+//   application's crash hook and starts the crash window process;
+// - the crash window process (this program run again with a hidden option)
+//   puts the report on the clipboard, shows the windows and does the upload.
+// Then the handler ends the process with the signal's default action. A fault
+// during all this, or a crash thread that does not finish in time, ends the
+// process at once (keeping a plain "crash.txt" written from the handler).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace Lumo {
+
+struct CrashRegisters {
+    uint64_t rax = 0, rbx = 0, rcx = 0, rdx = 0, rsi = 0, rdi = 0;
+    uint64_t r8 = 0, r9 = 0, r10 = 0, r11 = 0, r12 = 0, r13 = 0, r14 = 0, r15 = 0;
+    uint64_t rip = 0, rsp = 0, rbp = 0;
+    uint16_t cs = 0, gs = 0, fs = 0;
+    uint64_t flags = 0;
+};
+
+// The exception code a fault signal stands for (the codes the report names):
+// SIGSEGV access violation, SIGBUS in-page error, SIGILL illegal (or
+// privileged) instruction, SIGFPE by its kind, SIGABRT the fatal application
+// exit 0x40000015, which the name table does not know.
+uint32_t CrashCodeForSignal(int signal, int signalCode);
+
+// The register block of the report, ending with an empty line.
+std::string CrashRegisterText(const CrashRegisters& registers);
+
+// What the crash window process is given.
+struct CrashWindowInput {
+    std::string report;        // after map-file resolution
+    std::string clipboardText; // before it
+    std::string title;         // "Exception at ..."
+    std::string server;        // the crash-report server; empty: no upload
+    bool haveApp = false;      // an application object existed
+    std::string product;
+    std::string version;
+    std::map<std::string, std::string> fields; // the application's extra upload fields
+    bool attachDemo = false;
+    std::string attachmentPath;
+};
+
+std::string EncodeCrashWindowInput(const CrashWindowInput& input);
+bool DecodeCrashWindowInput(const std::string& bytes, CrashWindowInput* input);
+
+// The hidden option that runs the crash window process.
+extern const char* const kCrashWindowOption;
+
+class CrashCatcher {
+public:
+    // Installs the signal handlers and starts the crash thread. Call once,
+    // early in the program's entry function.
+    static void Install();
+    // Restores the previous handlers.
+    static void Uninstall();
+
+    // The crash window process: reads its input from standard input, shows the
+    // windows, returns the process's exit code.
+    static int RunCrashWindowProcess();
+    // Copies the report to the clipboard (with an application object), shows
+    // the crash window and, when asked, the details and uploads the report.
+    static void ShowCrashWindow(const CrashWindowInput& input);
+};
+
+} // namespace Lumo

@@ -1,0 +1,238 @@
+// The crash window process: the clipboard copy, the crash window, the details
+// window and the report upload with its retry box.
+//
+// The windows are message boxes: the crash window shows the report with
+// "Close Now" only, or, with a report server, asks whether to send it; the
+// details window asks to continue with the upload. The progress window's
+// polling of the transfer runs without a window of its own.
+#include "app/CrashCatcher.h"
+
+#include "app/CrashReport.h"
+#include "app/HTTPTransfer.h"
+#include "platform/win32.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace Lumo {
+
+const char* const kCrashWindowOption = "--crash-window";
+
+namespace {
+
+// The limit on one text of the crash window's input.
+const uint32_t kMaxInputText = 64u << 20;
+
+void PutText(std::string& out, const std::string& text)
+{
+    uint32_t n = (uint32_t)text.size();
+    for (int i = 0; i < 4; ++i)
+        out += (char)((n >> (8 * i)) & 0xFF);
+    out += text;
+}
+
+struct Reader {
+    const std::string& bytes;
+    size_t at = 0;
+    bool ok = true;
+
+    std::string Text()
+    {
+        if (!ok || bytes.size() - at < 4) {
+            ok = false;
+            return std::string();
+        }
+        uint32_t n = 0;
+        for (int i = 0; i < 4; ++i)
+            n |= (uint32_t)(uint8_t)bytes[at + i] << (8 * i);
+        at += 4;
+        if (n > kMaxInputText || bytes.size() - at < n) {
+            ok = false;
+            return std::string();
+        }
+        std::string text = bytes.substr(at, n);
+        at += n;
+        return text;
+    }
+    bool Flag() { return Text() == "1"; }
+};
+
+void CopyReportToClipboard(const std::string& text)
+{
+    if (!OpenClipboard(nullptr))
+        return;
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    if (block) {
+        if (char* data = static_cast<char*>(GlobalLock(block)))
+            std::memcpy(data, text.c_str(), text.size() + 1);
+        GlobalUnlock(block);
+        if (!SetClipboardData(CF_TEXT, block))
+            GlobalFree(block);
+    }
+    CloseClipboard();
+}
+
+std::wstring Wide(const char* text)
+{
+    std::wstring wide;
+    for (const char* p = text; *p; ++p)
+        wide += (wchar_t)(unsigned char)*p;
+    return wide;
+}
+
+struct UploadJob {
+    CrashUpload upload;
+};
+
+// The upload thread: composes the request and hands it to the transfer.
+void UploadThreadProc(void* job)
+{
+    const UploadJob* upload = static_cast<const UploadJob*>(job);
+    gHTTPTransfer.SendRequestString(CrashUploadRequest(upload->upload));
+}
+
+// Runs the upload until it is done, or failed and the user gave up.
+void Submit(const CrashWindowInput& input, const std::string& userText)
+{
+    UploadJob job;
+    job.upload.extraFields = input.fields;
+    job.upload.product = input.product;
+    job.upload.version = input.version;
+    job.upload.userText = userText;
+    job.upload.errorTitle = input.title;
+    job.upload.errorText = input.report;
+    job.upload.server = input.server;
+    if (input.attachDemo) {
+        std::ifstream in(input.attachmentPath, std::ios::binary);
+        if (in) {
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            job.upload.demoBytes = bytes.str();
+            job.upload.attachDemo = true;
+        }
+    }
+    gCrashReportServer = input.server;
+    gHTTPTransfer.Reset();
+    if (_beginthread(UploadThreadProc, 0, &job) == (uintptr_t)-1)
+        return;
+    // The upload thread only hands the request over; wait until it has.
+    for (;;) {
+        usleep(20000); // real time: the transfer runs on real sockets
+        int code = gHTTPTransfer.GetResultCode();
+        if (code == HTTP_RESULT_IDLE || code == HTTP_RESULT_IN_PROGRESS)
+            continue;
+        if (code == HTTP_RESULT_DONE || code == HTTP_RESULT_ABORTED)
+            break;
+        gHTTPTransfer.Reset();
+        int answer = MessageBoxW(nullptr, Wide("Failed to connect to server.").c_str(),
+                                 Wide("Connection Failed").c_str(), MB_RETRYCANCEL);
+        if (answer != IDRETRY)
+            break;
+        if (_beginthread(UploadThreadProc, 0, &job) == (uintptr_t)-1)
+            break;
+    }
+    gHTTPTransfer.WaitFor();
+}
+
+} // namespace
+
+std::string EncodeCrashWindowInput(const CrashWindowInput& input)
+{
+    std::string out;
+    PutText(out, input.report);
+    PutText(out, input.clipboardText);
+    PutText(out, input.title);
+    PutText(out, input.server);
+    PutText(out, input.haveApp ? "1" : "0");
+    PutText(out, input.product);
+    PutText(out, input.version);
+    PutText(out, std::to_string(input.fields.size()));
+    for (const auto& [name, value] : input.fields) {
+        PutText(out, name);
+        PutText(out, value);
+    }
+    PutText(out, input.attachDemo ? "1" : "0");
+    PutText(out, input.attachmentPath);
+    return out;
+}
+
+bool DecodeCrashWindowInput(const std::string& bytes, CrashWindowInput* input)
+{
+    Reader in{bytes};
+    CrashWindowInput result;
+    result.report = in.Text();
+    result.clipboardText = in.Text();
+    result.title = in.Text();
+    result.server = in.Text();
+    result.haveApp = in.Flag();
+    result.product = in.Text();
+    result.version = in.Text();
+    std::string count = in.Text();
+    size_t fields = count.size() > 0 && count.size() < 7 && count.find_first_not_of("0123456789") == std::string::npos
+                        ? (size_t)std::stoul(count)
+                        : (size_t)-1;
+    if (fields == (size_t)-1)
+        return false;
+    for (size_t i = 0; i < fields && in.ok; ++i) {
+        std::string name = in.Text();
+        result.fields[name] = in.Text();
+    }
+    result.attachDemo = in.Flag();
+    result.attachmentPath = in.Text();
+    if (!in.ok || in.at != bytes.size())
+        return false;
+    *input = result;
+    return true;
+}
+
+void CrashCatcher::ShowCrashWindow(const CrashWindowInput& input)
+{
+    if (input.haveApp)
+        CopyReportToClipboard(input.clipboardText);
+
+    std::string text = "An unexpected error has occured!\r\n\r\n" + input.report;
+    // "Send Report" only with a server, and only with an application object.
+    if (input.server.empty() || !input.haveApp) {
+        MessageBoxA(nullptr, text.c_str(), "Fatal Error!", MB_OK | MB_ICONERROR);
+        return;
+    }
+    text += "\r\n\r\nSend Report?";
+    if (MessageBoxA(nullptr, text.c_str(), "Fatal Error!", MB_YESNO | MB_ICONERROR) != IDYES)
+        return;
+    if (MessageBoxA(nullptr, "Please help out by providing as much information as you can about this crash.",
+                    "Error Details", MB_OKCANCEL) != IDOK)
+        return;
+    Submit(input, std::string());
+}
+
+int CrashCatcher::RunCrashWindowProcess()
+{
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = read(0, chunk, sizeof chunk);
+        if (n > 0) {
+            bytes.append(chunk, (size_t)n);
+            if (bytes.size() > kMaxInputText * 4u)
+                return 1;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        break;
+    }
+    CrashWindowInput input;
+    if (!DecodeCrashWindowInput(bytes, &input)) {
+        std::fprintf(stderr, "The crash report could not be read.\n");
+        return 1;
+    }
+    ShowCrashWindow(input);
+    return 0;
+}
+
+} // namespace Lumo
