@@ -1,0 +1,144 @@
+// Runs the game executable with "-crash" in a scratch folder: the process ends
+// by its fault signal, leaving "crash.txt" with the fault line and a symbolised
+// stack; the crash window (headless: its text on standard error) offers only
+// closing; a demo being recorded is finished with a padding record.
+#include "app/Buffer.h"
+#include "app/DemoFile.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace Lumo;
+
+namespace {
+
+std::string GamePath()
+{
+    char self[4096] = {};
+    ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (n <= 0)
+        return std::string();
+    std::string dir(self, (size_t)n);
+    dir = dir.substr(0, dir.rfind('/'));
+    return dir + "/../main/game";
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct CrashRun {
+    int signal = 0; // the signal that ended the game, 0 when it exited
+    std::string report;
+    std::string errors;
+};
+
+// Runs the game in folder with the options; gives up after about 60 seconds.
+CrashRun RunGame(const std::string& folder, const std::vector<std::string>& options)
+{
+    CrashRun run;
+    std::string game = GamePath();
+    std::string errorsPath = folder + "/stderr.txt";
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0)
+            _exit(126);
+        int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (errors >= 0)
+            dup2(errors, 2);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        setenv("XDG_DATA_HOME", folder.c_str(), 1);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(game.c_str()));
+        for (const std::string& option : options)
+            argv.push_back(const_cast<char*>(option.c_str()));
+        argv.push_back(nullptr);
+        execv(game.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    bool ended = false;
+    for (int waited = 0; waited < 6000 && !ended; ++waited) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            ended = true;
+        else
+            usleep(10000);
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << "the crashed game did not end";
+    }
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    run.report = ReadFile(folder + "/crash.txt");
+    run.errors = ReadFile(errorsPath);
+    return run;
+}
+
+} // namespace
+
+TEST(CrashExecutableTest, CrashOptionWritesTheReportAndOffersOnlyClosing)
+{
+    ASSERT_EQ(access(GamePath().c_str(), X_OK), 0) << GamePath();
+    TempDir folder;
+    CrashRun run = RunGame(folder.Path(), {"-crash"});
+
+    EXPECT_EQ(run.signal, SIGSEGV) << run.errors;
+    ASSERT_FALSE(run.report.empty()) << run.errors;
+    EXPECT_EQ(run.report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << run.report;
+    EXPECT_NE(run.report.find("\r\nModule: "), std::string::npos);
+    EXPECT_NE(run.report.find("\r\nLogical Address: 0001:"), std::string::npos);
+    // Symbolised frames: the framework's command-line code and the entry point.
+    EXPECT_NE(run.report.find(" Lumo::LumoAppBase::"), std::string::npos) << run.report;
+    EXPECT_NE(run.report.find(" main+"), std::string::npos) << run.report;
+    EXPECT_NE(run.report.find("\r\nParams: "), std::string::npos);
+    EXPECT_NE(run.report.find("\r\nRIP:"), std::string::npos);
+    EXPECT_NE(run.report.find("\r\nWindows Ver: NT "), std::string::npos);
+    EXPECT_NE(run.report.find("\r\nProduct: "), std::string::npos) << "the application's lines";
+    EXPECT_EQ(run.report.substr(run.report.size() - 4), "\r\n\r\n") << "the report, then one line end";
+
+    // The crash window showed the report with only a way to close it.
+    EXPECT_NE(run.errors.find("[MessageBox] Fatal Error!: An unexpected error has occured!"), std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("Exception: Access Violation"), std::string::npos);
+    EXPECT_EQ(run.errors.find("Send Report"), std::string::npos);
+}
+
+TEST(CrashExecutableTest, DemoBeingRecordedIsFinishedWithAPaddingRecord)
+{
+    TempDir folder;
+    std::string demo = folder.Path() + "/crashed.dmo";
+    CrashRun run = RunGame(folder.Path(), {"-demofile=" + demo, "-record", "-crash"});
+    EXPECT_EQ(run.signal, SIGSEGV) << run.errors;
+    EXPECT_FALSE(run.report.empty());
+
+    std::string bytes = ReadFile(demo);
+    ASSERT_FALSE(bytes.empty()) << "the demo file was written";
+    DemoFileContents contents;
+    std::string error;
+    ASSERT_TRUE(DecodeDemoFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), nullptr, &contents,
+                               &error))
+        << error;
+    Buffer stream;
+    stream.WriteBytes(contents.mStream.data(), (int32_t)contents.mStream.size());
+    stream.RewindRead();
+    // One record: update delta 0, kind 0, command 31 (padding).
+    EXPECT_EQ(stream.ReadNumBits(4, false), 0);
+    EXPECT_EQ(stream.ReadNumBits(1, false), 0);
+    EXPECT_EQ(stream.ReadNumBits(5, false), DEMO_PADDING);
+}
