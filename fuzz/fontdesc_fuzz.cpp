@@ -1,8 +1,9 @@
 // Font descriptor reader: any bytes as a descriptor file, run through the full command
 // handler with one 64 x 64 image served for every image name.
-#include "graphics/FontAppLink.h"
+#include "app/LumoAppBase.h"
+#include "graphics/DDImage.h"
 #include "graphics/FontData.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/SharedImageHandle.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,29 +11,33 @@
 
 namespace {
 
-class FuzzLink : public Lumo::FontAppLink {
+class FuzzApp : public Lumo::LumoAppBase {
 public:
-    Lumo::MemoryImage mImage{nullptr};
-    FuzzLink()
+    Lumo::DDImage* mImage = new Lumo::DDImage(); // kept for the whole run
+    Lumo::SharedImageEntry mEntry;
+    FuzzApp()
     {
         std::vector<uint32_t> pixels(64 * 64, 0xFF808080);
-        mImage.SetBits(pixels.data(), 64, 64, true);
+        mImage->SetBits(pixels.data(), 64, 64, true);
+        mEntry.image = mImage;
+        mEntry.refCount = 1; // never freed
     }
-    Lumo::SharedImageHandle GetSharedImage(Lumo::LumoAppBase*, const std::string&, const std::string&,
-                                           bool* isNew) override
+    Lumo::SharedImageHandle GetSharedImage(const std::string&, const std::string&, bool* isNew) override
     {
-        *isNew = false;
+        if (isNew)
+            *isNew = false;
         Lumo::SharedImageHandle handle;
-        handle.AssignUnshared(&mImage);
+        handle.AssignEntry(&mEntry);
         return handle;
     }
-    void ShowFatalError(Lumo::LumoAppBase*, const std::string&) override {}
+    void ShowFatalError(const std::string&) override {}
 };
 
 class FuzzFontData : public Lumo::FontData {
 public:
-    bool Read(const uint8_t* data, size_t size)
+    bool Read(Lumo::LumoAppBase* app, const uint8_t* data, size_t size)
     {
+        mApp = app;
         mFontErrorHeader = "fuzz\r\n";
         size_t at = 0;
         return ReadDescriptor([&]() { return at < size ? static_cast<int>(data[at++]) : -1; });
@@ -43,11 +48,10 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static FuzzLink link;
-    Lumo::SetFontAppLink(&link);
+    static FuzzApp* app = new FuzzApp(); // lives for the process
     FuzzFontData* font = new FuzzFontData();
     font->AddRef();
-    font->Read(data, size);
+    font->Read(app, data, size);
     font->Release();
     return 0;
 }

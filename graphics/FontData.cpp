@@ -1,8 +1,8 @@
 #include "graphics/FontData.h"
 
 #include "app/Common.h"
+#include "app/LumoAppBase.h"
 #include "app/Paths.h"
-#include "graphics/FontAppLink.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
 
@@ -197,7 +197,7 @@ bool FontData::Error(const std::string& text)
     if (!mCurrentLine.empty())
         message += " on Line " + FormatString("%d:\r\n\r\n", mCurrentLineNum) + mCurrentLine;
     if (mApp)
-        FontShowFatalError(mApp, message);
+        mApp->ShowFatalError(message);
     return false;
 }
 
@@ -417,13 +417,14 @@ bool FontData::HandleCommand(const ListDataElement& params)
         std::string path = ResolveRelativePath(file, GetFileDir(mSourceFile));
         bool isNew = false;
         SharedImageHandle image;
-        FontGetSharedImage(mApp, path, "", &isNew, &image);
+        if (mApp)
+            image = mApp->GetSharedImage(path, "", &isNew);
         if (!image.GetImage())
             return Error("Failed to Load Image");
         if (isNew)
             if (MemoryImage* memory = dynamic_cast<MemoryImage*>(image.GetImage()))
                 memory->Palettize();
-        TakeHandle(image, &layer->mImage);
+        layer->mImage = image;
         return true;
     }
     case CMD_LAYER_SET_DRAW_MODE:

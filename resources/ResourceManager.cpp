@@ -92,6 +92,11 @@ bool ResGroupLess::operator()(const std::string& a, const std::string& b) const
 
 ResourceManager::ResourceManager(LumoAppBase* app) : mApp(app) {}
 
+LumoAppBase* ResourceManager::App() const
+{
+    return mApp ? mApp : gAppBase;
+}
+
 bool ResourceManager::Fail(const std::string& text)
 {
     if (!mHasFailed) {

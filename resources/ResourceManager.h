@@ -126,6 +126,8 @@ public:
     ResList::iterator mCurResGroupListItr;
 
     explicit ResourceManager(LumoAppBase* app);
+    // The application that loads the pictures and sounds: its own, else the global one.
+    LumoAppBase* App() const;
     ResourceManager(const ResourceManager&) = delete;
     ResourceManager& operator=(const ResourceManager&) = delete;
 

@@ -6,13 +6,12 @@
 #include "app/Profiler.h"
 #include "audio/SoundManager.h"
 #include "graphics/DDImage.h"
+#include "graphics/DDInterface.h"
 #include "graphics/Font.h"
-#include "graphics/FontAppLink.h"
 #include "graphics/FontData.h"
 #include "graphics/ImageFont.h"
 #include "graphics/ImageLib.h"
 #include "graphics/SysFont.h"
-#include "resources/ResourceAppLink.h"
 #include "resources/XMLParser.h"
 
 #include <memory>
@@ -36,7 +35,7 @@ void ResourceManager::ImageRes::DeleteResource()
 void ResourceManager::SoundRes::DeleteResource()
 {
     if (mSoundId >= 0) {
-        if (SoundManager* sounds = ResourceGetSoundManager(gAppBase))
+        if (SoundManager* sounds = gAppBase ? gAppBase->mSoundManager : nullptr)
             sounds->ReleaseSound(mSoundId);
     }
     mSoundId = -1;
@@ -131,10 +130,12 @@ bool ResourceManager::DoLoadImage(ImageRes* res)
 {
     ResProfileSection section("ResourceManager:GetImage");
 
+    LumoAppBase* app = App();
     gAlphaImageColor = res->mAlphaColor;
     bool isNew = false;
     SharedImageHandle handle;
-    ResourceGetSharedImage(mApp, res->mPath, res->mVariant, &isNew, &handle);
+    if (app)
+        handle = app->GetSharedImage(res->mPath, res->mVariant, &isNew);
     gAlphaImageColor = 0xFFFFFF;
 
     MemoryImage* image = dynamic_cast<MemoryImage*>(handle.GetImage());
@@ -149,19 +150,27 @@ bool ResourceManager::DoLoadImage(ImageRes* res)
     }
 
     image->UpdateAlphaFlags();
-    TakeHandle(handle, &res->mImage);
+    res->mImage = handle;
     image->mPurgeBits = res->mPurgeBits;
 
+    // Shared images are surface images; a display surface is asked for only while a display exists.
+    DDImage* surfaceImage = app->mDDInterface ? dynamic_cast<DDImage*>(image) : nullptr;
     if (res->mDDSurface) {
         ResProfileSection surfaceSection("ResourceManager:DDSurface");
         image->UpdateAlphaFlags();
-        if (!image->mHasAlpha)
+        if (!image->mHasAlpha) {
+            if (surfaceImage)
+                surfaceImage->mWantDDSurface = true;
             image->mPurgeBits = true;
+        }
     }
 
     if (res->mPalletize) {
         ResProfileSection paletteSection("ResourceManager:Palletize");
-        image->Palettize();
+        if (surfaceImage && surfaceImage->mSurface)
+            image->mWantPalettize = true;
+        else
+            image->Palettize();
     }
 
     if (res->mA4R4G4B4)
@@ -236,7 +245,8 @@ bool ResourceManager::LoadAlphaGridImage(ImageRes* res, MemoryImage* image)
 bool ResourceManager::DoLoadSound(SoundRes* res)
 {
     ResProfileSection section("ResourceManager:LoadSound");
-    SoundManager* sounds = ResourceGetSoundManager(mApp);
+    LumoAppBase* app = App();
+    SoundManager* sounds = app ? app->mSoundManager : nullptr;
     int id = sounds ? sounds->GetFreeSoundId() : -1;
     if (id < 0)
         return Fail("Out of free sound ids");
@@ -264,7 +274,8 @@ bool ResourceManager::DoLoadFont(FontRes* res)
         sysFont->mDrawShadow = res->mShadow;
         font = sysFont;
     } else if (!res->mImagePath.empty()) {
-        Image* picture = ResourceGetImage(mApp, res->mImagePath);
+        LumoAppBase* app = App();
+        Image* picture = app ? app->GetImage(res->mImagePath, true) : nullptr;
         if (picture == nullptr)
             return Fail(FormatString("Failed to load image: %s", res->mImagePath.c_str()));
         delete res->mImage;
@@ -277,7 +288,7 @@ bool ResourceManager::DoLoadFont(FontRes* res)
             return Fail("Ref font not found: " + refId);
         font = found->Duplicate();
     } else {
-        font = new ImageFont(mApp, res->mPath);
+        font = new ImageFont(App(), res->mPath);
     }
 
     if (ImageFont* imageFont = dynamic_cast<ImageFont*>(font)) {

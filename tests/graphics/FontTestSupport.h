@@ -1,11 +1,12 @@
-// Font test helpers: an application link that serves in-memory images and records
-// fatal errors.
+// Font test helpers: an application that serves in-memory images as shared images
+// and records fatal errors.
 #pragma once
 
 #include "app/LumoAppBase.h"
-#include "graphics/FontAppLink.h"
+#include "graphics/DDImage.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/SharedImageHandle.h"
 
 #include <gtest/gtest.h>
 
@@ -16,40 +17,52 @@
 
 namespace LumoTest {
 
-class FakeFontLink : public Lumo::FontAppLink {
+class FakeFontApp : public Lumo::LumoAppBase {
 public:
-    std::map<std::string, std::unique_ptr<Lumo::MemoryImage>> mImages; // by resolved path
+    std::map<std::string, std::unique_ptr<Lumo::DDImage>> mImages; // by resolved path
+    std::map<std::string, std::unique_ptr<Lumo::SharedImageEntry>> mEntries;
     std::vector<std::string> mRequests;
     std::vector<std::string> mErrors;
     std::map<std::string, int> mLoads;
 
-    FakeFontLink() { Lumo::SetFontAppLink(this); }
-    ~FakeFontLink() override { Lumo::SetFontAppLink(nullptr); }
-
     // An image of w x h pixels, all of one colour, served under that path.
     Lumo::MemoryImage* AddImage(const std::string& path, int w, int h, uint32_t color = 0xFFFFFFFF)
     {
-        auto* image = new Lumo::MemoryImage(nullptr);
+        auto* image = new Lumo::DDImage();
         std::vector<uint32_t> pixels(static_cast<size_t>(w) * h, color);
         image->SetBits(pixels.data(), w, h, true);
         mImages[path].reset(image);
         return image;
     }
 
-    Lumo::SharedImageHandle GetSharedImage(Lumo::LumoAppBase*, const std::string& path, const std::string&,
-                                           bool* isNew) override
+    // The served image for a path; null for none.
+    virtual Lumo::DDImage* Served(const std::string& path)
+    {
+        auto it = mImages.find(path);
+        return it == mImages.end() ? nullptr : it->second.get();
+    }
+
+    Lumo::SharedImageHandle GetSharedImage(const std::string& path, const std::string&, bool* isNew) override
     {
         mRequests.push_back(path);
         Lumo::SharedImageHandle handle;
-        auto it = mImages.find(path);
-        if (it == mImages.end())
+        if (isNew)
+            *isNew = false;
+        Lumo::DDImage* image = Served(path);
+        if (!image)
             return handle;
-        *isNew = mLoads[path]++ == 0;
-        handle.AssignUnshared(it->second.get());
+        if (isNew)
+            *isNew = mLoads[path]++ == 0;
+        std::unique_ptr<Lumo::SharedImageEntry>& entry = mEntries[path];
+        if (!entry) {
+            entry.reset(new Lumo::SharedImageEntry());
+            entry->image = image;
+        }
+        handle.AssignEntry(entry.get());
         return handle;
     }
 
-    void ShowFatalError(Lumo::LumoAppBase*, const std::string& text) override { mErrors.push_back(text); }
+    void ShowFatalError(const std::string& text) override { mErrors.push_back(text); }
 };
 
 // A destination that records every image drawn into it, with a copy of the source

@@ -9,15 +9,14 @@
 #include <gtest/gtest.h>
 
 using namespace Lumo;
-using LumoTest::FakeFontLink;
+using LumoTest::FakeFontApp;
 
 namespace {
 
 class FontDataTest : public testing::Test {
 protected:
     TempDir mDir;
-    LumoAppBase mApp;
-    FakeFontLink mLink;
+    FakeFontApp mApp;
     FontData* mData = new FontData();
     std::string mPath;
 
@@ -28,7 +27,7 @@ protected:
     bool Load(const std::string& text)
     {
         mPath = mDir.WriteFile("font_desc.txt", text);
-        mLink.AddImage(ResolveImage("glyphs.png"), 40, 20);
+        mApp.AddImage(ResolveImage("glyphs.png"), 40, 20);
         EXPECT_TRUE(mData->Load(&mApp, mPath));
         return mData->mInitialized;
     }
@@ -59,12 +58,12 @@ TEST_F(FontDataTest, AFullLayerLoads)
                      "LayerPointRange Main 10 0x10; LayerSetPointSize Main 12;\n"
                      "LayerRequireTags Main ('bold', 'Big'); LayerExcludeTags Main ('small');\n"
                      "LayerSetColorMult Main 0xFF0000; LayerSetColorAdd Main (1, 0.5, 0, 1)"))
-        << (mLink.mErrors.empty() ? "" : mLink.mErrors[0]);
-    EXPECT_TRUE(mLink.mErrors.empty());
+        << (mApp.mErrors.empty() ? "" : mApp.mErrors[0]);
+    EXPECT_TRUE(mApp.mErrors.empty());
     EXPECT_EQ(mData->mDefaultPointSize, 12);
     EXPECT_EQ(mData->mSourceFile, mPath);
-    EXPECT_EQ(mLink.mRequests, std::vector<std::string>{ResolveImage("glyphs.png")});
-    auto* image = static_cast<MemoryImage*>(mLink.mImages.begin()->second.get());
+    EXPECT_EQ(mApp.mRequests, std::vector<std::string>{ResolveImage("glyphs.png")});
+    auto* image = static_cast<MemoryImage*>(mApp.mImages.begin()->second.get());
     EXPECT_TRUE(image->IsPalettized()); // newly loaded images are palettized
 
     FontLayer& L = Layer("MAIN");
@@ -99,16 +98,16 @@ TEST_F(FontDataTest, AFullLayerLoads)
 TEST_F(FontDataTest, ImageMapNeedsTheImageFirst)
 {
     EXPECT_FALSE(Load("CreateLayer Main;\n\nLayerSetImageMap Main ('a')\n   ((0, 0, 1, 1));\nLayerSetImage Main 'glyphs.png'"));
-    ASSERT_EQ(mLink.mErrors.size(), 1u);
-    EXPECT_EQ(mLink.mErrors[0], Message("Layer image not set", 3, "LayerSetImageMap Main ('a')\n((0, 0, 1, 1))"));
-    EXPECT_TRUE(mLink.mRequests.empty()); // reading stopped at the failing command
+    ASSERT_EQ(mApp.mErrors.size(), 1u);
+    EXPECT_EQ(mApp.mErrors[0], Message("Layer image not set", 3, "LayerSetImageMap Main ('a')\n((0, 0, 1, 1))"));
+    EXPECT_TRUE(mApp.mRequests.empty()); // reading stopped at the failing command
 }
 
 TEST_F(FontDataTest, DuplicateLayerNamesKeepBothLayers)
 {
     ASSERT_TRUE(Load("CreateLayer Face; CreateLayer face;\nLayerSetSpacing FACE 4;"));
-    ASSERT_EQ(mLink.mErrors.size(), 1u);
-    EXPECT_EQ(mLink.mErrors[0], Message("Layer Already Exists", 1, "CreateLayer face"));
+    ASSERT_EQ(mApp.mErrors.size(), 1u);
+    EXPECT_EQ(mApp.mErrors[0], Message("Layer Already Exists", 1, "CreateLayer face"));
     ASSERT_EQ(mData->mFontLayerList.size(), 2u);
     EXPECT_EQ(mData->mFontLayerList.front().mSpacing, 4);
     EXPECT_EQ(mData->mFontLayerList.back().mSpacing, 0);
@@ -138,14 +137,14 @@ TEST_F(FontDataTest, ImageRectangleBounds)
     for (const char* rect : bad) {
         FontData* data = new FontData();
         data->AddRef();
-        mLink.mErrors.clear();
+        mApp.mErrors.clear();
         std::string command = std::string("LayerSetImageMap A ('a') (") + rect + ")";
         std::string path =
             mDir.WriteFile("font_desc.txt", "CreateLayer A; LayerSetImage A 'glyphs.png';\n" + command + ";");
         data->Load(&mApp, path);
         EXPECT_FALSE(data->mInitialized) << rect;
-        ASSERT_EQ(mLink.mErrors.size(), 1u) << rect;
-        EXPECT_EQ(mLink.mErrors[0], Message("Image rectangle out of bounds", 2, command));
+        ASSERT_EQ(mApp.mErrors.size(), 1u) << rect;
+        EXPECT_EQ(mApp.mErrors[0], Message("Image rectangle out of bounds", 2, command));
         data->Release();
     }
 }
@@ -166,8 +165,8 @@ TEST_F(FontDataTest, CharMapAppliesGoodPairsThenFails)
     EXPECT_EQ(mData->mCharMap['a'], 'x');
     EXPECT_EQ(mData->mCharMap['d'], 'z');
     EXPECT_EQ(mData->mCharMap['b'], 'b');
-    ASSERT_EQ(mLink.mErrors.size(), 1u);
-    EXPECT_EQ(mLink.mErrors[0], Message("Invalid Paramater Type", 1, "SetCharMap ('a', 'bc', 'd') ('x', 'y', 'z')"));
+    ASSERT_EQ(mApp.mErrors.size(), 1u);
+    EXPECT_EQ(mApp.mErrors[0], Message("Invalid Paramater Type", 1, "SetCharMap ('a', 'bc', 'd') ('x', 'y', 'z')"));
 }
 
 TEST_F(FontDataTest, CommandErrors)
@@ -204,14 +203,14 @@ TEST_F(FontDataTest, CommandErrors)
     for (const Case& c : cases) {
         FontData* data = new FontData();
         data->AddRef();
-        mLink.mErrors.clear();
+        mApp.mErrors.clear();
         mPath = mDir.WriteFile("font_desc.txt", std::string("Define Two 2;\nCreateLayer A;\n") + c.command);
         data->Load(&mApp, mPath);
         EXPECT_FALSE(data->mInitialized) << c.command;
         std::vector<std::string> expected;
         for (const std::string& e : c.errors)
             expected.push_back(Message(e, 3, c.command));
-        EXPECT_EQ(mLink.mErrors, expected) << c.command;
+        EXPECT_EQ(mApp.mErrors, expected) << c.command;
         data->Release();
     }
 }
@@ -241,14 +240,14 @@ TEST_F(FontDataTest, MissingFileOrNoApplication)
 {
     EXPECT_TRUE(mData->Load(&mApp, mDir.Join("no_such_font.txt")));
     EXPECT_FALSE(mData->mInitialized);
-    EXPECT_TRUE(mLink.mErrors.empty());
+    EXPECT_TRUE(mApp.mErrors.empty());
 
     // Without an application nothing is shown.
     FontData* data = new FontData();
     data->AddRef();
     data->Load(nullptr, mDir.WriteFile("font_bad.txt", "Nonsense"));
     EXPECT_FALSE(data->mInitialized);
-    EXPECT_TRUE(mLink.mErrors.empty());
+    EXPECT_TRUE(mApp.mErrors.empty());
     data->Release();
 }
 

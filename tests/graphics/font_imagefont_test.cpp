@@ -13,7 +13,7 @@
 #include <thread>
 
 using namespace Lumo;
-using LumoTest::FakeFontLink;
+using LumoTest::FakeFontApp;
 using LumoTest::RecordingImage;
 
 namespace {
@@ -33,15 +33,14 @@ const char* const kTwoLayers =
 class ImageFontTest : public testing::Test {
 protected:
     TempDir mDir;
-    LumoAppBase mApp;
-    FakeFontLink mLink;
-    Image* mFace = mLink.AddImage(mDir.Join("face.png"), 40, 10, 0xFFFFFFFF);
-    Image* mShadow = mLink.AddImage(mDir.Join("shadow.png"), 40, 10, 0xFF000000);
+    FakeFontApp mApp;
+    Image* mFace = mApp.AddImage(mDir.Join("face.png"), 40, 10, 0xFFFFFFFF);
+    Image* mShadow = mApp.AddImage(mDir.Join("shadow.png"), 40, 10, 0xFF000000);
 
     std::unique_ptr<ImageFont> Make(const std::string& text)
     {
         auto font = std::make_unique<ImageFont>(&mApp, mDir.WriteFile("font.txt", text));
-        EXPECT_TRUE(font->mFontData->mInitialized) << (mLink.mErrors.empty() ? "" : mLink.mErrors[0]);
+        EXPECT_TRUE(font->mFontData->mInitialized) << (mApp.mErrors.empty() ? "" : mApp.mErrors[0]);
         return font;
     }
 };
@@ -247,7 +246,7 @@ TEST_F(ImageFontTest, AFailedLoadDrawsNothingAndMeasuresZero)
 {
     ImageFont missing(&mApp, mDir.Join("missing.txt"));
     ImageFont broken(&mApp, mDir.WriteFile("broken.txt", "CreateLayer A; LayerSetSpacing B 1"));
-    EXPECT_EQ(mLink.mErrors.size(), 2u);
+    EXPECT_EQ(mApp.mErrors.size(), 2u);
     for (ImageFont* font : {&missing, &broken}) {
         EXPECT_EQ(font->StringWidth("Hello"), 0);
         EXPECT_EQ(font->CharWidth('H'), 0);

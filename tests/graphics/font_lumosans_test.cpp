@@ -16,18 +16,11 @@ using namespace Lumo;
 
 namespace {
 
-class AnyNameLink : public LumoTest::FakeFontLink {
+// Serves one blank sheet for every image name.
+class AnyNameApp : public LumoTest::FakeFontApp {
 public:
-    std::unique_ptr<MemoryImage> mSheet;
-    Lumo::SharedImageHandle GetSharedImage(LumoAppBase*, const std::string& path, const std::string&,
-                                           bool* isNew) override
-    {
-        mRequests.push_back(path);
-        *isNew = false;
-        SharedImageHandle handle;
-        handle.AssignUnshared(mSheet.get());
-        return handle;
-    }
+    std::unique_ptr<DDImage> mSheet;
+    DDImage* Served(const std::string&) override { return mSheet.get(); }
 };
 
 // Width and height from a PNG file's header.
@@ -53,16 +46,15 @@ TEST(LumoSansFont, DescriptorReadsWithoutErrors)
     std::string folder = root + "/data/fonts/";
     int w = 0, h = 0;
     ASSERT_TRUE(PngSize(folder + "LumoSans12.png", &w, &h));
-    LumoAppBase app;
-    AnyNameLink link;
-    link.mSheet.reset(new MemoryImage(nullptr));
+    AnyNameApp app;
+    app.mSheet.reset(new DDImage());
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * h, 0);
-    link.mSheet->SetBits(pixels.data(), w, h, true);
+    app.mSheet->SetBits(pixels.data(), w, h, true);
 
     ImageFont font(&app, folder + "LumoSans12.txt");
-    EXPECT_TRUE(link.mErrors.empty()) << link.mErrors[0];
+    EXPECT_TRUE(app.mErrors.empty()) << app.mErrors[0];
     ASSERT_TRUE(font.mFontData->mInitialized);
-    EXPECT_EQ(link.mRequests, std::vector<std::string>{folder + "LumoSans12.png"});
+    EXPECT_EQ(app.mRequests, std::vector<std::string>{folder + "LumoSans12.png"});
     EXPECT_EQ(font.GetPointSize(), 12);
     EXPECT_EQ(font.mActiveLayerList.size(), 1u);
     EXPECT_GT(font.GetAscent(), 10);
@@ -86,14 +78,13 @@ TEST(LumoSansFont, DescriptorReadsWithoutErrors)
     EXPECT_EQ(font.mActiveLayerList.size(), 2u);
 }
 
-// Without an application link the sheet is read from its PNG file, and text draws.
+// The application reads the sheet from its PNG file, and text draws.
 TEST(LumoSansFont, DrawsFromItsOwnGlyphSheet)
 {
     const char* source = std::getenv("LUMO_SOURCE_DIR");
     std::string root = source && *source
                            ? std::string(source)
                            : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
-    ASSERT_EQ(GetFontAppLink(), nullptr);
     LumoAppBase app;
     ImageFont font(&app, root + "/data/fonts/LumoSans12.txt");
     ASSERT_TRUE(font.mFontData->mInitialized);

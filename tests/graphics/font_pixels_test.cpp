@@ -15,7 +15,7 @@
 #include <memory>
 
 using namespace Lumo;
-using LumoTest::FakeFontLink;
+using LumoTest::FakeFontApp;
 
 namespace {
 
@@ -32,13 +32,12 @@ struct Canvas {
 class FontPixelTest : public testing::Test {
 protected:
     TempDir mDir;
-    LumoAppBase mApp;
-    FakeFontLink mLink;
+    FakeFontApp mApp;
 
     std::unique_ptr<ImageFont> Make(const std::string& text)
     {
         auto font = std::make_unique<ImageFont>(&mApp, mDir.WriteFile("font.txt", text));
-        EXPECT_TRUE(font->mFontData->mInitialized) << (mLink.mErrors.empty() ? "" : mLink.mErrors[0]);
+        EXPECT_TRUE(font->mFontData->mInitialized) << (mApp.mErrors.empty() ? "" : mApp.mErrors[0]);
         return font;
     }
 };
@@ -60,7 +59,7 @@ testing::AssertionResult Near(uint32_t actual, uint32_t expected)
 // them black one pixel right and down, below every face of the string.
 TEST_F(FontPixelTest, LayerOrderOffsetsAndColours)
 {
-    mLink.AddImage(mDir.Join("glyphs.png"), 5, 4, 0xFFFFFFFF);
+    mApp.AddImage(mDir.Join("glyphs.png"), 5, 4, 0xFFFFFFFF);
     auto font = Make("Define C ('A', 'B');"
                      "CreateLayer Face; LayerSetImage Face 'glyphs.png'; LayerSetImageMap Face C ((0, 0, 4, 4), (4, 0, 1, 4));"
                      "LayerSetCharWidths Face C (1, 1); LayerSetAscent Face 4;"
@@ -84,7 +83,7 @@ TEST_F(FontPixelTest, LayerOrderOffsetsAndColours)
 
 TEST_F(FontPixelTest, ScaledGlyphImagesAreStretched)
 {
-    Image* sheet = mLink.AddImage(mDir.Join("glyphs.png"), 4, 2, 0xFFFFFFFF);
+    Image* sheet = mApp.AddImage(mDir.Join("glyphs.png"), 4, 2, 0xFFFFFFFF);
     (void)sheet;
     auto font = Make("SetDefaultPointSize 10; Define C ('a');"
                      "CreateLayer L; LayerSetImage L 'glyphs.png'; LayerSetPointSize L 10;"

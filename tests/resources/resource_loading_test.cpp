@@ -2,6 +2,7 @@
 #include "resource_test_support.h"
 
 #include "app/Profiler.h"
+#include "graphics/DDInterface.h"
 #include "graphics/FontData.h"
 #include "graphics/ImageFont.h"
 #include "graphics/SysFont.h"
@@ -292,7 +293,7 @@ TEST_F(LoadingTest, DamagedFilesFailCleanly)
     for (const auto& entry : mRm->mImageMap)
         EXPECT_EQ(static_cast<ResourceManager::ImageRes*>(entry.second)->mImage.GetImage(), nullptr) << entry.first;
     mApp.Purge();
-    EXPECT_TRUE(mApp.mShared.empty());
+    EXPECT_TRUE(mApp.mSharedImages.empty());
     EXPECT_EQ(SoundRecord(*mRm, "bad")->mSoundId, -1);
     EXPECT_EQ(mApp.mSounds->GetNumSounds(), 0);
     EXPECT_EQ(mApp.mSounds->GetFreeSoundCount(), 256);
@@ -302,6 +303,43 @@ TEST_F(LoadingTest, DamagedFilesFailCleanly)
         EXPECT_EQ(res->mImage, nullptr) << entry.first;
     }
     EXPECT_TRUE(mRm->mLoadedGroups.empty());
+}
+
+// "ddsurface" asks the display for a surface picture; without a display there is none to ask.
+TEST_F(LoadingTest, DisplaySurfaceIsAskedForWhileADisplayExists)
+{
+    mFolder.Write("opaque.png", ResTest::SolidPng(2, 2, 0xFF336699));
+    mFolder.Write("soft.png", ResTest::SolidPng(2, 2, 0x80336699));
+    WriteManifest("<Resources id=\"g\"><Image id=\"O\" path=\"opaque\" ddsurface=\"1\" />"
+                  "<Image id=\"S\" path=\"soft\" ddsurface=\"1\" />"
+                  "<Image id=\"O2\" path=\"opaque\" /></Resources>\n");
+    auto surfaceImage = [&](const char* id) { return ImageRecord(*mRm, id)->mImage.GetDDImage(); };
+
+    ASSERT_TRUE(mRm->LoadResources("g")) << mRm->GetErrorText();
+    ASSERT_NE(surfaceImage("O"), nullptr);
+    EXPECT_FALSE(surfaceImage("O")->mWantDDSurface);
+    EXPECT_EQ(surfaceImage("O")->mSurface, nullptr);
+    mRm->DeleteResources("");
+    mApp.Purge();
+    ASSERT_TRUE(mApp.mSharedImages.empty());
+
+    DDrawTestReset();
+    mApp.mDDInterface = new DDInterface(&mApp);
+    ASSERT_EQ(mApp.mDDInterface->Init(nullptr, true), DDInterface::RESULT_OK);
+    ASSERT_TRUE(mRm->LoadResources("g")) << mRm->GetErrorText();
+    DDImage* opaque = surfaceImage("O");
+    ASSERT_NE(opaque, nullptr);
+    EXPECT_TRUE(opaque->mWantDDSurface);
+    EXPECT_NE(opaque->mSurface, nullptr); // the purge made it a surface picture
+    DDImage* soft = surfaceImage("S");
+    EXPECT_FALSE(soft->mWantDDSurface); // partial alpha never becomes a surface
+    EXPECT_EQ(soft->mSurface, nullptr);
+    // A later record of the same picture finds the surface: palettizing waits for it.
+    EXPECT_EQ(surfaceImage("O2"), opaque);
+    EXPECT_TRUE(opaque->mWantPalettize);
+    EXPECT_NE(opaque->mSurface, nullptr);
+    mRm.reset();
+    mApp.Purge();
 }
 
 TEST_F(LoadingTest, SharedImagesAndUnloading)
@@ -336,7 +374,7 @@ TEST_F(LoadingTest, SharedImagesAndUnloading)
     EXPECT_EQ(mApp.mSounds->GetNumSounds(), 0);
     EXPECT_FALSE(mRm->mLoadedGroups.count("Common"));
     mApp.Purge();
-    EXPECT_EQ(mApp.mShared.size(), 1u); // still held by the other group
+    EXPECT_EQ(mApp.mSharedImages.size(), 1u); // still held by the other group
     EXPECT_EQ(ImageRecord(*mRm, "TWO")->mImage.GetImage(), one);
 
     // Loaded again after unloading.
@@ -344,7 +382,7 @@ TEST_F(LoadingTest, SharedImagesAndUnloading)
     EXPECT_EQ(mRm->GetSoundOrThrow("S"), sound);
     mRm->DeleteResources("");
     mApp.Purge();
-    EXPECT_TRUE(mApp.mShared.empty());
+    EXPECT_TRUE(mApp.mSharedImages.empty());
     EXPECT_EQ(mRm->mLoadedGroups.size(), 2u); // only names given are taken off the list
 
     // A group the manifest never names loads nothing and counts as loaded.

@@ -1,18 +1,18 @@
 // Resource manager test helpers: a scratch working folder, small picture and WAV
-// writers, and an application link that serves shared images read with the image
-// library (loose or packed) and a sound manager on the null audio sink.
+// writers, and an application whose shared images are read with the image library
+// (loose or packed) and whose sound manager plays on the null audio sink.
 #pragma once
 
 #include "PakTestUtil.h"
 #include "app/Paths.h"
 #include "audio/DSoundManager.h"
 #include "graphics/DDImage.h"
-#include "graphics/FontAppLink.h"
+#include "app/LumoAppBase.h"
+#include "graphics/SharedImageHandle.h"
 #include "graphics/ImageLib.h"
 #include "platform/audio_mixer.h"
 #include "platform/modules.h"
 #include "platform/win32.h"
-#include "resources/ResourceAppLink.h"
 #include "resources/ResourceManager.h"
 
 #include <gtest/gtest.h>
@@ -90,32 +90,16 @@ inline std::string WavBytes(uint32_t frames = 64)
     return b;
 }
 
-// Shared images by (upper-cased path, variant), read with the image library through the
-// file layer; an entry whose last handle went is dropped on the next request, as the
-// application's registry frees it on its next update.
-class FakeApp : public Lumo::ResourceAppLink, public Lumo::FontAppLink {
+// The application's own shared images; an entry whose last handle went is freed
+// before the next request, as the application frees it at its next update.
+class FakeApp : public Lumo::LumoAppBase {
 public:
-    std::map<std::pair<std::string, std::string>, Lumo::SharedImageEntry*> mShared;
     std::vector<std::string> mRequests;
     std::vector<std::string> mFatalErrors;
     int mLoads = 0;
     std::unique_ptr<Lumo::DSoundManager> mSounds;
 
-    FakeApp()
-    {
-        Lumo::SetResourceAppLink(this);
-        Lumo::SetFontAppLink(this);
-    }
-    ~FakeApp() override
-    {
-        Lumo::SetResourceAppLink(nullptr);
-        Lumo::SetFontAppLink(nullptr);
-        for (auto& entry : mShared) {
-            delete entry.second->image;
-            delete entry.second;
-        }
-        StopSound();
-    }
+    ~FakeApp() override { StopSound(); }
 
     // A sound manager with a device on the null sink.
     void StartSound(const std::string& appData)
@@ -126,6 +110,7 @@ public:
         mOldAppData = Lumo::GetAppDataFolder();
         Lumo::SetAppDataFolder(appData);
         mSounds = std::make_unique<Lumo::DSoundManager>(reinterpret_cast<HWND>(uintptr_t(0x1000)), false);
+        mSoundManager = mSounds.get();
         mSoundStarted = true;
     }
 
@@ -133,6 +118,7 @@ public:
     {
         if (!mSoundStarted)
             return;
+        mSoundManager = nullptr;
         mSounds.reset();
         Lumo::SetAppDataFolder(mOldAppData);
         Lumo::gDSoundModule = mOldModule;
@@ -141,56 +127,24 @@ public:
         mSoundStarted = false;
     }
 
-    static Lumo::DDImage* Read(const std::string& path)
-    {
-        std::unique_ptr<Lumo::ImageLib::Image> picture(Lumo::ImageLib::GetImage(path, true));
-        if (!picture)
-            return nullptr;
-        auto* image = new Lumo::DDImage();
-        image->SetBits(picture->GetBits(), picture->GetWidth(), picture->GetHeight(), true);
-        image->mPath = path;
-        return image;
-    }
-
-    Lumo::SharedImageHandle GetSharedImage(Lumo::LumoAppBase*, const std::string& path, const std::string& variant,
+    Lumo::SharedImageHandle GetSharedImage(const std::string& path, const std::string& variant,
                                            bool* isNew) override
     {
         mRequests.push_back(path);
         Purge();
-        std::string upper = path;
-        std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
-        Lumo::SharedImageHandle handle;
-        auto key = std::make_pair(upper, variant);
-        auto it = mShared.find(key);
-        if (it == mShared.end()) {
-            Lumo::DDImage* image = Read(path);
-            if (!image)
-                return handle;
+        bool made = false;
+        Lumo::SharedImageHandle handle = LumoAppBase::GetSharedImage(path, variant, &made);
+        if (made && handle.GetImage())
             ++mLoads;
-            it = mShared.emplace(key, new Lumo::SharedImageEntry{image, 0}).first;
-            *isNew = true;
-        }
-        handle.AssignEntry(it->second);
+        if (isNew)
+            *isNew = made;
         return handle;
     }
 
-    Lumo::Image* GetImage(Lumo::LumoAppBase*, const std::string& path) override { return Read(path); }
-    Lumo::SoundManager* GetSoundManager(Lumo::LumoAppBase*) override { return mSounds.get(); }
-    void ShowFatalError(Lumo::LumoAppBase*, const std::string& text) override { mFatalErrors.push_back(text); }
+    void ShowFatalError(const std::string& text) override { mFatalErrors.push_back(text); }
 
-    // Frees entries that no handle refers to.
-    void Purge()
-    {
-        for (auto it = mShared.begin(); it != mShared.end();) {
-            if (it->second->refCount == 0) {
-                delete it->second->image;
-                delete it->second;
-                it = mShared.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
+    // Frees the entries that no handle refers to.
+    void Purge() { PurgeSharedImages(); }
 
 private:
     bool mSoundStarted = false;
