@@ -3,6 +3,7 @@
 #include "app/Debug.h"
 #include "app/LumoAppBase.h"
 #include "graphics/D3DInterface.h"
+#include "graphics/D3DTester.h"
 #include "graphics/DDImage.h"
 #include "graphics/DXErrorName.h"
 #include "platform/win32_user.h"
@@ -114,6 +115,8 @@ DDInterface::~DDInterface()
     Cleanup();
     delete mD3DInterface;
     mD3DInterface = nullptr;
+    delete mD3DTester;
+    mD3DTester = nullptr;
     DeleteCriticalSection(&mCritSect);
 }
 
@@ -249,7 +252,7 @@ int32_t DDInterface::InitSteps(HWND window, bool windowed)
         return RESULT_DD_CREATE_FAIL;
     }
 
-    if (Run3DTest(window) && mD3DTester)
+    if (Run3DTest(window) && mD3DTester->isNewResult)
         app->D3DTestFinished();
 
     mHWnd = window;
@@ -563,10 +566,22 @@ bool DDInterface::SetCursorImage(Image* image)
     return true;
 }
 
-bool DDInterface::Run3DTest(HWND)
+bool DDInterface::Run3DTest(HWND window)
 {
-    // The capability test belongs to the Direct3D layer; with none attached it never runs.
-    return false;
+    // At most once per display object, and only when 3D is wanted.
+    if (mD3DTester || !mApp || !(mApp->mRun3DTest || mApp->mWant3D))
+        return false;
+    mD3DTester = new D3DTester();
+    mD3DTester->SetMemoryRequirements((uint32_t)mApp->mMinVidMemory, (uint32_t)mApp->mRecVidMemory);
+    mD3DTester->TestD3D(mDD7, window);
+    const D3DTester& t = *mD3DTester;
+    if (mApp->mWant3D && t.failureReason.empty() && t.warning.empty())
+        mIs3D = true;
+    if (!t.failureReason.empty())
+        mIs3D = false;
+    if (t.isNewResult && (!t.failureReason.empty() || !t.warning.empty()))
+        mIs3D = false;
+    return true;
 }
 
 HRESULT DDInterface::PresentBlt(const RECT& dst, const RECT& src, DWORD flags, DDBLTFX* fx)

@@ -10,12 +10,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 const IID IID_IDirectDraw = {0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 const IID IID_IDirectDraw7 = {0x15E65EC0, 0x3B9C, 0x11D2, {0xB9, 0x2F, 0x00, 0x60, 0x97, 0x97, 0xEA, 0x5B}};
@@ -38,6 +41,7 @@ struct FailRule {
 struct TestState {
     std::mutex lock;
     DDrawTestDesktop desktop;
+    DDrawTestAdapter adapter;
     std::map<std::string, int> counts;
     std::map<std::string, FailRule> failures;
     int presents = 0;
@@ -879,6 +883,48 @@ HRESULT IDirectDraw::GetMonitorFrequency(LPDWORD hz)
     return DD_OK;
 }
 
+HRESULT IDirectDraw::GetDeviceIdentifier(DDDEVICEIDENTIFIER2* identifier, DWORD)
+{
+    if (!identifier)
+        return DDERR_INVALIDPARAMS;
+    if (HRESULT hr = Enter("GetDeviceIdentifier"))
+        return hr;
+    DDrawTestAdapter adapter;
+    {
+        std::lock_guard<std::mutex> guard(State().lock);
+        adapter = State().adapter;
+    }
+    // Version 1 of the software rasteriser's results.
+    static const GUID kRasteriser = {0x4c756d6f, 0x3344, 0x0001, {0x8a, 0x11, 0x53, 0x6f, 0x66, 0x74, 0x37, 0x01}};
+    static const GUID kNone{};
+    std::string description = adapter.description.empty() ? "Lumo software rasteriser" : adapter.description;
+    std::string driver = adapter.driver;
+    if (driver.empty()) {
+        char self[MAX_DDDEVICEID_STRING] = {};
+        ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        driver = n > 0 ? std::string(self, (size_t)n) : std::string();
+    }
+    *identifier = DDDEVICEIDENTIFIER2{};
+    std::snprintf(identifier->szDriver, sizeof identifier->szDriver, "%s", driver.c_str());
+    std::snprintf(identifier->szDescription, sizeof identifier->szDescription, "%s", description.c_str());
+    identifier->guidDeviceIdentifier = std::memcmp(&adapter.guid, &kNone, sizeof kNone) ? adapter.guid : kRasteriser;
+    return DD_OK;
+}
+
+HRESULT IDirectDraw::GetAvailableVidMem(DDSCAPS2* caps, LPDWORD total, LPDWORD free)
+{
+    if (!caps || (!total && !free))
+        return DDERR_INVALIDPARAMS;
+    if (HRESULT hr = Enter("GetAvailableVidMem"))
+        return hr;
+    std::lock_guard<std::mutex> guard(State().lock);
+    if (total)
+        *total = State().adapter.videoMemory;
+    if (free)
+        *free = State().adapter.videoMemory;
+    return DD_OK;
+}
+
 HRESULT IDirectDraw::WaitForVerticalBlank(DWORD, HANDLE)
 {
     if (HRESULT hr = Enter("WaitForVerticalBlank"))
@@ -991,6 +1037,12 @@ void DDrawPresentToWindow(const DDrawFrame& frame)
     PresentWindowPixels(frame.window, argb.data(), frame.width, frame.height, frame.width * 4);
 }
 
+void DDrawTestSetAdapter(const DDrawTestAdapter& adapter)
+{
+    std::lock_guard<std::mutex> guard(State().lock);
+    State().adapter = adapter;
+}
+
 void DDrawTestSetDesktop(const DDrawTestDesktop& desktop)
 {
     std::lock_guard<std::mutex> guard(State().lock);
@@ -1027,6 +1079,7 @@ void DDrawTestReset()
     std::lock_guard<std::mutex> guard(State().lock);
     TestState& s = State();
     s.desktop = DDrawTestDesktop();
+    s.adapter = DDrawTestAdapter();
     s.counts.clear();
     s.failures.clear();
     s.presents = 0;

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #define MAKE_DDHRESULT(code) ((HRESULT)(0x88760000u + (code)))
@@ -329,6 +330,14 @@ typedef IDirectDrawSurface IDirectDrawSurface7;
 typedef IDirectDrawSurface* LPDIRECTDRAWSURFACE;
 typedef IDirectDrawSurface* LPDIRECTDRAWSURFACE7;
 
+// The adapter's identity (IDirectDraw7::GetDeviceIdentifier).
+#define MAX_DDDEVICEID_STRING 512
+struct DDDEVICEIDENTIFIER2 {
+    char szDriver[MAX_DDDEVICEID_STRING];
+    char szDescription[MAX_DDDEVICEID_STRING];
+    GUID guidDeviceIdentifier;
+};
+
 class IDirectDraw {
 public:
     ULONG AddRef();
@@ -364,6 +373,12 @@ public:
     // with DDSCAPS_VIDEOMEMORY (never below 0).
     HRESULT GetAvailableVidMem(DDSCAPS2* caps, LPDWORD total, LPDWORD free);
     HRESULT FlipToGDISurface();
+    // The software renderer's identity: a fixed description and GUID (changed
+    // when the rasteriser's results change, so stored test outcomes are redone)
+    // and, as the driver, the path of the running program. flags are ignored.
+    HRESULT GetDeviceIdentifier(DDDEVICEIDENTIFIER2* identifier, DWORD flags);
+    // Video memory: total and free bytes (free is reported as the total).
+    HRESULT GetAvailableVidMem(DDSCAPS2* caps, LPDWORD total, LPDWORD free);
 
     // Inspection for tests.
     DWORD DebugCooperativeLevel() const;
@@ -430,6 +445,15 @@ struct DDrawTestDesktop {
 };
 void DDrawTestSetDesktop(const DDrawTestDesktop& desktop);
 DDrawTestDesktop DDrawTestGetDesktop();
+// The adapter GetDeviceIdentifier and GetAvailableVidMem report; empty strings
+// and a zero GUID give the stand-in's own. Applies from the next call.
+struct DDrawTestAdapter {
+    std::string description;
+    std::string driver;
+    GUID guid{};
+    DWORD videoMemory = 256u << 20;
+};
+void DDrawTestSetAdapter(const DDrawTestAdapter& adapter);
 // The call'th and following calls of a method (by name: "CreateSurface", "Blt",
 // "Lock", "DirectDrawCreateEx", ...) fail with result, times times (-1: always).
 void DDrawTestFail(const char* method, HRESULT result, int call = 1, int times = 1);
@@ -437,5 +461,5 @@ void DDrawTestFail(const char* method, HRESULT result, int call = 1, int times =
 int DDrawTestCallCount(const char* method);
 // Presents made (by any presenter) since the last reset.
 int DDrawTestPresentCount();
-// Clears failures, counters and the desktop; the presenter goes back to the default.
+// Clears failures, counters, the desktop and the adapter; the presenter goes back to the default.
 void DDrawTestReset();
