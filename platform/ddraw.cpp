@@ -911,20 +911,6 @@ HRESULT IDirectDraw::GetDeviceIdentifier(DDDEVICEIDENTIFIER2* identifier, DWORD)
     return DD_OK;
 }
 
-HRESULT IDirectDraw::GetAvailableVidMem(DDSCAPS2* caps, LPDWORD total, LPDWORD free)
-{
-    if (!caps || (!total && !free))
-        return DDERR_INVALIDPARAMS;
-    if (HRESULT hr = Enter("GetAvailableVidMem"))
-        return hr;
-    std::lock_guard<std::mutex> guard(State().lock);
-    if (total)
-        *total = State().adapter.videoMemory;
-    if (free)
-        *free = State().adapter.videoMemory;
-    return DD_OK;
-}
-
 HRESULT IDirectDraw::WaitForVerticalBlank(DWORD, HANDLE)
 {
     if (HRESULT hr = Enter("WaitForVerticalBlank"))

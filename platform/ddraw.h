@@ -377,8 +377,6 @@ public:
     // when the rasteriser's results change, so stored test outcomes are redone)
     // and, as the driver, the path of the running program. flags are ignored.
     HRESULT GetDeviceIdentifier(DDDEVICEIDENTIFIER2* identifier, DWORD flags);
-    // Video memory: total and free bytes (free is reported as the total).
-    HRESULT GetAvailableVidMem(DDSCAPS2* caps, LPDWORD total, LPDWORD free);
 
     // Inspection for tests.
     DWORD DebugCooperativeLevel() const;
@@ -445,13 +443,12 @@ struct DDrawTestDesktop {
 };
 void DDrawTestSetDesktop(const DDrawTestDesktop& desktop);
 DDrawTestDesktop DDrawTestGetDesktop();
-// The adapter GetDeviceIdentifier and GetAvailableVidMem report; empty strings
+// The adapter GetDeviceIdentifier reports; empty strings
 // and a zero GUID give the stand-in's own. Applies from the next call.
 struct DDrawTestAdapter {
     std::string description;
     std::string driver;
     GUID guid{};
-    DWORD videoMemory = 256u << 20;
 };
 void DDrawTestSetAdapter(const DDrawTestAdapter& adapter);
 // The call'th and following calls of a method (by name: "CreateSurface", "Blt",

@@ -263,9 +263,9 @@ TEST_F(D3DTesterTest, FailingCallsAndMissingFormatsGiveTheirTexts)
 
 TEST_F(D3DTesterTest, VideoMemoryBelowTheNeedFailsAndLowMemoryLeavesNoWarning)
 {
-    DDrawTestAdapter adapter;
-    adapter.videoMemory = 0; // only the desktop's bytes count
-    DDrawTestSetAdapter(adapter);
+    DDrawTestDesktop desk;
+    desk.videoMemory = 0; // only the desktop's bytes count
+    DDrawTestSetDesktop(desk);
     Outcome o = RunTest(4096, 8192);
     EXPECT_EQ(o.failure, "Not enough video memory.");
     EXPECT_EQ(D3DStandInCallCount("CreateDevice"), 0);
