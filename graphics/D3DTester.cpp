@@ -247,8 +247,9 @@ void D3DTester::TestD3D(IDirectDraw7* displayDraw, HWND window)
         }
     }
     if (app) {
-        failureReason = app->RouteStringThroughDemo(failureReason);
-        warning = app->RouteStringThroughDemo(warning);
+        app->RouteStringThroughDemo(failureReason);
+        app->RouteStringThroughDemo(warning);
+        app->RouteBoolThroughDemo(isNewResult);
     }
 }
 

@@ -407,6 +407,31 @@ TEST_F(D3DTesterTest, PlayingDemoCreatesNoTestObjects)
     EXPECT_EQ(o.failure, "");
 }
 
+TEST_F(D3DTesterTest, RecordedOutcomeReplaysWithoutTesting)
+{
+    D3DStandInSetDefects(D3DDEFECT_NO_BLENDING);
+    mApp.mDemoRecording = true;
+    Outcome recorded = RunTest();
+    mApp.mDemoRecording = false;
+    EXPECT_EQ(recorded.failure, "Alpha blend Not Supported");
+    EXPECT_TRUE(recorded.isNew);
+
+    // A clean device now, but the demo answers with what the recording saw.
+    D3DStandInReset();
+    ClearStored();
+    mApp.mDemoStream.RewindRead();
+    mApp.mDemoPlaying = true;
+    mApp.mDemoRecordUpdate = 0;
+    mApp.mDemoHeaderPending = true;
+    Outcome replayed = RunTest();
+    mApp.mDemoPlaying = false;
+    EXPECT_EQ(replayed.failure, "Alpha blend Not Supported");
+    EXPECT_EQ(replayed.warning, "");
+    EXPECT_TRUE(replayed.isNew);
+    EXPECT_EQ(D3DStandInCallCount("CreateDevice"), 0);
+    EXPECT_TRUE(mApp.mDemoDesyncText.empty()) << mApp.mDemoDesyncText;
+}
+
 TEST_F(D3DTesterTest, DisplayRunsTheTestOnceAndAFailingDeviceTurnsThreeDOff)
 {
     mApp.mRun3DTest = true;
