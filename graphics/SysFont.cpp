@@ -1,10 +1,13 @@
 #include "graphics/SysFont.h"
 
 #include "app/LumoAppBase.h"
+#include "graphics/D3DInterface.h"
 #include "graphics/DDImage.h"
+#include "graphics/DDInterface.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
+#include "widgets/WidgetManager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -69,6 +72,15 @@ void SysFont::DrawOnSurface(Graphics* g, DDImage* dest, int x, int y, const std:
     bool wasLocked = dest->mLockCount > 0;
     if (wasLocked)
         surface->Unlock(nullptr);
+    // End the pending Direct3D scene so GDI draws over what it drew. A failure
+    // of that scene stays for the present to see.
+    if (mApp && mApp->mWidgetManager && dest == mApp->mWidgetManager->mScreenImage && mApp->Is3DEnabled() &&
+        mApp->mDDInterface && mApp->mDDInterface->mD3DInterface) {
+        std::string failure = gD3DLastError;
+        mApp->mDDInterface->mD3DInterface->Flush();
+        if (gD3DLastError.empty())
+            gD3DLastError = failure;
+    }
     HDC dc = nullptr;
     if (surface->GetDC(&dc) == DD_OK) {
         HGDIOBJ oldFont = SelectObject(dc, mHFont);

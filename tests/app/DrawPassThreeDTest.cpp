@@ -4,6 +4,7 @@
 
 #include "graphics/D3DInterface.h"
 #include "graphics/Graphics.h"
+#include "graphics/SysFont.h"
 #include "platform/d3d.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,21 @@ public:
         g->DrawImage(mSprite, 8, 6);
         g->SetColor(Color(255, 255, 255, 128));
         g->FillRect(0, 30, mWidth, 4);
+    }
+};
+
+// A dark panel with white system-font text drawn over it.
+class TextPanel : public Widget {
+public:
+    SysFont* mFont = nullptr;
+    int mScenesEndedByText = 0;
+    void Draw(Graphics* g) override
+    {
+        g->SetColor(Color(0, 0, 80));
+        g->FillRect(0, 0, mWidth, mHeight);
+        int ended = D3DStandInCallCount("EndScene");
+        mFont->DrawString(g, 2, 2 + mFont->mAscent, "MMMM", Color(255, 255, 255), Rect(0, 0, 200, 150));
+        mScenesEndedByText += D3DStandInCallCount("EndScene") - ended;
     }
 };
 
@@ -120,6 +136,37 @@ TEST_F(DrawPassThreeD, AFailedCallMakesThePresentFailAndTurnsThreeDOff)
     EXPECT_TRUE(mApp.Is3DEnabled());
     EXPECT_FALSE(gRedrawFailed);
     EXPECT_EQ(0x1E3C5Au, Primary(10, 5));
+}
+
+// Text drawn by GDI onto the 3D screen image lands over the Direct3D drawing
+// made before it in the same frame, and a Direct3D failure before the text is
+// still seen by the present.
+TEST_F(DrawPassThreeD, SystemTextGoesOverTheSceneDrawnBeforeIt)
+{
+    SysFont font(&mApp, "Arial", 16, ANSI_CHARSET);
+    TextPanel text;
+    text.mFont = &font;
+    text.Resize(0, 20, 64, 28);
+    mApp.mWidgetManager->AddWidget(&text);
+    mApp.RunFor(50);
+    int white = 0, blue = 0;
+    for (int y = 20; y < 48; y++)
+        for (int x = 0; x < 64; x++) {
+            uint32_t p = Primary(x, y);
+            white += p == 0xFFFFFFu;
+            blue += p == 0x000050u;
+        }
+    EXPECT_GT(white, 20);
+    EXPECT_GT(blue, 600);
+    EXPECT_GT(text.mScenesEndedByText, 0); // the scene was ended before GDI drew
+
+    D3DStandInFail("DrawPrimitive", DDERR_SURFACELOST, 1, 1);
+    text.MarkDirty();
+    ClockAdvance(20);
+    mApp.DrawDirtyStuff();
+    EXPECT_FALSE(mApp.Is3DEnabled());
+    EXPECT_TRUE(gRedrawFailed);
+    mApp.mWidgetManager->RemoveWidget(&text);
 }
 
 } // namespace
