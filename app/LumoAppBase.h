@@ -352,6 +352,7 @@ public:
     void DrawFPS();
     void DrawMousePosition(int x, int y);
     void DrawDemoClock();
+    void ShowVideoStats();
     void RestartFrameRate();
     void PrepareOverlays();
     void DrawOverlays();

@@ -480,7 +480,7 @@ bool LumoAppBase::HandleDebugKey(int key)
             SetUse3D(!Is3DEnabled(), true);
             ShowMessageBox(std::string("3D-Mode: ") + (Is3DEnabled() ? "ON" : "OFF"), "Mode Switch", 0);
         } else {
-            ShowMessageBox("Video statistics are not available.", "Video Stats", 0);
+            ShowVideoStats();
         }
         return true;
     case VK_F10:
