@@ -61,6 +61,7 @@ int gDonePipe[2] = {-1, -1};
 char gProgramPath[4096];
 struct sigaction gPrevious[kSignalCount];
 bool gInstalled = false;
+pid_t gProcessId = 0; // a child forked before it ran another program has no crash thread
 const size_t kAltStackSize = 256 * 1024;
 void* gAltStack = nullptr;
 
@@ -230,7 +231,8 @@ void OnFault(int signal, siginfo_t* info, void* context)
     }
     int savedErrno = errno;
     Capture(signal, info, context);
-    if (gThreadReady.load()) {
+    std::atomic_thread_fence(std::memory_order_seq_cst); // the record, before the crash thread reads it
+    if (gThreadReady.load() && getpid() == gProcessId) {
         char request = 'C';
         if (write(gRequestPipe[1], &request, 1) == 1 && WaitForByte(gDonePipe[0], kAssemblyTimeoutMs) == 'A')
             WaitForByte(gDonePipe[0], -1); // the crash window is up until the user closes it
@@ -575,6 +577,7 @@ void* CrashThread(void*)
             continue;
         return nullptr;
     }
+    std::atomic_thread_fence(std::memory_order_seq_cst);
     HandleException();
     WriteAll(gDonePipe[1], std::string(1, 'Z'));
     return nullptr;
@@ -624,6 +627,7 @@ void CrashCatcher::Install()
         return;
     ssize_t n = readlink("/proc/self/exe", gProgramPath, sizeof gProgramPath - 1);
     gProgramPath[n > 0 ? n : 0] = 0;
+    gProcessId = getpid();
 
     // Loads the unwinder now, so that the handler does not.
     _Unwind_Backtrace([](_Unwind_Context*, void*) { return _URC_END_OF_STACK; }, nullptr);

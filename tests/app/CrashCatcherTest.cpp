@@ -12,8 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <sys/wait.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -308,3 +311,39 @@ TEST_F(CrashWindowTest, FailedUploadOffersRetryUntilCancelled)
 }
 
 } // namespace
+
+namespace {
+
+// A child forked before it ran another program has no crash thread: its fault
+// leaves the plain report written from the handler, and the signal ends it.
+int ForkedChildFaultLeavesThePlainReport(const std::string& folder)
+{
+    CrashCatcher::Install();
+    if (chdir(folder.c_str()) != 0)
+        return 2;
+    pid_t pid = fork();
+    if (pid == 0) {
+        raise(SIGSEGV);
+        _exit(0);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFSIGNALED(status) || WTERMSIG(status) != SIGSEGV)
+        return 3;
+    std::ifstream in("crash.txt", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string head = "Exception: Access Violation (code 0xc0000005) at address ";
+    if (text.compare(0, head.size(), head) != 0 || text.find(" in thread ") == std::string::npos)
+        return 4;
+    // The stack follows as raw addresses.
+    if (text.find("\r\n\r\n") == std::string::npos || text.size() < text.find("\r\n\r\n") + 12)
+        return 5;
+    return 0;
+}
+
+} // namespace
+
+TEST(CrashCatcherDeathTest, AFaultWithoutTheCrashThreadLeavesThePlainReport)
+{
+    TempDir folder;
+    EXPECT_EXIT(std::exit(ForkedChildFaultLeavesThePlainReport(folder.Path())), testing::ExitedWithCode(0), "");
+}

@@ -142,3 +142,34 @@ TEST(CrashExecutableTest, DemoBeingRecordedIsFinishedWithAPaddingRecord)
     EXPECT_EQ(stream.ReadNumBits(1, false), 0);
     EXPECT_EQ(stream.ReadNumBits(5, false), DEMO_PADDING);
 }
+
+TEST(CrashExecutableTest, CrashWindowProcessRefusesDamagedInput)
+{
+    TempDir folder;
+    std::string errorsPath = folder.Path() + "/stderr.txt";
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(input[0], 0);
+        close(input[1]);
+        int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (errors >= 0)
+            dup2(errors, 2);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        std::string game = GamePath();
+        execl(game.c_str(), game.c_str(), "--crash-window", (char*)nullptr);
+        _exit(127);
+    }
+    close(input[0]);
+    const char damaged[] = "\x10\x00\x00\x00short";
+    ASSERT_EQ(write(input[1], damaged, sizeof damaged - 1), (ssize_t)(sizeof damaged - 1));
+    close(input[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::string errors = ReadFile(errorsPath);
+    EXPECT_NE(errors.find("The crash report could not be read."), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("[MessageBox]"), std::string::npos);
+}
