@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define D3DSW_SSE2 1
+#endif
+
 namespace d3dsw {
 
 namespace {
@@ -142,16 +147,33 @@ inline uint32_t SampleLinear(const Texture& tx, int64_t s, int64_t t)
 {
     s -= 0x8000;
     t -= 0x8000;
-    const int64_t w = tx.width - 1, h = tx.height - 1;
-    int64_t x0 = s >> 16, y0 = t >> 16;
-    uint32_t fx = (uint32_t)(s >> 8) & 0xFF, fy = (uint32_t)(t >> 8) & 0xFF;
-    int64_t x1 = std::min<int64_t>(std::max<int64_t>(x0 + 1, 0), w);
-    int64_t y1 = std::min<int64_t>(std::max<int64_t>(y0 + 1, 0), h);
-    x0 = std::min<int64_t>(std::max<int64_t>(x0, 0), w);
-    y0 = std::min<int64_t>(std::max<int64_t>(y0, 0), h);
+    // Positions stay within +-2^44, so texel indices fit in 32 bits.
+    const int w = tx.width - 1, h = tx.height - 1;
+    const int xs = (int)(s >> 16), ys = (int)(t >> 16);
+    const uint32_t fx = (uint32_t)(s >> 8) & 0xFF, fy = (uint32_t)(t >> 8) & 0xFF;
+    const int x0 = std::min(std::max(xs, 0), w), x1 = std::min(std::max(xs + 1, 0), w);
+    const int y0 = std::min(std::max(ys, 0), h), y1 = std::min(std::max(ys + 1, 0), h);
     const uint32_t* r0 = tx.texels.data() + (size_t)y0 * tx.width;
     const uint32_t* r1 = tx.texels.data() + (size_t)y1 * tx.width;
+#ifdef D3DSW_SSE2
+    // Both rows at once in 16-bit lanes: (left * (256 - fx) + right * fx) >> 8,
+    // then the same down the column; every sum stays below 65536.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i left = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)r0[x0]), _mm_cvtsi32_si128((int)r1[x0])), zero);
+    const __m128i right = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)r0[x1]), _mm_cvtsi32_si128((int)r1[x1])), zero);
+    const __m128i rows = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16((short)(256 - fx))),
+                                                      _mm_mullo_epi16(right, _mm_set1_epi16((short)fx))),
+                                        8);
+    const __m128i weighted = _mm_mullo_epi16(rows, _mm_set_epi16((short)fy, (short)fy, (short)fy, (short)fy,
+                                                                 (short)(256 - fy), (short)(256 - fy),
+                                                                 (short)(256 - fy), (short)(256 - fy)));
+    const __m128i sum = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+    return (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero));
+#else
     return Lerp(Lerp(r0[x0], r0[x1], fx), Lerp(r1[x0], r1[x1], fx), fy);
+#endif
 }
 
 // ---------------------------------------------------------------- colour and blend
@@ -251,16 +273,122 @@ template <int K, int B> inline void Put(uint8_t* dst, uint32_t src, const Pipeli
         Pixels<K>::Store(dst, d);
 }
 
+// ---------------------------------------------------------------- rows of texels
+
+// Shades n texels and blends them onto n pixels of a 32-bit target.
+template <int T, int B> void ShadeBlend8888(const Pipeline& p, uint8_t* dst, const uint32_t* src, int n)
+{
+    int i = 0;
+#ifdef D3DSW_SSE2
+    if constexpr (B != kAnyBlend) {
+        // Four pixels at a time in 16-bit lanes, with the rounding of the
+        // scalar code: x / 255 is (x + (x >> 8) + 1) >> 8 for x below 65535.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i c127 = _mm_set1_epi16(127), c255 = _mm_set1_epi16(255), one = _mm_set1_epi16(1);
+        const __m128i diffuse = _mm_unpacklo_epi8(_mm_set1_epi32((int)p.flat), zero);
+        const __m128i opaque = _mm_set1_epi32((int)0xFF000000u);
+        auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), one), 8); };
+        auto mul8 = [&](__m128i a, __m128i b) { return div255(_mm_add_epi16(_mm_mullo_epi16(a, b), c127)); };
+        auto two = [&](__m128i s, __m128i d) {
+            if (T != kWhite)
+                s = mul8(s, diffuse);
+            if (B == kReplace)
+                return s;
+            if (B == kAddOne)
+                return _mm_add_epi16(d, s); // the pack saturates at 255
+            __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+            if (B == kAdd)
+                return _mm_add_epi16(d, mul8(s, a));
+            return div255(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(c255, a))), c127));
+        };
+        for (; i + 4 <= n; i += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            uint8_t* out = dst + (size_t)i * 4;
+            if (B == kNormal || B == kAdd) {
+                // Texels of alpha 0 leave the pixel alone; opaque white texels replace it.
+                const int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, opaque), zero));
+                if (clear == 0xFFFF)
+                    continue;
+                if (B == kNormal && T == kWhite && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, opaque), opaque)) == 0xFFFF) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), s);
+                    continue;
+                }
+            }
+            const __m128i d = B == kReplace ? zero : _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+            const __m128i lo = two(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+            const __m128i hi = two(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(lo, hi));
+        }
+    }
+#endif
+    for (; i < n; i++)
+        Put<kTarget8888, B>(dst + (size_t)i * 4, Shade<T>(src[i], p.flat), p);
+}
+
+// The same onto a 16-bit target: the pixels are widened to 32 bits, blended
+// there and narrowed again (widening then narrowing gives back the pixel).
+template <int K, int T, int B> void ShadeBlendNarrow(const Pipeline& p, uint8_t* dst, const uint32_t* src, int n)
+{
+    uint32_t wide[64];
+    while (n > 0) {
+        const int m = std::min(n, 64);
+        if (B != kReplace)
+            for (int i = 0; i < m; i++)
+                wide[i] = Pixels<K>::Load(dst + (size_t)i * 2);
+        ShadeBlend8888<T, B>(p, reinterpret_cast<uint8_t*>(wide), src, m);
+        for (int i = 0; i < m; i++)
+            Pixels<K>::Store(dst + (size_t)i * 2, wide[i]);
+        dst += (size_t)m * 2;
+        src += m;
+        n -= m;
+    }
+}
+
+template <int K, int T, int B> void ShadeBlend(const Pipeline& p, uint8_t* dst, const uint32_t* src, int n)
+{
+    if constexpr (K == kTarget8888) {
+        if (T == kWhite && B == kReplace)
+            std::memcpy(dst, src, (size_t)n * 4);
+        else
+            ShadeBlend8888<T, B>(p, dst, src, n);
+    } else if constexpr (K == kTarget565) {
+        ShadeBlendNarrow<K, T, B>(p, dst, src, n);
+    } else {
+        for (int i = 0; i < n; i++, dst += Pixels<K>::kBytes)
+            Put<K, B>(dst, Shade<T>(src[i], p.flat), p);
+    }
+}
+
 // ---------------------------------------------------------------- loops
 
 template <int K, int F, int T, int B> void SpanLoop(const Pipeline& p, const Span& sp)
 {
     uint8_t* dst = sp.dst;
     int64_t s = sp.s, t = sp.t;
-    int64_t c[4] = {sp.c[0], sp.c[1], sp.c[2], sp.c[3]};
     const Texture* tx = p.texture;
+    if constexpr (T != kGouraud) {
+        // Texels are fetched a run at a time, then shaded and blended together.
+        uint32_t texels[64];
+        for (int done = 0; done < sp.count;) {
+            const int m = std::min(sp.count - done, 64);
+            for (int i = 0; i < m; i++) {
+                if (F == kNoTexture) {
+                    texels[i] = p.flat;
+                } else {
+                    texels[i] = F == kPoint ? SamplePoint(*tx, s, t) : SampleLinear(*tx, s, t);
+                    s += sp.dsdx;
+                    t += sp.dtdx;
+                }
+            }
+            ShadeBlend<K, F == kNoTexture ? (int)kWhite : T, B>(p, dst, texels, m);
+            dst += (size_t)m * Pixels<K>::kBytes;
+            done += m;
+        }
+        return;
+    }
+    int64_t c[4] = {sp.c[0], sp.c[1], sp.c[2], sp.c[3]};
     for (int i = 0; i < sp.count; i++, dst += Pixels<K>::kBytes) {
-        const uint32_t diffuse = T == kGouraud ? GouraudColor(c) : p.flat;
+        const uint32_t diffuse = GouraudColor(c);
         uint32_t src;
         if (F == kNoTexture)
             src = diffuse;
@@ -273,20 +401,14 @@ template <int K, int F, int T, int B> void SpanLoop(const Pipeline& p, const Spa
             s += sp.dsdx;
             t += sp.dtdx;
         }
-        if (T == kGouraud)
-            for (int k = 0; k < 4; k++)
-                c[k] += sp.dc[k];
+        for (int k = 0; k < 4; k++)
+            c[k] += sp.dc[k];
     }
 }
 
 template <int K, int T, int B> void RowLoop(const Pipeline& p, uint8_t* dst, const uint32_t* src, int n)
 {
-    if (K == kTarget8888 && T == kWhite && B == kReplace) {
-        std::memcpy(dst, src, (size_t)n * 4);
-        return;
-    }
-    for (int i = 0; i < n; i++, dst += Pixels<K>::kBytes)
-        Put<K, B>(dst, Shade<T>(src[i], p.flat), p);
+    ShadeBlend<K, T, B>(p, dst, src, n);
 }
 
 constexpr int kKinds = 3, kFilters = 3, kTints = 3, kBlends = 5;

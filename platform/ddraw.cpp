@@ -505,18 +505,30 @@ HRESULT IDirectDrawSurface::Blt(LPRECT dstRect, IDirectDrawSurface* src, LPRECT 
         return DDERR_INVALIDRECT;
     }
 
-    // A copy of the source rows guards against overlapping areas of one surface.
     const int sw = s.right - s.left;
     const int sh = s.bottom - s.top;
+    const bool keyed = (flags & DDBLT_KEYSRC) && src->mHasKey;
+    const bool sameSize = sw == dst.right - dst.left && sh == dst.bottom - dst.top;
+    if (sameSize && !keyed && src != this) {
+        // A plain copy between two surfaces (the present): row by row.
+        const size_t n = (size_t)(clipped.right - clipped.left) * bytes;
+        for (int y = clipped.top; y < clipped.bottom; y++)
+            std::memcpy(&mPixels[(size_t)y * mPitch + (size_t)clipped.left * bytes],
+                        &src->mPixels[(size_t)(s.top + y - dst.top) * src->mPitch +
+                                      (size_t)(s.left + clipped.left - dst.left) * bytes],
+                        n);
+        MarkWritten();
+        return DD_OK;
+    }
+
+    // A copy of the source rows guards against overlapping areas of one surface.
     std::vector<uint8_t> copy((size_t)sw * sh * bytes);
     for (int y = 0; y < sh; y++)
         std::memcpy(&copy[(size_t)y * sw * bytes], &src->mPixels[(size_t)(s.top + y) * src->mPitch + (size_t)s.left * bytes],
                     (size_t)sw * bytes);
 
-    const bool keyed = (flags & DDBLT_KEYSRC) && src->mHasKey;
     const uint32_t rgbMask = mFormat.dwRBitMask | mFormat.dwGBitMask | mFormat.dwBBitMask;
     const uint32_t key = src->mKey.dwColorSpaceLowValue & rgbMask;
-    const bool sameSize = sw == dst.right - dst.left && sh == dst.bottom - dst.top;
     for (int y = clipped.top; y < clipped.bottom; y++) {
         int sy = sameSize ? y - dst.top : std::min(sh - 1, (int)((y - dst.top + 0.5) * scaleY));
         uint8_t* out = &mPixels[(size_t)y * mPitch];
