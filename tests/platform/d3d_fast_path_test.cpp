@@ -1,0 +1,214 @@
+// The rasteriser's fast paths (runs of four pixels, 16-bit targets blended
+// through widened runs, bilinear sampling in lanes) against the reference loop,
+// on rows longer than one run, texel groups that are all clear, all opaque or
+// mixed, colours that shade the alpha away, clipping by the target and by the
+// viewport, and tiny textures. Also the DirectDraw row copy of same-size blits.
+#include "d3d_fixture.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rng {
+    uint32_t state;
+    uint32_t Next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8 | (state & 0xFF000000u);
+    }
+};
+
+// Texels in groups of four that are all clear, all opaque, all half or random.
+std::vector<uint32_t> GroupedTexels(int w, int h, uint32_t seed)
+{
+    Rng rng{seed};
+    std::vector<uint32_t> px((size_t)w * h);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        const uint32_t kind = rng.Next() % 4;
+        for (size_t k = i; k < i + 4 && k < px.size(); k++) {
+            const uint32_t rgb = rng.Next() & 0xFFFFFF;
+            px[k] = kind == 0 ? rgb : kind == 1 ? 0xFF000000u | rgb : kind == 2 ? 0x80000000u | rgb : rng.Next();
+        }
+    }
+    return px;
+}
+
+struct Case {
+    const char* name;
+    bool linear;
+    DWORD src, dst; // src 0: blending off
+    std::function<std::vector<D3DTLVERTEX>()> vertices;
+    D3DVIEWPORT7 viewport; // width 0: the whole target
+};
+
+constexpr int kW = 160, kH = 40;
+
+TEST_F(D3DFixture, FastPathsMatchTheReferenceLoop)
+{
+    const DWORD SA = D3DBLEND_SRCALPHA, ISA = D3DBLEND_INVSRCALPHA, ONE = D3DBLEND_ONE;
+    auto quad = [](float x, float y, float w, float h, DWORD c, float u0 = 0, float v0 = 0, float u1 = 1,
+                   float v1 = 1) { return [=] { return Quad(x, y, w, h, c, u0, v0, u1, v1); }; };
+    auto turned = [](float cx, float cy, float w, float h, float angle, DWORD c) {
+        return [=] {
+            const float co = std::cos(angle), si = std::sin(angle);
+            const float hx[4] = {-w / 2, -w / 2, w / 2, w / 2}, hy[4] = {-h / 2, h / 2, -h / 2, h / 2};
+            const float u[4] = {0, 0, 1, 1}, v[4] = {0, 1, 0, 1};
+            std::vector<D3DTLVERTEX> out;
+            for (int i = 0; i < 4; i++)
+                out.push_back(V(cx + hx[i] * co - hy[i] * si, cy + hx[i] * si + hy[i] * co, c, u[i], v[i]));
+            return out;
+        };
+    };
+    const D3DVIEWPORT7 all{0, 0, 0, 0, 0, 1};
+    const D3DVIEWPORT7 inner{13, 5, 101, 27, 0, 1};
+    const DWORD white = 0xFFFFFFFF, tint = 0xA0FF8040, faint = 0x02FFFFFF, clear = 0x00FFFFFF;
+    const std::vector<Case> cases = {
+        {"row over two runs", false, SA, ISA, quad(3, 2, 130, 20, white), all},
+        {"row with a tail", false, SA, ISA, quad(1, 4, 67, 9, white), all},
+        {"tinted", false, SA, ISA, quad(5, 1, 101, 30, tint), all},
+        {"faint tint", false, SA, ISA, quad(2, 3, 77, 20, faint), all},
+        {"clear tint", false, SA, ISA, quad(2, 3, 77, 20, clear), all},
+        {"additive", false, SA, ONE, quad(7, 5, 129, 20, white), all},
+        {"additive tinted", false, SA, ONE, quad(0, 0, 131, 25, tint), all},
+        {"one one", false, ONE, ONE, quad(4, 4, 99, 20, tint), all},
+        {"blending off", false, 0, 0, quad(6, 2, 95, 17, tint), all},
+        {"off the left", false, SA, ISA, quad(-37, 3, 130, 20, white), all},
+        {"off the right and bottom", false, SA, ISA, quad(95, 27, 130, 20, tint), all},
+        {"in a viewport", false, SA, ONE, quad(0, 0, 150, 39, white), inner},
+        {"point scaled", false, SA, ISA, quad(2.5f, 1.25f, 151, 37, tint), all},
+        {"point mirrored", false, SA, ONE, quad(4, 2, 130, 20, white, 1, 0, 0, 1), all},
+        {"bilinear stretch", true, SA, ISA, quad(1, 1, 157, 38, white), all},
+        {"bilinear additive tinted", true, SA, ONE, quad(-5.5f, 2.25f, 140, 30, tint), all},
+        {"bilinear turned", true, SA, ONE, turned(80, 20, 120, 30, 0.4f, tint), all},
+        {"bilinear turned in a viewport", true, SA, ISA, turned(60, 22, 150, 45, -0.9f, white), inner},
+        {"point turned", false, SA, ISA, turned(70, 18, 90, 30, 2.5f, faint), all},
+        {"fill", false, SA, ISA, [] { return Quad(3, 3, 140, 30, 0x80FF8040); }, all},
+        {"additive fill", false, SA, ONE, [] { return Quad(-3, -2, 170, 50, 0x60408020); }, all},
+    };
+    struct Target {
+        const char* name;
+        DDPIXELFORMAT format;
+    } targets[] = {{"8888", X8R8G8B8()}, {"565", R5G6B5()}, {"555", X1R5G5B5()}};
+    struct Tex {
+        const char* name;
+        DDPIXELFORMAT format;
+        int w, h;
+    } textures[] = {{"A8R8G8B8 130x20", A8R8G8B8(), 130, 20},
+                    {"A4R4G4B4 64x16", A4R4G4B4(), 64, 16},
+                    {"R5G6B5 40x40", R5G6B5(), 40, 40},
+                    {"A8R8G8B8 1x1", A8R8G8B8(), 1, 1},
+                    {"A8R8G8B8 2x3", A8R8G8B8(), 2, 3}};
+
+    for (const Target& tg : targets) {
+        MakeDevice(kW, kH, tg.format);
+        for (const Tex& tx : textures) {
+            IDirectDrawSurface* tex = MakeTexture(tx.w, tx.h, tx.format);
+            const std::vector<uint32_t> argb = GroupedTexels(tx.w, tx.h, 11);
+            if (tx.format.dwRGBBitCount == 32) {
+                Upload(tex, argb, tx.w);
+            } else {
+                std::vector<uint16_t> px(argb.size());
+                for (size_t i = 0; i < px.size(); i++)
+                    px[i] = (uint16_t)(argb[i] ^ argb[i] >> 16);
+                Upload(tex, px, tx.w);
+            }
+            for (const Case& c : cases) {
+                const bool textured = std::string(c.name).find("fill") == std::string::npos;
+                std::vector<uint8_t> results[2];
+                for (int ref = 0; ref < 2; ref++) {
+                    D3DStandInUseReferencePath(ref == 1);
+                    Rng bg{5};
+                    for (int y = 0; y < kH; y++)
+                        for (int x = 0; x < kW; x++)
+                            target->DebugSetPixel(x, y, bg.Next());
+                    D3DVIEWPORT7 vp = c.viewport;
+                    if (!vp.dwWidth)
+                        vp = D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
+                    ASSERT_EQ(D3D_OK, dev->SetViewport(&vp));
+                    if (c.src) {
+                        Blending(c.src, c.dst);
+                    } else {
+                        ASSERT_EQ(D3D_OK, dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE));
+                    }
+                    ASSERT_EQ(D3D_OK, dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE));
+                    Linear(c.linear);
+                    ASSERT_EQ(D3D_OK, dev->SetTexture(0, textured ? tex : nullptr));
+                    ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLESTRIP, c.vertices()));
+                    const uint8_t* p = target->DebugPixels();
+                    results[ref].assign(p, p + (size_t)target->DebugPitch() * kH);
+                }
+                D3DStandInUseReferencePath(false);
+                if (results[0] == results[1])
+                    continue;
+                const int bpp = tg.format.dwRGBBitCount / 8;
+                for (int y = 0, shown = 0; y < kH && !shown; y++)
+                    for (int x = 0; x < kW && !shown; x++) {
+                        const size_t at = (size_t)y * target->DebugPitch() + (size_t)x * bpp;
+                        uint32_t a = 0, b = 0;
+                        std::memcpy(&a, &results[0][at], bpp);
+                        std::memcpy(&b, &results[1][at], bpp);
+                        if (a != b) {
+                            ADD_FAILURE() << tg.name << ", " << tx.name << ", " << c.name << ": pixel " << x << ","
+                                          << y << " " << std::hex << a << " vs reference " << b;
+                            shown = 1;
+                        }
+                    }
+            }
+            ASSERT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
+            tex->Release();
+        }
+    }
+}
+
+// Same-size blits between two surfaces copy whole rows; what they copy must be
+// the source rectangle's pixels, cut by the clipper, at 16 and 32 bits.
+TEST_F(D3DFixture, SameSizeBlitsCopyTheClippedRows)
+{
+    struct BlitCase {
+        const char* name;
+        RECT dst, src;
+        bool clipper;
+    } cases[] = {
+        {"whole", {0, 0, 37, 21}, {0, 0, 37, 21}, false},
+        {"inner piece", {5, 3, 17, 11}, {9, 2, 21, 10}, false},
+        {"off the left and top", {-6, -4, 14, 9}, {3, 5, 23, 18}, true},
+        {"off the right and bottom", {30, 15, 45, 29}, {0, 0, 15, 14}, true},
+        {"wholly outside", {40, 30, 50, 35}, {0, 0, 10, 5}, true},
+    };
+    for (int bits : {16, 32}) {
+        const DDPIXELFORMAT format = bits == 16 ? R5G6B5() : X8R8G8B8();
+        for (const BlitCase& c : cases) {
+            IDirectDrawSurface* from = MakeSurface(37, 21, DDSCAPS_OFFSCREENPLAIN, format);
+            IDirectDrawSurface* to = MakeSurface(37, 21, DDSCAPS_OFFSCREENPLAIN, format);
+            Rng rng{3};
+            for (int y = 0; y < 21; y++)
+                for (int x = 0; x < 37; x++) {
+                    from->DebugSetPixel(x, y, rng.Next() & (bits == 16 ? 0xFFFF : 0xFFFFFFFF));
+                    to->DebugSetPixel(x, y, 0x1234);
+                }
+            if (c.clipper) {
+                IDirectDrawClipper* clipper = nullptr;
+                ASSERT_EQ(DD_OK, dd->CreateClipper(0, &clipper, nullptr));
+                to->SetClipper(clipper);
+                clipper->Release();
+            }
+            RECT d = c.dst, s = c.src;
+            ASSERT_EQ(DD_OK, to->Blt(&d, from, &s, DDBLT_WAIT, nullptr)) << c.name;
+            for (int y = 0; y < 21; y++)
+                for (int x = 0; x < 37; x++) {
+                    const bool inside = x >= c.dst.left && x < c.dst.right && y >= c.dst.top && y < c.dst.bottom;
+                    const uint32_t want =
+                        inside ? from->DebugGetPixel(c.src.left + x - c.dst.left, c.src.top + y - c.dst.top) : 0x1234;
+                    ASSERT_EQ(want, to->DebugGetPixel(x, y)) << bits << " " << c.name << " at " << x << "," << y;
+                }
+            from->Release();
+            to->Release();
+        }
+    }
+}
+
+} // namespace
