@@ -282,12 +282,14 @@ template <int T, int B> void ShadeBlend8888(const Pipeline& p, uint8_t* dst, con
 #ifdef D3DSW_SSE2
     if constexpr (B != kAnyBlend) {
         // Four pixels at a time in 16-bit lanes, with the rounding of the
-        // scalar code: x / 255 is (x + (x >> 8) + 1) >> 8 for x below 65535.
+        // scalar code; no sum exceeds 255 * 255 + 127.
         const __m128i zero = _mm_setzero_si128();
-        const __m128i c127 = _mm_set1_epi16(127), c255 = _mm_set1_epi16(255), one = _mm_set1_epi16(1);
+        const __m128i c127 = _mm_set1_epi16(127), c255 = _mm_set1_epi16(255);
         const __m128i diffuse = _mm_unpacklo_epi8(_mm_set1_epi32((int)p.flat), zero);
         const __m128i opaque = _mm_set1_epi32((int)0xFF000000u);
-        auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), one), 8); };
+        // x / 255 for any 16-bit x is (x * 0x8081) >> 23.
+        const __m128i magic = _mm_set1_epi16((short)0x8081);
+        auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, magic), 7); };
         auto mul8 = [&](__m128i a, __m128i b) { return div255(_mm_add_epi16(_mm_mullo_epi16(a, b), c127)); };
         auto two = [&](__m128i s, __m128i d) {
             if (T != kWhite)
@@ -325,6 +327,43 @@ template <int T, int B> void ShadeBlend8888(const Pipeline& p, uint8_t* dst, con
         Put<kTarget8888, B>(dst + (size_t)i * 4, Shade<T>(src[i], p.flat), p);
 }
 
+#ifdef D3DSW_SSE2
+// Eight 5-6-5 pixels widened to 0xFFRRGGBB as Pixels<kTarget565>::Load does.
+inline void Widen565x8(const uint8_t* src, uint32_t* out)
+{
+    const __m128i v16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    const __m128i zero = _mm_setzero_si128(), c31 = _mm_set1_epi32(31), c63 = _mm_set1_epi32(63);
+    const __m128i alpha = _mm_set1_epi32((int)0xFF000000u);
+    for (int half = 0; half < 2; half++) {
+        const __m128i v = half ? _mm_unpackhi_epi16(v16, zero) : _mm_unpacklo_epi16(v16, zero);
+        __m128i r = _mm_and_si128(_mm_srli_epi32(v, 11), c31);
+        __m128i g = _mm_and_si128(_mm_srli_epi32(v, 5), c63);
+        __m128i b = _mm_and_si128(v, c31);
+        r = _mm_slli_epi32(_mm_or_si128(_mm_slli_epi32(r, 3), _mm_srli_epi32(r, 2)), 16);
+        g = _mm_slli_epi32(_mm_or_si128(_mm_slli_epi32(g, 2), _mm_srli_epi32(g, 4)), 8);
+        b = _mm_or_si128(_mm_slli_epi32(b, 3), _mm_srli_epi32(b, 2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * half),
+                         _mm_or_si128(_mm_or_si128(r, g), _mm_or_si128(b, alpha)));
+    }
+}
+
+// Eight 32-bit pixels narrowed to 5-6-5 as Pixels<kTarget565>::Store does.
+inline void Narrow565x8(const uint32_t* in, uint8_t* dst)
+{
+    const __m128i mr = _mm_set1_epi32(0xF800), mg = _mm_set1_epi32(0x07E0), mb = _mm_set1_epi32(0x001F);
+    __m128i v[2];
+    for (int half = 0; half < 2; half++) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * half));
+        const __m128i w = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 8), mr),
+                                                    _mm_and_si128(_mm_srli_epi32(p, 5), mg)),
+                                       _mm_and_si128(_mm_srli_epi32(p, 3), mb));
+        // Sign-extended so that the saturating pack keeps every 16-bit value.
+        v[half] = _mm_srai_epi32(_mm_slli_epi32(w, 16), 16);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packs_epi32(v[0], v[1]));
+}
+#endif
+
 // The same onto a 16-bit target: the pixels are widened to 32 bits, blended
 // there and narrowed again (widening then narrowing gives back the pixel).
 template <int K, int T, int B> void ShadeBlendNarrow(const Pipeline& p, uint8_t* dst, const uint32_t* src, int n)
@@ -332,12 +371,27 @@ template <int K, int T, int B> void ShadeBlendNarrow(const Pipeline& p, uint8_t*
     uint32_t wide[64];
     while (n > 0) {
         const int m = std::min(n, 64);
-        if (B != kReplace)
-            for (int i = 0; i < m; i++)
+        int i = 0;
+        if (B != kReplace) {
+#ifdef D3DSW_SSE2
+            if (K == kTarget565)
+                for (; i + 8 <= m; i += 8)
+                    Widen565x8(dst + (size_t)i * 2, wide + i);
+#endif
+            for (; i < m; i++)
                 wide[i] = Pixels<K>::Load(dst + (size_t)i * 2);
-        ShadeBlend8888<T, B>(p, reinterpret_cast<uint8_t*>(wide), src, m);
-        for (int i = 0; i < m; i++)
-            Pixels<K>::Store(dst + (size_t)i * 2, wide[i]);
+        }
+        if (!(T == kWhite && B == kReplace))
+            ShadeBlend8888<T, B>(p, reinterpret_cast<uint8_t*>(wide), src, m);
+        const uint32_t* from = T == kWhite && B == kReplace ? src : wide;
+        i = 0;
+#ifdef D3DSW_SSE2
+        if (K == kTarget565)
+            for (; i + 8 <= m; i += 8)
+                Narrow565x8(from + i, dst + (size_t)i * 2);
+#endif
+        for (; i < m; i++)
+            Pixels<K>::Store(dst + (size_t)i * 2, from[i]);
         dst += (size_t)m * 2;
         src += m;
         n -= m;
