@@ -155,10 +155,13 @@ BENCHMARK(SpritesSDL)->ArgName("bits")->Arg(32)->Arg(16)->Unit(benchmark::kMicro
 constexpr int kQuad = 256, kQuads = 6;
 const Spot kQuadSpots[kQuads] = {{0, 0}, {270, 10}, {530, 20}, {15, 300}, {290, 310}, {540, 330}};
 
+// Second argument: the texture format, 0 A8R8G8B8 holding opaque texels, 1
+// R5G6B5 (what the renderer makes of a picture without alpha).
 void OpaqueQuadsOurs(benchmark::State& state)
 {
     bench::DeviceRig rig(kWidth, kHeight, TargetFormat((int)state.range(0)));
-    IDirectDrawSurface* tex = rig.Texture(kQuad, kQuad, bench::A8R8G8B8(), bench::BackgroundPixels(kQuad, kQuad));
+    IDirectDrawSurface* tex = rig.Texture(kQuad, kQuad, state.range(1) ? bench::R5G6B5() : bench::A8R8G8B8(),
+                                          bench::BackgroundPixels(kQuad, kQuad));
     rig.dev->SetTexture(0, tex);
     rig.Blending(true, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
     rig.Linear(false);
@@ -171,7 +174,10 @@ void OpaqueQuadsOurs(benchmark::State& state)
     tex->Release();
     SetPixels(state, kQuads * kQuad * kQuad);
 }
-BENCHMARK(OpaqueQuadsOurs)->ArgName("bits")->Arg(32)->Arg(16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OpaqueQuadsOurs)
+    ->ArgNames({"bits", "r5g6b5"})
+    ->ArgsProduct({{32, 16}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // memcpy of the same rows: the texture's rows (at the target's pixel size)
 // into the same places of a target of the same pitch.

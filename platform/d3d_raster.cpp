@@ -344,11 +344,18 @@ bool FastQuad(const DrawState& st, Setup& su, const Vert* q, const D3DTLVERTEX* 
     const SpanFunc fn = ChooseSpan(su.pipe, false);
     const RowFunc row = su.pipe.filter == kPoint && pl.s.dx == 65536 ? ChooseRow(su.pipe) : nullptr;
     const Texture* tx = st.texture;
+    // Opaque 5-6-5 texels onto a 5-6-5 target: the rows as they are.
+    const bool copy565 = row && st.target.kind == kTarget565 && su.pipe.tint == kWhite &&
+                         su.pipe.blend == kReplace && !tx->native565.empty();
     for (int64_t y = y0; y < y1; y++) {
         Span sp = MakeSpan(st, pl, ax, ay, (int)x0, (int)y, n);
         if (row) {
             const int64_t tx0 = sp.s >> 16, ty = sp.t >> 16;
             if (tx0 >= 0 && tx0 + n <= tx->width && ty >= 0 && ty < tx->height) {
+                if (copy565) {
+                    std::memcpy(sp.dst, &tx->native565[(size_t)ty * tx->width + (size_t)tx0], (size_t)n * 2);
+                    continue;
+                }
                 row(su.pipe, sp.dst, tx->texels.data() + (size_t)ty * tx->width + (size_t)tx0, n);
                 continue;
             }
@@ -420,6 +427,7 @@ bool BuildTexture(IDirectDrawSurface* surface, Texture* out)
     out->width = w;
     out->height = h;
     out->texels.resize((size_t)w * h);
+    out->native565.clear();
     uint32_t* dst = out->texels.data();
 
     if (f.dwFlags & DDPF_PALETTEINDEXED8) {
@@ -462,8 +470,10 @@ bool BuildTexture(IDirectDrawSurface* surface, Texture* out)
             }
         } else if (f.dwRGBBitCount == 16 && !alphaMask && f.dwRBitMask == 0xF800 && f.dwGBitMask == 0x07E0 &&
                    f.dwBBitMask == 0x001F) {
+            out->native565.resize((size_t)w * h);
             for (int y = 0; y < h; y++) {
                 const uint8_t* row = pixels + (size_t)y * pitch;
+                std::memcpy(&out->native565[(size_t)y * w], row, (size_t)w * 2);
                 for (int x = 0; x < w; x++) {
                     uint32_t v = (uint32_t)row[2 * x] | (uint32_t)row[2 * x + 1] << 8;
                     uint32_t r = v >> 11, g = (v >> 5) & 63, b = v & 31;

@@ -34,6 +34,8 @@ struct Texture {
     int width = 0;
     int height = 0;
     bool opaque = false; // every alpha is 255
+    // An R5G6B5 surface's own pixels, copied as they are onto 5-6-5 targets.
+    std::vector<uint16_t> native565;
     uint32_t writeCount = 0; // the surface's count when made
 };
 

@@ -164,6 +164,50 @@ TEST_F(D3DFixture, FastPathsMatchTheReferenceLoop)
     }
 }
 
+// Opaque R5G6B5 textures at unit scale onto a 5-6-5 target copy their rows as
+// they are; the result must be what the reference loop draws, also clipped.
+TEST_F(D3DFixture, NativeRowsOfR5G6B5TexturesMatchTheReference)
+{
+    MakeDevice(kW, kH, R5G6B5());
+    IDirectDrawSurface* tex = MakeTexture(40, 24, R5G6B5());
+    std::vector<uint16_t> px(40 * 24);
+    Rng rng{17};
+    for (uint16_t& v : px)
+        v = (uint16_t)rng.Next();
+    Upload(tex, px, 40);
+    struct Place {
+        float x, y;
+        int u0, v0, u1, v1; // texels
+    } places[] = {{3, 2, 0, 0, 40, 24}, {-7, -3, 0, 0, 40, 24}, {140, 30, 0, 0, 40, 24}, {50, 9, 5, 3, 37, 20}};
+    for (const Place& pl : places) {
+        std::vector<uint8_t> results[2];
+        int fast[2];
+        for (int ref = 0; ref < 2; ref++) {
+            D3DStandInUseReferencePath(ref == 1);
+            for (int y = 0; y < kH; y++)
+                for (int x = 0; x < kW; x++)
+                    target->DebugSetPixel(x, y, (uint32_t)(x * 31 + y * 7));
+            Blending(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+            Linear(false);
+            ASSERT_EQ(D3D_OK, dev->SetTexture(0, tex));
+            const int before = D3DStandInFastQuadCount();
+            ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLESTRIP,
+                                   Quad(pl.x, pl.y, (float)(pl.u1 - pl.u0), (float)(pl.v1 - pl.v0), 0xFFFFFFFF,
+                                        pl.u0 / 40.f, pl.v0 / 24.f, pl.u1 / 40.f, pl.v1 / 24.f)));
+            fast[ref] = D3DStandInFastQuadCount() - before;
+            results[ref].assign(target->DebugPixels(), target->DebugPixels() + (size_t)target->DebugPitch() * kH);
+        }
+        D3DStandInUseReferencePath(false);
+        EXPECT_EQ(1, fast[0]) << pl.x << "," << pl.y;
+        EXPECT_TRUE(results[0] == results[1]) << pl.x << "," << pl.y;
+    }
+    // The last piece's corners hold the texture's own values.
+    EXPECT_EQ(px[3 * 40 + 5], target->DebugGetPixel(50, 9));
+    EXPECT_EQ(px[19 * 40 + 36], target->DebugGetPixel(81, 25));
+    ASSERT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
+    tex->Release();
+}
+
 // Same-size blits between two surfaces copy whole rows; what they copy must be
 // the source rectangle's pixels, cut by the clipper, at 16 and 32 bits.
 TEST_F(D3DFixture, SameSizeBlitsCopyTheClippedRows)
