@@ -279,6 +279,10 @@ void RasterTriangle(const DrawState& st, Setup& su, const Tri& t, int ax, int ay
     // Edge e is covered where K + m * x > 0; K includes 1 for top and left
     // edges, which own the pixel centres lying exactly on them.
     int64_t K[3], step[3], m[3];
+    // Where m is not 0 the row's bound on x comes from F = floor(-K / |m|),
+    // stepped from row to row with its remainder R (0 <= R < |m|), exactly and
+    // without a division per row.
+    int64_t F[3] = {}, R[3] = {}, n[3] = {}, fStep[3] = {}, rStep[3] = {};
     for (int e = 0; e < 3; e++) {
         const Vert& p = *t.v[e];
         const Vert& q = *t.v[(e + 1) % 3];
@@ -287,17 +291,32 @@ void RasterTriangle(const DrawState& st, Setup& su, const Tri& t, int ax, int ay
         K[e] = dx * (256 * y0 - p.Y) + dy * p.X + topLeft;
         step[e] = 256 * dx;
         m[e] = -256 * dy;
+        if (m[e] != 0) {
+            n[e] = m[e] > 0 ? m[e] : -m[e];
+            F[e] = FloorDiv(-K[e], n[e]);
+            R[e] = -K[e] - F[e] * n[e];
+            fStep[e] = FloorDiv(-step[e], n[e]);
+            rStep[e] = -step[e] - fStep[e] * n[e];
+        }
     }
     for (int64_t y = y0; y < y1; y++) {
         int64_t xl = st.clipLeft, xr = st.clipRight;
         for (int e = 0; e < 3; e++) {
             if (m[e] > 0)
-                xl = std::max(xl, FloorDiv(-K[e], m[e]) + 1);
+                xl = std::max(xl, F[e] + 1); // x > -K / m
             else if (m[e] < 0)
-                xr = std::min(xr, CeilDiv(K[e], -m[e]));
+                xr = std::min(xr, -F[e]); // x < K / -m
             else if (K[e] <= 0)
                 xr = xl;
             K[e] += step[e];
+            if (m[e] != 0) {
+                F[e] += fStep[e];
+                R[e] += rStep[e];
+                if (R[e] >= n[e]) {
+                    R[e] -= n[e];
+                    F[e]++;
+                }
+            }
         }
         if (xl < xr)
             fn(su.pipe, MakeSpan(st, pl, ax, ay, (int)xl, (int)y, (int)(xr - xl)));

@@ -147,22 +147,34 @@ inline uint32_t SampleLinear(const Texture& tx, int64_t s, int64_t t)
 {
     s -= 0x8000;
     t -= 0x8000;
-    // Positions stay within +-2^44, so texel indices fit in 32 bits.
-    const int w = tx.width - 1, h = tx.height - 1;
-    const int xs = (int)(s >> 16), ys = (int)(t >> 16);
     const uint32_t fx = (uint32_t)(s >> 8) & 0xFF, fy = (uint32_t)(t >> 8) & 0xFF;
-    const int x0 = std::min(std::max(xs, 0), w), x1 = std::min(std::max(xs + 1, 0), w);
-    const int y0 = std::min(std::max(ys, 0), h), y1 = std::min(std::max(ys + 1, 0), h);
-    const uint32_t* r0 = tx.texels.data() + (size_t)y0 * tx.width;
-    const uint32_t* r1 = tx.texels.data() + (size_t)y1 * tx.width;
 #ifdef D3DSW_SSE2
-    // Both rows at once in 16-bit lanes: (left * (256 - fx) + right * fx) >> 8,
-    // then the same down the column; every sum stays below 65536.
     const __m128i zero = _mm_setzero_si128();
-    const __m128i left = _mm_unpacklo_epi8(
-        _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)r0[x0]), _mm_cvtsi32_si128((int)r1[x0])), zero);
-    const __m128i right = _mm_unpacklo_epi8(
-        _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)r0[x1]), _mm_cvtsi32_si128((int)r1[x1])), zero);
+    __m128i left, right; // 16-bit lanes: the upper row's texel, then the lower row's
+    if ((uint64_t)s < (uint64_t)(tx.width - 1) << 16 && (uint64_t)t < (uint64_t)(tx.height - 1) << 16) {
+        // All four texels inside: two neighbours from each row at once.
+        const uint32_t* p = tx.texels.data() + (size_t)(t >> 16) * tx.width + (size_t)(s >> 16);
+        const __m128i both = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + tx.width)));
+        left = _mm_unpacklo_epi8(both, zero);
+        right = _mm_unpackhi_epi8(both, zero);
+    } else {
+#endif
+        // Positions stay within +-2^44, so texel indices fit in 32 bits.
+        const int w = tx.width - 1, h = tx.height - 1;
+        const int xs = (int)(s >> 16), ys = (int)(t >> 16);
+        const int x0 = std::min(std::max(xs, 0), w), x1 = std::min(std::max(xs + 1, 0), w);
+        const int y0 = std::min(std::max(ys, 0), h), y1 = std::min(std::max(ys + 1, 0), h);
+        const uint32_t* r0 = tx.texels.data() + (size_t)y0 * tx.width;
+        const uint32_t* r1 = tx.texels.data() + (size_t)y1 * tx.width;
+#ifdef D3DSW_SSE2
+        left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128((int)r0[x0]), _mm_cvtsi32_si128((int)r1[x0])),
+                                 zero);
+        right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128((int)r0[x1]), _mm_cvtsi32_si128((int)r1[x1])),
+                                  zero);
+    }
+    // (left * (256 - fx) + right * fx) >> 8 for both rows, then the same down
+    // the column; every sum stays below 65536.
     const __m128i rows = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16((short)(256 - fx))),
                                                       _mm_mullo_epi16(right, _mm_set1_epi16((short)fx))),
                                         8);

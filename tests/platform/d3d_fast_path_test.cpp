@@ -208,6 +208,53 @@ TEST_F(D3DFixture, NativeRowsOfR5G6B5TexturesMatchTheReference)
     tex->Release();
 }
 
+// Triangle rows are bounded by stepping each edge from row to row; the pixels
+// covered must be exactly those whose centre passes all three edge tests
+// (top and left edges owning centres on them), also for long, thin,
+// off-target and nearly flat triangles.
+TEST_F(D3DFixture, SteppedEdgesCoverExactlyThePixelCentresInside)
+{
+    constexpr int w = 64, h = 48;
+    MakeDevice(w, h, X8R8G8B8());
+    ASSERT_EQ(D3D_OK, dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE));
+    Rng rng{2024};
+    auto coord = [&](int range, int offset) { return (float)((int)(rng.Next() % (uint32_t)(range * 64)) - offset * 64) / 64.0f; };
+    for (int i = 0; i < 300; i++) {
+        std::vector<D3DTLVERTEX> v;
+        for (int k = 0; k < 3; k++) {
+            const bool far = i % 7 == 0;
+            v.push_back(V(far ? coord(400, 170) : coord(90, 13), far ? coord(300, 120) : coord(70, 11), 0xFFFFFFFF));
+        }
+        if (i % 5 == 0) // whole pixels: edges through pixel centres
+            for (D3DTLVERTEX& p : v) {
+                p.sx = std::floor(p.sx);
+                p.sy = std::floor(p.sy);
+            }
+        if (i % 11 == 0) // nearly flat
+            v[2].sy = v[0].sy + (v[1].sy - v[0].sy) * 0.5f + 1.0f / 64;
+        FillTarget(0);
+        ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLELIST, v));
+        int64_t X[3], Y[3];
+        for (int k = 0; k < 3; k++) {
+            X[k] = std::llround((double)v[k].sx * 256.0);
+            Y[k] = std::llround((double)v[k].sy * 256.0);
+        }
+        const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+        const int order[3] = {0, area > 0 ? 1 : 2, area > 0 ? 2 : 1};
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                bool inside = area != 0;
+                for (int e = 0; e < 3 && inside; e++) {
+                    const int a = order[e], b = order[(e + 1) % 3];
+                    const int64_t dx = X[b] - X[a], dy = Y[b] - Y[a];
+                    const int64_t topLeft = dy < 0 || (dy == 0 && dx > 0) ? 1 : 0;
+                    inside = dx * (256 * y - Y[a]) - dy * (256 * x - X[a]) + topLeft > 0;
+                }
+                ASSERT_EQ(inside ? 0xFFFFFFu : 0u, Rgb(x, y)) << "triangle " << i << " pixel " << x << "," << y;
+            }
+    }
+}
+
 // Same-size blits between two surfaces copy whole rows; what they copy must be
 // the source rectangle's pixels, cut by the clipper, at 16 and 32 bits.
 TEST_F(D3DFixture, SameSizeBlitsCopyTheClippedRows)
