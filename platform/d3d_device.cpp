@@ -129,6 +129,10 @@ struct D3DDeviceState {
     DWORD stageStates[32] = {};
     bool inScene = false;
     bool drawnInScene = false;
+    // The target layout last worked out, and the format it was worked out for.
+    DDPIXELFORMAT describedFormat{};
+    d3dsw::Target described;
+    bool describedOk = false;
 
     void ResetViewport()
     {
@@ -161,8 +165,14 @@ struct D3DDeviceState {
     // The states one primitive is drawn with.
     bool MakeDrawState(d3dsw::DrawState* st)
     {
-        if (!d3dsw::DescribeTarget(D3DSurfaceAccess::Format(target), &st->target))
+        const DDPIXELFORMAT& format = D3DSurfaceAccess::Format(target);
+        if (!describedOk || std::memcmp(&format, &describedFormat, sizeof format) != 0) {
+            describedOk = d3dsw::DescribeTarget(format, &described);
+            describedFormat = format;
+        }
+        if (!describedOk)
             return false;
+        st->target = described;
         st->target.pixels = D3DSurfaceAccess::Pixels(target);
         st->target.pitch = D3DSurfaceAccess::Pitch(target);
         st->target.width = D3DSurfaceAccess::Width(target);
@@ -479,6 +489,10 @@ HRESULT IDirect3DDevice7::SetTexture(DWORD stage, IDirectDrawSurface7* texture)
         return hr;
     if (stage != 0)
         return DDERR_INVALIDPARAMS;
+    if (texture && texture == mState->texture) {
+        mState->Sampled(); // the same texture again: checked when it was set
+        return D3D_OK;
+    }
     if (texture) {
         if (!(D3DSurfaceAccess::Caps(texture) & DDSCAPS_TEXTURE))
             return DDERR_INVALIDCAPS;
