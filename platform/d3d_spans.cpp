@@ -437,13 +437,26 @@ template <int K, int F, int T, int B> void SpanLoop(const Pipeline& p, const Spa
         uint32_t texels[64];
         for (int done = 0; done < sp.count;) {
             const int m = std::min(sp.count - done, 64);
-            for (int i = 0; i < m; i++) {
-                if (F == kNoTexture) {
-                    texels[i] = p.flat;
-                } else {
-                    texels[i] = F == kPoint ? SamplePoint(*tx, s, t) : SampleLinear(*tx, s, t);
-                    s += sp.dsdx;
-                    t += sp.dtdx;
+            bool inside = false;
+            if (F == kPoint) {
+                // Every sample of the run inside the texture: no clamping.
+                const int64_t sLast = s + (m - 1) * sp.dsdx, tLast = t + (m - 1) * sp.dtdx;
+                inside = std::min(s, sLast) >= 0 && (std::max(s, sLast) >> 16) < tx->width &&
+                         std::min(t, tLast) >= 0 && (std::max(t, tLast) >> 16) < tx->height;
+            }
+            if (inside) {
+                const uint32_t* texels0 = tx->texels.data();
+                for (int i = 0; i < m; i++, s += sp.dsdx, t += sp.dtdx)
+                    texels[i] = texels0[(size_t)(t >> 16) * tx->width + (size_t)(s >> 16)];
+            } else {
+                for (int i = 0; i < m; i++) {
+                    if (F == kNoTexture) {
+                        texels[i] = p.flat;
+                    } else {
+                        texels[i] = F == kPoint ? SamplePoint(*tx, s, t) : SampleLinear(*tx, s, t);
+                        s += sp.dsdx;
+                        t += sp.dtdx;
+                    }
                 }
             }
             ShadeBlend<K, F == kNoTexture ? (int)kWhite : T, B>(p, dst, texels, m);

@@ -81,6 +81,8 @@ TEST_F(D3DFixture, FastPathsMatchTheReferenceLoop)
         {"in a viewport", false, SA, ONE, quad(0, 0, 150, 39, white), inner},
         {"point scaled", false, SA, ISA, quad(2.5f, 1.25f, 151, 37, tint), all},
         {"point mirrored", false, SA, ONE, quad(4, 2, 130, 20, white, 1, 0, 0, 1), all},
+        {"point past the texture", false, SA, ISA, quad(3, 2, 120, 30, tint, -0.25f, -0.2f, 1.3f, 1.25f), all},
+        {"bilinear past the texture", true, SA, ONE, quad(3, 2, 120, 30, white, -0.25f, 1.25f, 1.3f, -0.2f), all},
         {"bilinear stretch", true, SA, ISA, quad(1, 1, 157, 38, white), all},
         {"bilinear additive tinted", true, SA, ONE, quad(-5.5f, 2.25f, 140, 30, tint), all},
         {"bilinear turned", true, SA, ONE, turned(80, 20, 120, 30, 0.4f, tint), all},
