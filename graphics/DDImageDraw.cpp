@@ -222,7 +222,7 @@ void DDImage::FillScanLinesWithCoverage(const ScanLineSpan* spans, int count, co
             if (span.y < 0 || span.y >= s.height || span.y < coverY || span.y - coverY >= coverHeight)
                 continue;
             const int from = std::max({span.x, 0, coverX});
-            const int to = std::min({(int64_t)span.x + span.width, (int64_t)s.width, (int64_t)coverX + coverWidth}) ;
+            const int to = (int)std::min({(int64_t)span.x + span.width, (int64_t)s.width, (int64_t)coverX + coverWidth});
             const uint8_t* row = coverage + (size_t)(span.y - coverY) * coverWidth;
             for (int X = from; X < to; X++) {
                 const uint32_t k = ((row[X - coverX] + 1u) * a) >> 8;
