@@ -9,6 +9,8 @@
 #include "graphics/SurfacePixels.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <vector>
 
@@ -183,26 +185,33 @@ void DDImage::FillScanLinesWithCoverage(const ScanLineSpan* spans, int count, co
         return;
     if (Is3DTarget()) {
         // Filled into a picture the size of the spans' bounding box, then blitted. The
-        // spans are moved in a copy: the caller's array stays as it was.
-        int minX = spans[0].x, maxX = spans[0].x + spans[0].width - 1, minY = spans[0].y, maxY = spans[0].y;
+        // spans are moved in a copy: the caller's array stays as it was. The box is cut
+        // to the image, so stray spans cannot ask for a huge picture.
+        int64_t minX = spans[0].x, maxX = (int64_t)spans[0].x + spans[0].width - 1;
+        int64_t minY = spans[0].y, maxY = spans[0].y;
         for (int i = 1; i < count; i++) {
-            minX = std::min(minX, spans[i].x);
-            maxX = std::max(maxX, spans[i].x + spans[i].width - 1);
-            minY = std::min(minY, spans[i].y);
-            maxY = std::max(maxY, spans[i].y);
+            minX = std::min<int64_t>(minX, spans[i].x);
+            maxX = std::max<int64_t>(maxX, (int64_t)spans[i].x + spans[i].width - 1);
+            minY = std::min<int64_t>(minY, spans[i].y);
+            maxY = std::max<int64_t>(maxY, spans[i].y);
         }
-        if (maxX < minX)
+        minX = std::max<int64_t>(minX, 0), minY = std::max<int64_t>(minY, 0);
+        maxX = std::min<int64_t>(maxX, mWidth - 1), maxY = std::min<int64_t>(maxY, mHeight - 1);
+        if (maxX < minX || maxY < minY)
             return;
+        const int left = (int)minX, top = (int)minY, w = (int)(maxX - minX + 1), h = (int)(maxY - minY + 1);
         std::vector<ScanLineSpan> moved(spans, spans + count);
         for (ScanLineSpan& s : moved) {
-            s.x -= minX;
-            s.y -= minY;
+            s.x = (int)std::max<int64_t>((int64_t)s.x - left, INT32_MIN);
+            s.y = (int)std::max<int64_t>((int64_t)s.y - top, INT32_MIN);
         }
         MemoryImage temp;
-        temp.Create(maxX - minX + 1, maxY - minY + 1);
-        temp.FillScanLinesWithCoverage(moved.data(), count, color, mode, coverage, coverX - minX, coverY - minY,
+        temp.Create(w, h);
+        temp.FillScanLinesWithCoverage(moved.data(), count, color, mode, coverage,
+                                       (int)std::clamp<int64_t>((int64_t)coverX - left, INT32_MIN, INT32_MAX),
+                                       (int)std::clamp<int64_t>((int64_t)coverY - top, INT32_MIN, INT32_MAX),
                                        coverWidth, coverHeight);
-        Blt(&temp, minX, minY, Rect(0, 0, maxX - minX + 1, maxY - minY + 1), Color::White, mode);
+        Blt(&temp, left, top, Rect(0, 0, w, h), Color::White, mode);
         return;
     }
     GetSurface();
@@ -219,13 +228,14 @@ void DDImage::FillScanLinesWithCoverage(const ScanLineSpan* spans, int count, co
         for (int i = 0; i < count; i++) {
             const ScanLineSpan& span = spans[i];
             // Only pixels inside the surface and the coverage map are touched.
-            if (span.y < 0 || span.y >= s.height || span.y < coverY || span.y - coverY >= coverHeight)
+            const int64_t coverRow = (int64_t)span.y - coverY;
+            if (span.y < 0 || span.y >= s.height || coverRow < 0 || coverRow >= coverHeight)
                 continue;
             const int from = std::max({span.x, 0, coverX});
             const int to = (int)std::min({(int64_t)span.x + span.width, (int64_t)s.width, (int64_t)coverX + coverWidth});
-            const uint8_t* row = coverage + (size_t)(span.y - coverY) * coverWidth;
+            const uint8_t* row = coverage + (size_t)coverRow * (size_t)coverWidth;
             for (int X = from; X < to; X++) {
-                const uint32_t k = ((row[X - coverX] + 1u) * a) >> 8;
+                const uint32_t k = ((row[(int64_t)X - coverX] + 1u) * a) >> 8;
                 const uint32_t d = s.Get(X, span.y);
                 uint32_t out = 0;
                 for (int ch = 0; ch < 3; ch++) {

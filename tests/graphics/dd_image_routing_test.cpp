@@ -292,6 +292,12 @@ TEST(DDImageRouting, CoverageFillOnThe3DTargetKeepsTheCallersSpans)
     EXPECT_EQ(5, spans[0].y);
     EXPECT_EQ(12, spans[1].x);
     EXPECT_EQ(locks, DDrawTestCallCount("Lock"));
+    // Spans far past the image make no picture beyond the image's size.
+    Prepare(t, Dest::Target3D);
+    ScanLineSpan stray[2] = {{-2000000000, -2000000000, 2147483647}, {2000000000, 5, 2147483647}};
+    t.image.FillScanLinesWithCoverage(stray, 2, Color::White, 0, coverage.data(), 0, 0, 32, 16);
+    Restore(t);
+    EXPECT_EQ(-2000000000, stray[0].x);
 }
 
 TEST(DDImageRouting, PalettizeReplacesTheSurfaceOnlyWhenItConverts)
