@@ -1,6 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+char gScratchHome[] = "/tmp/lumo-test-home-XXXXXX";
+pid_t gScratchOwner = 0;
+
+// Also when a test ends the program with exit(); a forked death-test child leaves
+// its parent's folder alone.
+void RemoveScratchHome()
+{
+    if (getpid() != gScratchOwner)
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(gScratchHome, ignored);
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -11,6 +30,17 @@ int main(int argc, char** argv)
     setenv("LUMO_TEST_DATA", LUMO_TEST_DATA_DEFAULT, 0);
     setenv("LUMO_SOURCE_DIR", LUMO_SOURCE_DIR_DEFAULT, 0);
     setenv("LUMO_BINARY_DIR", LUMO_BINARY_DIR_DEFAULT, 0);
+    // Settings, saves and the registry go to a scratch home, never the user's.
+    if (mkdtemp(gScratchHome) != nullptr) {
+        gScratchOwner = getpid();
+        std::atexit(RemoveScratchHome);
+        const std::string home = gScratchHome;
+        std::filesystem::create_directories(home + "/.config");
+        std::filesystem::create_directories(home + "/.local/share");
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    }
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
