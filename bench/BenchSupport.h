@@ -239,7 +239,7 @@ inline void NoPresent(const DDrawFrame&) {}
 // it, presenting to nothing.
 struct DisplayRig {
     Lumo::LumoAppBase app;
-    Lumo::DDInterface* display = nullptr;
+    Lumo::DDInterface* display = nullptr; // owned by the application, which deletes it after its images
 
     DisplayRig(int bits, int w, int h)
     {
@@ -258,13 +258,6 @@ struct DisplayRig {
         display->mIs3D = true;
         if (display->Init(nullptr, true) != 0 || !display->mD3DInterface)
             Fail(display->mErrorText.c_str());
-    }
-    ~DisplayRig()
-    {
-        app.mDDInterface = nullptr;
-        delete display;
-        D3DStandInReset();
-        DDrawTestReset();
     }
     DisplayRig(const DisplayRig&) = delete;
     DisplayRig& operator=(const DisplayRig&) = delete;
