@@ -380,34 +380,38 @@ inline void Narrow565x8(const uint32_t* in, uint8_t* dst)
 // there and narrowed again (widening then narrowing gives back the pixel).
 template <int K, int T, int B> void ShadeBlendNarrow(const Pipeline& p, uint8_t* dst, const uint32_t* src, int n)
 {
-    uint32_t wide[64];
-    while (n > 0) {
-        const int m = std::min(n, 64);
-        int i = 0;
-        if (B != kReplace) {
+    int i = 0;
 #ifdef D3DSW_SSE2
-            if (K == kTarget565)
-                for (; i + 8 <= m; i += 8)
-                    Widen565x8(dst + (size_t)i * 2, wide + i);
-#endif
-            for (; i < m; i++)
-                wide[i] = Pixels<K>::Load(dst + (size_t)i * 2);
+    if constexpr (K == kTarget565 && B != kAnyBlend) {
+        // Eight pixels at a time; runs of clear texels are skipped and opaque
+        // white ones stored without reading the target.
+        const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32((int)0xFF000000u);
+        for (; i + 8 <= n; i += 8) {
+            uint8_t* out = dst + (size_t)i * 2;
+            if (B == kNormal || B == kAdd || (B == kReplace && T == kWhite)) {
+                const __m128i a0 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), opaque);
+                const __m128i a1 =
+                    _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4)), opaque);
+                if (B != kReplace && (_mm_movemask_epi8(_mm_cmpeq_epi32(a0, zero)) &
+                                      _mm_movemask_epi8(_mm_cmpeq_epi32(a1, zero))) == 0xFFFF)
+                    continue;
+                if (T == kWhite && (B == kReplace || (B == kNormal && (_mm_movemask_epi8(_mm_cmpeq_epi32(a0, opaque)) &
+                                                                       _mm_movemask_epi8(_mm_cmpeq_epi32(a1, opaque))) ==
+                                                                          0xFFFF))) {
+                    Narrow565x8(src + i, out);
+                    continue;
+                }
+            }
+            uint32_t wide[8];
+            if (B != kReplace)
+                Widen565x8(out, wide);
+            ShadeBlend8888<T, B>(p, reinterpret_cast<uint8_t*>(wide), src + i, 8);
+            Narrow565x8(wide, out);
         }
-        if (!(T == kWhite && B == kReplace))
-            ShadeBlend8888<T, B>(p, reinterpret_cast<uint8_t*>(wide), src, m);
-        const uint32_t* from = T == kWhite && B == kReplace ? src : wide;
-        i = 0;
-#ifdef D3DSW_SSE2
-        if (K == kTarget565)
-            for (; i + 8 <= m; i += 8)
-                Narrow565x8(from + i, dst + (size_t)i * 2);
-#endif
-        for (; i < m; i++)
-            Pixels<K>::Store(dst + (size_t)i * 2, from[i]);
-        dst += (size_t)m * 2;
-        src += m;
-        n -= m;
     }
+#endif
+    for (; i < n; i++)
+        Put<K, B>(dst + (size_t)i * 2, Shade<T>(src[i], p.flat), p);
 }
 
 template <int K, int T, int B> void ShadeBlend(const Pipeline& p, uint8_t* dst, const uint32_t* src, int n)
