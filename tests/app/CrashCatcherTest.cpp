@@ -7,6 +7,7 @@
 #include "platform/input_inject.h"
 #include "platform/win32.h"
 #include "platform/winsock.h"
+#include "support/LoopbackServer.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -181,67 +182,6 @@ TEST_F(CrashWindowTest, WithoutAServerOnlyClosingIsOffered)
     EXPECT_EQ(Clipboard(), "");
 }
 
-// Takes one request (head and Content-Length body) and answers 200.
-class ReportServer {
-public:
-    ReportServer()
-    {
-        mListener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in at;
-        std::memset(&at, 0, sizeof at);
-        at.sin_family = AF_INET;
-        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(0, ::bind(mListener, reinterpret_cast<sockaddr*>(&at), sizeof at));
-        EXPECT_EQ(0, ::listen(mListener, 1));
-        socklen_t size = sizeof at;
-        ::getsockname(mListener, reinterpret_cast<sockaddr*>(&at), &size);
-        mPort = ntohs(at.sin_port);
-        mThread = std::thread([this] { Serve(); });
-    }
-    ~ReportServer()
-    {
-        ::shutdown(mListener, SHUT_RDWR); // ends a wait for a connection that never came
-        if (mThread.joinable())
-            mThread.join();
-        ::close(mListener);
-    }
-    int Port() const { return mPort; }
-    std::string Request()
-    {
-        if (mThread.joinable())
-            mThread.join();
-        return mRequest;
-    }
-
-private:
-    void Serve()
-    {
-        int c = ::accept(mListener, nullptr, nullptr);
-        if (c < 0)
-            return;
-        char piece[4096];
-        size_t wanted = std::string::npos;
-        while (wanted == std::string::npos || mRequest.size() < wanted) {
-            ssize_t got = ::recv(c, piece, sizeof piece, 0);
-            if (got <= 0)
-                break;
-            mRequest.append(piece, (size_t)got);
-            size_t head = mRequest.find("\r\n\r\n");
-            size_t length = mRequest.find("Content-Length: ");
-            if (wanted == std::string::npos && head != std::string::npos && length != std::string::npos)
-                wanted = head + 4 + std::stoul(mRequest.substr(length + 16));
-        }
-        const char answer[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nOK";
-        ::send(c, answer, sizeof answer - 1, MSG_NOSIGNAL);
-        ::close(c);
-    }
-
-    int mListener = -1;
-    int mPort = 0;
-    std::string mRequest;
-    std::thread mThread;
-};
-
 TEST_F(CrashWindowTest, SendReportUploadsTheFormWithTheDemo)
 {
     TempDir folder;
@@ -250,9 +190,9 @@ TEST_F(CrashWindowTest, SendReportUploadsTheFormWithTheDemo)
         std::ofstream out(demo, std::ios::binary);
         out << std::string("DEMO\0\x01\x02", 7);
     }
-    ReportServer server;
+    OneShotServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nOK");
     CrashWindowInput input = SampleInput();
-    input.server = "127.0.0.1:" + std::to_string(server.Port());
+    input.server = server.Address();
     input.attachDemo = true;
     input.attachmentPath = demo;
     mAnswers["Fatal Error!"] = {IDYES};
@@ -282,19 +222,8 @@ TEST_F(CrashWindowTest, SendReportUploadsTheFormWithTheDemo)
 
 TEST_F(CrashWindowTest, FailedUploadOffersRetryUntilCancelled)
 {
-    // A port nobody listens on.
-    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in at;
-    std::memset(&at, 0, sizeof at);
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(0, ::bind(probe, reinterpret_cast<sockaddr*>(&at), sizeof at));
-    socklen_t size = sizeof at;
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&at), &size);
-    ::close(probe);
-
     CrashWindowInput input = SampleInput();
-    input.server = "127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+    input.server = "127.0.0.1:" + std::to_string(UnusedLoopbackPort()); // nobody listens
     mAnswers["Fatal Error!"] = {IDYES};
     mAnswers["Error Details"] = {IDOK};
     mAnswers["Connection Failed"] = {IDRETRY, IDCANCEL};

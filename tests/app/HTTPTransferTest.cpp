@@ -1,85 +1,16 @@
 // The HTTP client against a small server on 127.0.0.1 run by the test.
 #include "app/HTTPTransfer.h"
+#include "support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 using namespace Lumo;
 
 namespace {
-
-// Accepts one connection, reads the request head, sends the answer, then keeps
-// the connection open until the client closes it (keepOpen) or closes it.
-class OneShotServer {
-public:
-    OneShotServer(std::string answer, bool keepOpen, bool answer_ = true)
-        : mAnswer(std::move(answer)), mKeepOpen(keepOpen), mSendAnswer(answer_)
-    {
-        mListener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in at;
-        std::memset(&at, 0, sizeof at);
-        at.sin_family = AF_INET;
-        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(0, ::bind(mListener, reinterpret_cast<sockaddr*>(&at), sizeof at));
-        EXPECT_EQ(0, ::listen(mListener, 1));
-        socklen_t size = sizeof at;
-        ::getsockname(mListener, reinterpret_cast<sockaddr*>(&at), &size);
-        mPort = ntohs(at.sin_port);
-        mThread = std::thread([this] { Serve(); });
-    }
-    ~OneShotServer()
-    {
-        mThread.join();
-        ::close(mListener);
-    }
-    int Port() const { return mPort; }
-    // Once GotRequest() is true the request text no longer changes.
-    bool GotRequest() const { return mGotRequest; }
-    std::string Request() const { return mGotRequest ? mRequest : std::string(); }
-
-private:
-    void Serve()
-    {
-        int c = ::accept(mListener, nullptr, nullptr);
-        if (c < 0)
-            return;
-        char piece[512];
-        while (mRequest.find("\r\n\r\n") == std::string::npos) {
-            ssize_t got = ::recv(c, piece, sizeof piece, 0);
-            if (got <= 0)
-                break;
-            mRequest.append(piece, static_cast<size_t>(got));
-        }
-        mGotRequest = true;
-        if (mSendAnswer) {
-            size_t at = 0;
-            while (at < mAnswer.size()) {
-                ssize_t sent = ::send(c, mAnswer.data() + at, mAnswer.size() - at, MSG_NOSIGNAL);
-                if (sent <= 0)
-                    break;
-                at += static_cast<size_t>(sent);
-            }
-        }
-        if (mKeepOpen)
-            while (::recv(c, piece, sizeof piece, 0) > 0) {
-            }
-        ::close(c);
-    }
-
-    std::string mAnswer;
-    bool mKeepOpen;
-    bool mSendAnswer;
-    int mListener = -1;
-    int mPort = 0;
-    std::string mRequest;
-    std::atomic<bool> mGotRequest{false};
-    std::thread mThread;
-};
 
 const char* kRequest = "POST /report HTTP/1.1\r\nHost: localhost\r\nContent-Length: 4\r\n\r\nbody";
 
@@ -90,7 +21,7 @@ struct Outcome {
 
 Outcome Transfer(OneShotServer& server)
 {
-    gCrashReportServer = "127.0.0.1:" + std::to_string(server.Port());
+    gCrashReportServer = server.Address();
     HTTPTransfer transfer;
     transfer.SendRequestString(kRequest);
     transfer.WaitFor();
@@ -167,16 +98,7 @@ TEST(HTTPTransfer, ConnectionFailuresAndAbort)
 {
     {
         // A port nobody listens on: the listener is closed before connecting.
-        int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in at;
-        std::memset(&at, 0, sizeof at);
-        at.sin_family = AF_INET;
-        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(0, ::bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at));
-        socklen_t size = sizeof at;
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&at), &size);
-        ::close(s);
-        gCrashReportServer = "127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+        gCrashReportServer = "127.0.0.1:" + std::to_string(UnusedLoopbackPort());
         HTTPTransfer t;
         t.SendRequestString(kRequest);
         t.WaitFor();
@@ -192,7 +114,7 @@ TEST(HTTPTransfer, ConnectionFailuresAndAbort)
     {
         // The server takes the request and never answers: an abort ends the wait.
         OneShotServer server("", true, false);
-        gCrashReportServer = "127.0.0.1:" + std::to_string(server.Port());
+        gCrashReportServer = server.Address();
         HTTPTransfer t;
         t.SendRequestString(kRequest);
         while (!server.GotRequest() && t.running)
