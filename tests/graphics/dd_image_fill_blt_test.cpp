@@ -6,21 +6,9 @@
 #include <gtest/gtest.h>
 
 using namespace Lumo;
+using LumoTest::PerFormat;
 using LumoTest::SurfaceFormat;
 using LumoTest::SurfaceTest;
-
-namespace {
-
-// One expected value per format: 5-6-5, 5-5-5, 32-bit.
-struct PerFormat {
-    uint32_t v565, v555, v8888;
-    uint32_t For(SurfaceFormat f) const
-    {
-        return f == SurfaceFormat::RGB565 ? v565 : f == SurfaceFormat::RGB555 ? v555 : v8888;
-    }
-};
-
-} // namespace
 
 TEST(DDImageFill, PixelValuesPerFormat)
 {

@@ -9,18 +9,11 @@
 #include <cmath>
 
 using namespace Lumo;
+using LumoTest::PerFormat;
 using LumoTest::SurfaceFormat;
 using LumoTest::SurfaceTest;
 
 namespace {
-
-struct PerFormat {
-    uint32_t v565, v555, v8888;
-    uint32_t For(SurfaceFormat f) const
-    {
-        return f == SurfaceFormat::RGB565 ? v565 : f == SurfaceFormat::RGB555 ? v555 : v8888;
-    }
-};
 
 const Rect kAll(0, 0, 12, 10);
 

@@ -6,18 +6,11 @@
 #include <gtest/gtest.h>
 
 using namespace Lumo;
+using LumoTest::PerFormat;
 using LumoTest::SurfaceFormat;
 using LumoTest::SurfaceTest;
 
 namespace {
-
-struct PerFormat {
-    uint32_t v565, v555, v8888;
-    uint32_t For(SurfaceFormat f) const
-    {
-        return f == SurfaceFormat::RGB565 ? v565 : f == SurfaceFormat::RGB555 ? v555 : v8888;
-    }
-};
 
 std::vector<uint32_t> Pixels(SurfaceTest& t)
 {

@@ -26,6 +26,15 @@ inline const char* FormatName(SurfaceFormat f)
 
 inline const SurfaceFormat kAllFormats[] = {SurfaceFormat::RGB565, SurfaceFormat::RGB555, SurfaceFormat::XRGB8888};
 
+// One expected value per format: 5-6-5, 5-5-5, 32-bit.
+struct PerFormat {
+    uint32_t v565, v555, v8888;
+    uint32_t For(SurfaceFormat f) const
+    {
+        return f == SurfaceFormat::RGB565 ? v565 : f == SurfaceFormat::RGB555 ? v555 : v8888;
+    }
+};
+
 // Counts the surface routines and the bits-changed calls of the MemoryImage path.
 class SpyImage : public Lumo::DDImage {
 public:
