@@ -140,9 +140,7 @@ TEST(AppFrameOnScreen, WidgetSceneShowsInTheWindow)
     // Mapping and exposing the window is asynchronous: step and look again.
     for (int attempt = 0; attempt < 60 && !matched; ++attempt) {
         scene.Steps(5);
-        shot = Screenshot();
-        unsigned long xid = X11WindowId(sdl);
-        if (xid == 0 || !RunXwd(display, xid, dump) || !ParseXwd(TempDir::ReadFile(dump), &shot))
+        if (!ShootWindow(display, sdl, dump, &shot))
             continue;
         matched = shot.width == kWidth && shot.height == kHeight &&
                   shot.rgb[size_t(kHeight - 10) * kWidth + kWidth - 10] == kBackground &&

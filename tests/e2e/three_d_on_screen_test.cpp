@@ -8,6 +8,7 @@
 #include "platform/sdl_window.h"
 #include "platform/win32.h"
 #include "support/TempDir.h"
+#include "window_support.h"
 #include "x_screenshot.h"
 
 #include <gtest/gtest.h>
@@ -22,17 +23,6 @@ namespace {
 
 const int kWidth = 160;
 const int kHeight = 120;
-
-void Pump(int milliseconds)
-{
-    Uint32 end = SDL_GetTicks() + static_cast<Uint32>(milliseconds);
-    MSG msg;
-    while (!SDL_TICKS_PASSED(SDL_GetTicks(), end)) {
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&msg);
-        SDL_Delay(5);
-    }
-}
 
 // The scene: four coloured quarters, an opaque sprite and a half-transparent bar.
 void DrawScene(D3DInterface* d3d, MemoryImage* sprite)
@@ -59,11 +49,7 @@ TEST(ThreeDOnScreen, AFrameDrawnThroughDirectThreeDShowsInTheWindow)
     c.lpfnWndProc = DefWindowProcA;
     c.lpszClassName = "ThreeDWindow";
     ASSERT_NE(RegisterClassA(&c), 0);
-    const DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    RECT outer = {0, 0, kWidth, kHeight};
-    AdjustWindowRect(&outer, style, FALSE);
-    HWND window = CreateWindowExA(0, "ThreeDWindow", "Lumo 3D", style | WS_VISIBLE, 60, 60, outer.right - outer.left,
-                                  outer.bottom - outer.top, nullptr, nullptr, nullptr, nullptr);
+    HWND window = CreateCaptionedWindow("ThreeDWindow", "Lumo 3D", 60, 60, kWidth, kHeight);
     ASSERT_NE(window, nullptr);
     SDL_Window* sdl = SdlWindowOf(window);
     ASSERT_NE(sdl, nullptr);
@@ -91,10 +77,8 @@ TEST(ThreeDOnScreen, AFrameDrawnThroughDirectThreeDShowsInTheWindow)
     for (int attempt = 0; attempt < 40 && !shown; ++attempt) {
         DrawScene(ddisplay->mD3DInterface, sprite.get());
         ASSERT_TRUE(ddisplay->Redraw(nullptr)) << gD3DLastError;
-        Pump(50);
-        shot = Screenshot();
-        unsigned long xid = X11WindowId(sdl);
-        if (xid == 0 || !RunXwd(display, xid, dump) || !ParseXwd(TempDir::ReadFile(dump), &shot))
+        PumpMessages(50);
+        if (!ShootWindow(display, sdl, dump, &shot))
             continue;
         shown = shot.width == kWidth && shot.height == kHeight && shot.rgb[(size_t)10 * kWidth + 10] == 0xC82828;
     }

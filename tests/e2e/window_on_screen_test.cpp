@@ -3,6 +3,7 @@
 #include "platform/sdl_window.h"
 #include "platform/win32.h"
 #include "support/TempDir.h"
+#include "window_support.h"
 #include "x_screenshot.h"
 
 #include <gtest/gtest.h>
@@ -32,17 +33,6 @@ LRESULT CALLBACK PaintingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-void Pump(int milliseconds)
-{
-    Uint32 end = SDL_GetTicks() + static_cast<Uint32>(milliseconds);
-    MSG msg;
-    while (!SDL_TICKS_PASSED(SDL_GetTicks(), end)) {
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&msg);
-        SDL_Delay(5);
-    }
-}
-
 }  // namespace
 
 TEST(WindowOnScreen, KnownColourShowsInTheWindow)
@@ -58,12 +48,7 @@ TEST(WindowOnScreen, KnownColourShowsInTheWindow)
     c.lpfnWndProc = PaintingProc;
     c.lpszClassName = "MainWindow";
     ASSERT_NE(RegisterClassA(&c), 0);
-    const DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    RECT outer = {0, 0, kWidth, kHeight};
-    AdjustWindowRect(&outer, style, FALSE);
-    HWND window = CreateWindowExA(0, "MainWindow", "Lumo \xCE\xEA\xED\xEE", style | WS_VISIBLE, 40, 40,
-                                  outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, nullptr,
-                                  nullptr);
+    HWND window = CreateCaptionedWindow("MainWindow", "Lumo \xCE\xEA\xED\xEE", 40, 40, kWidth, kHeight);
     ASSERT_NE(window, nullptr);
     SDL_Window* sdl = SdlWindowOf(window);
     ASSERT_NE(sdl, nullptr);
@@ -76,11 +61,8 @@ TEST(WindowOnScreen, KnownColourShowsInTheWindow)
     // The window is mapped and exposed asynchronously: give the server a moment.
     for (int attempt = 0; attempt < 40 && !matched; ++attempt) {
         InvalidateRect(window, nullptr, FALSE);
-        Pump(50);
-        shot = Screenshot();
-        // Asked each time: making the renderer may give the window a new X window.
-        unsigned long xid = X11WindowId(sdl);
-        if (xid == 0 || !RunXwd(display, xid, dump) || !ParseXwd(TempDir::ReadFile(dump), &shot))
+        PumpMessages(50);
+        if (!ShootWindow(display, sdl, dump, &shot))
             continue;
         matched = shot.width == kWidth && shot.height == kHeight &&
                   shot.rgb[size_t(kHeight / 2) * kWidth + kWidth / 2] == (kColour & 0xFFFFFF);

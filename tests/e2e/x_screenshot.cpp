@@ -1,5 +1,7 @@
 #include "x_screenshot.h"
 
+#include "support/TempDir.h"
+
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -89,3 +91,10 @@ bool ParseXwd(const std::string& data, Screenshot* shot)
     return true;
 }
 
+
+bool ShootWindow(const std::string& display, SDL_Window* window, const std::string& dump, Screenshot* shot)
+{
+    *shot = Screenshot();
+    unsigned long xid = X11WindowId(window);
+    return xid != 0 && RunXwd(display, xid, dump) && ParseXwd(TempDir::ReadFile(dump), shot);
+}

@@ -22,3 +22,7 @@ unsigned long X11WindowId(SDL_Window* window);
 bool RunXwd(const std::string& display, unsigned long windowId, const std::string& out);
 // Reads an XWD dump of a true-colour window with 32 bits per pixel.
 bool ParseXwd(const std::string& data, Screenshot* shot);
+// Dumps the SDL window's current X window into the file dump and reads it into
+// shot (left empty on failure). The id is asked each time: making a renderer
+// may give the window a new X window.
+bool ShootWindow(const std::string& display, SDL_Window* window, const std::string& dump, Screenshot* shot);
