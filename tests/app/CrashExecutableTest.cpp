@@ -4,6 +4,7 @@
 // closing; a demo being recorded is finished with a padding record.
 #include "app/Buffer.h"
 #include "app/DemoFile.h"
+#include "support/GameProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,19 +19,9 @@
 #include <vector>
 
 using namespace Lumo;
+using namespace LumoTest;
 
 namespace {
-
-std::string GamePath()
-{
-    char self[4096] = {};
-    ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    if (n <= 0)
-        return std::string();
-    std::string dir(self, (size_t)n);
-    dir = dir.substr(0, dir.rfind('/'));
-    return dir + "/../main/game";
-}
 
 std::string ReadFile(const std::string& path)
 {
@@ -50,43 +41,21 @@ struct CrashRun {
 CrashRun RunGame(const std::string& folder, const std::vector<std::string>& options)
 {
     CrashRun run;
-    std::string game = GamePath();
-    std::string errorsPath = folder + "/stderr.txt";
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.c_str()) != 0)
-            _exit(126);
-        int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (errors >= 0)
-            dup2(errors, 2);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-        setenv("XDG_DATA_HOME", folder.c_str(), 1);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(game.c_str()));
-        for (const std::string& option : options)
-            argv.push_back(const_cast<char*>(option.c_str()));
-        argv.push_back(nullptr);
-        execv(game.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    bool ended = false;
-    for (int waited = 0; waited < 6000 && !ended; ++waited) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            ended = true;
-        else
-            usleep(10000);
-    }
-    if (!ended) {
+    GameStart start;
+    start.options = options;
+    start.runtimeDir = start.dataDir = start.workDir = folder;
+    start.errorsPath = folder + "/stderr.txt";
+    pid_t pid = StartGame(start);
+    int code = WaitExit(pid, 60000);
+    if (code == -1) {
         kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+        waitpid(pid, nullptr, 0);
         ADD_FAILURE() << "the crashed game did not end";
+        code = 1000 + SIGKILL;
     }
-    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    run.signal = code >= 1000 ? code - 1000 : 0;
     run.report = ReadFile(folder + "/crash.txt");
-    run.errors = ReadFile(errorsPath);
+    run.errors = ReadFile(start.errorsPath);
     return run;
 }
 

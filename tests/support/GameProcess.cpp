@@ -1,0 +1,59 @@
+#include "support/GameProcess.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace LumoTest {
+
+std::string GamePath()
+{
+    char self[4096] = {};
+    ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (n <= 0)
+        return std::string();
+    std::string dir(self, (size_t)n);
+    dir = dir.substr(0, dir.rfind('/'));
+    return dir + "/../main/game";
+}
+
+pid_t StartGame(const GameStart& start)
+{
+    std::string game = GamePath();
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (!start.workDir.empty() && chdir(start.workDir.c_str()) != 0)
+            _exit(126);
+        if (!start.errorsPath.empty()) {
+            int errors = open(start.errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (errors >= 0)
+                dup2(errors, 2);
+        }
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("XDG_RUNTIME_DIR", start.runtimeDir.c_str(), 1);
+        setenv("XDG_DATA_HOME", start.dataDir.c_str(), 1);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(game.c_str()));
+        for (const std::string& option : start.options)
+            argv.push_back(const_cast<char*>(option.c_str()));
+        argv.push_back(nullptr);
+        execv(game.c_str(), argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+int WaitExit(pid_t pid, int limitMs)
+{
+    for (int waited = 0; waited <= limitMs; waited += 10) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+        usleep(10000);
+    }
+    return -1;
+}
+
+} // namespace LumoTest

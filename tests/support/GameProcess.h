@@ -1,0 +1,28 @@
+// Runs the built game executable from a test: headless, with its own folders.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace LumoTest {
+
+// The game executable beside this test program's folder.
+std::string GamePath();
+
+struct GameStart {
+    std::vector<std::string> options;
+    std::string runtimeDir; // XDG_RUNTIME_DIR
+    std::string dataDir;    // XDG_DATA_HOME
+    std::string workDir;    // the working folder; empty: this one
+    std::string errorsPath; // standard error goes here; empty: this process's
+};
+
+// Starts the game with the SDL dummy drivers; the child's process id.
+pid_t StartGame(const GameStart& start);
+
+// Waits up to about limitMs for the process: its exit code, 1000 + the signal
+// that ended it, or -1 when it is still running.
+int WaitExit(pid_t pid, int limitMs);
+
+} // namespace LumoTest
