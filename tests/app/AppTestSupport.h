@@ -1,5 +1,6 @@
 // An application object for the frame tests: counts its hooks and runs on the
-// manual clock with a memory display, without Init (no window, no folders).
+// manual clock with a memory display, without Init (no window, no folders); and
+// a fixture that runs one through Init on a made main window.
 #pragma once
 
 #include "app/LumoAppBase.h"
@@ -7,9 +8,16 @@
 #include "graphics/DDInterface.h"
 #include "graphics/MemoryImage.h"
 #include "platform/clock.h"
+#include "platform/input_inject.h"
+#include "support/TempDir.h"
 #include "widgets/WidgetManager.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 class CountingApp : public Lumo::LumoAppBase {
@@ -84,3 +92,72 @@ public:
             RunAppStep(nullptr);
     }
 };
+
+// An application of type App started by Init on a made main window (window and
+// DirectDraw stand-ins, headless), running and active. Private runtime and data
+// folders keep the instance lock and broadcasts in this run; a quit is recorded
+// in sQuitCode instead of ending the process.
+template <class App>
+class MadeWindowAppTest : public ::testing::Test {
+protected:
+    ScopedManualClock mClock{100000};
+    TempDir mRuntime;
+    TempDir mData;
+    std::string mSavedRuntime;
+    std::string mSavedData;
+    App mApp;
+    static int sQuitCode;
+    static void RecordQuit(int code) { sQuitCode = code; }
+
+    // Called once the user state is reset, before Init.
+    virtual void PrepareDesktop() {}
+    // Called once the user state is reset again, after the test.
+    virtual void ClearDesktop() {}
+
+    // Starts the application under the product name (the process id appended).
+    void StartApp(const std::string& product)
+    {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        const char* data = std::getenv("XDG_DATA_HOME");
+        mSavedRuntime = runtime ? runtime : "";
+        mSavedData = data ? data : "";
+        chmod(mRuntime.Path().c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", mRuntime.Path().c_str(), 1);
+        setenv("XDG_DATA_HOME", mData.Path().c_str(), 1);
+        ResetUserStateForTests();
+        PrepareDesktop();
+        sQuitCode = -1;
+        Lumo::SetQuitProcessHandler(RecordQuit);
+        mApp.mProductName = product + std::to_string(getpid());
+        mApp.mCommandLineRead = true;
+        mApp.mNoSound = true;
+        mApp.Init();
+        ASSERT_EQ(sQuitCode, -1);
+        ASSERT_NE(mApp.mHWnd, nullptr);
+        mApp.mRunning = true;
+        mApp.mLoadingCompleted = true;
+        mApp.mActive = true;
+    }
+    void TearDown() override
+    {
+        Lumo::SetQuitProcessHandler(nullptr);
+        ResetUserStateForTests();
+        ClearDesktop();
+        auto restore = [](const char* name, const std::string& value) {
+            if (value.empty())
+                unsetenv(name);
+            else
+                setenv(name, value.c_str(), 1);
+        };
+        restore("XDG_RUNTIME_DIR", mSavedRuntime);
+        restore("XDG_DATA_HOME", mSavedData);
+    }
+    void Steps(int n)
+    {
+        for (int i = 0; i < n; i++)
+            mApp.RunAppStep(nullptr);
+    }
+};
+
+template <class App>
+int MadeWindowAppTest<App>::sQuitCode = -1;

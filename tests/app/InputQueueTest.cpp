@@ -207,60 +207,10 @@ TEST_F(InputQueueTest, PlaybackDropsLiveInputButCloseStillShutsDown)
 }
 
 // Real input through the window stand-in: a made main window, injected keys and mouse.
-class WindowInputTest : public ::testing::Test {
+class WindowInputTest : public MadeWindowAppTest<CountingApp> {
 protected:
-    ScopedManualClock mClock{100000};
-    // Private runtime and data folders: the instance lock and broadcasts stay in this run.
-    TempDir mRuntime;
-    TempDir mData;
-    std::string mSavedRuntime;
-    std::string mSavedData;
-    CountingApp mApp;
-    static int sQuitCode;
-    static void RecordQuit(int code) { sQuitCode = code; }
-    void SetUp() override
-    {
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        const char* data = std::getenv("XDG_DATA_HOME");
-        mSavedRuntime = runtime ? runtime : "";
-        mSavedData = data ? data : "";
-        chmod(mRuntime.Path().c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", mRuntime.Path().c_str(), 1);
-        setenv("XDG_DATA_HOME", mData.Path().c_str(), 1);
-        ResetUserStateForTests();
-        sQuitCode = -1;
-        SetQuitProcessHandler(RecordQuit);
-        mApp.mProductName = "LumoAppTest" + std::to_string(getpid());
-        mApp.mCommandLineRead = true;
-        mApp.mNoSound = true;
-        mApp.Init();
-        ASSERT_EQ(sQuitCode, -1);
-        ASSERT_NE(mApp.mHWnd, nullptr);
-        mApp.mRunning = true;
-        mApp.mLoadingCompleted = true;
-        mApp.mActive = true;
-    }
-    void TearDown() override
-    {
-        SetQuitProcessHandler(nullptr);
-        ResetUserStateForTests();
-        auto restore = [](const char* name, const std::string& value) {
-            if (value.empty())
-                unsetenv(name);
-            else
-                setenv(name, value.c_str(), 1);
-        };
-        restore("XDG_RUNTIME_DIR", mSavedRuntime);
-        restore("XDG_DATA_HOME", mSavedData);
-    }
-    void Steps(int n)
-    {
-        for (int i = 0; i < n; i++)
-            mApp.RunAppStep(nullptr);
-    }
+    void SetUp() override { StartApp("LumoAppTest"); }
 };
-
-int WindowInputTest::sQuitCode = -1;
 
 TEST_F(WindowInputTest, AltReturnSwitchesOncePerPress)
 {

@@ -33,68 +33,33 @@ public:
     using LumoAppBase::ChangeScreenMode;
 };
 
-class ScreenModeTest : public ::testing::Test {
+class ScreenModeTest : public MadeWindowAppTest<ScreenApp> {
 protected:
-    ScopedManualClock mClock{100000};
-    TempDir mRuntime;
-    TempDir mData;
-    std::string mSavedRuntime;
-    std::string mSavedData;
-    ScreenApp mApp;
-    static int sQuitCode;
-    static void RecordQuit(int code) { sQuitCode = code; }
-
-    void SetUp() override
+    void PrepareDesktop() override
     {
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        const char* data = std::getenv("XDG_DATA_HOME");
-        mSavedRuntime = runtime ? runtime : "";
-        mSavedData = data ? data : "";
-        chmod(mRuntime.Path().c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", mRuntime.Path().c_str(), 1);
-        setenv("XDG_DATA_HOME", mData.Path().c_str(), 1);
-        ResetUserStateForTests();
         DDrawTestReset();
         SetHeadlessDesktop(1024, 768);
-        sQuitCode = -1;
-        SetQuitProcessHandler(RecordQuit);
-        mApp.mProductName = "LumoScreenTest" + std::to_string(getpid());
-        mApp.mCommandLineRead = true;
-        mApp.mNoSound = true;
-        mApp.Init();
-        ASSERT_EQ(sQuitCode, -1);
-        ASSERT_NE(mApp.mHWnd, nullptr);
+    }
+    void ClearDesktop() override
+    {
+        DDrawTestReset();
+        SetHeadlessDesktop(0, 0);
+    }
+    void SetUp() override
+    {
+        StartApp("LumoScreenTest");
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(mApp.mWindowFramed);
-        mApp.mRunning = true;
-        mApp.mLoadingCompleted = true;
-        mApp.mActive = true;
         mApp.mWindowsMade = 0;
         mApp.mDisplayInits.clear();
     }
     void TearDown() override
     {
-        SetQuitProcessHandler(nullptr);
         SetMessageBoxAnswerer(nullptr);
-        ResetUserStateForTests();
-        DDrawTestReset();
-        SetHeadlessDesktop(0, 0);
-        auto restore = [](const char* name, const std::string& value) {
-            if (value.empty())
-                unsetenv(name);
-            else
-                setenv(name, value.c_str(), 1);
-        };
-        restore("XDG_RUNTIME_DIR", mSavedRuntime);
-        restore("XDG_DATA_HOME", mSavedData);
-    }
-    void Steps(int n)
-    {
-        for (int i = 0; i < n; i++)
-            mApp.RunAppStep(nullptr);
+        MadeWindowAppTest::TearDown();
     }
 };
-
-int ScreenModeTest::sQuitCode = -1;
 
 TEST_F(ScreenModeTest, ChangeTable)
 {
