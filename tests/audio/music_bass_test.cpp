@@ -19,39 +19,12 @@ namespace {
 
 const int kFramesPerUpdate = 441;   // 10 ms at the mix rate
 
-class BassMusicTest : public testing::Test {
+class BassMusicTest : public MusicBackEndTest<BassMusicInterface> {
 protected:
-    void SetUp() override
+    std::unique_ptr<BassMusicInterface> MakeMusic() override
     {
-        AudioMixerSetSink(AudioSinkKind::Null);
-        AudioSetMasterGain(65535);
-        mMusic = std::make_unique<BassMusicInterface>(reinterpret_cast<HWND>(uintptr_t(0x1000)));
-        mMixer = AudioMixerAcquire();
-        ASSERT_NE(mMixer, nullptr);
-        mMixer->TakeCaptured();
+        return std::make_unique<BassMusicInterface>(reinterpret_cast<HWND>(uintptr_t(0x1000)));
     }
-    void TearDown() override
-    {
-        mMusic.reset();
-        mMixer.reset();
-        AudioMixerSetSink(AudioSinkKind::Sdl);
-    }
-
-    std::vector<int16_t> Render(int frames)
-    {
-        mMixer->Advance(frames);
-        return mMixer->TakeCaptured();
-    }
-    void Write(const std::string& name, const Bytes& bytes) { SoundTest::WriteFile(name, bytes); }
-    void WriteConstant(const std::string& name, int16_t value, int frames = 4410)
-    {
-        Write(name, MonoWav(std::vector<int16_t>(size_t(frames), value)));
-    }
-    const BassMusicInterface::MusicInfo& Song(int id) { return mMusic->mSongs.at(id); }
-
-    SoundTest::ScratchFolder mScratch;
-    std::unique_ptr<BassMusicInterface> mMusic;
-    std::shared_ptr<AudioMixer> mMixer;
 };
 
 TEST(MusicInterfaceTest, SilentImplementationLoadsNothingAndAcceptsEverything)
@@ -142,17 +115,9 @@ TEST_F(BassMusicTest, FadeInRisesEveryUpdateToTheCapAndFadeOutStopsTheSong)
 
 TEST_F(BassMusicTest, FadeOutWithoutStopKeepsPlayingSilently)
 {
-    WriteConstant("music/theme.wav", 10000);
-    ASSERT_TRUE(mMusic->LoadMusic(1, "music/theme.wav"));
-    mMusic->PlayMusic(1, 0, false);
-    mMusic->FadeOut(1, false, 0.5);
-    mMusic->FadeOut(99, true, 0.5);   // never loaded: nothing
-    for (int i = 0; i < 4; ++i)
-        mMusic->Update();
-    EXPECT_TRUE(mMusic->IsPlaying(1));
-    EXPECT_EQ(Song(1).mVolume, 0.0);
-    EXPECT_EQ(Peak(Render(1000)), 0);
-    EXPECT_EQ(mMusic->mSongs.count(99), 0u);
+    FadeOutWithoutStop();
+    if (HasFatalFailure())
+        return;
 
     // At volume 0 a fade-out starts no fade but records the stop wish.
     mMusic->FadeOut(1, true, 0.5);
@@ -214,34 +179,12 @@ TEST_F(BassMusicTest, LoopingSongWrapsAndSongPlayedOnceEnds)
 
 TEST_F(BassMusicTest, OggMp3AndWavStreamsDecodeForTheirWholeLength)
 {
-    struct Case {
-        const char* file;
-        int sourceFrames;
-        int sourceRate;
-        int slack;   // frames of encoder delay and padding allowed
-    } cases[] = {
-        {"audio/sine440_mono22050.ogg", 5512, 22050, 0},
-        {"audio/sine_stereo44100.ogg", 4410, 44100, 0},
-        {"audio/sine440_mono22050.mp3", 4410, 22050, 2400},
-    };
-    int id = 10;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        std::string name = std::string("music/") + std::to_string(id) + ".tmp";
-        Write(name + (std::string(c.file).substr(std::string(c.file).size() - 4)),
-              SoundTest::ReadFile(SoundTest::TestDataPath(c.file)));
-        ASSERT_TRUE(mMusic->LoadMusic(id, name + std::string(c.file).substr(std::string(c.file).size() - 4)));
-        mMusic->PlayMusic(id, 0, true);
-        long outFrames = long(c.sourceFrames) * 44100 / c.sourceRate;
-        std::vector<int16_t> out = Render(int(outFrames) - 200);
-        EXPECT_TRUE(mMusic->IsPlaying(id));
-        EXPECT_GT(Peak(out), 5000);
-        Render(400 + c.slack * 44100 / c.sourceRate);
-        EXPECT_FALSE(mMusic->IsPlaying(id));
+    StreamsPlayForTheirWholeLength(".tmp", [this](int id) {
         mMusic->UnloadMusic(id);
         EXPECT_EQ(mMusic->mSongs.count(id), 0u);
-        ++id;
-    }
+    });
+    if (HasFatalFailure())
+        return;
 
     // 8-bit WAV.
     Bytes wav = SoundTest::SimpleWav(1, 44100, 8, Bytes(100, 0xC0));
@@ -285,30 +228,10 @@ TEST_F(BassMusicTest, TrackerModulePlaysFromAnOrderLoopsOrEnds)
 
 TEST_F(BassMusicTest, MissingOrDamagedFilesFailTheLoad)
 {
-    Bytes riffCut = SoundTest::SimpleWav(1, 44100, 16, Bytes(100, 1));
-    riffCut.resize(30);
-    Bytes oggBroken = SoundTest::ReadFile(SoundTest::TestDataPath("audio/sine440_mono22050.ogg"));
-    oggBroken.resize(200);
-    Bytes noise;
-    srand(7);
-    for (int i = 0; i < 3000; ++i)
-        noise.push_back(uint8_t(rand() >> 3));
-    Bytes modCut = TinyMod();
-    modCut.resize(600);
-    struct Case {
-        const char* name;
-        Bytes bytes;
-    } cases[] = {
-        {"bad/cut.wav", riffCut},
-        {"bad/broken.ogg", oggBroken},
-        {"bad/noise.mp3", noise},
-        {"bad/noise.ogg", noise},
-        {"bad/empty.wav", {}},
-        {"bad/cut.mod", modCut},
-        {"bad/noise.xm", noise},
-    };
+    std::vector<DamagedFile> cases = DamagedMusicFiles();
+    cases.push_back({"bad/noise.xm", cases[2].bytes});
     int id = 1;
-    for (const Case& c : cases) {
+    for (const DamagedFile& c : cases) {
         SCOPED_TRACE(c.name);
         Write(c.name, c.bytes);
         EXPECT_FALSE(mMusic->LoadMusic(id++, c.name));
@@ -333,13 +256,7 @@ TEST_F(BassMusicTest, SongThatIsOnlyInThePackPlays)
 {
     Lumo::PakInterface pak;
     PakTest::PublishPak publish(&pak);
-    Bytes ogg = SoundTest::ReadFile(SoundTest::TestDataPath("audio/sine_stereo44100.ogg"));
-    std::string packed = PakTest::PakBytes({PakTest::Entry("music\\menu.ogg", std::string(ogg.begin(), ogg.end())),
-                                            PakTest::Entry("music\\tiny.mod", [] {
-                                                Bytes m = TinyMod();
-                                                return std::string(m.begin(), m.end());
-                                            }())});
-    Write("main.pak", Bytes(packed.begin(), packed.end()));
+    Write("main.pak", MusicPak());
     ASSERT_TRUE(pak.AddPakFile("main.pak"));
     ASSERT_TRUE(mMusic->LoadMusic(1, "music/menu.ogg"));
     ASSERT_TRUE(mMusic->LoadMusic(2, "music\\tiny.mod"));

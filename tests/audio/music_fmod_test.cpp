@@ -21,45 +21,23 @@ namespace {
 
 const int kFramesPerUpdate = 441;   // 10 ms at the mix rate
 
-class FModMusicTest : public testing::Test {
+class FModMusicTest : public MusicBackEndTest<FModMusicInterface> {
 protected:
-    void SetUp() override
+    std::unique_ptr<FModMusicInterface> MakeMusic() override
     {
-        AudioMixerSetSink(AudioSinkKind::Null);
-        AudioSetMasterGain(65535);
         mOldAppData = Lumo::GetAppDataFolder();
         Lumo::SetAppDataFolder(mScratch.Path() + "/appdata/");
-        mMusic = std::make_unique<FModMusicInterface>();
-        mMixer = AudioMixerAcquire();
-        ASSERT_NE(mMixer, nullptr);
-        mMixer->TakeCaptured();
+        return std::make_unique<FModMusicInterface>();
     }
+    void MusicGone() override { FSOUND_Close(); } // the library keeps songs and samples until then
     void TearDown() override
     {
-        mMusic.reset();
-        FSOUND_Close();   // the library keeps songs and samples until then
-        mMixer.reset();
-        AudioMixerSetSink(AudioSinkKind::Sdl);
+        MusicBackEndTest::TearDown();
         Lumo::SetAppDataFolder(mOldAppData);
     }
-
-    std::vector<int16_t> Render(int frames)
-    {
-        mMixer->Advance(frames);
-        return mMixer->TakeCaptured();
-    }
-    void Write(const std::string& name, const Bytes& bytes) { SoundTest::WriteFile(name, bytes); }
-    void WriteConstant(const std::string& name, int16_t value, int frames = 4410)
-    {
-        Write(name, MonoWav(std::vector<int16_t>(size_t(frames), value)));
-    }
-    const FModMusicInterface::MusicInfo& Song(int id) { return mMusic->mSongs.at(id); }
     std::string CacheFile(const std::string& name) { return mScratch.Path() + "/appdata/cached/" + name + ".wav"; }
 
-    SoundTest::ScratchFolder mScratch;
     std::string mOldAppData;
-    std::unique_ptr<FModMusicInterface> mMusic;
-    std::shared_ptr<AudioMixer> mMixer;
 };
 
 TEST_F(FModMusicTest, SongsAreHeardAtTheirVolumeTimesTheMusicVolume)
@@ -160,17 +138,9 @@ TEST_F(FModMusicTest, FadeInRisesEveryUpdateAndFadeOutAllStopsEverySong)
 
 TEST_F(FModMusicTest, FadeOutWithoutStopKeepsPlayingSilently)
 {
-    WriteConstant("music/theme.wav", 10000);
-    ASSERT_TRUE(mMusic->LoadMusic(1, "music/theme.wav"));
-    mMusic->PlayMusic(1, 0, false);
-    mMusic->FadeOut(1, false, 0.5);
-    mMusic->FadeOut(99, true, 0.5);   // never loaded: nothing
-    for (int i = 0; i < 4; ++i)
-        mMusic->Update();
-    EXPECT_TRUE(mMusic->IsPlaying(1));
-    EXPECT_EQ(Song(1).mVolume, 0.0);
-    EXPECT_EQ(Peak(Render(1000)), 0);
-    EXPECT_EQ(mMusic->mSongs.count(99), 0u);
+    FadeOutWithoutStop();
+    if (HasFatalFailure())
+        return;
 
     // Unlike the first back end, a fade-out starts at volume 0 as well.
     mMusic->FadeOut(1, true, 0.5);
@@ -251,32 +221,9 @@ TEST_F(FModMusicTest, LoopingSongsGoRoundAndSongsPlayedOnceEnd)
 
 TEST_F(FModMusicTest, OggMp3AndWavStreamsDecodeForTheirWholeLength)
 {
-    struct Case {
-        const char* file;
-        int sourceFrames;
-        int sourceRate;
-        int slack;   // frames of encoder delay and padding allowed
-    } cases[] = {
-        {"audio/sine440_mono22050.ogg", 5512, 22050, 0},
-        {"audio/sine_stereo44100.ogg", 4410, 44100, 0},
-        {"audio/sine440_mono22050.mp3", 4410, 22050, 2400},
-    };
-    int id = 10;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        std::string file(c.file);
-        std::string name = "music/" + std::to_string(id) + file.substr(file.size() - 4);
-        Write(name, SoundTest::ReadFile(SoundTest::TestDataPath(c.file)));
-        ASSERT_TRUE(mMusic->LoadMusic(id, name));
-        mMusic->PlayMusic(id, 0, true);
-        long outFrames = long(c.sourceFrames) * 44100 / c.sourceRate;
-        std::vector<int16_t> out = Render(int(outFrames) - 200);
-        EXPECT_TRUE(mMusic->IsPlaying(id));
-        EXPECT_GT(Peak(out), 5000);
-        Render(400 + c.slack * 44100 / c.sourceRate);
-        EXPECT_FALSE(mMusic->IsPlaying(id));
-        ++id;
-    }
+    StreamsPlayForTheirWholeLength("", [](int) {});
+    if (HasFatalFailure())
+        return;
 
     // An Ogg sample song, decoded whole.
     Write("music/sine.ogg", SoundTest::ReadFile(SoundTest::TestDataPath("audio/sine440_mono22050.ogg")));
@@ -336,25 +283,9 @@ TEST_F(FModMusicTest, TrackerModuleStartsAtAnOrderLoopsOrEnds)
 
 TEST_F(FModMusicTest, MissingOrDamagedFilesFailTheLoad)
 {
-    Bytes riffCut = SoundTest::SimpleWav(1, 44100, 16, Bytes(100, 1));
-    riffCut.resize(30);
-    Bytes oggBroken = SoundTest::ReadFile(SoundTest::TestDataPath("audio/sine440_mono22050.ogg"));
-    oggBroken.resize(200);
-    Bytes noise;
-    srand(7);
-    for (int i = 0; i < 3000; ++i)
-        noise.push_back(uint8_t(rand() >> 3));
-    Bytes modCut = TinyMod();
-    modCut.resize(600);
-    struct Case {
-        const char* name;
-        Bytes bytes;
-    } cases[] = {
-        {"bad/cut.wav", riffCut}, {"bad/broken.ogg", oggBroken}, {"bad/noise.mp3", noise},
-        {"bad/noise.ogg", noise}, {"bad/empty.wav", {}},         {"bad/cut.mod", modCut},
-    };
+    std::vector<DamagedFile> cases = DamagedMusicFiles();
     int id = 1;
-    for (const Case& c : cases) {
+    for (const DamagedFile& c : cases) {
         SCOPED_TRACE(c.name);
         Write(c.name, c.bytes);
         EXPECT_FALSE(mMusic->LoadMusic(id++, c.name));
@@ -498,11 +429,7 @@ TEST_F(FModMusicTest, SongsAndSampleSongsOnlyInThePackPlay)
 {
     Lumo::PakInterface pak;
     PakTest::PublishPak publish(&pak);
-    Bytes ogg = SoundTest::ReadFile(SoundTest::TestDataPath("audio/sine_stereo44100.ogg"));
-    Bytes mod = TinyMod();
-    std::string packed = PakTest::PakBytes({PakTest::Entry("music\\menu.ogg", std::string(ogg.begin(), ogg.end())),
-                                            PakTest::Entry("music\\tiny.mod", std::string(mod.begin(), mod.end()))});
-    Write("main.pak", Bytes(packed.begin(), packed.end()));
+    Write("main.pak", MusicPak());
     ASSERT_TRUE(pak.AddPakFile("main.pak"));
     ASSERT_TRUE(mMusic->LoadMusic(1, "music/menu.ogg"));
     ASSERT_TRUE(mMusic->LoadMusic(2, "music\\tiny.mod"));
