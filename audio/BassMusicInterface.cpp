@@ -1,5 +1,6 @@
 #include "audio/BassMusicInterface.h"
 
+#include "audio/MusicLibraryTable.h"
 #include "platform/win32.h"
 #include "platform/winmm_mixer.h"
 
@@ -14,14 +15,6 @@ BASS_INSTANCE* gBassInstance = nullptr;
 LONG gBassUsers = 0;
 
 namespace {
-
-// trunc(value × scale), with values outside 0..1 (and NaN) taken as the nearest end.
-int Scaled(double value, int scale)
-{
-    if (!(value > 0.0))
-        return 0;
-    return int(std::min(value, 1.0) * scale);
-}
 
 template <typename Pointer>
 void Fetch(HMODULE library, const char* name, Pointer& out, bool required)
@@ -142,23 +135,12 @@ void CheckBassFunction(const void* function, const char* name)
 
 BASS_INSTANCE* GetBassInstance()
 {
-    InterlockedIncrement(&gBassUsers);
-    if (gBassInstance)
-        return gBassInstance;
-    gBassInstance = new BASS_INSTANCE();
-    if (!gBassInstance->mLibrary)
-        MusicLibraryFatalError("Can't find bass.dll.");
-    return gBassInstance;
+    return AcquireMusicLibraryTable(gBassInstance, gBassUsers, "Can't find bass.dll.");
 }
 
 void ReleaseBassInstance()
 {
-    if (!gBassInstance)
-        return;
-    if (InterlockedDecrement(&gBassUsers) <= 0) {
-        delete gBassInstance;
-        gBassInstance = nullptr;
-    }
+    ReleaseMusicLibraryTable(gBassInstance, gBassUsers);
 }
 
 BassMusicInterface::BassMusicInterface(HWND window)
@@ -200,7 +182,7 @@ BassMusicInterface::MusicInfo* BassMusicInterface::Find(int songId)
 
 void BassMusicInterface::ApplyVolume(const MusicInfo& song)
 {
-    mBass->BASS_ChannelSetAttributes(song.Channel(), -1, Scaled(song.mVolume, 100), -101);
+    mBass->BASS_ChannelSetAttributes(song.Channel(), -1, ScaledMusicVolume(song.mVolume, 100), -101);
 }
 
 bool BassMusicInterface::LoadMusic(int songId, const std::string& fileName)
@@ -407,11 +389,11 @@ bool BassMusicInterface::IsPlaying(int songId)
 void BassMusicInterface::SetVolume(double volume)
 {
     if (mBass->mHasSetConfig) {
-        DWORD value = DWORD(Scaled(volume, 100));
+        DWORD value = DWORD(ScaledMusicVolume(volume, 100));
         mBass->BASS_SetConfig(BASS_CONFIG_GVOL_MUSIC, value);
         mBass->BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, value);
     } else if (mBass->BASS_SetGlobalVolumes) {
-        int value = Scaled(volume, mLegacyVolumeScale);
+        int value = ScaledMusicVolume(volume, mLegacyVolumeScale);
         mBass->BASS_SetGlobalVolumes(value, value, value);
     }
 }
@@ -419,7 +401,7 @@ void BassMusicInterface::SetVolume(double volume)
 void BassMusicInterface::SetMusicAmplify(int songId, double amplify)
 {
     if (MusicInfo* song = Find(songId))
-        mBass->BASS_MusicSetAttribute(song->Channel(), BASS_MUSIC_ATTRIB_AMPLIFY, DWORD(Scaled(amplify, 100)));
+        mBass->BASS_MusicSetAttribute(song->Channel(), BASS_MUSIC_ATTRIB_AMPLIFY, DWORD(ScaledMusicVolume(amplify, 100)));
 }
 
 void BassMusicInterface::Update()

@@ -2,6 +2,7 @@
 
 #include "app/Paths.h"
 #include "audio/SoundFiles.h"
+#include "audio/MusicLibraryTable.h"
 #include "platform/win32.h"
 
 #include <algorithm>
@@ -15,14 +16,6 @@ FMOD_INSTANCE* gFModInstance = nullptr;
 LONG gFModUsers = 0;
 
 namespace {
-
-// trunc(value × scale), with values outside 0..1 (and NaN) taken as the nearest end.
-int Scaled(double value, int scale)
-{
-    if (!(value > 0.0))
-        return 0;
-    return int(std::min(value, 1.0) * scale);
-}
 
 template <typename Pointer>
 void Fetch(HMODULE library, const char* name, Pointer& out)
@@ -127,23 +120,12 @@ void CheckFModFunction(const void* function, const char* name)
 
 FMOD_INSTANCE* GetFModInstance()
 {
-    InterlockedIncrement(&gFModUsers);
-    if (gFModInstance)
-        return gFModInstance;
-    gFModInstance = new FMOD_INSTANCE();
-    if (!gFModInstance->mLibrary)
-        MusicLibraryFatalError("Can't find fmod.dll.");
-    return gFModInstance;
+    return AcquireMusicLibraryTable(gFModInstance, gFModUsers, "Can't find fmod.dll.");
 }
 
 void ReleaseFModInstance()
 {
-    if (!gFModInstance)
-        return;
-    if (InterlockedDecrement(&gFModUsers) <= 0) {
-        delete gFModInstance;
-        gFModInstance = nullptr;
-    }
+    ReleaseMusicLibraryTable(gFModInstance, gFModUsers);
 }
 
 FModMusicInterface::FModMusicInterface()
@@ -167,9 +149,9 @@ FModMusicInterface::MusicInfo* FModMusicInterface::Find(int songId)
 void FModMusicInterface::ApplyVolume(int songId, const MusicInfo& song)
 {
     if (song.mModule)
-        mFMod->FMUSIC_SetMasterVolume(song.mModule, Scaled(song.mVolume * mMasterVolume, mModuleVolumeScale));
+        mFMod->FMUSIC_SetMasterVolume(song.mModule, ScaledMusicVolume(song.mVolume * mMasterVolume, mModuleVolumeScale));
     else
-        mFMod->FSOUND_SetVolume(songId, Scaled(mMasterVolume * song.mVolume, mSampleVolumeScale));
+        mFMod->FSOUND_SetVolume(songId, ScaledMusicVolume(mMasterVolume * song.mVolume, mSampleVolumeScale));
 }
 
 void FModMusicInterface::StopSong(int songId, const MusicInfo& song)

@@ -1,5 +1,6 @@
 #include "audio/MusicInterface.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -48,6 +49,13 @@ bool StepMusicFade(MusicSongVolume& song)
         return song.mStopOnFadeOut;
     }
     return false;
+}
+
+int ScaledMusicVolume(double value, int scale)
+{
+    if (!(value > 0.0))
+        return 0;
+    return int(std::min(value, 1.0) * scale);
 }
 
 void MusicLibraryFatalError(const std::string& text)

@@ -51,6 +51,10 @@ struct MusicSongVolume {
 // passes a bound. Returns true when the song must now be stopped.
 bool StepMusicFade(MusicSongVolume& song);
 
+// trunc(value × scale), with values outside 0..1 (and NaN) taken as the nearest end: a volume
+// in the units of a library call.
+int ScaledMusicVolume(double value, int scale);
+
 // A missing music library or library function: tells the user and ends the program.
 [[noreturn]] void MusicLibraryFatalError(const std::string& text);
 
