@@ -131,6 +131,16 @@ protected:
 };
 typedef Direct3D8Object*(WINAPI* Direct3DCreate8Func)(UINT version);
 
+// Releases a held object, if any, and forgets it.
+template <class Object>
+void ReleaseHeld(Object*& object)
+{
+    if (object) {
+        object->Release();
+        object = nullptr;
+    }
+}
+
 } // namespace
 
 int HighestBitIndex(uint32_t mask)
@@ -197,30 +207,12 @@ void D3DTester::SetMemoryRequirements(uint32_t minMB, uint32_t recMB)
 
 void D3DTester::ReleaseObjects()
 {
-    if (texture2) {
-        texture2->Release();
-        texture2 = nullptr;
-    }
-    if (texture1) {
-        texture1->Release();
-        texture1 = nullptr;
-    }
-    if (device) {
-        device->Release();
-        device = nullptr;
-    }
-    if (renderSurface) {
-        renderSurface->Release();
-        renderSurface = nullptr;
-    }
-    if (d3d) {
-        d3d->Release();
-        d3d = nullptr;
-    }
-    if (ddraw) {
-        ddraw->Release();
-        ddraw = nullptr;
-    }
+    ReleaseHeld(texture2);
+    ReleaseHeld(texture1);
+    ReleaseHeld(device);
+    ReleaseHeld(renderSurface);
+    ReleaseHeld(d3d);
+    ReleaseHeld(ddraw);
 }
 
 void D3DTester::TestD3D(IDirectDraw7* displayDraw, HWND window)
