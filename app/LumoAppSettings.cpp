@@ -21,15 +21,6 @@ namespace Lumo {
 
 namespace {
 
-// Demo commands of the routed results.
-enum {
-    kDemoRegistryRead = 11,
-    kDemoRegistryWrite = 12,
-    kDemoFileExists = 14,
-    kDemoFileRead = 15,
-    kDemoFileWrite = 16,
-};
-
 int32_t BytesLeft(const Buffer& stream)
 {
     int32_t bits = stream.mBitCount - stream.mReadBit;
@@ -106,8 +97,8 @@ bool LumoAppBase::RegistryWrite(const std::string& name, uint32_t type, const ui
     if (mDemoPlaying) {
         if (mCloseRequested)
             return true;
-        Buffer* stream = ReplayDemoResult(kDemoRegistryWrite);
-        return stream != nullptr && stream->ReadNumBits(1, false) == 1;
+        bool written = false;
+        return ReplayDemoBit(DEMO_REGISTRY_WRITE, &written) && written;
     }
 
     std::string keyPath, valueName;
@@ -121,8 +112,7 @@ bool LumoAppBase::RegistryWrite(const std::string& name, uint32_t type, const ui
     bool written = key != nullptr && RegSetValueExA(key, valueName.c_str(), 0, type, data, length) == ERROR_SUCCESS;
     if (key)
         RegCloseKey(key);
-    if (Buffer* stream = RecordDemoResult(kDemoRegistryWrite))
-        stream->WriteNumBits(written ? 1 : 0, 1);
+    RecordDemoBit(DEMO_REGISTRY_WRITE, written);
     return written;
 }
 
@@ -152,7 +142,7 @@ bool LumoAppBase::RegistryRead(const std::string& name, uint32_t* type, uint8_t*
     if (mDemoPlaying) {
         if (mCloseRequested)
             return false;
-        Buffer* stream = ReplayDemoResult(kDemoRegistryRead);
+        Buffer* stream = ReplayDemoResult(DEMO_REGISTRY_READ);
         if (stream == nullptr || stream->ReadNumBits(1, false) != 1)
             return false;
         uint32_t recordedType = (uint32_t)stream->ReadLong();
@@ -187,14 +177,7 @@ bool LumoAppBase::RegistryRead(const std::string& name, uint32_t* type, uint8_t*
         *type = foundType;
         *length = foundLength;
     }
-    if (Buffer* stream = RecordDemoResult(kDemoRegistryRead)) {
-        stream->WriteNumBits(found ? 1 : 0, 1);
-        if (found) {
-            stream->WriteLong((int32_t)foundType);
-            stream->WriteLong((int32_t)foundLength);
-            stream->WriteBytes(data, (int32_t)foundLength);
-        }
-    }
+    RecordDemoRegistryRead(found, foundType, data, foundLength);
     return found;
 }
 
@@ -227,13 +210,12 @@ bool LumoAppBase::WriteBytesToFile(const std::string& path, const uint8_t* data,
     if (mDemoPlaying) {
         if (mCloseRequested)
             return true;
-        Buffer* stream = ReplayDemoResult(kDemoFileWrite);
-        return stream != nullptr && stream->ReadNumBits(1, false) == 1;
+        bool written = false;
+        return ReplayDemoBit(DEMO_FILE_WRITE, &written) && written;
     }
     MkDir(GetFileDir(path, false));
     bool written = length >= 0 && (length == 0 || data != nullptr) && WriteFileAtomically(path, data, length);
-    if (Buffer* stream = RecordDemoResult(kDemoFileWrite))
-        stream->WriteNumBits(written ? 1 : 0, 1);
+    RecordDemoBit(DEMO_FILE_WRITE, written);
     return written;
 }
 
@@ -247,7 +229,7 @@ bool LumoAppBase::ReadBufferFromFile(const std::string& path, Buffer* out, bool 
     if (mDemoPlaying && !skipDemo) {
         if (mCloseRequested)
             return false;
-        Buffer* stream = ReplayDemoResult(kDemoFileRead);
+        Buffer* stream = ReplayDemoResult(DEMO_FILE_READ);
         if (stream == nullptr || stream->ReadNumBits(1, false) != 1)
             return false;
         std::vector<uint8_t> bytes;
@@ -263,10 +245,8 @@ bool LumoAppBase::ReadBufferFromFile(const std::string& path, Buffer* out, bool 
     bool record = !skipDemo;
     PakFileHandle* file = PakFOpen(path.c_str(), "rb");
     if (!file) {
-        if (record) {
-            if (Buffer* stream = RecordDemoResult(kDemoFileRead))
-                stream->WriteNumBits(0, 1);
-        }
+        if (record)
+            RecordDemoFileRead(false, nullptr, 0);
         return false;
     }
     PakFSeek(file, 0, SEEK_END);
@@ -279,13 +259,8 @@ bool LumoAppBase::ReadBufferFromFile(const std::string& path, Buffer* out, bool 
     PakFClose(file);
     out->Clear();
     out->SetData(bytes.data(), (int32_t)bytes.size());
-    if (record) {
-        if (Buffer* stream = RecordDemoResult(kDemoFileRead)) {
-            stream->WriteNumBits(1, 1);
-            stream->WriteLong((int32_t)bytes.size());
-            stream->WriteBytes(bytes.data(), (int32_t)bytes.size());
-        }
-    }
+    if (record)
+        RecordDemoFileRead(true, bytes.data(), (int32_t)bytes.size());
     return true;
 }
 
@@ -294,12 +269,11 @@ bool LumoAppBase::FileExists(const std::string& path)
     if (mDemoPlaying) {
         if (mCloseRequested)
             return true;
-        Buffer* stream = ReplayDemoResult(kDemoFileExists);
-        return stream != nullptr && stream->ReadNumBits(1, false) == 1;
+        bool exists = false;
+        return ReplayDemoBit(DEMO_FILE_EXISTS, &exists) && exists;
     }
     PakFileHandle* file = PakFOpen(path.c_str(), "rb");
-    if (Buffer* stream = RecordDemoResult(kDemoFileExists))
-        stream->WriteNumBits(file ? 1 : 0, 1);
+    RecordDemoBit(DEMO_FILE_EXISTS, file != nullptr);
     if (file)
         PakFClose(file);
     return file != nullptr;
