@@ -4,6 +4,11 @@
 #include "platform/files.h"
 #include "platform/win32.h"
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
 namespace Lumo {
 
 namespace {
@@ -88,6 +93,37 @@ bool DeleteFolderTree(const std::string& folder)
     if (IsUnsafeToDelete(folder))
         return false;
     return DeleteTree(folder);
+}
+
+bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t length)
+{
+    std::string target = HostPath(path);
+    std::string temp = target + ".XXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0)
+        return false;
+    // mkstemp makes the file private; give it the usual rights of a new file.
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < length) {
+        ssize_t n = write(fd, data + done, length - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += (size_t)n;
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(name.data(), target.c_str()) == 0;
+    if (!ok)
+        unlink(name.data());
+    return ok;
 }
 
 int64_t GetFileDate(const std::string& path)

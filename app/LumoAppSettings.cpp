@@ -41,39 +41,6 @@ bool ReadRecordedBytes(Buffer* stream, std::vector<uint8_t>* bytes)
     return true;
 }
 
-// Writes all bytes to a temporary file beside the target, flushes it to the
-// disk and renames it over the target: a failure part-way leaves the old file.
-bool WriteFileAtomically(const std::string& path, const uint8_t* data, int32_t length)
-{
-    std::string target = HostPath(path);
-    std::string temp = target + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0)
-        return false;
-    // mkstemp makes the file private; give it the usual rights of a new file.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    bool ok = true;
-    int32_t done = 0;
-    while (ok && done < length) {
-        ssize_t n = write(fd, data + done, (size_t)(length - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += (int32_t)n;
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(name.data(), target.c_str()) == 0;
-    if (!ok)
-        unlink(name.data());
-    return ok;
-}
-
 } // namespace
 
 // "SOFTWARE\" + the registry key; a value name with backslashes puts its
@@ -214,7 +181,7 @@ bool LumoAppBase::WriteBytesToFile(const std::string& path, const uint8_t* data,
         return ReplayDemoBit(DEMO_FILE_WRITE, &written) && written;
     }
     MkDir(GetFileDir(path, false));
-    bool written = length >= 0 && (length == 0 || data != nullptr) && WriteFileAtomically(path, data, length);
+    bool written = length >= 0 && (length == 0 || data != nullptr) && WriteFileAtomically(path, data, (size_t)length);
     RecordDemoBit(DEMO_FILE_WRITE, written);
     return written;
 }

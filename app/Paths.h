@@ -1,8 +1,10 @@
 // Paths, files and folders. Both "\" and "/" count as separators everywhere.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Lumo {
 
@@ -26,6 +28,14 @@ void MkDir(const std::string& path);
 bool DeleteFolderTree(const std::string& folder);
 // Last-write time in seconds since 1970-01-01 UTC; 0 when the file is not found.
 int64_t GetFileDate(const std::string& path);
+// Writes a file whole or not at all: a temporary file beside the target, flushed
+// to the disk, then renamed over it; a failure part-way leaves the old file and
+// no temporary one. The new file gets the usual rights of a new file.
+bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t length);
+inline bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    return WriteFileAtomically(path, bytes.data(), bytes.size());
+}
 
 // relPath taken relative to the folder baseDir, with leading "." and ".."
 // components folded into it.

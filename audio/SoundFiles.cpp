@@ -177,22 +177,4 @@ std::vector<uint8_t> BuildCachedWav(int channels, uint32_t samplesPerSec, int bi
     return out;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::string target = HostPath(path);
-    std::string temp = target + ".tmp" + std::to_string(long(getpid()));
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok)
-        ok = std::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok)
-        std::remove(temp.c_str());
-    return ok;
-}
-
 } // namespace Lumo

@@ -46,8 +46,4 @@ bool IsCacheableSoundName(const std::string& name);
 std::vector<uint8_t> BuildCachedWav(int channels, uint32_t samplesPerSec, int bits, const std::string& sourcePath,
                                     FILETIME sourceTime, uint8_t mask, const uint8_t* pcm, uint32_t pcmBytes);
 
-// Writes a file whole or not at all: a temporary file in the same folder, flushed to disk, then
-// renamed over the target. False (and no file left behind) on any error.
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
-
 } // namespace Lumo
