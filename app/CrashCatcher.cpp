@@ -56,6 +56,7 @@ CrashCapture gCapture;
 std::atomic<int> gCrashing{0};
 std::atomic<bool> gThreadReady{false};
 std::atomic<bool> gReportWritten{false};
+std::atomic<bool> gRecordReady{false}; // the fault record is complete (release/acquire pair)
 int gRequestPipe[2] = {-1, -1};
 int gDonePipe[2] = {-1, -1};
 char gProgramPath[4096];
@@ -231,7 +232,7 @@ void OnFault(int signal, siginfo_t* info, void* context)
     }
     int savedErrno = errno;
     Capture(signal, info, context);
-    std::atomic_thread_fence(std::memory_order_seq_cst); // the record, before the crash thread reads it
+    gRecordReady.store(true, std::memory_order_release); // the record, before the crash thread reads it
     if (gThreadReady.load() && getpid() == gProcessId) {
         char request = 'C';
         if (write(gRequestPipe[1], &request, 1) == 1 && WaitForByte(gDonePipe[0], kAssemblyTimeoutMs) == 'A')
@@ -577,7 +578,8 @@ void* CrashThread(void*)
             continue;
         return nullptr;
     }
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (!gRecordReady.load(std::memory_order_acquire))
+        return nullptr;
     HandleException();
     WriteAll(gDonePipe[1], std::string(1, 'Z'));
     return nullptr;
