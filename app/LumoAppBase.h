@@ -363,6 +363,13 @@ public:
     LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     bool DispatchQueuedMessage();
     void UpdateFocusState();
+    // After the active state changed, live or replayed: the focus brought up to
+    // date, a full-screen display redrawn whole, and a link being opened done
+    // once the program is left.
+    void ActivationChanged();
+    // A live or replayed minimize or restore of the main window (ignored during
+    // shutdown or when nothing changes): mutes, or unmutes and redraws.
+    void SetMinimized(bool minimized);
     void ClearHeldKeys();
 
     // Cursor and loading threads.

@@ -336,26 +336,12 @@ void LumoAppBase::PlayDemoRecords()
             break;
         case DEMO_ACTIVATE:
             mActive = in.ReadNumBits(1, false) != 0;
-            UpdateFocusState();
-            if (mActive && !mWindowed)
-                wm->MarkAllDirty();
-            if (mOpeningURL && !mActive)
-                UrlOpened(mOpeningURLText);
+            ActivationChanged();
             break;
-        case DEMO_MINIMIZE: {
-            bool minimized = in.ReadBoolean();
-            if (!mShutdown && minimized != mMinimized) {
-                mMinimized = minimized;
-                if (minimized) {
-                    Mute(true);
-                } else {
-                    Unmute(true);
-                    wm->MarkAllDirty();
-                }
-            }
+        case DEMO_MINIMIZE:
+            SetMinimized(in.ReadBoolean());
             UpdateFocusState();
             break;
-        }
         case DEMO_KEY_DOWN: wm->KeyDown(in.ReadNumBits(8, false)); break;
         case DEMO_KEY_UP: wm->KeyUp(in.ReadNumBits(8, false)); break;
         case DEMO_CHAR: {

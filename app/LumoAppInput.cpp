@@ -259,16 +259,8 @@ bool LumoAppBase::DispatchQueuedMessage()
             }
             break;
         case WM_SIZE: {
-            bool minimized = msg.wParam == SIZE_MINIMIZED;
-            if (msg.hwnd == mHWnd && !mShutdown && minimized != mMinimized) {
-                mMinimized = minimized;
-                if (minimized) {
-                    Mute(true);
-                } else {
-                    Unmute(true);
-                    wm->MarkAllDirty();
-                }
-            }
+            if (msg.hwnd == mHWnd)
+                SetMinimized(msg.wParam == SIZE_MINIMIZED);
             UpdateFocusState();
             if (msg.wParam == SIZE_MAXIMIZED)
                 ChangeScreenMode(false);
@@ -280,13 +272,8 @@ bool LumoAppBase::DispatchQueuedMessage()
             wm->MarkAllDirty();
             break;
         case WM_ACTIVATEAPP:
-            if (msg.hwnd == mHWnd && !mCrashed && !mShutdown) {
-                UpdateFocusState();
-                if (mActive && !mWindowed)
-                    wm->MarkAllDirty();
-                if (mOpeningURL && !mActive)
-                    UrlOpened(mOpeningURLText);
-            }
+            if (msg.hwnd == mHWnd && !mCrashed && !mShutdown)
+                ActivationChanged();
             break;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN: {
@@ -402,6 +389,28 @@ bool LumoAppBase::DispatchQueuedMessage()
         Shutdown();
     }
     return !mDeferredMessages.empty();
+}
+
+void LumoAppBase::ActivationChanged()
+{
+    UpdateFocusState();
+    if (mActive && !mWindowed)
+        mWidgetManager->MarkAllDirty();
+    if (mOpeningURL && !mActive)
+        UrlOpened(mOpeningURLText);
+}
+
+void LumoAppBase::SetMinimized(bool minimized)
+{
+    if (mShutdown || minimized == mMinimized)
+        return;
+    mMinimized = minimized;
+    if (minimized) {
+        Mute(true);
+    } else {
+        Unmute(true);
+        mWidgetManager->MarkAllDirty();
+    }
 }
 
 void LumoAppBase::UpdateFocusState()
