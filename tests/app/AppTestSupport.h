@@ -9,6 +9,7 @@
 #include "graphics/MemoryImage.h"
 #include "platform/clock.h"
 #include "platform/input_inject.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "widgets/WidgetManager.h"
 
@@ -103,8 +104,7 @@ protected:
     ScopedManualClock mClock{100000};
     TempDir mRuntime;
     TempDir mData;
-    std::string mSavedRuntime;
-    std::string mSavedData;
+    ScopedEnv mEnv;
     App mApp;
     static int sQuitCode;
     static void RecordQuit(int code) { sQuitCode = code; }
@@ -117,13 +117,9 @@ protected:
     // Starts the application under the product name (the process id appended).
     void StartApp(const std::string& product)
     {
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        const char* data = std::getenv("XDG_DATA_HOME");
-        mSavedRuntime = runtime ? runtime : "";
-        mSavedData = data ? data : "";
         chmod(mRuntime.Path().c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", mRuntime.Path().c_str(), 1);
-        setenv("XDG_DATA_HOME", mData.Path().c_str(), 1);
+        mEnv.Set("XDG_RUNTIME_DIR", mRuntime.Path());
+        mEnv.Set("XDG_DATA_HOME", mData.Path());
         ResetUserStateForTests();
         PrepareDesktop();
         sQuitCode = -1;
@@ -143,14 +139,7 @@ protected:
         Lumo::SetQuitProcessHandler(nullptr);
         ResetUserStateForTests();
         ClearDesktop();
-        auto restore = [](const char* name, const std::string& value) {
-            if (value.empty())
-                unsetenv(name);
-            else
-                setenv(name, value.c_str(), 1);
-        };
-        restore("XDG_RUNTIME_DIR", mSavedRuntime);
-        restore("XDG_DATA_HOME", mSavedData);
+        mEnv.Restore();
     }
     void Steps(int n)
     {

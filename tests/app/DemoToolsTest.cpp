@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 
 #include "platform/input_inject.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "platform/win32_dialogs.h"
 
@@ -189,9 +190,7 @@ TEST_F(DemoToolsTest, AMarkerPassedWhileTheListIsOpenChangesNothing)
 TEST_F(DemoToolsTest, JumpToTimeTargetsTheTimeAndOffersItAgainInALaterRun)
 {
     TempDir config;
-    const char* saved = std::getenv("XDG_CONFIG_HOME");
-    std::string savedValue = saved ? saved : "";
-    setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    ScopedEnv configHome("XDG_CONFIG_HOME", config.Path());
     mApp.mRegistryKey = "Lumo\\DemoToolsTest";
     mApp.mDemoPlaying = false;
     mApp.RegistryWriteInteger("MusicVolume", 50); // the key exists once settings were saved
@@ -227,8 +226,4 @@ TEST_F(DemoToolsTest, JumpToTimeTargetsTheTimeAndOffersItAgainInALaterRun)
         EXPECT_EQ(offered, "1:30");
         EXPECT_EQ(later.mDemoJumpTarget, 0);
     }
-    if (saved)
-        setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);
-    else
-        unsetenv("XDG_CONFIG_HOME");
 }

@@ -3,6 +3,7 @@
 #include "app/LumoAppBase.h"
 #include "platform/registry.h"
 #include "resources/PakTestUtil.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,24 +19,7 @@ class SettingsTest : public ::testing::Test {
 protected:
     TempDir mConfig;
     TempDir mFiles;
-    std::string mOldConfig;
-    bool mHadConfig = false;
-
-    void SetUp() override
-    {
-        const char* old = getenv("XDG_CONFIG_HOME");
-        mHadConfig = old != nullptr;
-        if (old)
-            mOldConfig = old;
-        setenv("XDG_CONFIG_HOME", mConfig.Path().c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (mHadConfig)
-            setenv("XDG_CONFIG_HOME", mOldConfig.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-    }
+    ScopedEnv mEnv{"XDG_CONFIG_HOME", mConfig.Path()};
     static bool IsDir(const std::string& path)
     {
         struct stat info;

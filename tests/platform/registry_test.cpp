@@ -1,6 +1,7 @@
 // The registry stand-in over files in a scratch configuration folder.
 #include "platform/registry.h"
 
+#include "../support/ScopedEnv.h"
 #include "../support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,24 +16,7 @@ namespace {
 class RegistryTest : public ::testing::Test {
 protected:
     TempDir mConfig;
-    std::string mOldConfig;
-    bool mHadConfig = false;
-
-    void SetUp() override
-    {
-        const char* old = getenv("XDG_CONFIG_HOME");
-        mHadConfig = old != nullptr;
-        if (old)
-            mOldConfig = old;
-        setenv("XDG_CONFIG_HOME", mConfig.Path().c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (mHadConfig)
-            setenv("XDG_CONFIG_HOME", mOldConfig.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-    }
+    ScopedEnv mEnv{"XDG_CONFIG_HOME", mConfig.Path()};
 
     HKEY Create(const char* path)
     {
