@@ -366,20 +366,26 @@ bool FastQuad(const DrawState& st, Setup& su, const Vert* q, const D3DTLVERTEX* 
     // Opaque 5-6-5 texels onto a 5-6-5 target: the rows as they are.
     const bool copy565 = row && st.target.kind == kTarget565 && su.pipe.tint == kWhite &&
                          su.pipe.blend == kReplace && !tx->native565.empty();
-    for (int64_t y = y0; y < y1; y++) {
-        Span sp = MakeSpan(st, pl, ax, ay, (int)x0, (int)y, n);
-        if (row) {
-            const int64_t tx0 = sp.s >> 16, ty = sp.t >> 16;
-            if (tx0 >= 0 && tx0 + n <= tx->width && ty >= 0 && ty < tx->height) {
+    // s does not change down the quad (dy is 0) and t steps by dy from row to
+    // row: the same values MakeSpan works out, without the colour planes.
+    const int64_t s0 = pl.s.At(x0 - ax, y0 - ay);
+    const int64_t tx0 = s0 >> 16;
+    const bool rowInside = row && tx0 >= 0 && tx0 + n <= tx->width;
+    int64_t tPos = pl.t.At(x0 - ax, y0 - ay);
+    uint8_t* dst = st.target.pixels + (size_t)y0 * st.target.pitch + (size_t)x0 * st.target.bytes;
+    for (int64_t y = y0; y < y1; y++, tPos += pl.t.dy, dst += st.target.pitch) {
+        if (rowInside) {
+            const int64_t ty = tPos >> 16;
+            if (ty >= 0 && ty < tx->height) {
                 if (copy565) {
-                    std::memcpy(sp.dst, &tx->native565[(size_t)ty * tx->width + (size_t)tx0], (size_t)n * 2);
+                    std::memcpy(dst, &tx->native565[(size_t)ty * tx->width + (size_t)tx0], (size_t)n * 2);
                     continue;
                 }
-                row(su.pipe, sp.dst, tx->texels.data() + (size_t)ty * tx->width + (size_t)tx0, n);
+                row(su.pipe, dst, tx->texels.data() + (size_t)ty * tx->width + (size_t)tx0, n);
                 continue;
             }
         }
-        fn(su.pipe, sp);
+        fn(su.pipe, MakeSpan(st, pl, ax, ay, (int)x0, (int)y, n));
     }
     return true;
 }

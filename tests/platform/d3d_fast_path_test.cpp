@@ -305,3 +305,105 @@ TEST_F(D3DFixture, SameSizeBlitsCopyTheClippedRows)
 }
 
 } // namespace
+
+namespace {
+
+// Sprite-like rows: runs of clear, opaque and mixed texels of every length
+// from 1 to 13, so that runs of four start at every offset within a run.
+std::vector<uint32_t> RunTexels(int w, int h)
+{
+    Rng rng{91};
+    std::vector<uint32_t> px((size_t)w * h);
+    for (int y = 0; y < h; y++) {
+        int kind = y % 3, left = 0;
+        for (int x = 0; x < w; x++, left--) {
+            if (left <= 0) {
+                kind = (kind + 1 + (int)(rng.Next() % 2)) % 3;
+                left = 1 + (int)((x * 7 + y * 5) % 13);
+            }
+            const uint32_t rgb = rng.Next() & 0xFFFFFF;
+            const uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : rng.Next() >> 24;
+            px[(size_t)y * w + x] = a << 24 | rgb;
+        }
+    }
+    return px;
+}
+
+} // namespace
+
+// Alpha-blended white quads at unit scale (clear runs skipped, opaque runs
+// stored without reading the target) against the reference loop: every start
+// offset, rows ending inside a run of four, clipping on each side, a viewport,
+// pieces of the texture and mirrored or stretched rows.
+TEST_F(D3DFixture, BlendedRunsOfClearOpaqueAndMixedTexelsMatchTheReference)
+{
+    constexpr int tw = 96, th = 12;
+    const std::vector<uint32_t> argb = RunTexels(tw, th);
+    struct Place {
+        const char* name;
+        float x, y, w, h;
+        float u0, v0, u1, v1; // texels
+        D3DVIEWPORT7 viewport; // width 0: the whole target
+    };
+    const D3DVIEWPORT7 all{0, 0, 0, 0, 0, 1};
+    std::vector<Place> places;
+    for (int off = 0; off < 8; off++)
+        places.push_back({"offset", (float)(3 + off), (float)off, tw, th, 0, 0, tw, th, all});
+    for (int cut = 1; cut < 9; cut++)
+        places.push_back({"row end", 5, 2, (float)(tw - cut), th, 0, 0, (float)(tw - cut), th, all});
+    const Place more[] = {
+        {"off the left", -7, 3, tw, th, 0, 0, tw, th, all},
+        {"off the right", kW - 61, 3, tw, th, 0, 0, tw, th, all},
+        {"off the top and bottom", 9, -5, tw, 50, 0, 0, tw, 50, all},
+        {"in a viewport", 2, 1, tw, th, 0, 0, tw, th, D3DVIEWPORT7{11, 4, 63, 7, 0, 1}},
+        {"piece of the texture", 17, 6, 41, 5, 13, 3, 54, 8, all},
+        {"mirrored rows", 4, 8, tw, th, 0, th, tw, 0, all},
+        {"stretched down", 6, 1, tw, 37, 0, 0, tw, th, all},
+        {"narrow", 30, 20, 3, th, 7, 0, 10, th, all},
+    };
+    places.insert(places.end(), std::begin(more), std::end(more));
+
+    for (const DDPIXELFORMAT& format : {X8R8G8B8(), R5G6B5()}) {
+        MakeDevice(kW, kH, format);
+        IDirectDrawSurface* tex = MakeTexture(tw, th, A8R8G8B8());
+        Upload(tex, argb, tw);
+        for (const Place& pl : places) {
+            std::vector<uint8_t> results[2];
+            int fast[2];
+            for (int ref = 0; ref < 2; ref++) {
+                D3DStandInUseReferencePath(ref == 1);
+                Rng bg{23};
+                for (int y = 0; y < kH; y++)
+                    for (int x = 0; x < kW; x++)
+                        target->DebugSetPixel(x, y, bg.Next());
+                D3DVIEWPORT7 vp = pl.viewport.dwWidth ? pl.viewport : D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
+                ASSERT_EQ(D3D_OK, dev->SetViewport(&vp));
+                Blending(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+                Linear(false);
+                ASSERT_EQ(D3D_OK, dev->SetTexture(0, tex));
+                const int before = D3DStandInFastQuadCount();
+                ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLESTRIP, Quad(pl.x, pl.y, pl.w, pl.h, 0xFFFFFFFF, pl.u0 / tw,
+                                                                 pl.v0 / th, pl.u1 / tw, pl.v1 / th)));
+                fast[ref] = D3DStandInFastQuadCount() - before;
+                results[ref].assign(target->DebugPixels(), target->DebugPixels() + (size_t)target->DebugPitch() * kH);
+            }
+            D3DStandInUseReferencePath(false);
+            EXPECT_EQ(1, fast[0]) << pl.name;
+            const int bpp = format.dwRGBBitCount / 8;
+            for (int y = 0, shown = 0; y < kH && !shown; y++)
+                for (int x = 0; x < kW && !shown; x++) {
+                    const size_t at = (size_t)y * target->DebugPitch() + (size_t)x * bpp;
+                    uint32_t a = 0, b = 0;
+                    std::memcpy(&a, &results[0][at], bpp);
+                    std::memcpy(&b, &results[1][at], bpp);
+                    if (a != b) {
+                        ADD_FAILURE() << bpp * 8 << " bits, " << pl.name << " at " << pl.x << "," << pl.y
+                                      << ": pixel " << x << "," << y << " " << std::hex << a << " vs reference " << b;
+                        shown = 1;
+                    }
+                }
+        }
+        ASSERT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
+        tex->Release();
+    }
+}
