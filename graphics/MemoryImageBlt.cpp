@@ -465,13 +465,14 @@ void MemoryImage::FillScanLinesWithCoverage(const ScanLineSpan* spans, int count
     uint32_t ca = p >> 24;
     for (int s = 0; s < count && coverage; s++) {
         const ScanLineSpan& span = spans[s];
-        if (span.y < 0 || span.y >= mHeight || span.y < coverY || span.y >= coverY + coverHeight)
+        // Worked out in 64 bits: only pixels inside the image and the coverage map are touched.
+        const int64_t coverRow = (int64_t)span.y - coverY;
+        if (span.y < 0 || span.y >= mHeight || coverRow < 0 || coverRow >= coverHeight)
             continue;
-        const int64_t rowStart = (int64_t)(span.y - coverY) * coverWidth - coverX;
-        for (int i = 0; i < span.width; i++) {
-            int x = span.x + i;
-            if (x < 0 || x >= mWidth || x < coverX || x >= coverX + coverWidth)
-                continue;
+        const int64_t rowStart = coverRow * coverWidth - coverX;
+        const int64_t from = std::max<int64_t>({span.x, 0, coverX});
+        const int64_t to = std::min<int64_t>({(int64_t)span.x + span.width, mWidth, (int64_t)coverX + coverWidth});
+        for (int64_t x = from; x < to; x++) {
             uint32_t a = (ca * (coverage[rowStart + x] + 1u)) >> 8;
             if (a > 0) {
                 uint32_t& d = bits[(size_t)span.y * mWidth + x];

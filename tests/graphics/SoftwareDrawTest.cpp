@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -307,6 +309,42 @@ TEST(SoftwareCoverage, ZeroBytesLeavePixels)
     // Coverage area starts at (0, 0), 4 wide.
     img.FillScanLinesWithCoverage(spans, 2, Color(255, 0, 0, 255), 0, cover, 0, 0, 4, 2);
     ExpectPixels(img, {{1, 0, 0xFFFE0000}, {3, 0, 0x7FFE0000}, {1, 1, 0xFFFE0000}}, "coverage");
+}
+
+// Spans and coverage maps at the ends of the int range: only pixels inside both
+// the image and the map change, with no overflow on the way.
+TEST(SoftwareCoverage, ExtremeCoordinatesStayInsideImageAndMap)
+{
+    const uint8_t cover[8] = {255, 255, 255, 255, 255, 255, 255, 255};
+    struct Case {
+        ScanLineSpan span;
+        int coverX, coverY;
+        int painted;
+        int coverW = 4, coverH = 2;
+    } cases[] = {
+        // span {y, x, width}, map origin, pixels painted, map size
+        {{0, 0, INT_MAX}, 0, 0, 4},           // width to the end of the range
+        {{0, INT_MAX - 1, 2}, 0, 0, 0},       // span past the image's right edge
+        {{0, INT_MIN, INT_MAX}, 0, 0, 0},     // ends just before x = 0
+        {{1, INT_MIN, INT_MAX}, INT_MIN, 0, 0},
+        {{1, 0, 4}, INT_MIN, INT_MIN, 0},     // map far above and left
+        {{0, 0, 4}, 2, INT_MAX, 0},           // map far below
+        {{1, 0, 4}, INT_MAX - 1, 1, 0},       // map far right
+        {{1, 1, 2}, 0, 0, 2},
+        {{0, 0, 4}, 2, 0, 2, INT_MAX, 1},     // map's right edge past the range (row 0 only read)
+        {{1, 0, 4}, 0, 1, 4, 4, INT_MAX},     // map's bottom edge past the range
+    };
+    for (const Case& c : cases) {
+        MemoryImage img(nullptr);
+        img.Create(4, 2);
+        img.FillScanLinesWithCoverage(&c.span, 1, Color(255, 255, 255, 255), 0, cover, c.coverX, c.coverY, c.coverW,
+                                      c.coverH);
+        int painted = 0;
+        for (uint32_t p : Pixels(img))
+            painted += p != 0;
+        EXPECT_EQ(painted, c.painted) << c.span.x << "," << c.span.y << " width " << c.span.width << " map at "
+                                      << c.coverX << "," << c.coverY;
+    }
 }
 
 TEST(SoftwareDraw, SlotsThatDrawNothing)
