@@ -9,6 +9,7 @@
 #include "graphics/MemoryImage.h"
 #include "platform/d3d.h"
 #include "platform/ddraw.h"
+#include "tests/support/PixelFormats.h"
 
 #include <cmath>
 #include <cstdint>
@@ -25,22 +26,10 @@ inline void Fail(const char* what)
     std::exit(1);
 }
 
-inline DDPIXELFORMAT Format(int bits, DWORD r, DWORD g, DWORD b, DWORD a = 0)
-{
-    DDPIXELFORMAT f{};
-    f.dwSize = sizeof f;
-    f.dwFlags = DDPF_RGB | (a ? DDPF_ALPHAPIXELS : 0);
-    f.dwRGBBitCount = (DWORD)bits;
-    f.dwRBitMask = r;
-    f.dwGBitMask = g;
-    f.dwBBitMask = b;
-    f.dwRGBAlphaBitMask = a;
-    return f;
-}
-inline DDPIXELFORMAT X8R8G8B8() { return Format(32, 0xFF0000, 0xFF00, 0xFF); }
-inline DDPIXELFORMAT R5G6B5() { return Format(16, 0xF800, 0x07E0, 0x001F); }
-inline DDPIXELFORMAT A8R8G8B8() { return Format(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u); }
-inline DDPIXELFORMAT A4R4G4B4() { return Format(16, 0x0F00, 0x00F0, 0x000F, 0xF000); }
+using LumoTest::A4R4G4B4;
+using LumoTest::A8R8G8B8;
+using LumoTest::R5G6B5;
+using LumoTest::X8R8G8B8;
 
 // A small deterministic generator (the same pictures in every run).
 struct Rng {

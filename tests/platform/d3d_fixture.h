@@ -4,6 +4,7 @@
 
 #include "platform/d3d.h"
 #include "platform/ddraw.h"
+#include "support/PixelFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -47,21 +48,13 @@ struct D3DFixture : testing::Test {
 
     static DDPIXELFORMAT Format(int bits, DWORD r, DWORD g, DWORD b, DWORD a = 0)
     {
-        DDPIXELFORMAT f{};
-        f.dwSize = sizeof f;
-        f.dwFlags = DDPF_RGB | (a ? DDPF_ALPHAPIXELS : 0);
-        f.dwRGBBitCount = (DWORD)bits;
-        f.dwRBitMask = r;
-        f.dwGBitMask = g;
-        f.dwBBitMask = b;
-        f.dwRGBAlphaBitMask = a;
-        return f;
+        return LumoTest::RgbFormat(bits, r, g, b, a);
     }
-    static DDPIXELFORMAT X8R8G8B8() { return Format(32, 0xFF0000, 0xFF00, 0xFF); }
-    static DDPIXELFORMAT R5G6B5() { return Format(16, 0xF800, 0x07E0, 0x001F); }
-    static DDPIXELFORMAT X1R5G5B5() { return Format(16, 0x7C00, 0x03E0, 0x001F); }
-    static DDPIXELFORMAT A8R8G8B8() { return Format(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u); }
-    static DDPIXELFORMAT A4R4G4B4() { return Format(16, 0x0F00, 0x00F0, 0x000F, 0xF000); }
+    static DDPIXELFORMAT X8R8G8B8() { return LumoTest::X8R8G8B8(); }
+    static DDPIXELFORMAT R5G6B5() { return LumoTest::R5G6B5(); }
+    static DDPIXELFORMAT X1R5G5B5() { return LumoTest::X1R5G5B5(); }
+    static DDPIXELFORMAT A8R8G8B8() { return LumoTest::A8R8G8B8(); }
+    static DDPIXELFORMAT A4R4G4B4() { return LumoTest::A4R4G4B4(); }
     static DDPIXELFORMAT Palette8()
     {
         DDPIXELFORMAT f{};
