@@ -235,59 +235,102 @@ RegKey* FindKey(HKEY handle)
     return gOpenKeys.count(key) ? key : nullptr;
 }
 
-// Reads the values file; a damaged line is skipped.
-std::vector<RegValue> ReadValues(const std::string& folder)
+// One line of a values file: a value, or a line that does not parse, kept as
+// it stands so that a change of another value never loses it.
+struct ValueLine {
+    bool parsed = false;
+    RegValue value;
+    std::string raw;
+};
+
+// A values file larger than this was not written by us; it is refused whole.
+const off_t kMaxValuesFileBytes = 16 << 20;
+
+bool ParseValueLine(const std::string& line, RegValue* value)
 {
-    std::vector<RegValue> values;
-    FILE* file = fopen((folder + "/" + kValuesFile).c_str(), "rb");
-    if (!file)
-        return values;
-    std::string line;
-    int c;
-    do {
-        c = fgetc(file);
-        if (c != '\n' && c != EOF) {
-            line += (char)c;
-            continue;
-        }
-        if (!line.empty() && line[0] != '#') {
-            size_t a = line.find(' ');
-            size_t b = a == std::string::npos ? a : line.find(' ', a + 1);
-            RegValue value;
-            bool ok = b != std::string::npos;
-            if (ok) {
-                std::string name = line.substr(0, a);
-                std::string type = line.substr(a + 1, b - a - 1);
-                std::string hex = line.substr(b + 1);
-                ok = (name == "@" || DecodeName(name, &value.name)) && !type.empty() &&
-                     type.find_first_not_of("0123456789") == std::string::npos && type.size() <= 10;
-                if (ok) {
-                    value.type = (DWORD)strtoul(type.c_str(), nullptr, 10);
-                    if (hex == "-")
-                        hex.clear();
-                    ok = hex.size() % 2 == 0;
-                    for (size_t i = 0; ok && i < hex.size(); i += 2) {
-                        int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
-                        ok = hi >= 0 && lo >= 0;
-                        value.data.push_back((BYTE)(hi * 16 + lo));
-                    }
-                }
-            }
-            if (ok)
-                values.push_back(value);
-        }
-        line.clear();
-    } while (c != EOF);
-    fclose(file);
-    return values;
+    size_t a = line.find(' ');
+    size_t b = a == std::string::npos ? a : line.find(' ', a + 1);
+    if (b == std::string::npos)
+        return false;
+    std::string name = line.substr(0, a);
+    std::string type = line.substr(a + 1, b - a - 1);
+    std::string hex = line.substr(b + 1);
+    if (!(name == "@" || DecodeName(name, &value->name)) || type.empty() ||
+        type.find_first_not_of("0123456789") != std::string::npos || type.size() > 10)
+        return false;
+    value->type = (DWORD)strtoul(type.c_str(), nullptr, 10);
+    if (hex == "-")
+        hex.clear();
+    if (hex.size() % 2 != 0)
+        return false;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
+        if (hi < 0 || lo < 0)
+            return false;
+        value->data.push_back((BYTE)(hi * 16 + lo));
+    }
+    return true;
 }
 
-// Writes the values through a temporary file renamed over the old one.
-bool WriteValues(const std::string& folder, const std::vector<RegValue>& values)
+// Reads the values file into lines. A missing file has no values; a file that
+// exists but cannot be read whole gives false, so that no write replaces it
+// with the few values it would then know. Lines may end in CR LF.
+bool ReadValues(const std::string& folder, std::vector<ValueLine>* lines)
+{
+    lines->clear();
+    int fd = open((folder + "/" + kValuesFile).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT;
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxValuesFileBytes;
+    std::string text;
+    char chunk[4096];
+    while (ok) {
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        text.append(chunk, (size_t)n);
+        ok = text.size() <= (size_t)kMaxValuesFileBytes;
+    }
+    close(fd);
+    if (!ok)
+        return false;
+
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        ValueLine entry;
+        entry.parsed = ParseValueLine(line, &entry.value);
+        if (!entry.parsed)
+            entry.raw = line;
+        lines->push_back(entry);
+    }
+    return true;
+}
+
+// Writes the lines through a temporary file renamed over the old one.
+bool WriteValues(const std::string& folder, const std::vector<ValueLine>& lines)
 {
     std::string text = "# Registry values: name, type, bytes in hexadecimal\n";
     static const char hex[] = "0123456789abcdef";
-    for (const RegValue& value : values) {
+    for (const ValueLine& line : lines) {
+        if (!line.parsed) {
+            text += line.raw + '\n';
+            continue;
+        }
+        const RegValue& value = line.value;
         text += value.name.empty() ? std::string("@") : EncodeName(value.name, true);
         text += ' ';
         text += std::to_string(value.type);
@@ -382,9 +425,13 @@ LSTATUS WINAPI RegQueryValueExA(HKEY handle, LPCSTR name, LPDWORD, LPDWORD type,
     if (folder.empty() || key->path.empty())
         return ERROR_FILE_NOT_FOUND;
     std::string wanted = name ? name : "";
-    for (const RegValue& value : ReadValues(folder)) {
-        if (!SameNoCase(value.name, wanted))
+    std::vector<ValueLine> lines;
+    if (!ReadValues(folder, &lines))
+        return ERROR_ACCESS_DENIED;
+    for (const ValueLine& line : lines) {
+        if (!line.parsed || !SameNoCase(line.value.name, wanted))
             continue;
+        const RegValue& value = line.value;
         DWORD size = (DWORD)value.data.size();
         if (type)
             *type = value.type;
@@ -415,19 +462,32 @@ LSTATUS WINAPI RegSetValueExA(HKEY handle, LPCSTR name, DWORD, DWORD type, const
     if (folder.empty())
         return ERROR_WRITE_FAULT;
     std::string wanted = name ? name : "";
-    std::vector<RegValue> values = ReadValues(folder);
-    RegValue* slot = nullptr;
-    for (RegValue& value : values)
-        if (SameNoCase(value.name, wanted))
-            slot = &value;
-    if (slot == nullptr) {
-        values.push_back(RegValue());
-        slot = &values.back();
-        slot->name = wanted;
+    std::vector<ValueLine> lines;
+    if (!ReadValues(folder, &lines))
+        return ERROR_WRITE_FAULT;
+    // The first line of the name takes the value (reads find that one); later
+    // ones of the same name, in any letter case, go.
+    ValueLine* slot = nullptr;
+    for (size_t i = 0; i < lines.size();) {
+        if (lines[i].parsed && SameNoCase(lines[i].value.name, wanted)) {
+            if (slot == nullptr) {
+                slot = &lines[i];
+            } else {
+                lines.erase(lines.begin() + (long)i);
+                continue;
+            }
+        }
+        i++;
     }
-    slot->type = type;
-    slot->data.assign(data, data + length);
-    return WriteValues(folder, values) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+    if (slot == nullptr) {
+        lines.push_back(ValueLine());
+        slot = &lines.back();
+        slot->parsed = true;
+        slot->value.name = wanted;
+    }
+    slot->value.type = type;
+    slot->value.data.assign(data, data + length);
+    return WriteValues(folder, lines) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
 }
 
 LSTATUS WINAPI RegDeleteValueA(HKEY handle, LPCSTR name)
@@ -442,14 +502,19 @@ LSTATUS WINAPI RegDeleteValueA(HKEY handle, LPCSTR name)
     if (folder.empty() || key->path.empty())
         return ERROR_FILE_NOT_FOUND;
     std::string wanted = name ? name : "";
-    std::vector<RegValue> values = ReadValues(folder);
-    for (size_t i = 0; i < values.size(); i++) {
-        if (SameNoCase(values[i].name, wanted)) {
-            values.erase(values.begin() + (long)i);
-            return WriteValues(folder, values) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
-        }
+    std::vector<ValueLine> lines;
+    if (!ReadValues(folder, &lines))
+        return ERROR_WRITE_FAULT;
+    size_t before = lines.size();
+    for (size_t i = 0; i < lines.size();) {
+        if (lines[i].parsed && SameNoCase(lines[i].value.name, wanted))
+            lines.erase(lines.begin() + (long)i);
+        else
+            i++;
     }
-    return ERROR_FILE_NOT_FOUND;
+    if (lines.size() == before)
+        return ERROR_FILE_NOT_FOUND;
+    return WriteValues(folder, lines) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
 }
 
 LSTATUS WINAPI RegCloseKey(HKEY handle)

@@ -5,7 +5,12 @@
 // $HOME/.config), read afresh on every call (tests point it at a scratch
 // folder). The values of a key are one small text file ".values" in its
 // folder; a change writes a temporary file beside it and renames it over the
-// old one, so a crash leaves either the old or the new values.
+// old one, so a crash leaves either the old or the new values. A values file
+// that exists but cannot be read whole (no permission, a read error, not a
+// plain file) is never replaced: changes fail with ERROR_WRITE_FAULT, reads
+// with ERROR_ACCESS_DENIED. A line that does not parse is kept as it stands
+// through every change; lines may end in CR LF (a hand-edited file); a name
+// on several lines reads from the first, and a change keeps only that one.
 //
 // Names: key path components are separated by '\' only; empty components are
 // skipped. Key and value names are compared without regard to (ASCII) case
@@ -55,15 +60,16 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY root, LPCSTR subKey, DWORD reserved, LPSTR k
 // larger than the capacity gives ERROR_MORE_DATA, *length the size needed and
 // data untouched. Text comes back exactly as stored (no terminator is added).
 // ERROR_FILE_NOT_FOUND when there is no such value; ERROR_ACCESS_DENIED for a
-// key opened without KEY_QUERY_VALUE.
+// key opened without KEY_QUERY_VALUE or a values file that cannot be read.
 LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
                                 LPDWORD length);
 // Stores the bytes exactly as given, replacing a value of the same name.
 // ERROR_ACCESS_DENIED for a key opened without KEY_SET_VALUE (or the
 // "SOFTWARE" key itself); ERROR_WRITE_FAULT when the values file could not be
-// written (the old values stay).
+// read whole or written (the old values stay).
 LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD length);
-// Removes a value; ERROR_FILE_NOT_FOUND when there was none.
+// Removes a value (every line of its name); ERROR_FILE_NOT_FOUND when there
+// was none, ERROR_WRITE_FAULT as for RegSetValueExA.
 LSTATUS WINAPI RegDeleteValueA(HKEY key, LPCSTR name);
 // Closes a key handle; ERROR_INVALID_HANDLE for anything that is not an open key.
 LSTATUS WINAPI RegCloseKey(HKEY key);

@@ -5,10 +5,12 @@
 #include "resources/PakTestUtil.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Lumo;
 
@@ -123,6 +125,63 @@ TEST_F(SettingsTest, FailedRegistryWriteIsReported)
     int32_t value = 0;
     EXPECT_TRUE(app.RegistryReadInteger("Kept", &value));
     EXPECT_FALSE(app.RegistryReadInteger("New", &value));
+}
+
+// A values file damaged before a write: the write keeps every other value (or,
+// when it cannot, fails and leaves the file as it was).
+TEST_F(SettingsTest, DamagedValuesFileLosesNothingAtWriteTime)
+{
+    const std::string good = "MusicVolume 4 46000000\nSfxVolume 4 14000000\n";
+    struct Row {
+        const char* name;
+        std::string file;
+        bool unreadable;
+        const char* write;
+        int32_t value;
+        bool written;
+        int32_t music; // what MusicVolume reads afterwards
+        const char* kept; // a line the file still holds afterwards
+    } rows[] = {
+        {"CR LF", "MusicVolume 4 46000000\r\nSfxVolume 4 14000000\r\n", false, "InProgress", 1, true, 70, ""},
+        {"name twice", "MusicVolume 4 46000000\nSfxVolume 4 14000000\nmusicvolume 4 0a000000\n", false,
+         "MusicVolume", 30, true, 30, ""},
+        {"cut short", good + "Muted 4 010", false, "InProgress", 1, true, 70, "Muted 4 010\n"},
+        {"unreadable", good, true, "InProgress", 1, false, 70, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string values = mConfig.WriteFile("Lumo/Garden/.values", row.file);
+        LumoAppBase app;
+        app.mRegistryKey = "Lumo\\Garden";
+        int32_t value = 0;
+        if (!row.unreadable) {
+            ASSERT_TRUE(app.RegistryReadInteger("MusicVolume", &value));
+            EXPECT_EQ(value, 70); // the first line of a name counts
+            EXPECT_EQ(app.RegistryWriteInteger(row.write, row.value), row.written);
+        } else {
+            HandTreeToUnprivileged(mConfig.Path());
+            chmod(values.c_str(), 0200);
+            int result = RunUnprivileged([&] { return app.RegistryWriteInteger(row.write, row.value) ? 1 : 0; });
+            chmod(values.c_str(), 0600);
+            EXPECT_EQ(result, 0) << "the write of a file it cannot read is refused";
+            EXPECT_EQ(TempDir::ReadFile(values), row.file);
+        }
+        ASSERT_TRUE(app.RegistryReadInteger("MusicVolume", &value));
+        EXPECT_EQ(value, row.music);
+        ASSERT_TRUE(app.RegistryReadInteger("SfxVolume", &value));
+        EXPECT_EQ(value, 20);
+        if (!row.written) {
+            EXPECT_FALSE(app.RegistryReadInteger(row.write, &value));
+            continue;
+        }
+        ASSERT_TRUE(app.RegistryReadInteger(row.write, &value));
+        EXPECT_EQ(value, row.value);
+        // Written once more: the name is on one line only, the damaged line is kept.
+        ASSERT_TRUE(app.RegistryWriteInteger("MusicVolume", 45));
+        std::string text = TempDir::ReadFile(values);
+        EXPECT_EQ(text.find("usicVolume"), text.rfind("usicVolume")) << text;
+        EXPECT_NE(text.find(row.kept), std::string::npos) << text;
+    }
 }
 
 TEST_F(SettingsTest, SettingsSurviveARun)

@@ -214,5 +214,14 @@ TEST_F(RegistryTest, DamagedValuesFileKeepsItsGoodLines)
     EXPECT_EQ(RegQueryValueExA(key, "Also", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &length),
               ERROR_SUCCESS);
     EXPECT_EQ(std::string(text, length), "hi");
+
+    // A change keeps the damaged lines where they stood; a name on two lines
+    // is removed from both.
+    ASSERT_EQ(SetString(key, "also", "new"), ERROR_SUCCESS);
+    mConfig.WriteFile("Co/Damaged/.values", TempDir::ReadFile(mConfig.Join("Co/Damaged/.values")) + "GOOD 1 78\n");
+    EXPECT_EQ(RegDeleteValueA(key, "good"), ERROR_SUCCESS);
+    EXPECT_EQ(TempDir::ReadFile(mConfig.Join("Co/Damaged/.values")),
+              "# Registry values: name, type, bytes in hexadecimal\nBad 4 2a0\nNoType\n%zz 1 61\nAlso 1 6e6577\n");
+    EXPECT_EQ(RegDeleteValueA(key, "Good"), ERROR_FILE_NOT_FOUND);
     RegCloseKey(key);
 }
