@@ -14,6 +14,8 @@ class Buffer {
 public:
     // Longest string WriteString stores whole: the reader takes the count as signed.
     static const int kMaxStringLength = 32767;
+    // Most bytes a buffer holds: its positions count bits in 32 bits.
+    static const int32_t kMaxBytes = 0x7FFFFFFF / 8;
 
     Buffer();
     virtual ~Buffer();

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -38,6 +39,26 @@ bool ReadRecordedBytes(Buffer* stream, std::vector<uint8_t>* bytes)
     bytes->resize((size_t)length);
     if (length > 0)
         stream->ReadBytes(bytes->data(), length);
+    return true;
+}
+
+// The whole of an open file. A size that cannot be measured, or that a
+// buffer cannot hold, is a failed read.
+bool ReadWholeFile(PakFileHandle* file, std::vector<uint8_t>* bytes)
+{
+    if (PakFSeek(file, 0, SEEK_END) != 0)
+        return false;
+    long size = PakFTell(file);
+    if (size < 0 || size > Buffer::kMaxBytes || PakFSeek(file, 0, SEEK_SET) != 0)
+        return false;
+    try {
+        bytes->resize((size_t)size);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // What was actually read counts, whatever the size said.
+    int read = bytes->empty() ? 0 : PakFRead(bytes->data(), 1, (int)bytes->size(), file);
+    bytes->resize(read > 0 ? (size_t)read : 0);
     return true;
 }
 
@@ -210,20 +231,16 @@ bool LumoAppBase::ReadBufferFromFile(const std::string& path, Buffer* out, bool 
     }
 
     bool record = !skipDemo;
+    std::vector<uint8_t> bytes;
     PakFileHandle* file = PakFOpen(path.c_str(), "rb");
-    if (!file) {
+    bool read = file != nullptr && ReadWholeFile(file, &bytes);
+    if (file)
+        PakFClose(file);
+    if (!read) {
         if (record)
             RecordDemoFileRead(false, nullptr, 0);
         return false;
     }
-    PakFSeek(file, 0, SEEK_END);
-    long size = PakFTell(file);
-    PakFSeek(file, 0, SEEK_SET);
-    std::vector<uint8_t> bytes(size > 0 ? (size_t)size : 0);
-    // What was actually read counts, whatever the size said.
-    int read = bytes.empty() ? 0 : PakFRead(bytes.data(), 1, (int)bytes.size(), file);
-    bytes.resize(read > 0 ? (size_t)read : 0);
-    PakFClose(file);
     out->Clear();
     out->SetData(bytes.data(), (int32_t)bytes.size());
     if (record)

@@ -175,6 +175,22 @@ bool IsTextReadMode(const char* mode)
     return mode[0] == 'r' && strchr(mode, 'b') == nullptr && strchr(mode, '+') == nullptr;
 }
 
+// fopen that refuses a folder (which the C library opens for reading) with
+// EACCES, as the Windows runtime does.
+FILE* OpenFileOnly(const std::string& host, const char* mode)
+{
+    FILE* file = fopen(host.c_str(), mode);
+    if (file == nullptr && errno == EISDIR)
+        errno = EACCES;
+    struct stat info;
+    if (file != nullptr && fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+        fclose(file);
+        errno = EACCES;
+        return nullptr;
+    }
+    return file;
+}
+
 } // namespace
 
 FILE* crt_fopen(const char* path, const char* mode)
@@ -191,9 +207,9 @@ FILE* crt_fopen(const char* path, const char* mode)
     }
     std::string host = HostPath(path);
     if (!IsTextReadMode(mode))
-        return fopen(host.c_str(), hostMode.c_str());
+        return OpenFileOnly(host, hostMode.c_str());
 
-    FILE* file = fopen(host.c_str(), "rb");
+    FILE* file = OpenFileOnly(host, "rb");
     if (file == nullptr)
         return nullptr;
     TextReader* reader = new TextReader{file, false};

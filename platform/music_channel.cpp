@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <climits>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -357,11 +359,16 @@ bool MusicReadFile(const char* name, std::vector<uint8_t>& out)
         return false;
     bool ok = PakFSeek(file, 0, SEEK_END) == 0;
     long size = ok ? PakFTell(file) : -1;
-    ok = ok && size >= 0 && PakFSeek(file, 0, SEEK_SET) == 0;
+    // A size the reads cannot take, or memory cannot hold, is a failed read.
+    ok = ok && size >= 0 && size <= INT_MAX && PakFSeek(file, 0, SEEK_SET) == 0;
     if (ok) {
-        out.resize(size_t(size));
-        ok = size == 0 || PakFRead(out.data(), 1, int(size), file) == int(size);
+        try {
+            out.resize(size_t(size));
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
     }
+    ok = ok && (size == 0 || PakFRead(out.data(), 1, int(size), file) == int(size));
     PakFClose(file);
     if (!ok)
         out.clear();

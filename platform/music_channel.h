@@ -14,7 +14,8 @@
 #include <vector>
 
 // All bytes of a file, read through the file layer (the pack first, then the disk).
-// False when the file cannot be opened or read.
+// False when the file cannot be opened or read, or is larger than a read can take
+// (INT_MAX bytes) or memory can hold.
 bool MusicReadFile(const char* name, std::vector<uint8_t>& out);
 
 // A decoder producing 16-bit PCM at its own rate and channel count.

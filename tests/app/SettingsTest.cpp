@@ -317,6 +317,21 @@ TEST_F(SettingsTest, FailedFileWriteIsReportedAndKeepsTheOldFile)
     EXPECT_EQ(entries, 1);
 }
 
+TEST_F(SettingsTest, FoldersAndUnholdableFilesAreNotRead)
+{
+    LumoAppBase app;
+    std::string folder = mFiles.MakeDir("songs");
+    std::string huge = mFiles.WriteFile("huge.dat", "");
+    ASSERT_EQ(truncate(huge.c_str(), 3LL << 30), 0); // sparse: a size no buffer holds
+    Buffer read;
+    read.WriteByte(9);
+    EXPECT_FALSE(app.FileExists(folder));
+    EXPECT_FALSE(app.ReadBufferFromFile(folder, &read, false));
+    EXPECT_FALSE(app.ReadBufferFromFile(huge, &read, false));
+    EXPECT_EQ(read.GetDataLen(), 1) << "a failed read leaves the buffer alone";
+    EXPECT_TRUE(app.FileExists(huge));
+}
+
 TEST_F(SettingsTest, FileInThePackCountsAsPresent)
 {
     PakTest::WorkFolder work;

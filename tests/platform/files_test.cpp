@@ -1,9 +1,11 @@
 #include "platform/files.h"
+#include "platform/music_channel.h"
 #include "platform/win32.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -195,4 +197,30 @@ TEST(Files, WorkingFolderFollowsChdir)
     EXPECT_EQ(GetCurrentDirectoryA(sizeof small, small), length + 1);
     EXPECT_EQ(_chdir("no\\such\\folder"), -1);
     ASSERT_EQ(chdir(saved), 0);
+}
+
+// A folder is not a file: no mode opens it (the C library would read one),
+// and the whole-file reader fails instead of sizing a read by its length.
+TEST(Files, FoldersAndUnholdableSizesAreNotRead)
+{
+    TempDir dir;
+    std::string folder = dir.MakeDir("Music");
+    for (const char* mode : {"rb", "r", "rt", "wb", "a", "r+b"}) {
+        errno = 0;
+        EXPECT_EQ(crt_fopen(folder.c_str(), mode), nullptr) << mode;
+        EXPECT_EQ(errno, EACCES) << mode;
+    }
+    EXPECT_EQ(crt_fopen((dir.Path() + "\\MUSIC").c_str(), "rb"), nullptr);
+    EXPECT_EQ(GetFileAttributesA(folder.c_str()), DWORD(FILE_ATTRIBUTE_DIRECTORY));
+
+    std::vector<uint8_t> bytes(3, 7);
+    EXPECT_FALSE(MusicReadFile(folder.c_str(), bytes));
+    EXPECT_TRUE(bytes.empty());
+    // A (sparse) file larger than one read can take.
+    std::string huge = dir.WriteFile("huge.ogg", "");
+    ASSERT_EQ(truncate(huge.c_str(), 3LL << 30), 0);
+    EXPECT_FALSE(MusicReadFile(huge.c_str(), bytes));
+    std::string small = dir.WriteFile("small.ogg", "OggS");
+    EXPECT_TRUE(MusicReadFile(small.c_str(), bytes));
+    EXPECT_EQ(bytes.size(), 4u);
 }
