@@ -71,7 +71,6 @@ const ConfigTables& Tables()
 #undef LUMO_PAGES_KEY
 #undef LUMO_GRAPHICS_KEY
 #undef LUMO_COMMON_KEY
-        common("Local", [](GameConfig& c, const std::string& text) { c.mLocalName = text; });
 
 #define LUMO_TAG(section, type, element, attribute)                                                   \
     t.startTags[section "/" #element].push_back(                                                      \

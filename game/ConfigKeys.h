@@ -13,7 +13,7 @@ namespace Lumo {
 class XMLElement;
 
 // A text element of config.xml whose section path is a key of the Common,
-// Graphics or Pages lists (or "Common/Local"): the member takes the text.
+// Graphics or Pages lists: the member takes the text.
 // False when no key matched.
 bool ReadConfigText(GameConfig& config, const std::string& path, const std::string& text);
 

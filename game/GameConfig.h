@@ -1,7 +1,6 @@
 // The game's configuration values from "properties/config.xml" and its
-// localized texts from "properties/local.xml", with the records that the
-// configuration fills (contents titles, slot places, desk items and the desk
-// camera path).
+// localized texts from "properties/local.xml" (GameApp::mConfig and
+// GameApp::mLocalTexts).
 //
 // Each key list below is the one place a key is named: it declares the member
 // and gives the reader its entry. A text key "Section/Name" fills the member
@@ -10,16 +9,13 @@
 // does not give keeps the value of the previous load.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 namespace Lumo {
 
-class Image;
-
 // Text keys of section "Common": X(type, name) for the key "Common/name".
-// ("Common/debug_mode" and "Common/save_switches" set GameApp::mDebugMode and
-// GameApp::mSaveSwitches; "Common/Local" sets GameConfig::mLocalName.)
+// ("Common/debug_mode", "Common/save_switches" and "Common/Local" set
+// GameApp::mDebugMode, GameApp::mSaveSwitches and GameApp::mLocalName.)
 #define LUMO_CONFIG_COMMON_KEYS(X) \
     X(int, BoardX) X(int, BoardY) X(int, ClickTreshold) X(int, LongestName) X(int, LongestNameInPixels) \
     X(int, MaxListPagesCount) X(double, COVERT) X(int, COVERC) \
@@ -154,52 +150,12 @@ struct GameConfig {
     LUMO_CONFIG_HUD_POS_TAGS(LUMO_CONFIG_TAG_MEMBER)
 #undef LUMO_CONFIG_TAG_MEMBER
 #undef LUMO_CONFIG_MEMBER
-    // "Common/Local": the common quest script's path without extension.
-    std::string mLocalName;
 };
 
 struct LocalTexts {
 #define LUMO_LOCAL_MEMBER(name) std::string name;
     LUMO_LOCAL_INTERFACE_KEYS(LUMO_LOCAL_MEMBER)
 #undef LUMO_LOCAL_MEMBER
-};
-
-// Capacities of the tables the configuration fills.
-constexpr int kMaxTitles = 128;
-constexpr int kMaxSlots = 128;
-constexpr int kMaxDesktopItems = 128;
-constexpr int kDesktopTimeCount = 5;
-
-// A title of the book's contents page: "Pages/Title%d" (3 to 130) of
-// config.xml, and "Titles/Title%d" and "Titles/Text%d" of local.xml.
-struct TitleRecord {
-    int page = 0;       // index of the page it points at (the file's "page" minus 1)
-    std::string title;
-    std::string text;
-    int x = 0, y = 0, w = 0;
-    int height = 0;     // of the written title, set when the contents page is drawn
-    int il = 0, IL = 0; // line spacings of the first and the second line
-};
-
-// An inventory or hint slot place: "Gameplay/i_slot%d", "Gameplay/h_slot%d".
-struct SlotPos {
-    int x = 0, y = 0;
-};
-
-// A picture on the desk around the book: "Desktop/Item%d". The game owns the image.
-struct DesktopItem {
-    Image* image = nullptr;
-    int x = 0, y = 0;
-};
-
-// The camera path over the desk: x = ax t^2 + bx t + cx (y alike) passes through
-// the three points of "Desktop/TriPointU" at t = 1, 2 and 3.
-struct DesktopPath {
-    double ax = 0, bx = 0, cx = 0;
-    double ay = 0, by = 0, cy = 0;
-    double z1 = 0, z2 = 0;
-    double endX = 0, endY = 0;
-    bool valid = false;
 };
 
 } // namespace Lumo

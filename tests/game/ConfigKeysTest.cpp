@@ -54,7 +54,7 @@ TEST(ConfigKeysTest, NumbersAreStrict)
 TEST(ConfigKeysTest, EachListReachesItsMembersExactlyAndCaseSensitively)
 {
     GameConfig config;
-    ReadDocument("<Common><BoardY>5</BoardY><boardx>9</boardx><Local>quests\\common</Local></Common>"
+    ReadDocument("<Common><BoardY>5</BoardY><boardx>9</boardx></Common>"
                  "<Graphics><lbgr>200</lbgr><XANIM>0.5</XANIM><TUT_TEXT_MAX_ANIM_TIME_SEC>3</TUT_TEXT_MAX_ANIM_TIME_SEC>"
                  "</Graphics>"
                  "<Pages><PlayPS>effects/play.ps</PlayPS><PageA>0.75</PageA><ListSpeed>4</ListSpeed></Pages>"
@@ -62,7 +62,6 @@ TEST(ConfigKeysTest, EachListReachesItsMembersExactlyAndCaseSensitively)
                  config);
     EXPECT_EQ(config.BoardY, 5);
     EXPECT_EQ(config.BoardX, 0);
-    EXPECT_EQ(config.mLocalName, "quests\\common");
     EXPECT_EQ(config.lbgr, 200);
     EXPECT_EQ(config.XANIM, 0.5);
     EXPECT_EQ(config.TUT_TEXT_MAX_ANIM_TIME_SEC, 3);
