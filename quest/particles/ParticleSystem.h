@@ -1,0 +1,49 @@
+// A loaded particle effect: a position and its emitters, in file order.
+#pragma once
+
+#include "quest/particles/Particle.h"
+
+#include <vector>
+
+class ParticleEmitter;
+class ParticleSystemAPI;
+
+class ParticleSystem {
+public:
+    ParticlePoint mPosition;
+    std::vector<ParticleEmitter*> mEmitters; // owned
+
+    ParticleSystem() = default;
+    // Deletes what Clear has not deleted yet.
+    ~ParticleSystem();
+    ParticleSystem(const ParticleSystem&) = delete;
+    ParticleSystem& operator=(const ParticleSystem&) = delete;
+
+    // The last emitter first, so the file's first emitter is on top.
+    void Draw(ParticleSystemAPI* api);
+    // step in update ticks: one tick is a hundredth of a second.
+    void Update(float step);
+    // Removes every live particle.
+    void Reset();
+    // Moves the system and its collision polygons.
+    void SetPosition(float x, float y);
+    // Deletes every emitter.
+    void Clear();
+    // True while any emitter has a live particle.
+    bool IsAlive() const;
+    void SetEmitting(bool emitting);
+    // Every emitter generates at once at its next update.
+    void RestartGeneration();
+    // Every emitter's timer is full, so its next update generates.
+    void PrimeGeneration();
+    // The first emitter's emission; false without emitters.
+    bool IsEmitting() const;
+    unsigned GetEmitterCount() const { return (unsigned)mEmitters.size(); }
+    // No particles, a burst due and emission on: the effect plays from its start.
+    void Restart();
+};
+
+// Reads an effect file (from the pack or the disk) into a new system at (0, 0)
+// whose emitters draw through api; null when the file cannot be read or parsed.
+// Writes its progress and errors to the standard output.
+ParticleSystem* LoadParticleSystem(const char* path, ParticleSystemAPI* api);

@@ -1,0 +1,5 @@
+#include "quest/particles/ParticleSystemAPI.h"
+
+ParticleSystemAPI::Image::~Image() = default;
+
+ParticleSystemAPI::~ParticleSystemAPI() = default;
