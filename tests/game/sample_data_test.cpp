@@ -6,6 +6,7 @@
 
 #include "support/TempDir.h"
 
+#include "game/GameConfig.h"
 #include "resources/XMLParser.h"
 
 #include <gtest/gtest.h>
@@ -140,32 +141,53 @@ TEST_F(SampleDataTest, ConfigurationHasEveryKeyAndNoValueThatHangsOrDivides)
     ASSERT_EQ(sConfig->error, "");
     ASSERT_FALSE(sConfig->texts.empty());
 
-    // Every key of each section is written: the text keys and the start-tag families.
-    auto keysIn = [](const std::string& section, const std::function<bool(const std::string&)>& isFamily) {
-        size_t n = 0;
-        for (const std::string& name : sConfig->elementNames[section])
-            n += !isFamily(name);
-        return n;
+    // Every key of the game's key lists is written, and nothing else beside the
+    // element families: a misspelt key would be skipped without a word.
+    std::map<std::string, std::set<std::string>> keys; // section -> names
+#define SAMPLE_COMMON_KEY(type, name) keys["Common"].insert(#name);
+#define SAMPLE_GRAPHICS_KEY(type, name) keys["Graphics"].insert(#name);
+#define SAMPLE_PAGES_KEY(type, name) keys["Pages"].insert(#name);
+    LUMO_CONFIG_COMMON_KEYS(SAMPLE_COMMON_KEY)
+    LUMO_CONFIG_GRAPHICS_KEYS(SAMPLE_GRAPHICS_KEY)
+    LUMO_CONFIG_PAGES_KEYS(SAMPLE_PAGES_KEY)
+#undef SAMPLE_COMMON_KEY
+#undef SAMPLE_GRAPHICS_KEY
+#undef SAMPLE_PAGES_KEY
+    std::map<std::string, std::set<std::string>> attributes; // "Section/Element" -> attribute names
+#define SAMPLE_COMMON_TAG(type, element, attribute) attributes["Common/" #element].insert(#attribute);
+#define SAMPLE_HUD_POS_TAG(type, element, attribute) attributes["Common/HUD__Pos/" #element].insert(#attribute);
+    LUMO_CONFIG_COMMON_TAGS(SAMPLE_COMMON_TAG)
+    LUMO_CONFIG_HUD_POS_TAGS(SAMPLE_HUD_POS_TAG)
+#undef SAMPLE_COMMON_TAG
+#undef SAMPLE_HUD_POS_TAG
+    // Keys the game object reads itself, and the element families.
+    for (const char* name : {"debug_mode", "save_switches", "Local", "HUD__Pos"})
+        keys["Common"].insert(name);
+    for (const char* name : {"ItemsCount", "DSpeed", "DT0", "DT1", "DT2", "DT3", "DT4", "TriPointU"})
+        keys["Desktop"].insert(name);
+    for (const auto& tag : attributes) {
+        size_t slash = tag.first.rfind('/');
+        keys[tag.first.substr(0, slash)].insert(tag.first.substr(slash + 1));
+    }
+    auto isFamily = [](const std::string& section, const std::string& name) {
+        return (section == "Pages" && (Numbered(name, "Title") >= 0 || Numbered(name, "Story") >= 0)) ||
+               (section == "Desktop" && Numbered(name, "Item") >= 0) ||
+               (section == "Gameplay" && (Numbered(name, "i_slot") >= 0 || Numbered(name, "h_slot") >= 0));
     };
-    EXPECT_EQ(keysIn("Graphics", [](const std::string&) { return false; }), 210u);
-    EXPECT_EQ(keysIn("Pages",
-                     [](const std::string& name) {
-                         return Numbered(name, "Title") >= 0 || Numbered(name, "Story") >= 0 ||
-                                Numbered(name, "Page") >= 0;
-                     }),
-              87u);
-    const std::set<std::string> commonFamilies = {"HUD__Anim", "Say_mouse_ani", "Skip", "HUD__Hints",
-                                                  "Time_hints_ispy", "Time_hints_bullets", "Time_hints_pause",
-                                                  "HUD__Pos"};
-    EXPECT_EQ(keysIn("Common", [&](const std::string& name) { return commonFamilies.count(name) > 0; }), 38u);
-    EXPECT_EQ(keysIn("Desktop",
-                     [](const std::string& name) { return Numbered(name, "Item") >= 0 || name == "TriPointU"; }),
-              7u);
-    EXPECT_EQ(sConfig->elementNames["Common/HUD__Pos"].size(), 12u);
-    EXPECT_EQ(sConfig->tags["Common/HUD__Anim"].size(), 17u);
-    EXPECT_EQ(sConfig->tags["Common/Say_mouse_ani"].size(), 5u);
-    EXPECT_EQ(sConfig->tags["Common/HUD__Hints"].size(), 4u);
-    EXPECT_EQ(sConfig->tags["Common/HUD__Pos/Bullet_slots"].size(), 12u);
+    for (auto& section : keys)
+        for (const std::string& name : section.second)
+            EXPECT_TRUE(sConfig->elementNames[section.first].count(name)) << section.first << "/" << name << " missing";
+    for (auto& section : sConfig->elementNames) {
+        if (section.first.empty())
+            continue; // the sections themselves
+        for (const std::string& name : section.second)
+            EXPECT_TRUE(keys[section.first].count(name) || isFamily(section.first, name))
+                << section.first << "/" << name << " is no key";
+    }
+    for (const auto& tag : attributes)
+        for (const std::string& attribute : tag.second)
+            EXPECT_TRUE(sConfig->tags[tag.first].count(attribute)) << tag.first << " " << attribute << " missing";
+    EXPECT_EQ(keys["Graphics"].size(), 210u);
     EXPECT_TRUE(sConfig->texts.count("Common/BoardX"));
     EXPECT_EQ(sConfig->texts["Common/debug_mode"], "false");
 
@@ -200,17 +222,13 @@ TEST_F(SampleDataTest, ConfigurationHasEveryKeyAndNoValueThatHangsOrDivides)
 TEST_F(SampleDataTest, TextsHaveEveryKeyFilled)
 {
     ASSERT_EQ(sLocal->error, "");
-    const char* interfaceKeys[] = {
-        "list_title", "list_new", "menu_list_dialog", "list_ok", "list_cancel", "list_delete", "list_del_confirm",
-        "list_nosel", "list_delsel", "list_lastsel", "list_exists_name", "list_add_name", "list_illegal_name",
-        "message_dialog", "confirm_button1", "confirm_button2", "loading", "next_button", "tutorial_checkbox",
-        "no_tut", "options_control1", "options_control2", "options_control3", "options_control4",
-        "options_control5", "options_control6", "options_button3", "res", "pause_exit", "pause_continue",
-        "pause_mainmenu", "menu_from_game", "pause_message", "exit", "exit_from_game", "extra", "back", "skip",
-        "no_sound"};
-    for (const char* key : interfaceKeys)
-        EXPECT_NE(sLocal->texts[std::string("Interface/") + key], "") << key;
-    EXPECT_EQ(sLocal->elementNames["Interface"].size(), std::size(interfaceKeys));
+    std::set<std::string> interfaceKeys;
+#define SAMPLE_LOCAL_KEY(name) interfaceKeys.insert(#name);
+    LUMO_LOCAL_INTERFACE_KEYS(SAMPLE_LOCAL_KEY)
+#undef SAMPLE_LOCAL_KEY
+    for (const std::string& key : interfaceKeys)
+        EXPECT_NE(sLocal->texts["Interface/" + key], "") << key;
+    EXPECT_EQ(sLocal->elementNames["Interface"], interfaceKeys);
     EXPECT_NE(sLocal->texts["Common/default_name"], "");
     // Texts are drawn byte for byte by the image fonts: printable ASCII only.
     for (const auto& text : sLocal->texts)
