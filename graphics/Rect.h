@@ -1,6 +1,8 @@
 // Integer rectangle: columns mX .. mX + mWidth - 1, rows mY .. mY + mHeight - 1.
 #pragma once
 
+#include "graphics/Point.h"
+
 namespace Lumo {
 
 class Rect {
@@ -17,6 +19,13 @@ public:
     static Rect Intersection(const Rect& a, const Rect& b);
     // Smallest rect holding both; an empty rect still counts by its position.
     static Rect Union(const Rect& a, const Rect& b);
+
+    // Half-open: the left and top edges are inside, the right and bottom ones are not.
+    bool Contains(const Point& p) const
+    {
+        return p.x >= mX && (long long)p.x < (long long)mX + mWidth && p.y >= mY &&
+               (long long)p.y < (long long)mY + mHeight;
+    }
 
     bool operator==(const Rect& o) const
     {

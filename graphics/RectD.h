@@ -17,6 +17,12 @@ public:
     // True only for an overlap of positive area; touching edges do not intersect.
     bool Intersects(const RectD& other) const;
 
+    // Half-open, as Rect::Contains.
+    bool Contains(double x, double y) const
+    {
+        return x >= mX && x < mX + mWidth && y >= mY && y < mY + mHeight;
+    }
+
     bool operator==(const RectD& o) const
     {
         return mX == o.mX && mY == o.mY && mWidth == o.mWidth && mHeight == o.mHeight;

@@ -1,0 +1,230 @@
+// The game's application object: the framework's application filled with the
+// game. It sets the game's window, volumes and product values at construction,
+// loads the interface resources and the splash in Init, makes every game widget
+// when loading has finished, and keeps the quest table, the book's page records,
+// the configuration and the state that outlives a quest.
+//
+// The quest engine and the mini-games are reached only through the seams of
+// game/ (QuestBase, MiniGameWidget, ParticleSystemAPI, ParticleEffect,
+// PathCurve). The creation hooks below make them; their defaults here are inert
+// (a quest that loads nothing, games that only hide, no particles, no curve),
+// and the program's entry point overrides them with the real ones.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/LumoAppBase.h"
+#include "game/DesktopRecords.h"
+#include "game/GameConfig.h"
+#include "game/HintMatrixRow.h"
+#include "game/MiniGameWidget.h"
+#include "game/PageRecord.h"
+#include "game/QuestCounter.h"
+#include "game/QuestObject.h"
+#include "graphics/Point.h"
+
+namespace Lumo {
+
+class Buffer;
+class Cover;
+class DDImage;
+class Loading;
+class MainPanel;
+class Page;
+class ParticleEffect;
+class ParticleSystemAPI;
+class PathCurve;
+class QuestBase;
+class TutorialDialog;
+class UCD;
+class XMLParser;
+class c_Spot;
+
+constexpr int kQuestCapacity = 256;
+constexpr int kPageCapacity = 128;
+constexpr int kTitleCapacity = 128;
+constexpr int kSlotCapacity = 128;
+constexpr int kDesktopItemCapacity = 128;
+constexpr int kSaveCapacity = 128;
+constexpr int kCounterCapacity = 1024;
+constexpr int kInventoryCapacity = 128;
+constexpr int kSlotShiftCount = 32;
+
+// The tutorial record of the player's save.
+struct TutorialState {
+    int mMouseAniCount = 0; // says left that show the mouse animation
+    int mStoredHints = 3;   // hints the player holds
+    bool mTutorialOn = true;
+};
+
+// The scene state as last read from the player's save.
+struct SceneState {
+    std::vector<std::string> mQuestChain;
+    std::vector<std::string> mNotes;
+    std::list<HintMatrixRow> mHintMatrices[kQuestCapacity];
+    std::string mScriptPaths[kQuestCapacity];
+};
+
+class GameApp : public LumoAppBase {
+public:
+    XMLParser* mXMLParser = nullptr;    // the parser the configuration readers use
+    bool mWidgetsDetached = false;      // DetachAllWidgets ran; Shutdown does nothing
+    ParticleSystemAPI* mParticleAPI = nullptr; // owned
+    MainPanel* mMainPanel = nullptr;    // owned; never in the widget manager
+    // The fifteen mini-games, owned; also listed in mMiniGames.
+    MiniGameWidget* mMGComp = nullptr;
+    MiniGameWidget* mMGGears = nullptr;
+    MiniGameWidget* mMGPuzzle = nullptr;
+    MiniGameWidget* mMGCompare = nullptr;
+    MiniGameWidget* mMGMatch3 = nullptr;
+    MiniGameWidget* mMGSquidge = nullptr;
+    MiniGameWidget* mMGMemento = nullptr;
+    MiniGameWidget* mMGLoupe = nullptr;
+    MiniGameWidget* mMGFlashlight = nullptr;
+    MiniGameWidget* mMGElectrics = nullptr;
+    MiniGameWidget* mMGArcanoid = nullptr;
+    MiniGameWidget* mMGPong = nullptr;
+    MiniGameWidget* mMGHanoi = nullptr;
+    MiniGameWidget* mMGCashr = nullptr;
+    MiniGameWidget* mMGBalance = nullptr;
+    Loading* mLoading = nullptr;        // owned: the splash
+    TutorialDialog* mTutorialDialog = nullptr; // owned; never in the widget manager
+    QuestBase* mQuests[kQuestCapacity] = {}; // owned; a null entry ends the used part
+    QuestBase* mQuest = nullptr;        // the current quest: target of every posted event and note
+    int mQuestIndex = -1;
+    UCD* mUCD = nullptr;                // owned: the scene player
+    Cover* mMenuCover = nullptr;        // owned
+    Cover* mCover = nullptr;            // owned; reports "covered" and "uncovered"
+    c_Spot* mSpot = nullptr;            // owned; never in the widget manager
+    double mGroup1Volume = 0.85;        // volume of sound group 1
+    int mSkipMode = -1;                 // skip button delay; -1: the configured default
+    std::string mSkipModeWord;
+    bool mSkipTimerReset = false;
+    Page* mPage = nullptr;              // owned: the book menu
+    bool mDebugMode = false;
+    bool mSaveSwitches = false;
+
+    // Configuration, local texts and page counts.
+    GameConfig mConfig;
+    std::string mLocalName;
+    LocalTexts mLocalTexts;
+    std::string mDefaultPlayerName;
+    int mReachablePageCount = 0;
+    int mPageCount = 0;
+
+    PageRecord mPages[kPageCapacity];
+    TitleRecord mTitles[kTitleCapacity];
+    int mTitleCount = -1;               // -1 until the configuration is read
+    Point mInvSlots[kSlotCapacity];
+    Point mHintSlots[kSlotCapacity];
+    double mBookGeometry[6] = {767.0, 383.8, 1.0 / 767.0, 532.0, 588.0, 1.0 / 588.0};
+    Image* mSecondPageFace = nullptr;
+    DesktopItem mDesktopItems[kDesktopItemCapacity];
+    int mDesktopItemCount = 0;
+    DesktopPath mDesktopPaths[kDesktopItemCapacity];
+    double mDesktopTimes[5] = {};
+    double mDesktopSpeed = 0.0;
+    std::string mPlayerName;
+    std::string mPlayersList;
+    bool mNoPlayerYet = false;
+    bool mPageOpenDefaults[kPageCapacity] = {};
+    bool mProfileFlag2 = true;
+    bool mProfileFlag1 = true;
+    std::string mListResult;
+
+    // State that outlives a quest.
+    std::string mSaves[kSaveCapacity];
+    int mSaveCount = 0;
+    QuestCounter mCounters[kCounterCapacity]; // entry 0 is reserved
+    int mCounterCount = 1;
+    std::map<std::string, int> mCounterMap;
+    QuestObject mInventory[kInventoryCapacity];
+    int mInventoryCount = 0;
+
+    bool mQuitAsked = false;
+    DDImage* mCursorCopies[4] = {};     // owned: pristine pointer, hand, wait and dragging cursors
+    bool mNoSoundShown = false;
+    bool mNoGameLoaded = true;
+    std::string mScrambleKey;
+    uint8_t mSaveSignature[4] = {};
+    int32_t mOptionsPassthrough = 0;
+    int mDesktopWidth = 0;
+    int mDesktopHeight = 0;
+    TutorialState mTutorialState;
+    SceneState mSceneState;
+    std::vector<std::string> mNotesCopy;
+    std::list<HintMatrixRow> mSlotHintMatrices[kQuestCapacity];
+    std::string mSlotScriptPaths[kQuestCapacity];
+    bool mLiveSceneState = false;
+
+    // The fifteen mini-games in creation order (MiniGameKind).
+    MiniGameWidget* mMiniGames[MG_COUNT] = {};
+    // Per inventory slot x shifts: the quest's hover step writes them, its drawing reads them.
+    double mSlotShifts[kSlotShiftCount] = {};
+
+public:
+    GameApp();
+    ~GameApp() override;
+
+    // Creation hooks.
+    virtual QuestBase* CreateQuest(int index);
+    virtual MiniGameWidget* CreateMiniGame(int kind);
+    virtual ParticleSystemAPI* CreateParticleAPI();
+    // A particle effect read from its file; null when there is none.
+    virtual ParticleEffect* LoadParticleEffect(const std::string& fileName);
+    virtual PathCurve* CreatePathCurve();
+
+    // Start-up.
+    void Init() override;
+    void LoadingFinished() override;
+
+    // Skip button.
+    int GetSkipMode();
+    void SetSkipMode(int value, bool show);
+    void ClearSkipMode();
+
+    void FocusPage();
+    void RemoveAndDeleteWidget(Widget* widget);
+    void ResetTutorialState();
+
+    // Cursors, volumes and window.
+    void RebuildCursors();
+    using LumoAppBase::ChangeScreenMode;
+    void ChangeScreenMode(bool wantWindowed, bool is3D, bool force) override;
+    void ApplyCommandLineOption(const std::string& name, const std::string& value) override;
+    void SetSfxVolume(double volume) override;
+    virtual void SetGroup1Volume(double volume);
+    void Mute(bool autoMute) override;
+    void Unmute(bool autoMute) override;
+    void GotFocus() override;
+    void LostFocus() override;
+    void AddDialog(Dialog* dialog) override;
+    void AddDialog(int id, Dialog* dialog) override;
+    void DetachAllWidgets(const std::string& word);
+    // Appends a line to "log.txt" when that file exists; never creates it.
+    void Log(const std::string& text);
+    // The last mouse position the widget manager dispatched, in application
+    // coordinates (recorded input, so a demo replays the same).
+    Point GetMousePos();
+    // Whether the key is down as far as the dispatched key messages tell.
+    bool IsKeyDown(int keyCode);
+    // The holds a scene or game keeps while the player is away.
+    bool IsInactiveOrMinimized();
+
+    // Configuration, texts, page records and scrambled files.
+    void LoadConfig();
+    void UnscrambleFile(const std::string& source, const std::string& target, const std::string& key);
+    void UnscrambleBuffer(Buffer& data, const std::string& key);
+
+private:
+    void LoadManifest();
+    void LoadResourceGroup(const std::string& group, bool (*extract)(ResourceManager&));
+    void SetUpCursors();
+    template <class T> void DeleteWidget(T*& widget);
+};
+
+} // namespace Lumo

@@ -1,0 +1,31 @@
+#include "game/InertQuest.h"
+
+namespace Lumo {
+
+void InertQuest::Reset()
+{
+    mNoteCount = 0;
+    mPrevQuest = nullptr;
+    mReady = 0;
+}
+
+bool InertQuest::LoadQuest(QuestBase* previous, const std::string& folder)
+{
+    mPrevQuest = previous;
+    mFolder = folder;
+    return false;
+}
+
+void InertQuest::AddNote(const std::string& note)
+{
+    if (mNoteCount < kQuestNoteCapacity)
+        mNotes[mNoteCount++] = note;
+}
+
+void InertQuest::CopyNotesTo(QuestBase* other)
+{
+    for (int i = 0; i < mNoteCount; i++)
+        other->AddNote(mNotes[i]);
+}
+
+} // namespace Lumo

@@ -1,0 +1,28 @@
+// The quest the game object makes while no quest engine is installed: it loads
+// nothing (LoadQuest answers false), keeps its notes and ignores everything else.
+#pragma once
+
+#include "game/QuestBase.h"
+
+namespace Lumo {
+
+class InertQuest : public QuestBase {
+public:
+    InertQuest(GameApp* app, int questIndex) : QuestBase(app, questIndex) {}
+
+    void Reset() override;
+    bool LoadQuest(QuestBase* previous, const std::string& folder) override;
+    void ResetPending() override {}
+    void Unload() override {}
+    void AddMessage(const std::string&) override {}
+    void AddNote(const std::string& note) override;
+    void CopyNotesTo(QuestBase* other) override;
+    bool CheckCondition(const std::string&) override { return false; }
+    void Execute(const std::string&) override {}
+    void PauseAllSounds() override {}
+    void ResumeAllSounds() override {}
+    void StopAllSounds(bool) override {}
+    bool HeldObjectAllowsHud() override { return true; }
+};
+
+} // namespace Lumo

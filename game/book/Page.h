@@ -1,0 +1,104 @@
+// The book menu: the desk seen from above with the book on it, the title menu
+// drawn on the book, page turning and the camera that zooms onto a page. The
+// game object makes one and keeps it as GameApp::mPage.
+#pragma once
+
+#include "widgets/Widget.h"
+
+namespace Lumo {
+
+class ButtonWidget;
+class DDImage;
+class GameApp;
+class Image;
+class ParticleEffect;
+class Widget;
+
+constexpr int kPageItemCount = 128;
+constexpr int kFlipImageCount = 10;
+
+class Page : public Widget, public ButtonListener {
+public:
+    GameApp* mApp;
+    int mPressX = 0;
+    int mPressY = 0;
+    double mLiftRight = 0.0;
+    double mLiftLeft = 0.0;
+    float mBreathTime = 0.0f;
+    float mMouseX = 0.0f;
+    float mMouseY = 0.0f;
+    double mSmokeAlpha = 0.0;
+    double mSmokeFrame = 1.0;
+    bool mComicPlaying = false;
+    ButtonWidget* mContentsButton = nullptr;
+    ButtonWidget* mStartButton = nullptr;
+    ButtonWidget* mProfileButton = nullptr;
+    float mProfileFrame = 0.0f;
+    ParticleEffect* mProfileEffect = nullptr;
+    ButtonWidget* mOptionsButton = nullptr;
+    float mOptionsFrame = 0.0f;
+    ParticleEffect* mOptionsEffect = nullptr;
+    ButtonWidget* mMinigameButton = nullptr;
+    float mMinigameFrame = 0.0f;
+    ParticleEffect* mMinigameEffect = nullptr;
+    ButtonWidget* mPlayButton = nullptr;
+    float mPlayFrame = 0.0f;
+    ParticleEffect* mPlayEffect = nullptr;
+    ButtonWidget* mExitButton = nullptr;
+    float mExitFrame = 0.0f;
+    ParticleEffect* mExitEffect = nullptr;
+    float mUrlFrame = 0.0f;
+    float mSurveyFrame = 0.0f;
+    float mMenuTime = 0.0f;
+    Image* mFlipImages[kFlipImageCount] = {};
+    int mFlipLast = 0;
+    int mCurPage = 0;
+    bool mTurnSettled = false;
+    int mTurnSpeedSign = 0;
+    int mCurlX = 800;
+    int mCurlLift = 0;
+    float mCurlU = 1.0f;
+    int mTurnDir = 0;          // -1 forward, +1 backward, 0 none
+    bool mGoToContents = false;
+    bool mListJump = false;
+    int mJumpTarget = 0;
+    bool mForceStart = false;
+    bool mChainStart = false;
+    int mOpenState = 0;        // -1 a page was just started, +1 the book is shown again
+    double mCameraX = 0.0;
+    double mCameraY = 0.0;
+    double mCameraZoom = 1.0;
+    float mItemProgress[kPageItemCount] = {}; // camera zoom onto each page, 0..1
+    int mItemDir[kPageItemCount] = {};        // +1 zooming in, -1 out, 0 still
+    int mSelectedItem = -1;
+    bool mSilentClick = false;
+    bool mContentsSeen = false;
+    DDImage* mWorkImage = nullptr; // owned
+    float mFadeC = 0.0f;
+    int mFadeCDir = 0;
+    float mFadeCL = 0.0f;
+    int mFadeCLDir = 1;
+    float mFadeBlur = 1.0f;
+    int mFadeBlurDir = 0;
+    int mPendingButton = -1;
+    int mQueuedForward = 0;
+    int mQueuedBack = 0;
+    bool mPauseOpen = false;
+    int mMenuUpdates = 0;
+    bool mAutoAdvance = false;
+    bool mReturnToDesk = false;
+    Widget* mPauseDialog = nullptr;
+    bool mDialogShown = false; // a game dialog is on screen
+    bool mDeferredQuit = false;
+    bool mDeferredEscape = false;
+    bool mCursorCheckPending = true;
+    bool mStartFirstPage = false;
+
+    explicit Page(GameApp* app);
+    ~Page() override;
+
+    // The work image with the contents tab drawn into it; the menu time restarts.
+    void PrepareImages();
+};
+
+} // namespace Lumo

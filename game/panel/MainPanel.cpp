@@ -1,0 +1,48 @@
+#include "game/panel/MainPanel.h"
+
+#include "game/GameApp.h"
+
+namespace Lumo {
+
+MainPanel::MainPanel(GameApp* app) : mApp(app), mConfig(&app->mConfig) {}
+
+void MainPanel::InitSkip()
+{
+    mSkipAngle = -91.0;
+    mSkipTarget = -91.0;
+    mSkipWanted = false;
+    mSkipShown = false;
+    mSkipSpeed = 0.0;
+    mOverSkip = 0;
+    mSkipReady = true;
+    mSkipLeft = -1.0;
+    mSkipDelay = -1.0;
+}
+
+void MainPanel::SetSkipEnabled(bool on)
+{
+    if (on) {
+        mSkipReady = true;
+        mSkipWanted = true;
+        ResetSkipTimer();
+    } else {
+        mSkipWanted = false;
+        mSkipDelay = -1.0;
+        mSkipLeft = -1.0;
+    }
+}
+
+void MainPanel::ResetSkipTimer()
+{
+    if (mSkipKept == -1.0 || mApp->mSkipTimerReset) {
+        mSkipDelay = mApp->GetSkipMode();
+        mSkipKept = mSkipDelay;
+    } else {
+        mSkipDelay = mSkipLastDelay;
+    }
+    if (mSkipShown || mSkipAngle == 0.0)
+        mSkipLeft = mSkipKept;
+    mSkipLastDelay = mSkipDelay;
+}
+
+} // namespace Lumo

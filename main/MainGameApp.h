@@ -1,0 +1,15 @@
+// The game as the program runs it: the game object with the quest engine, the
+// mini-games, the particle effects and the path curve plugged into its
+// creation hooks.
+#pragma once
+
+#include "game/GameApp.h"
+
+namespace Lumo {
+
+class MainGameApp : public GameApp {
+public:
+    QuestBase* CreateQuest(int index) override;
+};
+
+} // namespace Lumo
