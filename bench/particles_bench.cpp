@@ -2,7 +2,7 @@
 // particle tested against collision polygons each update (target 0.2 ms).
 #include "quest/particles/ParticleEmitter.h"
 #include "quest/particles/ParticleSystem.h"
-#include "quest/particles/ParticleSystemAPI.h"
+#include "game/ParticleSystemAPI.h"
 
 #include <benchmark/benchmark.h>
 

@@ -118,7 +118,7 @@ MiniGameWidget* GameApp::CreateMiniGame(int)
     return new MiniGameWidget(this);
 }
 
-ParticleSystemAPI* GameApp::CreateParticleAPI()
+::ParticleSystemAPI* GameApp::CreateParticleAPI()
 {
     return nullptr;
 }

@@ -27,6 +27,9 @@
 #include "game/QuestObject.h"
 #include "graphics/Point.h"
 
+// The particle code's drawing interface (game/ParticleSystemAPI.h).
+class ParticleSystemAPI;
+
 namespace Lumo {
 
 class Buffer;
@@ -36,7 +39,6 @@ class Loading;
 class MainPanel;
 class Page;
 class ParticleEffect;
-class ParticleSystemAPI;
 class PathCurve;
 class QuestBase;
 class TutorialDialog;
@@ -73,7 +75,7 @@ class GameApp : public LumoAppBase {
 public:
     XMLParser* mXMLParser = nullptr;    // the parser the configuration readers use
     bool mWidgetsDetached = false;      // DetachAllWidgets ran; Shutdown does nothing
-    ParticleSystemAPI* mParticleAPI = nullptr; // owned
+    ::ParticleSystemAPI* mParticleAPI = nullptr; // owned
     MainPanel* mMainPanel = nullptr;    // owned; never in the widget manager
     // The fifteen mini-games, owned; also listed in mMiniGames.
     MiniGameWidget* mMGComp = nullptr;
@@ -173,7 +175,7 @@ public:
     // Creation hooks.
     virtual QuestBase* CreateQuest(int index);
     virtual MiniGameWidget* CreateMiniGame(int kind);
-    virtual ParticleSystemAPI* CreateParticleAPI();
+    virtual ::ParticleSystemAPI* CreateParticleAPI();
     // A particle effect read from its file; null when there is none.
     virtual ParticleEffect* LoadParticleEffect(const std::string& fileName);
     virtual PathCurve* CreatePathCurve();

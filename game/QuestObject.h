@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+// The particle code's effect (quest/particles).
+class ParticleSystem;
+
 namespace Lumo {
 
 class Image;
-class ParticleSystem;
 struct QuestBitmap;
 
 // Six doubles of one quadratic path piece: x = ax t^2 + bx t + cx, y likewise.
@@ -33,7 +35,7 @@ struct QuestObject {
     double mOpacity = 1.0;
     std::vector<double> mPathX;     // blink track: key-frame times
     std::vector<double> mPathY;     // blink track: opacities
-    ParticleSystem* mParticles = nullptr;
+    ::ParticleSystem* mParticles = nullptr; // owned by the scene object
     std::vector<double> mPathTimes; // motion path points
     std::vector<double> mPathPointsX;
     std::vector<double> mPathPointsY;

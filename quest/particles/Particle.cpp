@@ -2,7 +2,7 @@
 
 #include "quest/particles/ParticleEmitter.h"
 #include "quest/particles/ParticleMath.h"
-#include "quest/particles/ParticleSystemAPI.h"
+#include "game/ParticleSystemAPI.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "quest/particles/Particle.h"
-#include "quest/particles/ParticleSystemAPI.h"
+#include "game/ParticleSystemAPI.h"
 
 #include <string>
 #include <utility>

@@ -3,7 +3,7 @@
 // instance serves every particle system of the program.
 #pragma once
 
-#include "quest/particles/ParticleSystemAPI.h"
+#include "game/ParticleSystemAPI.h"
 
 class ParticleSystem;
 

@@ -1,4 +1,4 @@
-#include "quest/particles/ParticleSystemAPI.h"
+#include "game/ParticleSystemAPI.h"
 
 ParticleSystemAPI::Image::~Image() = default;
 
