@@ -10,6 +10,9 @@ namespace Lumo {
 class MainGameApp : public GameApp {
 public:
     QuestBase* CreateQuest(int index) override;
+    // The particle drawing adapter over this object, and effects read over it.
+    ParticleSystemAPI* CreateParticleAPI() override;
+    ParticleEffect* LoadParticleEffect(const std::string& fileName) override;
 };
 
 } // namespace Lumo

@@ -8,6 +8,8 @@
 #include "graphics/MemoryImage.h"
 #include "platform/input_inject.h"
 #include "platform/win32.h"
+#include "quest/particles/ParticleEmitter.h"
+#include "quest/particles/ParticleSystemEffect.h"
 #include "quest/particles/ParticleZephroAPI.h"
 #include "support/TempDir.h"
 
@@ -71,6 +73,24 @@ protected:
                 return false;
         }
         return true;
+    }
+};
+
+// A destination that notes the fills and stretched pictures it receives.
+struct DrawLog : public Lumo::Image {
+    std::vector<std::string> calls;
+    DrawLog() { mWidth = mHeight = 32; }
+    void FillRect(const Rect& r, const Color& c, int mode) override
+    {
+        calls.push_back(FormatString("fill %d %d %d %d rgba %d %d %d %d mode %d", r.mX, r.mY, r.mWidth, r.mHeight,
+                                     c.mRed, c.mGreen, c.mBlue, c.mAlpha, mode));
+    }
+    void StretchBlt(Lumo::Image* src, const Rect& d, const Rect& s, const Rect&, const Color& c, int mode,
+                    bool fast) override
+    {
+        calls.push_back(FormatString("stretch %dx%d %d %d %d %d from %d %d %d %d rgba %d %d %d %d mode %d fast %d",
+                                     src->mWidth, src->mHeight, d.mX, d.mY, d.mWidth, d.mHeight, s.mX, s.mY,
+                                     s.mWidth, s.mHeight, c.mRed, c.mGreen, c.mBlue, c.mAlpha, mode, fast));
     }
 };
 
@@ -223,16 +243,7 @@ TEST_F(ZephroTest, DrawingPictures)
 
 TEST_F(ZephroTest, DrawParticleSystemPutsTheGraphicsBack)
 {
-    // A destination that only notes the fills it receives.
-    struct FillLog : public Lumo::Image {
-        std::vector<std::string> fills;
-        FillLog() { mWidth = mHeight = 32; }
-        void FillRect(const Rect& r, const Color& c, int mode) override
-        {
-            fills.push_back(FormatString("%d %d %d %d rgba %d %d %d %d mode %d", r.mX, r.mY, r.mWidth, r.mHeight,
-                                         c.mRed, c.mGreen, c.mBlue, c.mAlpha, mode));
-        }
-    } log;
+    DrawLog log;
     Graphics g(&log);
     g.Translate(10, 0);
 
@@ -247,8 +258,8 @@ TEST_F(ZephroTest, DrawParticleSystemPutsTheGraphicsBack)
     g.SetColor(Color(1, 2, 3, 4));
     g.SetDrawMode(Graphics::DRAWMODE_NORMAL);
     mApi.DrawParticleSystem(&system, &g, true);
-    EXPECT_EQ(log.fills, (std::vector<std::string>{"16 6 4 4 rgba 64 64 64 255 mode 0",
-                                                    "16 6 4 4 rgba 64 64 64 255 mode 1"}));
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"fill 16 6 4 4 rgba 64 64 64 255 mode 0",
+                                                    "fill 16 6 4 4 rgba 64 64 64 255 mode 1"}));
     EXPECT_EQ(g.GetColor(), Color(1, 2, 3, 4));
     EXPECT_EQ(g.GetDrawMode(), Graphics::DRAWMODE_NORMAL);
     EXPECT_FALSE(g.GetTintImages());
@@ -258,5 +269,35 @@ TEST_F(ZephroTest, DrawParticleSystemPutsTheGraphicsBack)
     // No Graphics: nothing drawn, nothing to put back.
     mApi.DrawParticleSystem(&system, nullptr, false);
     EXPECT_EQ(mApi.mGraphics, nullptr);
-    EXPECT_EQ(log.fills.size(), 2u);
+    EXPECT_EQ(log.calls.size(), 2u);
+}
+
+TEST_F(ZephroTest, EffectsOfTheGameShell)
+{
+    EXPECT_EQ(LoadParticleSystemEffect(mDir.Join("none.xml"), &mApi), nullptr);
+    std::string spot = WritePicture("spot.png", 2, 2, std::vector<uint32_t>(4, 0xFFFFFFFFu));
+    std::string path = mDir.WriteFile("glow.xml", R"(<E><ParticleEmitter>
+  <GeneralSettings name="Glow" maxParticles="10" timeForGenerate="0.1" numGenerateParticle="1" minLifeTime="5" maxLifeTime="5"/>
+  <VisualParams partType="1" startSize0="4" startSize1="4" endSize="4" spriteName=")" + spot + R"("
+                blendType="0" color1R="1" color1A="1" color2R="1" color2A="1" color3R="1" color3A="1" dtColor="0.5" dtAlpha="0.5"/>
+  <MovingAandDynamic posType="0"/><GravityAndPhisic/></ParticleEmitter></E>)");
+    EXPECT_EQ(LoadParticleSystemEffect(path, nullptr), nullptr);
+    std::unique_ptr<ParticleEffect> effect(LoadParticleSystemEffect(path, &mApi));
+    ASSERT_TRUE(effect);
+    effect->SetPosition(10, 12);
+    effect->Update(1);
+    effect->SetEmitting(false);
+    effect->Update(50);
+    DrawLog log;
+    Graphics g(&log);
+    g.SetFastStretch(true);
+    effect->Draw(&g);
+    // One square of 4 about (10, 12), the picture tinted red, never fast-stretched;
+    // the Graphics' own switches are back afterwards.
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"stretch 2x2 8 10 4 4 from 0 0 2 2 rgba 255 0 0 255 mode 0 fast 0"}));
+    EXPECT_TRUE(g.mFastStretch);
+    EXPECT_FALSE(g.mTintImages);
+    // Every emitter first asks for the default sprite, missing here.
+    ASSERT_EQ(mBoxes.size(), 1u);
+    EXPECT_EQ(mBoxes[0].text, kDefaultParticleSprite);
 }
