@@ -208,7 +208,9 @@ bool LumoAppBase::Process(bool allowSleep)
         if (mUpdatePendingDraw) {
             DrawDirtyStuff();
         } else {
-            int wait = (int)(period - mElapsedMs);
+            // Rounded up: a period of a fraction of a millisecond more than the time
+            // gone still sleeps, so the clock moves on.
+            int wait = (int)std::ceil(period - mElapsedMs);
             if (wait > 0) {
                 if (!allowSleep)
                     return false;

@@ -1,8 +1,8 @@
-// The game's entry point: create the application object, start it up, run it
-// until it shuts down, destroy it. Run with the crash window option, the
-// program is the crash window of a crashed instance of itself.
+// The game's entry point: create the game object, start it up, run it until it
+// shuts down, destroy it. Run with the crash window option, the program is the
+// crash window of a crashed instance of itself.
 #include "app/CrashCatcher.h"
-#include "app/LumoAppBase.h"
+#include "main/MainGameApp.h"
 
 #include <cstring>
 
@@ -11,7 +11,7 @@ int main(int argc, char** argv)
     if (argc == 2 && std::strcmp(argv[1], Lumo::kCrashWindowOption) == 0)
         return Lumo::CrashCatcher::RunCrashWindowProcess();
     Lumo::CrashCatcher::Install();
-    Lumo::LumoAppBase* app = new Lumo::LumoAppBase();
+    Lumo::GameApp* app = new Lumo::MainGameApp();
     app->Init();
     app->Start();
     delete app;

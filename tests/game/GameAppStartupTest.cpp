@@ -1,0 +1,211 @@
+// The game object started on the sample book: the widgets it makes and their
+// order, what it makes nothing of, the log file, the scrambled manifest and the
+// failures that end the start.
+#include "game/GameApp.h"
+#include "game/Loading.h"
+#include "game/ResourceIds.h"
+#include "game/book/Cover.h"
+#include "game/book/Page.h"
+#include "game/book/Spot.h"
+#include "game/panel/MainPanel.h"
+#include "game/panel/TutorialDialog.h"
+#include "game/scenes/UCD.h"
+#include "graphics/Image.h"
+#include "support/GameShell.h"
+#include "widgets/WidgetManager.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+using namespace Lumo;
+using namespace LumoTest;
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+} // namespace
+
+class GameAppStartupTest : public GameShellTest {};
+
+TEST_F(GameAppStartupTest, WidgetsAreMadeInOrderWithTheirVisibility)
+{
+    StartGame();
+    std::vector<Widget*> expected = {mApp->mLoading, mApp->mQuests[0]};
+    for (MiniGameWidget* game : mApp->mMiniGames)
+        expected.push_back(game);
+    expected.insert(expected.end(), {mApp->mPage, mApp->mUCD, mApp->mMenuCover, mApp->mCover});
+    std::vector<Widget*> actual(mApp->mWidgetManager->mChildren.begin(), mApp->mWidgetManager->mChildren.end());
+    ASSERT_EQ(actual, expected);
+
+    EXPECT_FALSE(mApp->mQuests[0]->mVisible);
+    for (MiniGameWidget* game : mApp->mMiniGames) {
+        EXPECT_FALSE(game->mVisible);
+        EXPECT_EQ(game->GetRect(), Rect(0, 0, 800, 600));
+    }
+    EXPECT_TRUE(mApp->mPage->mVisible);
+    EXPECT_EQ(mApp->mWidgetManager->mFocusWidget, mApp->mPage);
+    EXPECT_FALSE(mApp->mUCD->mVisible);
+    EXPECT_FALSE(mApp->mMenuCover->mVisible);
+    EXPECT_FALSE(mApp->mCover->mVisible);
+    EXPECT_FALSE(mApp->mMenuCover->mNotify);
+    EXPECT_TRUE(mApp->mCover->mNotify);
+    // Drawn or fed by others, never in the manager.
+    for (Widget* w : std::vector<Widget*>{mApp->mMainPanel, mApp->mSpot, mApp->mTutorialDialog}) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->mManager, nullptr);
+    }
+
+    // The named mini-game fields follow the creation order.
+    EXPECT_EQ(mApp->mMGLoupe, mApp->mMiniGames[MG_LOUPE]);
+    EXPECT_EQ(mApp->mMGComp, mApp->mMiniGames[MG_COMP]);
+    EXPECT_EQ(mApp->mMGBalance, mApp->mMiniGames[MG_BALANCE]);
+
+    EXPECT_EQ(mApp->mQuestIndex, 0);
+    EXPECT_EQ(mApp->mQuest, mApp->mQuests[0]);
+    EXPECT_EQ(mApp->mPage->mFlipLast, 1);
+    EXPECT_TRUE(mApp->mPage->mTurnSettled);
+    EXPECT_EQ(mApp->mUCD->mSceneName, "Logos");
+    EXPECT_EQ(mApp->mUCD->mEndSong, 4);
+    // The splash was made ready and clicked: its fade runs.
+    EXPECT_EQ(mApp->mLoading->mState, Loading::STATE_FADING);
+    EXPECT_GT(mApp->mLoading->mCountdown, 0.0);
+    EXPECT_TRUE(mBoxes.empty()) << mBoxes.front();
+}
+
+TEST_F(GameAppStartupTest, InterfacePicturesGetTheirCelColumnsAndCursorsTheirPictures)
+{
+    StartGame();
+    EXPECT_EQ(IMAGE_BCN_ADD->mCols, 3);
+    EXPECT_EQ(IMAGE_BRN_DELETE->mCols, 3);
+    EXPECT_EQ(IMAGE_BRH_DELETE->mCols, 3);
+    EXPECT_EQ(IMAGE_CHECKBOX->mCols, 2);
+    EXPECT_EQ(mApp->mCursorImages[CURSOR_POINTER], IMAGE_CUR_LOUPE);
+    EXPECT_EQ(mApp->mCursorImages[CURSOR_TEXT], IMAGE_CUR_LOUPE_REAL);
+    EXPECT_EQ(mApp->mCursorImages[CURSOR_HAND], IMAGE_CUR_FINGER);
+    EXPECT_EQ(mApp->mCursorImages[CURSOR_WAIT], IMAGE_CUR_HOURGLASS);
+    EXPECT_EQ(mApp->mCursorImages[CURSOR_DRAGGING], IMAGE_CUR_ARROW);
+    EXPECT_EQ(mApp->GetCursor(), CURSOR_HAND);
+    for (DDImage* copy : mApp->mCursorCopies)
+        ASSERT_NE(copy, nullptr);
+    EXPECT_NE(GetImageById(IMAGE_HUD_SPLITER_ID), nullptr);
+    EXPECT_NE(FONT_EDT_S, nullptr);
+}
+
+TEST_F(GameAppStartupTest, NothingIsMadeOnceAShutdownIsRequested)
+{
+    ASSERT_TRUE(InitApp());
+    mApp->mShutdownRequested = true;
+    mApp->LoadingFinished();
+    EXPECT_EQ(mApp->mQuests[0], nullptr);
+    EXPECT_EQ(mApp->mQuest, nullptr);
+    EXPECT_EQ(mApp->mQuestIndex, -1);
+    EXPECT_EQ(mApp->mPage, nullptr);
+    EXPECT_EQ(mApp->mMainPanel, nullptr);
+    EXPECT_EQ(mApp->mMGLoupe, nullptr);
+    EXPECT_EQ(mApp->mWidgetManager->mChildren.size(), 1u); // the splash alone
+    EXPECT_EQ(mApp->mLoading->mState, Loading::STATE_LOADING);
+}
+
+TEST_F(GameAppStartupTest, AnInterfaceIdMissingEndsTheStartWithTheManagersError)
+{
+    UseSampleCopy();
+    std::string manifestPath = mWork.Join("properties/resources.xml");
+    std::string manifest = ReadAll(manifestPath);
+    size_t at = manifest.find("<Sound id=\"SOUND_WIN\"");
+    ASSERT_NE(at, std::string::npos);
+    manifest.erase(at, manifest.find('\n', at) - at);
+    WriteAll(manifestPath, manifest);
+    // Values from before: the missing one keeps its own, the others are replaced.
+    SOUND_WIN = SOUND_WARNING = SOUND_TIP = -7;
+
+    EXPECT_FALSE(InitApp());
+    ASSERT_EQ(mBoxes.size(), 1u);
+    EXPECT_NE(mBoxes[0].find("SOUND_WIN"), std::string::npos) << mBoxes[0];
+    EXPECT_NE(sQuitCode, -1);
+    EXPECT_TRUE(mApp->mShutdownRequested);
+    EXPECT_EQ(SOUND_WIN, -7);
+    // Every other Interface global was filled (the missing name is the last one asked for).
+    EXPECT_NE(IMAGE_HUD_SPLITER, nullptr);
+    EXPECT_NE(IMAGE_POST_CONT, nullptr);
+    EXPECT_NE(SOUND_WARNING, -7);
+    EXPECT_NE(SOUND_TIP, -7);
+    // Nothing of the game after the splash.
+    mApp->LoadingFinished();
+    EXPECT_EQ(mApp->mPage, nullptr);
+    mApp->Start(); // returns at once: the start was ended
+    EXPECT_EQ(mApp->mUpdateCount, 0);
+}
+
+TEST_F(GameAppStartupTest, ACommonIdMissingEndsTheStartBeforeTheCursors)
+{
+    UseSampleCopy();
+    std::string manifestPath = mWork.Join("properties/resources.xml");
+    std::string manifest = ReadAll(manifestPath);
+    size_t at = manifest.find("<Image id=\"IMAGE_404\"");
+    ASSERT_NE(at, std::string::npos);
+    manifest.erase(at, manifest.find('\n', at) - at);
+    WriteAll(manifestPath, manifest);
+
+    EXPECT_FALSE(InitApp());
+    ASSERT_EQ(mBoxes.size(), 1u);
+    EXPECT_NE(mBoxes[0].find("IMAGE_404"), std::string::npos) << mBoxes[0];
+    EXPECT_EQ(mApp->mCursorCopies[0], nullptr);
+}
+
+TEST_F(GameAppStartupTest, LogFileIsResetOnlyWhenItExists)
+{
+    ASSERT_TRUE(InitApp());
+    EXPECT_FALSE(std::filesystem::exists(mWork.Join("log.txt")));
+    delete mApp;
+    mApp = nullptr;
+
+    WriteAll(mWork.Join("log.txt"), "old line\r\nanother\r\n");
+    ASSERT_TRUE(InitApp());
+    std::string log = ReadAll(mWork.Join("log.txt"));
+    EXPECT_EQ(log.rfind("New game\r\n", 0), 0u) << log;
+    EXPECT_EQ(log.find("old line"), std::string::npos);
+    EXPECT_NE(log.find("Cursor change finished\r\n"), std::string::npos) << log;
+}
+
+TEST_F(GameAppStartupTest, ScrambledManifestIsReadFromAScratchCopyThatIsRemoved)
+{
+    UseSampleCopy();
+    std::string plain = mWork.Join("properties/resources.xml");
+    std::string bytes = ReadAll(plain);
+    Buffer data;
+    data.SetData((const uint8_t*)bytes.data(), (int32_t)bytes.size());
+    MakeApp()->UnscrambleBuffer(data, mApp->mScrambleKey);
+    WriteAll(mWork.Join("properties/resources.xmx"), std::string((const char*)data.GetDataPtr(), data.GetDataLen()));
+    std::filesystem::remove(plain);
+
+    ASSERT_TRUE(InitApp()) << (mBoxes.empty() ? "" : mBoxes.front());
+    EXPECT_NE(IMAGE_HUD_SPLITER, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(plain));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(mData.Path()))
+        if (entry.is_regular_file())
+            left.push_back(entry.path().filename().string());
+    for (const std::string& name : left)
+        EXPECT_EQ(name.find("resources"), std::string::npos) << name;
+}
+
+TEST_F(GameAppStartupTest, DestructionReleasesTheInterfaceResources)
+{
+    StartGame();
+    delete mApp;
+    mApp = nullptr;
+    EXPECT_EQ(IMAGE_PAUSE, nullptr);
+    EXPECT_EQ(FONT_DEFAULT, nullptr);
+}

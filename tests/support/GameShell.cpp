@@ -1,0 +1,131 @@
+#include "support/GameShell.h"
+
+#include "platform/input_inject.h"
+#include "widgets/WidgetManager.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace LumoTest {
+
+int GameShellTest::sQuitCode = -1;
+
+namespace {
+
+std::string BinaryDir()
+{
+    const char* dir = std::getenv("LUMO_BINARY_DIR");
+    return dir ? dir : "";
+}
+
+} // namespace
+
+std::string SampleFolder()
+{
+    return BinaryDir() + "/sample";
+}
+
+std::string SamplePack()
+{
+    return BinaryDir() + "/main/main.pak";
+}
+
+Lumo::QuestBase* TestGameApp::CreateQuest(int index)
+{
+    QuestDouble* quest = new QuestDouble(this, index);
+    mMadeQuests.push_back(quest);
+    return quest;
+}
+
+void GameShellTest::SetUp()
+{
+    chmod(mRuntime.Path().c_str(), 0700);
+    mEnv.Set("XDG_RUNTIME_DIR", mRuntime.Path());
+    mEnv.Set("XDG_DATA_HOME", mData.Path());
+    mEnv.Set("XDG_CONFIG_HOME", mConfig.Path());
+    ResetUserStateForTests();
+    SetHeadlessDesktop(1280, 1024);
+    SetMessageBoxAnswerer([this](const std::string& text, const std::string& caption, UINT) {
+        mBoxes.push_back(caption + ": " + text);
+        return IDOK;
+    });
+    sQuitCode = -1;
+    Lumo::SetQuitProcessHandler([](int code) { sQuitCode = code; });
+    mOldFolder = std::filesystem::current_path().string();
+    std::filesystem::create_symlink(SamplePack(), mWork.Join("main.pak"));
+    std::filesystem::current_path(mWork.Path());
+}
+
+void GameShellTest::TearDown()
+{
+    delete mApp;
+    mApp = nullptr;
+    std::filesystem::current_path(mOldFolder);
+    Lumo::SetQuitProcessHandler(nullptr);
+    ResetUserStateForTests();
+    SetHeadlessDesktop(0, 0);
+    mEnv.Restore();
+}
+
+void GameShellTest::UseSampleCopy()
+{
+    std::filesystem::remove(mWork.Join("main.pak"));
+    std::filesystem::copy(SampleFolder(), mWork.Path(), std::filesystem::copy_options::recursive);
+}
+
+TestGameApp* GameShellTest::MakeApp()
+{
+    if (!mApp) {
+        mApp = new TestGameApp();
+        mApp->mProductName += std::to_string(getpid()); // the instance lock is this run's own
+        mApp->mCommandLineRead = true;
+        mApp->mNoSound = true;
+        mApp->mWindowed = true;
+    }
+    return mApp;
+}
+
+bool GameShellTest::InitApp()
+{
+    MakeApp()->Init();
+    return sQuitCode == -1 && !mApp->mShutdown;
+}
+
+void GameShellTest::StartLoop()
+{
+    mApp->StartLoadingThread();
+    for (int i = 0; i < 5000 && !mApp->mLoadingThreadDone; i++)
+        usleep(1000);
+    ShowWindow(mApp->mHWnd, SW_SHOW);
+    SetFocus(mApp->mHWnd);
+    mApp->mRunning = true;
+    mApp->mLastInputTime = mApp->mLastTimerTick = timeGetTime();
+    Updates(1);
+}
+
+void GameShellTest::Steps(int n)
+{
+    for (int i = 0; i < n; i++)
+        mApp->RunAppStep(nullptr);
+}
+
+void GameShellTest::Updates(int n)
+{
+    // An update's fractional pass (the widgets' UpdateF) runs in the step after it.
+    int target = mApp->mUpdateCount + n;
+    for (int guard = 0; (mApp->mUpdateCount < target || mApp->mStepPhase == 2) && guard < n * 50 + 1000 &&
+                        !mApp->mShutdown;
+         guard++)
+        mApp->RunAppStep(nullptr);
+}
+
+void GameShellTest::StartGame()
+{
+    ASSERT_TRUE(InitApp()) << (mBoxes.empty() ? "" : mBoxes.front());
+    StartLoop();
+    ASSERT_NE(mApp->mPage, nullptr);
+}
+
+} // namespace LumoTest

@@ -1,0 +1,89 @@
+// Running the game object headless on the sample book, for the game shell's
+// tests: a game object whose quests are recording doubles, a sound manager that
+// records the volumes it is given, and a fixture with private folders, the
+// manual clock, recorded message boxes and quits, and a working folder that
+// holds the sample's pack (files the game writes land there).
+#pragma once
+
+#include "audio/DSoundManager.h"
+#include "game/GameApp.h"
+#include "platform/clock.h"
+#include "support/QuestDouble.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace LumoTest {
+
+// The loose sample book the build makes, and its pack.
+std::string SampleFolder();
+std::string SamplePack();
+
+class TestGameApp : public Lumo::GameApp {
+public:
+    std::vector<QuestDouble*> mMadeQuests; // every quest made, in order; owned by the game
+
+    Lumo::QuestBase* CreateQuest(int index) override;
+    // Stays in the working folder the test chose.
+    bool HandleChangeDir(const char*) override { return true; }
+    QuestDouble* Quest(int index) { return static_cast<QuestDouble*>(mQuests[index]); }
+};
+
+// The real sound manager (into the null sink) recording the volumes given to it.
+class RecordingSoundManager : public Lumo::DSoundManager {
+public:
+    std::map<int, double> mGroupVolumes;
+    double mVolume = -1.0;
+
+    RecordingSoundManager() : DSoundManager(nullptr, false) {}
+    void SetGroupVolume(int group, double volume) override
+    {
+        mGroupVolumes[group] = volume;
+        DSoundManager::SetGroupVolume(group, volume);
+    }
+    void SetVolume(double volume) override
+    {
+        mVolume = volume;
+        DSoundManager::SetVolume(volume);
+    }
+};
+
+class GameShellTest : public ::testing::Test {
+protected:
+    ScopedManualClock mClock{100000};
+    TempDir mRuntime;
+    TempDir mData;
+    TempDir mConfig;
+    TempDir mWork;
+    ScopedEnv mEnv;
+    std::string mOldFolder;
+    TestGameApp* mApp = nullptr;
+    std::vector<std::string> mBoxes; // "caption: text"
+    static int sQuitCode;            // -1 while no quit was asked for
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Puts the loose sample into the working folder instead of its pack, for
+    // tests that change its files.
+    void UseSampleCopy();
+    // Makes the game object; the test may set its fields before InitApp.
+    TestGameApp* MakeApp();
+    // Init (the object made first when needed); true when no quit was asked for.
+    bool InitApp();
+    // The loop as Start runs it (without the cursor thread), stepped until the
+    // first update has run, which makes the game widgets.
+    void StartLoop();
+    void Steps(int n);
+    // Steps until n more fixed updates have run, with their fractional passes.
+    void Updates(int n);
+    // Init, loop and the widgets made; the usual start of a test.
+    void StartGame();
+};
+
+} // namespace LumoTest
