@@ -22,10 +22,4 @@ void InertQuest::AddNote(const std::string& note)
         mNotes[mNoteCount++] = note;
 }
 
-void InertQuest::CopyNotesTo(QuestBase* other)
-{
-    for (int i = 0; i < mNoteCount; i++)
-        other->AddNote(mNotes[i]);
-}
-
 } // namespace Lumo

@@ -16,9 +16,8 @@ public:
     void Unload() override {}
     void AddMessage(const std::string&) override {}
     void AddNote(const std::string& note) override;
-    void CopyNotesTo(QuestBase* other) override;
     bool CheckCondition(const std::string&) override { return false; }
-    void Execute(const std::string&) override {}
+    bool Execute(const std::string&) override { return true; }
     void PauseAllSounds() override {}
     void ResumeAllSounds() override {}
     void StopAllSounds(bool) override {}

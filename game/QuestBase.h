@@ -61,10 +61,12 @@ public:
     // An event the scripts see in the quest's next update.
     virtual void AddMessage(const std::string& message) = 0;
     virtual void AddNote(const std::string& note) = 0;
-    virtual void CopyNotesTo(QuestBase* other) = 0;
+    // The target's notes become a copy of the source's, in order.
+    static void CopyNotesTo(QuestBase* source, QuestBase* target);
     virtual bool CheckCondition(const std::string& condition) = 0;
-    // Runs one script statement at once.
-    virtual void Execute(const std::string& statement) = 0;
+    // Runs one script statement at once; false after a statement that ends the
+    // current run of statements.
+    virtual bool Execute(const std::string& statement) = 0;
     virtual void PauseAllSounds() = 0;
     virtual void ResumeAllSounds() = 0;
     virtual void StopAllSounds(bool fade) = 0;
