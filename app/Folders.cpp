@@ -4,7 +4,11 @@
 #include "platform/files.h"
 #include "platform/win32.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -95,19 +99,37 @@ bool DeleteFolderTree(const std::string& folder)
     return DeleteTree(folder);
 }
 
+namespace {
+
+// A new file beside target under a name nobody else uses, created with the
+// usual rights of a new file (the kernel applies the umask); -1 on failure.
+int CreateTemporaryBeside(const std::string& target, std::string* name)
+{
+    static std::atomic<uint32_t> counter{0};
+    for (int attempt = 0; attempt < 64; attempt++) {
+        uint64_t random = 0;
+        if (getrandom(&random, sizeof random, GRND_NONBLOCK) != (ssize_t)sizeof random)
+            random = ((uint64_t)getpid() << 32) ^ (uint64_t)(uintptr_t)name;
+        random ^= counter++;
+        char suffix[24];
+        snprintf(suffix, sizeof suffix, ".%016llx", (unsigned long long)random);
+        *name = target + suffix;
+        int fd = open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+} // namespace
+
 bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t length)
 {
     std::string target = HostPath(path);
-    std::string temp = target + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
+    std::string name;
+    int fd = CreateTemporaryBeside(target, &name);
     if (fd < 0)
         return false;
-    // mkstemp makes the file private; give it the usual rights of a new file.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
     bool ok = true;
     size_t done = 0;
     while (ok && done < length) {
@@ -120,9 +142,9 @@ bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t le
     }
     ok = ok && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
-    ok = ok && rename(name.data(), target.c_str()) == 0;
+    ok = ok && rename(name.c_str(), target.c_str()) == 0;
     if (!ok)
-        unlink(name.data());
+        unlink(name.c_str());
     return ok;
 }
 

@@ -128,13 +128,8 @@ void LumoAppBase::WriteDemoBuffer()
     std::string folder = GetFileDir(mDemoFile, false);
     if (!folder.empty())
         MkDir(folder);
-    FILE* file = crt_fopen(mDemoFile.c_str(), "w+b");
-    if (!file) {
-        OutputDebug("Cannot write the demo file %s\r\n", mDemoFile.c_str());
-        return;
-    }
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0 || !written)
+    // Whole or not at all: a failed write keeps the previous demo of that name.
+    if (!WriteFileAtomically(mDemoFile, bytes))
         OutputDebug("Writing the demo file %s failed\r\n", mDemoFile.c_str());
 }
 

@@ -30,7 +30,8 @@ bool DeleteFolderTree(const std::string& folder);
 int64_t GetFileDate(const std::string& path);
 // Writes a file whole or not at all: a temporary file beside the target, flushed
 // to the disk, then renamed over it; a failure part-way leaves the old file and
-// no temporary one. The new file gets the usual rights of a new file.
+// no temporary one. The new file gets the usual rights of a new file (0666 less
+// the umask, which is never changed, so other threads' files keep theirs).
 bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t length);
 inline bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes)
 {

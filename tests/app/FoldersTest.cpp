@@ -1,5 +1,6 @@
 #include "app/Common.h"
 #include "app/Paths.h"
+#include "platform/files.h"
 
 #include "support/TempDir.h"
 
@@ -109,6 +110,32 @@ TEST_F(Folders, DeleteFolderTreeRefusesPathsThatLeadElsewhere)
     EXPECT_TRUE(DeleteFolderTree(players + "/.x"));
     EXPECT_TRUE(DeleteFolderTree(players + "/anna"));
     EXPECT_FALSE(Exists(players + "/anna"));
+}
+
+TEST_F(Folders, AtomicWriteTakesTheUmaskAndLeavesIt)
+{
+    std::string path = mTemp.Join("save.dat");
+    for (mode_t mask : {mode_t(022), mode_t(077)}) {
+        mode_t old = umask(mask);
+        bool written = WriteFileAtomically(path, std::vector<uint8_t>{1, 2, 3});
+        mode_t during = umask(old);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(during, mask) << "the process umask stays as it was";
+        struct stat st;
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+    }
+    EXPECT_EQ(TempDir::ReadFile(path), std::string("\x01\x02\x03"));
+    // Nothing but the file is left in the folder.
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA(mTemp.Join("*").c_str(), &found);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    int entries = 0;
+    do {
+        entries += found.cFileName[0] != '.';
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    EXPECT_EQ(entries, 1);
 }
 
 TEST_F(Folders, GetFileDate)
