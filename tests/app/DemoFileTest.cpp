@@ -3,10 +3,12 @@
 
 #include "app/MTRand.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 using namespace Lumo;
 
@@ -104,6 +106,30 @@ TEST_F(DemoFileTest, HeaderIsWrittenByteForByte)
     EXPECT_EQ(other.mDemoLength, 0x0A0B);
     EXPECT_EQ(other.mDemoStream.mBytes, Bytes({0xC5}));
     EXPECT_EQ(other.mDemoStream.mReadBit, 0);
+}
+
+// The demo is written whole or not at all: when no new file can be made beside
+// it (a folder the user cannot write to), the previous demo of that name stays.
+TEST_F(DemoFileTest, AFailedWriteKeepsThePreviousDemo)
+{
+    WriteFile(mPath, Bytes({1, 2, 3}));
+    mApp.mDemoRecording = true;
+    HandTreeToUnprivileged(mDir.Path());
+    chmod(mDir.Path().c_str(), 0500);
+    int result = RunUnprivileged([&] {
+        mApp.WriteDemoBuffer();
+        return 0;
+    });
+    chmod(mDir.Path().c_str(), 0700);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFile(mPath), Bytes({1, 2, 3}));
+
+    mApp.WriteDemoBuffer();
+    LumoAppBase other;
+    other.mDemoFile = mPath;
+    other.mVersionText = "1.0";
+    std::string error;
+    EXPECT_TRUE(other.ReadDemoBuffer(error)) << error;
 }
 
 TEST_F(DemoFileTest, ReadingReseedsTheRandomNumbersWithTheFilesSeed)
