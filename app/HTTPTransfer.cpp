@@ -145,8 +145,8 @@ void HTTPTransfer::UpdateStatus()
         }
         return;
     }
-    if (running && !workerAlive && !app->mDemoPlaying) {
-        // Started for a demo whose playback has stopped: no result will come.
+    if (running && !workerAlive && app->mDemoPlaying && !app->DemoSuppliesResults()) {
+        // Started for a demo that no longer gives results (closed, or out of sync): none will come.
         SetResult(HTTP_RESULT_SOCKET_ERROR);
         running = false;
         return;

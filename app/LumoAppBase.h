@@ -394,14 +394,6 @@ public:
     bool EraseFile(const std::string& path);
     // The registry key path ("SOFTWARE\" + key, and a sub key when the name has one) and the value name.
     void RegistryKeyAndValue(const std::string& name, std::string* keyPath, std::string* valueName);
-    // The demo stream's side of a routed result (commands 11 to 16): while
-    // recording, a new record's header is written and the stream returned for
-    // the payload; while playing (no close dispatched yet), the next record's
-    // header is read and checked (a record of another command ends playback
-    // with a report) and the stream returned to read the payload from; null
-    // otherwise.
-    Buffer* RecordDemoResult(int command);
-    Buffer* ReplayDemoResult(int command);
 
     // Clipboard.
     void CopyToClipboard(const std::string& text);
@@ -456,9 +448,11 @@ public:
     // Results of system calls through the demo stream (file, registry and
     // HTTP callers). Playing: results come from the stream while no close has
     // been dispatched. A record of another kind than the caller expects, or
-    // with a count the stream cannot hold, ends playback with a report (see
-    // mDemoDesyncText) and the reader returns false.
-    bool DemoSuppliesResults() const { return mDemoPlaying && !mCloseRequested; }
+    // with a count the stream cannot hold, stops the replay with a report (see
+    // mDemoDesyncText) and the reader returns false. A replay stopped so stays
+    // a replay: it holds, and every later routed call answers as after a close
+    // (writes succeed without writing, reads fail, files exist).
+    bool DemoSuppliesResults() const { return mDemoPlaying && !mCloseRequested && mDemoDesyncUpdate < 0; }
     // Recording: a record header, kind 0 and the command; the payload follows.
     void WriteDemoResultHeader(int command);
     // Playing: takes the next record header and checks that it is the command
@@ -473,9 +467,9 @@ public:
     // A file read: the read bit, then the byte count and the bytes.
     void RecordDemoFileRead(bool read, const uint8_t* data, int32_t length);
     bool ReplayDemoFileRead(bool* read, Buffer* out);
-    // A registry read: found, then type, byte count and bytes. Replay copies at
-    // most the caller's capacity (*length on entry) and reports a larger
-    // recorded value as not found, with *length the recorded count.
+    // A registry read: found, then type, byte count and bytes. Replay copies
+    // nothing of a value larger than the caller's capacity (*length on entry)
+    // and reports it as not found, with *length the recorded count.
     void RecordDemoRegistryRead(bool found, uint32_t type, const uint8_t* data, uint32_t length);
     bool ReplayDemoRegistryRead(bool* found, uint32_t* type, uint8_t* data, uint32_t* length);
     // Reads a long byte count and that many bytes of the stream into out.

@@ -161,11 +161,14 @@ bool LumoAppBase::ReadDemoRecordHeader()
 
 void LumoAppBase::ReportDemoDesync(const std::string& what)
 {
+    if (mDemoDesyncUpdate >= 0)
+        return;
     mDemoDesyncUpdate = mUpdateCount;
     mDemoDesyncText = FormatString("Demo out of sync at update %d: %s", mUpdateCount, what.c_str());
     OutputDebug("%s\r\n", mDemoDesyncText.c_str());
-    // The rest of the run is live: nothing more is taken from the stream.
-    mDemoPlaying = false;
+    // The rest of the run takes nothing more from the stream and stays a
+    // replay: it holds as at the end of a demo, and its writes, like those
+    // after a close, touch nothing on disk (DemoSuppliesResults).
     mDemoHeaderPending = true;
     ShowMessageBox(mDemoDesyncText, "Demo", MB_OK | MB_ICONERROR);
 }
@@ -269,7 +272,7 @@ void LumoAppBase::RecordDemoInput(const DeferredMessage& msg)
 
 void LumoAppBase::PlayDemoRecords()
 {
-    if (!mDemoPlaying || mShutdown)
+    if (!mDemoPlaying || mShutdown || mDemoDesyncUpdate >= 0)
         return;
     WidgetManager* wm = mWidgetManager;
     // Replayed positions are window coordinates, mapped as live input is.
@@ -279,7 +282,7 @@ void LumoAppBase::PlayDemoRecords()
         wm->RemapMouse(x, y);
     };
 
-    while (mDemoPlaying && !mShutdown) {
+    while (mDemoPlaying && !mShutdown && mDemoDesyncUpdate < 0) {
         if (mUpdateCount != mDemoRecordUpdate)
             break;
         if (mDemoHeaderPending && StreamEnded(mDemoStream))
@@ -415,19 +418,6 @@ bool LumoAppBase::ReadDemoResultHeader(int command)
     return true;
 }
 
-Buffer* LumoAppBase::RecordDemoResult(int command)
-{
-    if (!mDemoRecording)
-        return nullptr;
-    WriteDemoResultHeader(command);
-    return &mDemoStream;
-}
-
-Buffer* LumoAppBase::ReplayDemoResult(int command)
-{
-    return ReadDemoResultHeader(command) ? &mDemoStream : nullptr;
-}
-
 bool LumoAppBase::DemoRecordDueIs(int command)
 {
     if (!DemoSuppliesResults() || (mDemoHeaderPending && StreamEnded(mDemoStream)))
@@ -549,16 +539,17 @@ bool LumoAppBase::ReplayDemoRegistryRead(bool* found, uint32_t* type, uint8_t* d
         return false;
     }
     uint32_t capacity = data ? *length : 0;
-    // The whole recorded value is consumed; the caller's buffer gets what fits.
+    // The whole recorded value is consumed; a value that does not fit is not
+    // copied at all and does not count as found, as a live read reports it.
+    bool fits = !data || (uint32_t)count <= capacity;
     for (int32_t i = 0; i < count; i++) {
         uint8_t byte = mDemoStream.ReadByte();
-        if ((uint32_t)i < capacity)
+        if (data && fits)
             data[i] = byte;
     }
     *type = recordedType;
     *length = (uint32_t)count;
-    if (data && (uint32_t)count > capacity)
-        *found = false; // the value does not fit, as a live read reports
+    *found = fits;
     return true;
 }
 

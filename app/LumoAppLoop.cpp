@@ -268,6 +268,9 @@ bool LumoAppBase::DoUpdateFrames()
     if (gScreenSaverIdle)
         return false;
     if (mDemoPlaying) {
+        // A replay out of sync holds, as at the end of the demo.
+        if (mDemoDesyncUpdate >= 0)
+            return false;
         if (mLoadingThreadDone && !mLoadingCompleted && mDemoLoadingDone)
             CompleteLoading();
         if (mLoadingCompleted != mDemoLoadingDone || mUpdateCount == mDemoRecordUpdate)

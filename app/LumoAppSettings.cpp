@@ -22,26 +22,6 @@ namespace Lumo {
 
 namespace {
 
-int32_t BytesLeft(const Buffer& stream)
-{
-    int32_t bits = stream.mBitCount - stream.mReadBit;
-    return bits > 0 ? bits / 8 : 0;
-}
-
-// Reads a recorded byte count and its bytes; false when the count cannot be
-// right (negative or beyond the stream), so a damaged demo cannot make us
-// allocate or loop without end.
-bool ReadRecordedBytes(Buffer* stream, std::vector<uint8_t>* bytes)
-{
-    int32_t length = stream->ReadLong();
-    if (length < 0 || length > BytesLeft(*stream))
-        return false;
-    bytes->resize((size_t)length);
-    if (length > 0)
-        stream->ReadBytes(bytes->data(), length);
-    return true;
-}
-
 // The whole of an open file. A size that cannot be measured, or that a
 // buffer cannot hold, is a failed read.
 bool ReadWholeFile(PakFileHandle* file, std::vector<uint8_t>* bytes)
@@ -83,9 +63,9 @@ bool LumoAppBase::RegistryWrite(const std::string& name, uint32_t type, const ui
     if (mRegistryKey.empty())
         return false;
     if (mDemoPlaying) {
-        if (mCloseRequested)
-            return true;
         bool written = false;
+        if (!DemoSuppliesResults())
+            return true;
         return ReplayDemoBit(DEMO_REGISTRY_WRITE, &written) && written;
     }
 
@@ -121,31 +101,15 @@ bool LumoAppBase::RegistryWriteBoolean(const std::string& name, bool value)
 }
 
 // A value larger than the capacity (*length on entry) is not copied: false,
-// with *length the size it would need.
+// with *length the size it would need (live and replayed alike).
 bool LumoAppBase::RegistryRead(const std::string& name, uint32_t* type, uint8_t* data, uint32_t* length)
 {
     if (mRegistryKey.empty())
         return false;
     uint32_t capacity = *length;
     if (mDemoPlaying) {
-        if (mCloseRequested)
-            return false;
-        Buffer* stream = ReplayDemoResult(DEMO_REGISTRY_READ);
-        if (stream == nullptr || stream->ReadNumBits(1, false) != 1)
-            return false;
-        uint32_t recordedType = (uint32_t)stream->ReadLong();
-        std::vector<uint8_t> bytes;
-        if (!ReadRecordedBytes(stream, &bytes)) {
-            ReportDemoDesync("a recorded byte count does not fit the stream");
-            return false;
-        }
-        *type = recordedType;
-        *length = (uint32_t)bytes.size();
-        if (bytes.size() > capacity)
-            return false;
-        if (!bytes.empty())
-            memcpy(data, bytes.data(), bytes.size());
-        return true;
+        bool found = false;
+        return DemoSuppliesResults() && ReplayDemoRegistryRead(&found, type, data, length) && found;
     }
 
     std::string keyPath, valueName;
@@ -196,9 +160,9 @@ bool LumoAppBase::WriteBytesToFile(const std::string& path, const uint8_t* data,
 {
     NotifyFileWrite(path, data, length);
     if (mDemoPlaying) {
-        if (mCloseRequested)
-            return true;
         bool written = false;
+        if (!DemoSuppliesResults())
+            return true;
         return ReplayDemoBit(DEMO_FILE_WRITE, &written) && written;
     }
     MkDir(GetFileDir(path, false));
@@ -215,19 +179,8 @@ bool LumoAppBase::WriteBufferToFile(const std::string& path, const Buffer& data)
 bool LumoAppBase::ReadBufferFromFile(const std::string& path, Buffer* out, bool skipDemo)
 {
     if (mDemoPlaying && !skipDemo) {
-        if (mCloseRequested)
-            return false;
-        Buffer* stream = ReplayDemoResult(DEMO_FILE_READ);
-        if (stream == nullptr || stream->ReadNumBits(1, false) != 1)
-            return false;
-        std::vector<uint8_t> bytes;
-        if (!ReadRecordedBytes(stream, &bytes)) {
-            ReportDemoDesync("a recorded byte count does not fit the stream");
-            return false;
-        }
-        out->Clear();
-        out->WriteBytes(bytes.data(), (int32_t)bytes.size());
-        return true;
+        bool read = false;
+        return DemoSuppliesResults() && ReplayDemoFileRead(&read, out) && read;
     }
 
     bool record = !skipDemo;
@@ -251,9 +204,9 @@ bool LumoAppBase::ReadBufferFromFile(const std::string& path, Buffer* out, bool 
 bool LumoAppBase::FileExists(const std::string& path)
 {
     if (mDemoPlaying) {
-        if (mCloseRequested)
-            return true;
         bool exists = false;
+        if (!DemoSuppliesResults())
+            return true;
         return ReplayDemoBit(DEMO_FILE_EXISTS, &exists) && exists;
     }
     PakFileHandle* file = PakFOpen(path.c_str(), "rb");

@@ -32,24 +32,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         app.mDemoStream.WriteBytes(contents.mStream.data(), (int32_t)contents.mStream.size());
         app.mDemoStream.RewindRead();
         app.mDemoPlaying = true;
+        app.mRegistryKey = "Fuzz";
         // Loading has been reported and its hook is about to read: result records wait for their readers.
         app.mDemoLoadingDone = true;
-        for (int update = 0; update < 4096 && app.mDemoPlaying && !app.mShutdown; update++) {
+        for (int update = 0; update < 4096 && app.DemoSuppliesResults() && !app.mShutdown; update++) {
             app.mUpdateCount = update;
             app.PlayDemoRecords();
-            for (int reads = 0; reads < 64 && app.mDemoPlaying && !app.mDemoHeaderPending &&
+            for (int reads = 0; reads < 64 && app.DemoSuppliesResults() && !app.mDemoHeaderPending &&
                                 app.mUpdateCount == app.mDemoRecordUpdate && !app.mDemoRecordIsInput;
                  reads++) {
                 bool value = false;
                 Lumo::Buffer out;
+                // The readers production calls (no file or value is touched while a demo plays).
                 switch (app.mDemoCommand) {
-                case Lumo::DEMO_FILE_READ: app.ReplayDemoFileRead(&value, &out); break;
+                case Lumo::DEMO_FILE_READ: app.ReadBufferFromFile("fuzz.dat", &out, false); break;
+                case Lumo::DEMO_FILE_EXISTS: app.FileExists("fuzz.dat"); break;
                 case Lumo::DEMO_DATA: app.RouteBufferThroughDemo(out); break;
                 case Lumo::DEMO_REGISTRY_READ: {
                     uint8_t target[8 + 4];
                     std::memset(target, 0xA5, sizeof(target));
                     uint32_t length = 8, type = 0;
-                    app.ReplayDemoRegistryRead(&value, &type, target, &length);
+                    app.RegistryRead("Value", &type, target, &length);
                     for (int i = 8; i < 12; i++)
                         if (target[i] != 0xA5)
                             abort();

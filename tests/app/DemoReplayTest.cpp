@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Lumo;
@@ -138,6 +139,22 @@ DemoScript Session()
     return script;
 }
 
+// Rewrites the command of one record of the harness's demo file.
+void RetypeRecord(DemoHarness& harness, const TempDir& scratch, const DemoRecordInfo& record, int command)
+{
+    std::string bytes = TempDir::ReadFile(harness.DemoPath());
+    size_t bit = record.mFileBit + 5; // the command field
+    for (int i = 0; i < 5; i++, bit++) {
+        uint8_t mask = (uint8_t)(1 << (bit % 8));
+        if ((command >> i) & 1)
+            bytes[bit / 8] = (char)(bytes[bit / 8] | mask);
+        else
+            bytes[bit / 8] = (char)(bytes[bit / 8] & ~mask);
+    }
+    scratch.WriteFile("damaged.dmo", bytes);
+    std::rename(scratch.Join("damaged.dmo").c_str(), harness.DemoPath().c_str());
+}
+
 class DemoReplayTest : public ::testing::Test {
 protected:
     TempDir mFiles;
@@ -201,17 +218,7 @@ TEST_F(DemoReplayTest, ADamagedDemoReportsTheUpdateWhereItGoesOutOfSync)
         if (!record.mIsInput && record.mCommand == DEMO_FILE_WRITE)
             lastWrite = &record;
     ASSERT_NE(lastWrite, nullptr);
-    std::string bytes = TempDir::ReadFile(mHarness.DemoPath());
-    size_t bit = lastWrite->mFileBit + 5; // the command field
-    for (int i = 0; i < 5; i++, bit++) {
-        uint8_t mask = (uint8_t)(1 << (bit % 8));
-        if ((DEMO_FILE_EXISTS >> i) & 1)
-            bytes[bit / 8] = (char)(bytes[bit / 8] | mask);
-        else
-            bytes[bit / 8] = (char)(bytes[bit / 8] & ~mask);
-    }
-    mFiles.WriteFile("damaged.dmo", bytes);
-    std::rename(mFiles.Join("damaged.dmo").c_str(), mHarness.DemoPath().c_str());
+    RetypeRecord(mHarness, mFiles, *lastWrite, DEMO_FILE_EXISTS);
 
     DemoRun replayed = mHarness.Replay();
     EXPECT_EQ(replayed.mDesyncUpdate, lastWrite->mUpdate);
@@ -230,6 +237,68 @@ TEST_F(DemoReplayTest, ADamagedDemoReportsTheUpdateWhereItGoesOutOfSync)
     }
     EXPECT_GT(i, 10u);
     EXPECT_LT(replayed.mLog.size(), recorded.mLog.size());
+}
+
+namespace {
+
+// Saves "auto<N>.txt" through the file writer every 40 updates, and keeps its
+// settings in the registry.
+class AutoSaveApp : public LumoAppBase {
+public:
+    class Saver : public Widget {
+    public:
+        AutoSaveApp* mApp;
+        explicit Saver(AutoSaveApp* app) : mApp(app) {}
+        void Update() override
+        {
+            Widget::Update();
+            int32_t update = mApp->mUpdateCount;
+            if (update % 40 == 0)
+                WriteRouted(mApp, mApp->mFolder + FormatString("/auto%d.txt", update),
+                            FormatString("state at %d", update));
+        }
+    };
+    std::string mFolder;
+    Saver mSaver{this};
+    explicit AutoSaveApp(std::string folder) : mFolder(std::move(folder)) { mRegistryKey = "Lumo\\AutoSave"; }
+    ~AutoSaveApp() override { mWidgetManager->RemoveWidget(&mSaver); }
+    bool HandleChangeDir(const char*) override { return true; }
+    void InitFinished() override { mWidgetManager->AddWidget(&mSaver); }
+};
+
+} // namespace
+
+// A replay that goes out of sync never becomes a live run: nothing of the
+// demo's state reaches the disk afterwards, neither saves nor settings.
+TEST(DemoReplayOutOfSync, WritesNothingAfterTheReport)
+{
+    TempDir files;
+    DemoHarness harness([&files]() { return new AutoSaveApp(files.Path()); });
+    DemoRun recorded = harness.Record(DemoScript().Close(190));
+    ASSERT_TRUE(recorded.mShutDown);
+    ASSERT_EQ(recorded.mWriteOrder.size(), 4u); // updates 40, 80, 120 and 160
+    // The first save's file-write record becomes a file-existence record.
+    std::vector<DemoRecordInfo> records = DemoHarness::ListRecords(harness.DemoPath());
+    auto write = std::find_if(records.begin(), records.end(), [](const DemoRecordInfo& record) {
+        return !record.mIsInput && record.mCommand == DEMO_FILE_WRITE;
+    });
+    ASSERT_NE(write, records.end());
+    EXPECT_EQ(write->mUpdate, 40);
+    RetypeRecord(harness, files, *write, DEMO_FILE_EXISTS);
+    for (int update : {40, 80, 120, 160})
+        std::remove(files.Join(FormatString("auto%d.txt", update)).c_str());
+    // The settings the recording saved, changed since: the replay must leave them.
+    AutoSaveApp reader(files.Path());
+    ASSERT_TRUE(reader.RegistryWriteInteger("MusicVolume", 12));
+
+    DemoRun replayed = harness.Replay();
+    EXPECT_EQ(replayed.mDesyncUpdate, 40);
+    EXPECT_EQ(replayed.mUpdates, 40) << "the replay holds where it went out of sync";
+    for (int update : {40, 80, 120, 160})
+        EXPECT_EQ(TempDir::ReadFile(files.Join(FormatString("auto%d.txt", update))), "") << update;
+    int32_t volume = 0;
+    ASSERT_TRUE(reader.RegistryReadInteger("MusicVolume", &volume));
+    EXPECT_EQ(volume, 12) << "the settings the replay saves at its end are not written";
 }
 
 TEST_F(DemoReplayTest, ADemoOfAnotherVersionIsRefusedAtStartUp)

@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 
 #include "app/HTTPTransfer.h"
+#include "platform/registry.h"
 #include "platform/input_inject.h"
 #include "widgets/RecordingWidget.h"
 
@@ -210,13 +211,11 @@ TEST_F(DemoStreamTest, ResultsAfterACloseLeaveTheStreamAlone)
     mRec.RecordDemoFileRead(true, (const uint8_t*)"abc", 3);
     StartPlaying();
     mPlay.mCloseRequested = true;
-    bool read = true;
     Buffer out;
-    EXPECT_FALSE(mPlay.ReplayDemoFileRead(&read, &out));
+    EXPECT_FALSE(mPlay.ReadBufferFromFile("levels/one.txt", &out, false));
     EXPECT_EQ(mPlay.mDemoStream.mReadBit, 0);
     mPlay.mCloseRequested = false;
-    ASSERT_TRUE(mPlay.ReplayDemoFileRead(&read, &out));
-    EXPECT_TRUE(read);
+    ASSERT_TRUE(mPlay.ReadBufferFromFile("levels/one.txt", &out, false));
     EXPECT_EQ(std::string(out.mBytes.begin(), out.mBytes.end()), "abc");
 }
 
@@ -226,13 +225,38 @@ TEST_F(DemoStreamTest, ARecordOfAnotherKindIsReportedWithItsUpdate)
     Record(WM_KEYDOWN, 'A');
     StartPlaying();
     mPlay.mUpdateCount = 5;
-    bool exists = true;
-    EXPECT_FALSE(mPlay.ReplayDemoBit(DEMO_FILE_EXISTS, &exists));
+    EXPECT_FALSE(mPlay.FileExists("save.dat"));
     EXPECT_EQ(mPlay.mDemoDesyncUpdate, 5);
     EXPECT_EQ(mPlay.mDemoDesyncText,
               "Demo out of sync at update 5: expected a file-existence test record, found a key down record");
-    EXPECT_FALSE(mPlay.mDemoPlaying); // the rest of the run is live
     EXPECT_EQ(mBoxes, (std::vector<std::string>{mPlay.mDemoDesyncText}));
+
+    // The rest of the run stays a replay that holds and takes nothing more from
+    // the stream: its writes succeed without touching the disk, reads fail,
+    // files exist, as after a close; the report is made once.
+    EXPECT_TRUE(mPlay.mDemoPlaying);
+    int32_t stoppedAt = mPlay.mDemoStream.mReadBit;
+    TempDir dir;
+    std::string path = dir.Join("later.txt");
+    EXPECT_TRUE(mPlay.WriteBytesToFile(path, (const uint8_t*)"x", 1));
+    EXPECT_TRUE(mPlay.FileExists(path));
+    mPlay.mRegistryKey = "Lumo\\Desync";
+    EXPECT_TRUE(mPlay.RegistryWriteInteger("MusicVolume", 10));
+    mPlay.SaveSettings();
+    Buffer out;
+    EXPECT_FALSE(mPlay.ReadBufferFromFile(path, &out, false));
+    int32_t value = 0;
+    EXPECT_FALSE(mPlay.RegistryReadInteger("MusicVolume", &value));
+    EXPECT_TRUE(mPlay.EraseFile(path));
+    mPlay.PlayDemoRecords();
+    EXPECT_FALSE(mPlay.DoUpdateFrames());
+    EXPECT_EQ(mPlay.mUpdateCount, 5);
+    EXPECT_EQ(mPlay.mDemoStream.mReadBit, stoppedAt);
+    EXPECT_EQ(mBoxes.size(), 1u);
+    EXPECT_TRUE(mLog.empty()) << mLog[0];
+    EXPECT_EQ(TempDir::ReadFile(path), "");
+    HKEY key = nullptr;
+    EXPECT_NE(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Lumo\\Desync", 0, KEY_READ, &key), ERROR_SUCCESS);
 }
 
 TEST_F(DemoStreamTest, AResultNoCallAskedForIsReported)
@@ -271,35 +295,52 @@ TEST_F(DemoStreamTest, ARecordDueLaterIsReportedToAnEarlierReader)
               "Demo out of sync at update 7: expected a registry write record, found one for update 9");
 }
 
+// A record claiming more bytes than the stream holds, or a negative count,
+// stops the replay at the reader that production uses; nothing is allocated
+// for the claim and the caller's buffer is left as it was.
 TEST_F(DemoStreamTest, HostileByteCountsAreRefused)
 {
-    // A file read claiming a billion bytes, then one claiming a negative count.
-    mRec.WriteDemoResultHeader(DEMO_FILE_READ);
-    mRec.mDemoStream.WriteNumBits(1, 1);
-    mRec.mDemoStream.WriteLong(1000000000);
-    mRec.mDemoStream.WriteBytes((const uint8_t*)"xy", 2);
-    StartPlaying();
-    bool read = true;
-    Buffer out;
-    out.WriteByte(7);
-    EXPECT_FALSE(mPlay.ReplayDemoFileRead(&read, &out));
-    EXPECT_FALSE(read);
-    EXPECT_EQ(mPlay.mDemoDesyncText,
-              "Demo out of sync at update 0: the file read record claims 1000000000 bytes, the stream holds 2");
+    struct Row {
+        int command;
+        int32_t count;
+        const char* report;
+    } rows[] = {
+        {DEMO_FILE_READ, 1000000000, "the file read record claims 1000000000 bytes, the stream holds 2"},
+        {DEMO_FILE_READ, -1, "the file read record claims -1 bytes, the stream holds 2"},
+        {DEMO_REGISTRY_READ, 1000000000, "the registry read record claims 1000000000 bytes, the stream holds 2"},
+        {DEMO_REGISTRY_READ, -7, "the registry read record claims -7 bytes, the stream holds 2"},
+        {DEMO_DATA, -5, "the data block record claims -5 bytes, the stream holds 2"},
+    };
+    for (const Row& row : rows) {
+        CountingApp app;
+        app.PrepareLoop();
+        app.mRegistryKey = "Lumo\\Garden";
+        app.mDemoRecording = true;
+        app.WriteDemoResultHeader(row.command);
+        if (row.command != DEMO_DATA)
+            app.mDemoStream.WriteNumBits(1, 1); // read, found
+        if (row.command == DEMO_REGISTRY_READ)
+            app.mDemoStream.WriteLong(REG_BINARY);
+        app.mDemoStream.WriteLong(row.count);
+        app.mDemoStream.WriteBytes((const uint8_t*)"xy", 2);
+        app.mDemoRecording = false;
+        app.mDemoPlaying = true;
+        app.mDemoStream.RewindRead();
 
-    Buffer data;
-    data.WriteByte(1);
-    CountingApp other;
-    other.PrepareLoop();
-    other.mDemoStream.WriteNumBits(0, 4);
-    other.mDemoStream.WriteNumBits(0, 1);
-    other.mDemoStream.WriteNumBits(DEMO_DATA, 5);
-    other.mDemoStream.WriteLong(-5);
-    other.mDemoPlaying = true;
-    other.RouteBufferThroughDemo(data);
-    EXPECT_EQ(data.GetDataLen(), 1); // left as it was
-    EXPECT_EQ(other.mDemoDesyncText,
-              "Demo out of sync at update 0: the data block record claims -5 bytes, the stream holds 0");
+        Buffer out;
+        out.WriteByte(7);
+        uint8_t value[4] = {1, 2, 3, 4};
+        uint32_t length = sizeof value, type = 0;
+        if (row.command == DEMO_FILE_READ)
+            EXPECT_FALSE(app.ReadBufferFromFile("a.txt", &out, false));
+        else if (row.command == DEMO_REGISTRY_READ)
+            EXPECT_FALSE(app.RegistryRead("Value", &type, value, &length));
+        else
+            app.RouteBufferThroughDemo(out);
+        EXPECT_EQ(app.mDemoDesyncText, std::string("Demo out of sync at update 0: ") + row.report);
+        EXPECT_EQ(out.GetDataLen(), 1);
+        EXPECT_EQ(std::vector<uint8_t>(value, value + 4), (std::vector<uint8_t>{1, 2, 3, 4}));
+    }
 }
 
 TEST_F(DemoStreamTest, ARegistryValueLargerThanTheCallersBufferNeverOverflows)
@@ -308,18 +349,18 @@ TEST_F(DemoStreamTest, ARegistryValueLargerThanTheCallersBufferNeverOverflows)
     mRec.RecordDemoRegistryRead(true, 3, value, 10);
     mRec.RecordDemoBit(DEMO_FILE_EXISTS, true);
     StartPlaying();
+    mPlay.mRegistryKey = "Lumo\\Garden";
     uint8_t target[6] = {0, 0, 0, 0, 0xEE, 0xEE};
     uint32_t length = 4;
     uint32_t type = 0;
-    bool found = true;
-    ASSERT_TRUE(mPlay.ReplayDemoRegistryRead(&found, &type, target, &length));
-    EXPECT_FALSE(found);
+    // As a live read of a value that does not fit: not found, nothing copied,
+    // the size it needs.
+    EXPECT_FALSE(mPlay.RegistryRead("Blob", &type, target, &length));
     EXPECT_EQ(length, 10u);
     EXPECT_EQ(type, 3u);
-    EXPECT_EQ(std::vector<uint8_t>(target, target + 6), (std::vector<uint8_t>{1, 2, 3, 4, 0xEE, 0xEE}));
-    bool exists = false;
-    EXPECT_TRUE(mPlay.ReplayDemoBit(DEMO_FILE_EXISTS, &exists)); // the stream stayed in step
-    EXPECT_TRUE(exists);
+    EXPECT_EQ(std::vector<uint8_t>(target, target + 6), (std::vector<uint8_t>{0, 0, 0, 0, 0xEE, 0xEE}));
+    EXPECT_TRUE(mPlay.FileExists("any")); // the stream stayed in step: the recorded bit
+    EXPECT_TRUE(mPlay.mDemoDesyncText.empty());
 }
 
 TEST_F(DemoStreamTest, ThePaddingBitsOfTheLastByteAreNotARecord)

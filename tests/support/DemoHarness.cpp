@@ -2,6 +2,7 @@
 
 #include "app/Common.h"
 #include "platform/clock.h"
+#include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/input_inject.h"
 
@@ -16,6 +17,9 @@
 namespace Lumo {
 
 namespace {
+
+// Loop steps a replay runs on after it went out of sync.
+const int kStepsOutOfSync = 2000;
 
 DemoRun* gRun = nullptr;
 int gQuitCode = -1;
@@ -146,12 +150,14 @@ DemoRun DemoHarness::Run(const DemoScript* script, int32_t maxUpdates)
 
     LumoAppBase* app = mFactory();
     app->mProductName = mProductName;
-    app->mCommandLineRead = true;
     app->mNoSound = true;
     app->mDemoFile = "harness.dmo";
-    app->mDemoRecording = script != nullptr;
-    app->mDemoPlaying = script == nullptr;
+    // Recording or playing starts as a player starts it: from the command line,
+    // read after the settings (which no demo holds).
+    std::string commandLine = GetCommandLineA();
+    SetCommandLineForTests(std::string("\"harness\" ") + (script ? "-record" : "-play"));
     app->Init();
+    SetCommandLineForTests(commandLine);
     if (script)
         mDemoPath = HostPath(app->mDemoFile);
 
@@ -173,13 +179,14 @@ DemoRun DemoHarness::Run(const DemoScript* script, int32_t maxUpdates)
         size_t next = 0;
         int64_t steps = 0;
         int64_t stepLimit = (int64_t)maxUpdates * 50 + 1000;
+        int stepsOutOfSync = 0;
         while (!app->mShutdown && app->mUpdateCount < maxUpdates && steps++ < stepLimit) {
             while (next < events.size() && events[next].first <= app->mUpdateCount)
                 events[next++].second(app->mHWnd);
             app->mLeaveNestedLoops = false;
             app->RunAppStep(nullptr);
-            if (!script && !app->mDemoPlaying)
-                break; // playback stopped: out of sync
+            if (!script && app->mDemoDesyncUpdate >= 0 && ++stepsOutOfSync > kStepsOutOfSync)
+                break;
         }
         app->ProcessDeferredDeletes();
         app->mRunning = false;

@@ -5,8 +5,9 @@
 // runtime and configuration folders, on the manual clock, with message boxes
 // answered (and logged) by the harness. The run is Init, then the main loop as
 // Start runs it (no cursor thread; the loading thread has finished before the
-// first update), until the application shuts down, playback stops, or the
-// update limit. A recording feeds the script's input events through the
+// first update), until the application shuts down or the update limit; a
+// replay that goes out of sync runs on for 2000 loop steps (to show what it
+// does then) and stops. A recording feeds the script's input events through the
 // headless event source when the update count reaches their update; a replay
 // takes everything from the demo file.
 //
@@ -78,8 +79,8 @@ public:
     // Records the script into DemoPath(). The script should end the session
     // (Close) before maxUpdates.
     DemoRun Record(const DemoScript& script, int32_t maxUpdates = 20000);
-    // Plays DemoPath() until the application shuts down, playback stops, or
-    // maxUpdates.
+    // Plays DemoPath() until the application shuts down, a while after playback
+    // went out of sync, or maxUpdates.
     DemoRun Replay(int32_t maxUpdates = 20000);
 
     // Empty when the runs did the same (log, files written, boxes, end);
