@@ -73,13 +73,6 @@ void QuestDouble::AddNote(const std::string& note)
         mNotes[mNoteCount++] = note;
 }
 
-void QuestDouble::CopyNotesTo(QuestBase* other)
-{
-    Record(this, "CopyNotesTo " + std::to_string(other->mQuestIndex));
-    for (int i = 0; i < mNoteCount; i++)
-        other->AddNote(mNotes[i]);
-}
-
 bool QuestDouble::CheckCondition(const std::string& condition)
 {
     Record(this, "CheckCondition " + condition);
@@ -89,9 +82,10 @@ bool QuestDouble::CheckCondition(const std::string& condition)
     return false;
 }
 
-void QuestDouble::Execute(const std::string& statement)
+bool QuestDouble::Execute(const std::string& statement)
 {
     Record(this, "Execute " + statement);
+    return true;
 }
 
 void QuestDouble::PauseAllSounds()

@@ -31,9 +31,8 @@ public:
     void Unload() override;
     void AddMessage(const std::string& message) override;
     void AddNote(const std::string& note) override;
-    void CopyNotesTo(QuestBase* other) override;
     bool CheckCondition(const std::string& condition) override;
-    void Execute(const std::string& statement) override;
+    bool Execute(const std::string& statement) override;
     void PauseAllSounds() override;
     void ResumeAllSounds() override;
     void StopAllSounds(bool fade) override;
