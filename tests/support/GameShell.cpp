@@ -39,16 +39,6 @@ Lumo::QuestBase* TestGameApp::CreateQuest(int index)
     return quest;
 }
 
-void TestGameApp::LoadSettings()
-{
-    bool recording = mDemoRecording;
-    bool playing = mDemoPlaying;
-    mDemoRecording = mDemoPlaying = false;
-    GameApp::LoadSettings();
-    mDemoRecording = recording;
-    mDemoPlaying = playing;
-}
-
 void GameShellTest::SetUp()
 {
     chmod(mRuntime.Path().c_str(), 0700);

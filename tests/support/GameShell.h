@@ -31,10 +31,6 @@ public:
     Lumo::QuestBase* CreateQuest(int index) override;
     // Stays in the working folder the test chose.
     bool HandleChangeDir(const char*) override { return true; }
-    // A demo harness sets the demo flags before Init; a real run reads them from
-    // the command line after the settings, so the settings are neither recorded
-    // nor replayed. The same here.
-    void LoadSettings() override;
     QuestDouble* Quest(int index) { return static_cast<QuestDouble*>(mQuests[index]); }
 };
 
