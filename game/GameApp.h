@@ -226,6 +226,8 @@ private:
     void LoadManifest();
     void LoadResourceGroup(const std::string& group, bool (*extract)(ResourceManager&));
     void SetUpCursors();
+    // Full screen, hidden, in the widget manager.
+    void AddHiddenWidget(Widget* widget);
     template <class T> void DeleteWidget(T*& widget);
 };
 

@@ -117,6 +117,13 @@ void GameApp::SetUpCursors()
     RebuildCursors();
 }
 
+void GameApp::AddHiddenWidget(Widget* widget)
+{
+    widget->Resize(0, 0, mWidth, mHeight);
+    widget->SetVisible(false);
+    mWidgetManager->AddWidget(widget);
+}
+
 void GameApp::LoadingFinished()
 {
     if (mShutdownRequested)
@@ -134,9 +141,7 @@ void GameApp::LoadingFinished()
 
     QuestBase* first = CreateQuest(0);
     mQuests[0] = first;
-    first->Resize(0, 0, mWidth, mHeight);
-    first->SetVisible(false);
-    mWidgetManager->AddWidget(first);
+    AddHiddenWidget(first);
     mQuestIndex = 0;
     mQuest = first;
 
@@ -145,9 +150,7 @@ void GameApp::LoadingFinished()
                                         &mMGArcanoid, &mMGPong, &mMGHanoi, &mMGCashr, &mMGBalance};
     for (int kind = 0; kind < MG_COUNT; kind++) {
         MiniGameWidget* game = CreateMiniGame(kind);
-        game->Resize(0, 0, mWidth, mHeight);
-        game->SetVisible(false);
-        mWidgetManager->AddWidget(game);
+        AddHiddenWidget(game);
         mMiniGames[kind] = game;
         *named[kind] = game;
     }
@@ -169,19 +172,13 @@ void GameApp::LoadingFinished()
     FocusPage();
 
     mUCD = new UCD(this);
-    mUCD->Resize(0, 0, mWidth, mHeight);
-    mUCD->SetVisible(false);
-    mWidgetManager->AddWidget(mUCD);
+    AddHiddenWidget(mUCD);
 
     mMenuCover = new Cover(this);
-    mMenuCover->Resize(0, 0, mWidth, mHeight);
-    mMenuCover->SetVisible(false);
-    mWidgetManager->AddWidget(mMenuCover);
+    AddHiddenWidget(mMenuCover);
     mCover = new Cover(this);
-    mCover->Resize(0, 0, mWidth, mHeight);
-    mCover->SetVisible(false);
     mCover->mNotify = true;
-    mWidgetManager->AddWidget(mCover);
+    AddHiddenWidget(mCover);
 
     mSpot = new c_Spot(this);
     mSpot->Resize(0, 0, mWidth, mHeight);

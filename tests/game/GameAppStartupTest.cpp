@@ -37,7 +37,23 @@ void WriteAll(const std::string& path, const std::string& bytes)
 
 } // namespace
 
-class GameAppStartupTest : public GameShellTest {};
+class GameAppStartupTest : public GameShellTest {
+protected:
+    // The loose sample in the working folder, its manifest without the line
+    // that begins with entry; false when the manifest has no such line.
+    bool UseSampleWithout(const std::string& entry)
+    {
+        UseSampleCopy();
+        std::string path = mWork.Join("properties/resources.xml");
+        std::string manifest = ReadAll(path);
+        size_t at = manifest.find(entry);
+        if (at == std::string::npos)
+            return false;
+        manifest.erase(at, manifest.find('\n', at) - at);
+        WriteAll(path, manifest);
+        return true;
+    }
+};
 
 TEST_F(GameAppStartupTest, WidgetsAreMadeInOrderWithTheirVisibility)
 {
@@ -120,13 +136,7 @@ TEST_F(GameAppStartupTest, NothingIsMadeOnceAShutdownIsRequested)
 
 TEST_F(GameAppStartupTest, AnInterfaceIdMissingEndsTheStartWithTheManagersError)
 {
-    UseSampleCopy();
-    std::string manifestPath = mWork.Join("properties/resources.xml");
-    std::string manifest = ReadAll(manifestPath);
-    size_t at = manifest.find("<Sound id=\"SOUND_WIN\"");
-    ASSERT_NE(at, std::string::npos);
-    manifest.erase(at, manifest.find('\n', at) - at);
-    WriteAll(manifestPath, manifest);
+    ASSERT_TRUE(UseSampleWithout("<Sound id=\"SOUND_WIN\""));
     // Values from before: the missing one keeps its own, the others are replaced.
     SOUND_WIN = SOUND_WARNING = SOUND_TIP = -7;
 
@@ -150,13 +160,7 @@ TEST_F(GameAppStartupTest, AnInterfaceIdMissingEndsTheStartWithTheManagersError)
 
 TEST_F(GameAppStartupTest, ACommonIdMissingEndsTheStartBeforeTheCursors)
 {
-    UseSampleCopy();
-    std::string manifestPath = mWork.Join("properties/resources.xml");
-    std::string manifest = ReadAll(manifestPath);
-    size_t at = manifest.find("<Image id=\"IMAGE_404\"");
-    ASSERT_NE(at, std::string::npos);
-    manifest.erase(at, manifest.find('\n', at) - at);
-    WriteAll(manifestPath, manifest);
+    ASSERT_TRUE(UseSampleWithout("<Image id=\"IMAGE_404\""));
 
     EXPECT_FALSE(InitApp());
     ASSERT_EQ(mBoxes.size(), 1u);
