@@ -10,6 +10,7 @@ int main(int argc, char** argv)
 {
     if (argc == 2 && std::strcmp(argv[1], Lumo::kCrashWindowOption) == 0)
         return Lumo::CrashCatcher::RunCrashWindowProcess();
+    Lumo::gHInstance = GetModuleHandleA(nullptr);
     Lumo::CrashCatcher::Install();
     Lumo::GameApp* app = new Lumo::MainGameApp();
     app->Init();

@@ -168,6 +168,16 @@ TEST_F(GameAppStartupTest, ACommonIdMissingEndsTheStartBeforeTheCursors)
     EXPECT_EQ(mApp->mCursorCopies[0], nullptr);
 }
 
+TEST_F(GameAppStartupTest, WithoutAnyManifestTheStartEndsNamingThePlainOne)
+{
+    UseSampleCopy();
+    std::filesystem::remove(mWork.Join("properties/resources.xml"));
+    EXPECT_FALSE(InitApp());
+    ASSERT_EQ(mBoxes.size(), 1u);
+    EXPECT_NE(mBoxes[0].find("Resource file not found"), std::string::npos) << mBoxes[0];
+    EXPECT_NE(mBoxes[0].find("resources.xml"), std::string::npos) << mBoxes[0];
+}
+
 TEST_F(GameAppStartupTest, LogFileIsResetOnlyWhenItExists)
 {
     ASSERT_TRUE(InitApp());
