@@ -73,6 +73,7 @@ void WriteDialogPictures(Output& out);
 void WriteHudPictures(Output& out);
 void WriteBookPictures(Output& out);
 void WriteScenePictures(Output& out);
+void WriteGreenhousePictures(Output& out);
 void WriteParticlePictures(Output& out);
 void WriteSounds(Output& out);
 // The two music loops as 16-bit WAV, for the Ogg encoder.

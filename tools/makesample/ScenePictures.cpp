@@ -1,6 +1,5 @@
-// Pictures the scenes and the quest page show: the two comic panels, the room
-// and its key, the two characters with their mouths, the speech bubble cut in
-// nine slices and the answer buttons.
+// Pictures the scenes show: the two comic panels, the two characters with their
+// mouths, the speech bubble cut in nine slices and the answer buttons.
 #include "Sample.h"
 
 #include <cmath>
@@ -26,33 +25,6 @@ Canvas ComicPanel(Output& out, int number)
         c.Text(out.Bold(), 20, 161, 40, "A lantern, hollow.", kPaper, 0);
     }
     c.RoundRectOutline(1, 1, 320, 438, 3, 3, kInk);
-    return c;
-}
-
-Canvas Room(Output& out)
-{
-    Canvas c(800, 600);
-    c.VerticalGradient(0, 0, 800, 420, RGB(190, 170, 140), RGB(160, 140, 110));
-    c.VerticalGradient(0, 420, 800, 180, RGB(110, 70, 40), RGB(80, 50, 30));
-    c.FillRect(90, 160, 140, 260, kWood);
-    c.FillEllipse(205, 300, 6, 6, kGold);
-    c.FillRect(480, 110, 200, 150, RGB(120, 170, 200));
-    c.RoundRectOutline(480, 110, 200, 150, 2, 8, kWoodDark);
-    c.Line(580, 110, 580, 260, 6, kWoodDark);
-    c.FillRect(430, 360, 260, 30, kWoodDark);
-    c.FillRect(450, 390, 20, 120, kWoodDark);
-    c.FillRect(650, 390, 20, 120, kWoodDark);
-    c.Text(out.Regular(), 18, 400, 60, "The Room", WithAlpha(kInk, 200), 0);
-    return c;
-}
-
-Canvas Key()
-{
-    Canvas c(64, 32);
-    c.Ring(14, 16, 9, 5, kGold);
-    c.FillRect(22, 13, 38, 6, kGold);
-    c.FillRect(48, 19, 5, 8, kGold);
-    c.FillRect(56, 19, 4, 6, kGold);
     return c;
 }
 
@@ -103,8 +75,6 @@ void WriteScenePictures(Output& out)
 {
     out.Png("images/comic/panel1.png", ComicPanel(out, 1));
     out.Png("images/comic/panel2.png", ComicPanel(out, 2));
-    out.Png("quests/room1/room.png", Room(out));
-    out.Png("quests/room1/key.png", Key());
     out.Png("images/scene/anna.png", Character(kRed, RGB(90, 50, 20)));
     out.Png("images/scene/ben.png", Character(kTeal, RGB(40, 30, 20)));
     out.Png("images/scene/anna_mouth1.png", Mouth(false));

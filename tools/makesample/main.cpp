@@ -37,6 +37,7 @@ int main(int argc, char** argv)
             Sample::WriteHudPictures(sample);
             Sample::WriteBookPictures(sample);
             Sample::WriteScenePictures(sample);
+            Sample::WriteGreenhousePictures(sample);
             Sample::WriteParticlePictures(sample);
             Sample::WriteSounds(sample);
             Sample::Output scratch(argv[2], regular, bold);

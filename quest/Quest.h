@@ -1,0 +1,174 @@
+// One scene of the game: a widget that owns every piece of state the scene's
+// scripts can name, in fixed tables allocated once with the quest and reused
+// from scene to scene. Scripts and program code meet through strings: messages
+// live one frame, notes as long as the quest (and are copied into the next),
+// saves and counters in the game object.
+//
+// The operations are spread over files by concern: tables and records
+// (QuestTables.cpp), names and lookups (QuestNames.cpp), messages, notes and
+// saves (QuestMessages.cpp), conditions and error boxes (QuestConditions.cpp),
+// the lifecycle (QuestLifecycle.cpp), sounds (QuestSounds.cpp), statements
+// (QuestExecute.cpp) and input (QuestInput.cpp).
+#pragma once
+
+#include <list>
+#include <map>
+#include <string>
+
+#include "game/QuestBase.h"
+#include "game/QuestBitmap.h"
+#include "game/QuestObject.h"
+#include "game/QuestString.h"
+#include "graphics/Color.h"
+#include "graphics/Point.h"
+#include "quest/QuestRecords.h"
+#include "widgets/Widget.h"
+
+namespace Lumo {
+
+class KeLoEvaluator;
+class c_MgLogicBase;
+
+class Quest : public QuestBase, public ButtonListener {
+public:
+    KeLoEvaluator* mEvaluator = nullptr; // owned
+    bool mIdle = true;                   // no frame work until the first Reset
+    Color mTextColor;                    // given to each new on-screen string
+    int mTextJustify = -1;               // likewise
+
+    QuestObject mObjects[kQuestObjectCapacity]; // slot 0 is "NULL_OBJ"
+    int mObjectCount = 0;
+    QuestObject* mInventoryList[kQuestObjectCapacity] = {};
+    int mInventoryCount = 0;
+    QuestObject* mObjZBuf[kQuestObjectCapacity] = {}; // drawing order, back to front
+    QuestBitmap mBitmaps[kQuestBitmapCapacity];       // the pictures are owned by the quest
+    int mBitmapCount = 0;
+    QuestSound mSounds[kQuestSoundCapacity];
+    int mSoundCount = 0;
+    bool mSoundsFading = false;
+    bool mSoundsPaused = false;
+    QuestTimer mTimers[kQuestTimerCapacity];
+    int mTimerCount = 0;
+    QuestList mLists[kQuestListCapacity]; // slot 0 is never used
+    int mListCount = 1;
+    QuestString mStrings[kQuestStringCapacity]; // slot 0 is "NULL_STR"
+    int mStringCount = 1;
+    std::map<std::string, QuestDialog> mDialogTexts;
+    QuestReference mReferences[kQuestReferenceCapacity];
+    int mReferenceCount = 0;
+    std::string mMessages[kQuestMessageCapacity]; // posted during the current frame
+    int mMessageCount = 0;
+    Point mInventorySlots[kInventorySlotCount];
+    int mItObject = -1; // the object "it" means
+    int mItString = -1; // the string "$it" means
+    bool mObjectNamed = false; // an object name was resolved in the current statement
+    std::map<std::string, int> mObjectNames;
+    std::map<std::string, int> mStringNames;
+    std::map<std::string, int> mListNames;
+    std::map<std::string, int> mLabels;
+    std::map<int, int> mBlockPartners;
+    int mStatementStart = 0;
+    int mJumpPosition = 0;
+    std::list<int> mReturnStack;
+    bool mForContinue = false;
+    int mMouseX = 0;
+    int mMouseY = 0;
+    std::string mWords[kQuestWordCapacity];
+    std::string mScript;
+    std::string mSkipOpener;
+    std::string mSkipTarget;
+    int mSkipDepth = 0;
+    std::string mQuery = "?";
+    std::list<std::string> mQueryStack;
+    std::string mCurLine;
+    std::string mCurFile;
+    int mConditionJoin = 0; // 0 none, 1 "and", 2 "or"
+    std::list<DelayedStatement> mDelayed;
+    int mCommandCounts[kQuestCommandSlots] = {};
+    c_MgLogicBase* mMgLogic = nullptr;
+    float mFrameTime = 0.0f;
+    float mClock = 0.0f; // ticks while the quest logic ran; shown in the error captions
+    // Hints: the running hint timer, and the time a hint shows and its stop delay.
+    double mHintCountdown = 0.0;
+    double mHintTime = 1000.0;
+    double mHintStopDelay = 1000.0;
+
+    Quest(GameApp* app, int questIndex);
+    ~Quest() override;
+    Quest(const Quest&) = delete;
+    Quest& operator=(const Quest&) = delete;
+
+    // Tables and records.
+    // Creates the next scene object (the picture, relative to the quest folder,
+    // is optional); "it" then means it. Always 0.
+    int MakeObject(const char* imageName, const std::string& name, bool fullAlphaTexture, bool ownCopy);
+    // The table entry for a picture, shared with earlier loads of the same name.
+    QuestBitmap* GetBitmap(const std::string& fullName, bool fullAlphaTexture);
+    // A new entry with its own copy of the picture, whose pixels the caller may change.
+    QuestBitmap* GetBitmapStrict(const std::string& fullName, bool fullAlphaTexture);
+    // Posts "object_property" with '>', '<' or '=' and the threshold.
+    void PostPropertyCompare(bool relational, double value, double threshold, const std::string& objectName,
+                             const std::string& propertyName);
+
+    // Names.
+    int find_obj(const std::string& name);
+    int FindObjSilent(const std::string& name);
+    int FindReference(const std::string& name, bool report);
+    // The object's position in the drawing order.
+    int FindObject(const std::string& name);
+    QuestObject* GetObjectRecord(const std::string& name);
+    int FindSound(const std::string& name);
+    int FindCounter(const std::string& name);
+    int FindCounterSilent(const std::string& name);
+    int FindList(const std::string& name);
+    int FindListSilent(const std::string& name);
+    int FindTimer(const std::string& name, bool report);
+    int FindString(const std::string& name);
+    int FindStringSilent(const std::string& name);
+    QuestString* GetStringRecord(const std::string& name);
+    // Creates the on-screen string, or renews it when the name exists.
+    void MakeString(const std::string& name, const std::string& text);
+
+    // Messages, notes and saves.
+    void AddMessage(const std::string& message) override;
+    void RemoveMessage(const std::string& message);
+    void AddNote(const std::string& note) override;
+    void RemoveNote(const std::string& note);
+    void RemoveSave(const std::string& save);
+    void RemoveTimer(int slot);
+    // Names shared by objects, counters and lists, in one box.
+    void CheckDuplicateNames();
+
+    // Conditions and errors.
+    bool CheckCondition(const std::string& word) override;
+    // Non-fatal: Cancel empties the script, so the run stops after the statement.
+    void ScriptError(const std::string& message);
+    // The game ends once the box is closed with OK.
+    void FatalError(const std::string& message);
+    bool CheckParamCount(int found, int min, int max);
+
+    // Lifecycle.
+    void Reset() override;
+    bool LoadQuest(QuestBase* previous, const std::string& folder) override;
+    void ResetPending() override;
+    void Unload() override;
+
+    // Statements, sounds and input.
+    bool Execute(const std::string& statement) override;
+    void PauseAllSounds() override;
+    void ResumeAllSounds() override;
+    void StopAllSounds(bool fade) override;
+    bool HeldObjectAllowsHud() override;
+
+    // Teardown of the tables (unloading and the destructor; each may run again).
+    // Frees every picture of the bitmap table and empties it.
+    void ReleaseBitmaps();
+    // Frees the particle systems the objects own.
+    void ReleaseObjectParticles();
+
+private:
+    QuestBitmap* AddBitmap(const std::string& fullName, bool fullAlphaTexture);
+    void LogCommandCounts();
+};
+
+} // namespace Lumo

@@ -1,0 +1,93 @@
+// The string tables through which scripts and program code talk: this frame's
+// messages, the quest's notes, the game's saves; and the timer table's removal.
+#include "quest/Quest.h"
+
+#include "game/GameApp.h"
+#include "platform/win32_user.h"
+
+#include <algorithm>
+#include <set>
+
+namespace Lumo {
+
+namespace {
+
+// Removes every entry equal to the text, keeping the others in order; returns the new count.
+int RemoveAll(std::string* table, int count, const std::string& text)
+{
+    std::string* end = std::remove(table, table + count, text);
+    int kept = int(end - table);
+    for (std::string* entry = end; entry != table + count; ++entry)
+        entry->clear();
+    return kept;
+}
+
+} // namespace
+
+void Quest::AddMessage(const std::string& message)
+{
+    if (mMessageCount >= kQuestMessageCapacity) {
+        ScriptError("Warning! Max number of messages reached.");
+        return;
+    }
+    mMessages[mMessageCount++] = message;
+}
+
+void Quest::RemoveMessage(const std::string& message)
+{
+    mMessageCount = RemoveAll(mMessages, mMessageCount, message);
+}
+
+void Quest::AddNote(const std::string& note)
+{
+    if (mNoteCount >= kQuestNoteCapacity) {
+        ScriptError("Warning! Max number of notes reached.");
+        return;
+    }
+    mNotes[mNoteCount++] = note;
+    if (mNoteCount == kQuestNoteCapacity)
+        ScriptError("Warning! Max number of notes reached.");
+}
+
+void Quest::RemoveNote(const std::string& note)
+{
+    mNoteCount = RemoveAll(mNotes, std::clamp(mNoteCount, 0, kQuestNoteCapacity), note);
+}
+
+void Quest::RemoveSave(const std::string& save)
+{
+    mApp->mSaveCount = RemoveAll(mApp->mSaves, std::clamp(mApp->mSaveCount, 0, kSaveCapacity), save);
+}
+
+void Quest::RemoveTimer(int slot)
+{
+    if (slot < 0 || slot >= mTimerCount)
+        return;
+    for (int i = slot; i + 1 < mTimerCount; i++)
+        mTimers[i] = mTimers[i + 1];
+    mTimers[--mTimerCount] = QuestTimer();
+}
+
+void Quest::CheckDuplicateNames()
+{
+    std::set<std::string> seen;
+    std::set<std::string> duplicates;
+    auto meet = [&](const std::string& name) {
+        if (!seen.insert(name).second)
+            duplicates.insert(name);
+    };
+    for (int i = 0; i < mObjectCount; i++)
+        meet(mObjects[i].mName);
+    for (int i = 1; i < std::min(mApp->mCounterCount, kCounterCapacity); i++)
+        meet(mApp->mCounters[i].mName);
+    for (int i = 1; i < mListCount; i++)
+        meet(mLists[i].mName);
+    if (duplicates.empty())
+        return;
+    std::string text;
+    for (const std::string& name : duplicates)
+        text += "\n" + name;
+    MessageBoxA(nullptr, text.c_str(), "Duplicate names found:", MB_OK);
+}
+
+} // namespace Lumo

@@ -1,0 +1,293 @@
+// The quest as a container: construction and teardown, object creation, the
+// bitmap table, property comparisons and the command counters.
+#include "quest/Quest.h"
+
+#include "app/Common.h"
+#include "game/GameApp.h"
+#include "graphics/DDImage.h"
+#include "graphics/MemoryImage.h"
+#include "quest/expr/KeLoEvaluator.h"
+#include "quest/particles/ParticleSystem.h"
+
+namespace Lumo {
+
+namespace {
+
+// Asks the 3-D layer for a 32-bit A8R8G8B8 texture.
+constexpr int kFullAlphaTextureFlag = 8;
+// The command counters written to the log (the last slot in use is not).
+constexpr int kLoggedCommandSlots = 148;
+constexpr const char* kMissingPicture = "images/404";
+
+void ReleaseParticles(QuestObject& object)
+{
+    if (object.mParticles && !object.mParticlesBorrowed) {
+        object.mParticles->Clear();
+        delete object.mParticles;
+    }
+    object.mParticles = nullptr;
+    object.mParticlesBorrowed = false;
+    object.mHasParticles = false;
+}
+
+// The values a new scene object starts with, beyond its slot, position,
+// motion, kind and picture.
+void GiveCreationValues(QuestObject& r, const std::string& name)
+{
+    r.mName = name;
+    r.mDisplayName = name;
+    r.mDisplayNameSet = false;
+    r.mDrawWidth = r.mWidth;
+    r.mDrawHeight = r.mHeight;
+    r.mResizeTargetWidth = r.mWidth;
+    r.mResizeTargetHeight = r.mHeight;
+    r.mResizeStepWidth = 0.0;
+    r.mResizeStepHeight = 0.0;
+    r.mFloatDraw = 0;
+    r.mVisible = true;
+    r.mInInventory = false;
+    r.mOpacity = 1.0;
+    r.mFadeSpeed = 0.0;
+    r.mFaceMotion = false;
+    r.mFadeStep = 0.0;
+    r.mBlinking = false;
+    r.mPathX.clear();
+    r.mPathY.clear();
+    ReleaseParticles(r);
+    r.mPsPlayTime = -1.0;
+    r.mPsTimeLeft = -1.0;
+    r.mFastStretch = true;
+    r.mPsToFront = false;
+    r.mPsUnder = false;
+    r.mScrolling = false;
+    r.mCrawling = false;
+    r.mOnRails = false;
+    r.mPathLooped = false;
+    r.mPathTimes.clear();
+    r.mPathPointsX.clear();
+    r.mPathPointsY.clear();
+    r.mPathSegments.clear();
+    r.mCrawlCentre = false;
+    r.mRotCenterX = 0.0;
+    r.mRotCenterY = 0.0;
+    r.mRotation = 0.0;
+    r.mRotTarget = -1.0;
+    r.mRotSpeed = 0.0;
+    r.mRotating = false;
+    r.mAnimated = false;
+    r.mScaleX = 1.0;
+    r.mScaleY = 1.0;
+    r.mScaleSpeedX = 0.0;
+    r.mScaleSpeedY = 0.0;
+    r.mHighlightKind = 0;
+    r.mStretching = false;
+    r.mStretchX = 1.0;
+    r.mStretchY = 1.0;
+    r.mStretchTargetX = 1.0;
+    r.mStretchTargetY = 1.0;
+    r.mStretchSpeedX = 0.0;
+    r.mStretchSpeedY = 0.0;
+    r.mSwinging = false;
+    r.mSwingPhase = 0.0;
+    r.mUseHitMask = false;
+    r.mHitMask = nullptr;
+    r.mPixelTest = false;
+    r.mAlphaThreshold = 20.0;
+    r.mParent = -1;
+    r.mMemberCount = 0;
+    r.mMultiUse = false;
+    r.mUseValue = -1;
+    r.mPickCountdown = 0.0;
+    r.mRotOffset = 0;
+    r.mSlideCountdown = 0.0;
+    r.mSlideStartX = 0.0;
+    r.mSlideStartY = 0.0;
+    r.mSlideTargetX = 0.0;
+    r.mSlideTargetY = 0.0;
+    r.mHighlightLetter = 'l';
+    r.mStaysOnCursor = false;
+    r.mIgnoresClicks = false;
+    r.mHintShown = false;
+    r.mClickThrough = false;
+    r.mHighlightThrough = false;
+}
+
+} // namespace
+
+Quest::Quest(GameApp* app, int questIndex) : QuestBase(app, questIndex)
+{
+    for (std::string& word : mWords)
+        word.reserve(128);
+    for (std::string& message : mMessages)
+        message.reserve(64);
+    for (std::string& note : mNotes)
+        note.reserve(64);
+    mQuery.reserve(16);
+
+    mHeldObject = -1;
+    mReady = -1;
+    mHintAvailability = -1; // the hint object, none
+    // Every place of the drawing order leads to a record, so a position that a
+    // failed lookup hands out is harmless too.
+    for (int i = 0; i < kQuestObjectCapacity; i++)
+        mObjZBuf[i] = &mObjects[i];
+
+    mObjectCount = 0;
+    MakeObject(nullptr, "NULL_OBJ", false, false);
+    mStringCount = 0;
+    MakeString("NULL_STR", "NULL_STR");
+
+    mSongId = -1;
+    mQuery = "?";
+    mEvaluator = new KeLoEvaluator();
+}
+
+Quest::~Quest()
+{
+    LogCommandCounts();
+    StopAllSounds(false);
+    Unload();
+    // The tables own their pictures and the objects their particle systems,
+    // whatever the scene left behind.
+    ReleaseBitmaps();
+    ReleaseObjectParticles();
+    delete mEvaluator;
+}
+
+int Quest::MakeObject(const char* imageName, const std::string& name, bool fullAlphaTexture, bool ownCopy)
+{
+    // The last slot stays the placeholder that failed lookups hand out.
+    if (mObjectCount >= kPlaceholderSlot) {
+        ScriptError("Warning: Max number of objects reached!");
+        mItObject = -1;
+        return 0;
+    }
+    int i = mObjectCount;
+    QuestObject& r = mObjects[i];
+    r.mX = 0.0;
+    r.mY = 0.0;
+    r.mCorners[0] = QuadCorner();
+    r.mVelX = 0.0;
+    r.mVelY = 0.0;
+    r.mMoveToX = 0.0;
+    r.mMoveToY = 0.0;
+    r.mIndex = i;
+    r.mGroupTag = 0;
+    r.mSpecialKind = 0;
+    r.mReady = 0;
+
+    r.mImage = nullptr;
+    r.mBitmap = nullptr;
+    r.mWidth = 0;
+    r.mHeight = 0;
+    if (imageName) {
+        std::string fullName = mFolder + imageName;
+        QuestBitmap* entry = ownCopy ? GetBitmapStrict(fullName, fullAlphaTexture)
+                                     : GetBitmap(fullName, fullAlphaTexture);
+        if (entry) {
+            r.mBitmap = entry;
+            r.SetImage(entry->mImage);
+        }
+    }
+    GiveCreationValues(r, name);
+
+    if (!name.empty() && name[0] == '*')
+        ScriptError(FormatString("Object name must not start with '*'.Found: %s.", name.c_str()));
+    else if (!name.empty() && name[0] == '$')
+        ScriptError(FormatString("Object name must not start with '$'. Found: %s.", name.c_str()));
+
+    mObjZBuf[i] = &r;
+    mObjectNames[name] = i;
+    mItObject = i;
+    mObjectCount++;
+    if (mObjectCount >= kPlaceholderSlot)
+        ScriptError("Warning: Max number of objects reached!");
+    return 0;
+}
+
+QuestBitmap* Quest::GetBitmap(const std::string& fullName, bool fullAlphaTexture)
+{
+    for (int i = 0; i < mBitmapCount; i++)
+        if (mBitmaps[i].mName == fullName)
+            return &mBitmaps[i];
+    if (mBitmapCount >= kQuestBitmapCapacity) {
+        ScriptError("Warning: max number of bitmaps reached!");
+        return nullptr;
+    }
+    QuestBitmap* entry = AddBitmap(fullName, fullAlphaTexture);
+    if (mBitmapCount >= kQuestBitmapCapacity)
+        ScriptError("Warning: max number of bitmaps reached!");
+    return entry;
+}
+
+QuestBitmap* Quest::GetBitmapStrict(const std::string& fullName, bool fullAlphaTexture)
+{
+    if (mBitmapCount >= kQuestBitmapCapacity) {
+        FatalError("Max number of bitmaps reached!");
+        return nullptr;
+    }
+    QuestBitmap* entry = AddBitmap(fullName, fullAlphaTexture);
+    if (mBitmapCount >= kQuestBitmapCapacity)
+        FatalError("Max number of bitmaps reached!");
+    return entry;
+}
+
+QuestBitmap* Quest::AddBitmap(const std::string& fullName, bool fullAlphaTexture)
+{
+    MemoryImage* image = mApp->GetImage(fullName, true);
+    if (!image) {
+        ScriptError(FormatString("Image %s not found.", fullName.c_str()));
+        image = mApp->GetImage(kMissingPicture, true);
+    }
+    if (image) {
+        image->Palettize();
+        if (fullAlphaTexture)
+            image->mTextureFlags |= kFullAlphaTextureFlag;
+    }
+    QuestBitmap& entry = mBitmaps[mBitmapCount++];
+    entry.mImage = image;
+    entry.mName = fullName;
+    entry.mFlag = false;
+    return &entry;
+}
+
+void Quest::ReleaseBitmaps()
+{
+    for (int i = 0; i < mBitmapCount; i++) {
+        QuestBitmap& entry = mBitmaps[i];
+        if (MemoryImage* picture = dynamic_cast<MemoryImage*>(entry.mImage))
+            picture->Delete3DData();
+        delete entry.mImage;
+        entry = QuestBitmap();
+    }
+    mBitmapCount = 0;
+}
+
+void Quest::ReleaseObjectParticles()
+{
+    for (QuestObject& object : mObjects)
+        ReleaseParticles(object);
+}
+
+void Quest::PostPropertyCompare(bool relational, double value, double threshold, const std::string& objectName,
+                                const std::string& propertyName)
+{
+    if (!relational) {
+        AddMessage(FormatString("%s_%s=%.f", objectName.c_str(), propertyName.c_str(), threshold));
+        return;
+    }
+    char relation = '=';
+    if (value > threshold)
+        relation = '>';
+    else if (value < threshold)
+        relation = '<';
+    AddMessage(FormatString("%s_%s%c%.2f", objectName.c_str(), propertyName.c_str(), relation, threshold));
+}
+
+void Quest::LogCommandCounts()
+{
+    for (int slot = 0; slot < kLoggedCommandSlots; slot++)
+        mApp->Log(FormatString("%d -- %d", slot, mCommandCounts[slot]));
+}
+
+} // namespace Lumo

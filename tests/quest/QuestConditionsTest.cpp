@@ -1,0 +1,120 @@
+// Condition words and the script error boxes.
+#include "QuestFixture.h"
+
+using namespace Lumo;
+using namespace QuestTest;
+
+namespace {
+
+class QuestConditionsTest : public QuestFixture {
+protected:
+    // key is ready; lamp is visible but held not ready; box is hidden; the note
+    // box_is_visible stands for the hidden box.
+    void MakeScene()
+    {
+        for (const char* name : {"key", "lamp", "box"}) {
+            mQuest->MakeObject(nullptr, name, false, false);
+            QuestObject& o = mQuest->mObjects[mQuest->mItObject];
+            o.mEffOpacity = 1.0;
+            o.mEffScaleX = 1.0;
+            o.mEffScaleY = 1.0;
+        }
+        mQuest->mObjects[2].mReady = 2;
+        mQuest->mObjects[3].mVisible = false;
+        mQuest->AddNote("door_open");
+        mQuest->AddNote("is_ready");
+        mQuest->AddMessage("bell_rang");
+        mApp->mSaves[mApp->mSaveCount++] = "SKIP_USED";
+    }
+};
+
+TEST_F(QuestConditionsTest, WordsAreNotesMessagesSavesThenObjectTests)
+{
+    MakeScene();
+    struct Case {
+        const char* word;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"door_open", true},          {"bell_rang", true},          {"SKIP_USED", true},
+        {"Door_open", false},         {"not_door_open", false},     {"not_door_shut", true},
+        {"not_", false},              {"key_is_ready", true},       {"not_key_is_ready", false},
+        {"lamp_is_ready", false},     {"box_is_ready", false},      {"cat_is_ready", false},
+        {"not_cat_is_ready", true},   {"is_ready", true},           {"xis_ready", false},
+        {"key_is_visible", true},     {"box_is_visible", false},    {"not_box_is_visible", true},
+        {"is_visible", false},        {"xis_visible", false},       {"not_is_visible", true},
+        {"key_is_visibl", false},     {"it_is_ready", true},
+    };
+    // "it" is the last object made or named: box, then key.
+    mQuest->find_obj("key");
+    for (const Case& c : cases)
+        EXPECT_EQ(mQuest->CheckCondition(c.word), c.expected) << c.word;
+    EXPECT_EQ(mQuest->mConditionJoin, 0);
+    mQuest->AddNote("box_is_visible");
+    EXPECT_TRUE(mQuest->CheckCondition("box_is_visible"));
+    EXPECT_TRUE(mBoxes.empty());
+}
+
+TEST_F(QuestConditionsTest, ConnectorsSetTheJoin)
+{
+    EXPECT_TRUE(mQuest->CheckCondition("and"));
+    EXPECT_EQ(mQuest->mConditionJoin, 1);
+    EXPECT_FALSE(mQuest->CheckCondition("or"));
+    EXPECT_EQ(mQuest->mConditionJoin, 2);
+}
+
+TEST_F(QuestConditionsTest, ScriptErrorNamesTheLineAndCancelEmptiesTheScript)
+{
+    mQuest->mCurLine = "12";
+    mQuest->mCurFile = "quests/test/game.scr";
+    mQuest->mClock = 3.5f;
+    mQuest->mScript = "[note a][note b]";
+    mQuest->ScriptError("Something odd");
+    ASSERT_EQ(mBoxes.size(), 1u);
+    EXPECT_EQ(mBoxes[0].caption, "Error on line 12 in quests/test/game.scr (t: 3.50)");
+    EXPECT_EQ(mBoxes[0].text, "Something odd\n\nContinue?");
+    EXPECT_EQ(mBoxes[0].flags, UINT(MB_OKCANCEL | MB_ICONHAND));
+    EXPECT_EQ(mQuest->mScript, "[note a][note b]");
+
+    Answer({IDCANCEL});
+    mQuest->ScriptError("Something worse");
+    EXPECT_EQ(mQuest->mScript, "");
+    EXPECT_FALSE(mApp->mShutdown);
+}
+
+TEST_F(QuestConditionsTest, FatalErrorEndsTheGame)
+{
+    mQuest->mScriptPath = "quests/test/init.scr";
+    mQuest->FatalError("'if ... endif' mismatch");
+    ASSERT_EQ(mBoxes.size(), 1u);
+    EXPECT_EQ(mBoxes[0].caption, "Error in quests/test/init.scr (t: 0.00)");
+    EXPECT_EQ(mBoxes[0].text, "'if ... endif' mismatch\n\nSorry, you can't continue with this error");
+    EXPECT_EQ(mBoxes[0].flags, UINT(MB_OK | MB_ICONHAND));
+    EXPECT_TRUE(mApp->mShutdown);
+}
+
+TEST_F(QuestConditionsTest, ParamCountOutsideItsRangeIsASyntaxError)
+{
+    struct Case {
+        int found, min, max;
+        const char* error; // "" accepted
+    };
+    const Case cases[] = {
+        {1, 2, 4, "Syntax error: expecting from 2 to 4 params. Found 1"},
+        {5, 2, 4, "Syntax error: expecting from 2 to 4 params. Found 5"},
+        {2, 3, 3, "Syntax error: expecting 3 params. Found 2"},
+        {2, 2, 4, ""},
+        {4, 2, 4, ""},
+        {3, 3, 3, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mQuest->CheckParamCount(c.found, c.min, c.max), !*c.error) << c.found;
+        std::vector<std::string> errors = TakeErrors();
+        if (*c.error)
+            EXPECT_EQ(errors, std::vector<std::string>{c.error});
+        else
+            EXPECT_TRUE(errors.empty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#include "QuestFixture.h"
+
+#include "platform/input_inject.h"
+#include "widgets/WidgetManager.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace QuestTest {
+
+namespace {
+
+std::string SampleFolder()
+{
+    const char* dir = std::getenv("LUMO_BINARY_DIR");
+    return std::string(dir ? dir : "") + "/sample";
+}
+
+void CopySampleFile(const std::string& relative, const std::string& target)
+{
+    std::filesystem::create_directories(std::filesystem::path(target).parent_path());
+    std::filesystem::copy_file(SampleFolder() + "/" + relative, target,
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+} // namespace
+
+void QuestFixture::SetUp()
+{
+    mEnv.Set("XDG_DATA_HOME", mHome.Join("data"));
+    mEnv.Set("XDG_CONFIG_HOME", mHome.Join("config"));
+    SetMessageBoxAnswerer([this](const std::string& text, const std::string& caption, UINT flags) {
+        mBoxes.push_back({caption, text, flags});
+        if (mAnswers.empty())
+            return IDOK;
+        int answer = mAnswers.front();
+        mAnswers.pop_front();
+        return answer;
+    });
+    mOldFolder = std::filesystem::current_path().string();
+    CopySampleFile("images/404.png", mWork.Join("images/404.png"));
+    mWork.MakeDir(kFolder);
+    std::filesystem::current_path(mWork.Path());
+
+    mApp = new QuestTestApp();
+    mQuest = MakeQuest(0);
+    mApp->mQuestIndex = 0;
+    mApp->mQuest = mQuest;
+    mQuest->mFolder = kFolder;
+}
+
+void QuestFixture::TearDown()
+{
+    delete mApp;
+    mApp = nullptr;
+    mQuest = nullptr;
+    std::filesystem::current_path(mOldFolder);
+    SetMessageBoxAnswerer(nullptr);
+    mEnv.Restore();
+}
+
+ObservedQuest* QuestFixture::MakeQuest(int index)
+{
+    auto* quest = static_cast<ObservedQuest*>(mApp->CreateQuest(index));
+    quest->Resize(0, 0, mApp->mWidth, mApp->mHeight);
+    mApp->mQuests[index] = quest;
+    mApp->mWidgetManager->AddWidget(quest);
+    return quest;
+}
+
+void QuestFixture::WriteQuestFile(const std::string& name, const std::string& bytes)
+{
+    mWork.WriteFile(std::string(kFolder) + name, bytes);
+}
+
+void QuestFixture::CopyGreenhousePictures()
+{
+    for (const char* name : {"bg", "find01", "find02", "find03", "key", "chest", "chest_open", "glow"})
+        CopySampleFile(std::string("quests/room1/") + name + ".png", mWork.Join(std::string(kFolder) + name + ".png"));
+}
+
+bool QuestFixture::LoadScripts(const std::map<std::string, std::string>& files)
+{
+    for (const auto& file : files)
+        WriteQuestFile(file.first, file.second);
+    mQuest->Reset();
+    return mQuest->LoadQuest(nullptr, kFolder);
+}
+
+bool QuestFixture::Exec(const std::string& statement)
+{
+    return mQuest->Execute(statement);
+}
+
+void QuestFixture::Step(int n)
+{
+    for (int i = 0; i < n; i++)
+        mQuest->UpdateF(1.0f);
+}
+
+void QuestFixture::Answer(std::initializer_list<int> answers)
+{
+    mAnswers.insert(mAnswers.end(), answers.begin(), answers.end());
+}
+
+std::vector<std::string> QuestFixture::TakeBoxTexts()
+{
+    std::vector<std::string> texts;
+    for (const Box& box : mBoxes)
+        texts.push_back(box.text);
+    mBoxes.clear();
+    return texts;
+}
+
+std::vector<std::string> QuestFixture::TakeErrors()
+{
+    const std::string tail = "\n\nContinue?";
+    std::vector<std::string> texts = TakeBoxTexts();
+    for (std::string& text : texts)
+        if (text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
+            text.erase(text.size() - tail.size());
+    return texts;
+}
+
+} // namespace QuestTest

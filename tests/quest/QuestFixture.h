@@ -1,0 +1,94 @@
+// A quest on a headless game object, for the quest engine's tests. The game
+// object is made (not started) with the real Quest through its creation hook;
+// the working folder is a private folder that holds the quest folder
+// "quests/test/" and the sample's "images/404" picture, so the quest reads its
+// files and pictures as the game does. Scripts and statements come from
+// strings, frames are stepped by hand, every message posted through AddMessage
+// is observed, and message boxes are recorded and answered from a script of
+// answers (OK once it runs out).
+#pragma once
+
+#include "game/GameApp.h"
+#include "platform/clock.h"
+#include "platform/win32_user.h"
+#include "quest/Quest.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace QuestTest {
+
+// The quest the fixture's game makes: the real one, with every posted message kept.
+class ObservedQuest : public Lumo::Quest {
+public:
+    std::vector<std::string> mPosted; // every AddMessage, in order, also those the table dropped
+
+    ObservedQuest(Lumo::GameApp* app, int questIndex) : Quest(app, questIndex) {}
+    void AddMessage(const std::string& message) override
+    {
+        mPosted.push_back(message);
+        Quest::AddMessage(message);
+    }
+};
+
+class QuestTestApp : public Lumo::GameApp {
+public:
+    Lumo::QuestBase* CreateQuest(int index) override { return new ObservedQuest(this, index); }
+    // Stays in the working folder the test chose.
+    bool HandleChangeDir(const char*) override { return true; }
+};
+
+struct Box {
+    std::string caption;
+    std::string text;
+    UINT flags;
+};
+
+class QuestFixture : public ::testing::Test {
+protected:
+    static constexpr const char* kFolder = "quests/test/";
+
+    ScopedManualClock mClock;
+    TempDir mWork;
+    TempDir mHome;
+    ScopedEnv mEnv;
+    std::string mOldFolder;
+    QuestTestApp* mApp = nullptr;
+    ObservedQuest* mQuest = nullptr; // the game's quest 0, its current quest
+    std::vector<Box> mBoxes;
+    std::deque<int> mAnswers;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Another quest in the game's table (owned by the game).
+    ObservedQuest* MakeQuest(int index);
+
+    // Files of the quest folder.
+    void WriteQuestFile(const std::string& name, const std::string& bytes);
+    // The greenhouse pictures of the built sample book, into the quest folder.
+    void CopyGreenhousePictures();
+    // Writes the scripts, resets the quest and loads the quest folder with no
+    // predecessor; the load's answer.
+    bool LoadScripts(const std::map<std::string, std::string>& files);
+    // One statement, as program code runs it.
+    bool Exec(const std::string& statement);
+    // n frames of one update tick each.
+    void Step(int n = 1);
+
+    // The answers for the next boxes, in order (IDOK, IDCANCEL...).
+    void Answer(std::initializer_list<int> answers);
+    // The texts of the boxes shown so far; forgets them.
+    std::vector<std::string> TakeBoxTexts();
+    // The same, with a script error box's "\n\nContinue?" taken off.
+    std::vector<std::string> TakeErrors();
+};
+
+} // namespace QuestTest
