@@ -231,4 +231,20 @@ private:
     template <class T> void DeleteWidget(T*& widget);
 };
 
+// The game's modal panels (game/dialogs/). Each builds its panel, runs it
+// until it has been closed and returns the answer; the panel is deleted by
+// the application's deferred deletion. Without a game object nothing is shown
+// (no, or an empty name).
+// A yes/no question; with a parent widget the screen behind it darkens.
+bool ShowYesNoDialog(GameApp* app, Widget* parent, std::string text);
+// A message with one OK button.
+void ShowWarningDialog(GameApp* app, Widget* parent, std::string text);
+// The question whether to delete a player.
+bool ShowDeleteDialog(GameApp* app, Widget* parent, std::string text);
+// A new player's name; empty when cancelled.
+std::string ShowInputDialog(GameApp* app, Widget* parent, std::string title);
+// Runs a name-entry panel: the text its field held when it closed with OK or
+// Enter, else the empty string.
+std::string RunNameEntryDialog(Dialog* dialog);
+
 } // namespace Lumo

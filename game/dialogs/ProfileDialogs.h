@@ -1,0 +1,152 @@
+// The game's single-question panels: a yes/no question, a message with one OK
+// button, the question whether to delete a player, the loading panel that
+// loads the chosen player's progress once it stands, and the two name
+// entries (the first player's name, a new player's name). Each is built on
+// the heap, run modally by its show function or runner and deleted by the
+// application's deferred deletion once closed.
+//
+// The free functions that open them (ShowYesNoDialog and the others) are
+// declared in game/GameApp.h so that every part of the game reaches them.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "game/dialogs/SlideInPanel.h"
+#include "widgets/Widget.h"
+
+namespace Lumo {
+
+class EditWidget;
+class LumoAppBase;
+
+namespace Profile {
+
+// The yes (1000) and no (1001) buttons of the two questions, hit-tested on the
+// shared button row.
+class QuestionPanel : public SlideInPanel {
+public:
+    PanelButton mYes{DIALOG_YES_ID};
+    PanelButton mNo{DIALOG_NO_ID};
+
+    QuestionPanel(GameApp* app, SlideGroup group, const std::string& text);
+
+    using Dialog::MouseDown;
+    using Dialog::MouseUp;
+    void MouseMove(int x, int y) override;
+    void MouseDown(int x, int y, int clickCode) override;
+    void MouseUp(int x, int y, int clickCode) override;
+    // Runs the panel modally; true when it was answered yes.
+    virtual bool DoModalYesNo(LumoAppBase* app);
+
+protected:
+    void DrawButtons(Graphics* g, bool firstCel);
+};
+
+// A yes/no question with the caller's text; with a parent it darkens the
+// screen behind it.
+class ExitDialog : public QuestionPanel {
+public:
+    Widget* mParentWidget;
+    const std::string* mText; // the caller keeps it alive while the panel runs
+
+    ExitDialog(GameApp* app, Widget* parent, const std::string& text);
+    void Update() override;
+    void Draw(Graphics* g) override;
+};
+
+// Whether to delete a player: fixed title and question.
+class DeleteDialog : public QuestionPanel {
+public:
+    DeleteDialog(GameApp* app, Widget* parent, const std::string& text);
+    void Update() override;
+    void Draw(Graphics* g) override;
+};
+
+// A message with one OK button (1000); the warning sound plays when it is built.
+class WarningDialog : public SlideInPanel {
+public:
+    PanelButton mOk{DIALOG_YES_ID};
+    std::string mText;
+
+    WarningDialog(GameApp* app, Widget* parent, const std::string& text);
+    void Update() override;
+    void Draw(Graphics* g) override;
+    using Dialog::MouseDown;
+    using Dialog::MouseUp;
+    void MouseMove(int x, int y) override;
+    void MouseDown(int x, int y, int clickCode) override;
+    void MouseUp(int x, int y, int clickCode) override;
+    // Runs the panel modally; the id of the button that closed it.
+    virtual int DoModal(LumoAppBase* app);
+};
+
+// No buttons: once fully shown it loads the chosen player's progress, then
+// leaves and answers yes.
+class LoadDialog : public SlideInPanel {
+public:
+    bool mDone = false; // the loading step has run
+
+    LoadDialog(GameApp* app, Widget* parent, const std::string& text);
+    void UpdateF(float fraction) override;
+    void Draw(Graphics* g) override;
+    // The base dialog's own dragging.
+    void MouseDrag(int x, int y) override;
+    virtual bool DoModalYesNo(LumoAppBase* app);
+};
+
+// What the two name entries share: the edit field above the panel, which has
+// the keyboard while the panel is shown, and the text it held when the panel
+// closed, kept outside the panel so that it outlives it.
+class NameEntryDialog : public SlideInPanel, public EditListener {
+public:
+    EditWidget* mEdit; // owned
+    std::shared_ptr<std::string> mEnteredText = std::make_shared<std::string>();
+
+    NameEntryDialog(GameApp* app, const std::string& title, int buttonMode);
+    ~NameEntryDialog() override;
+
+    void AttachedToManager(WidgetManager* manager) override;
+    void DetachedFromManager(WidgetManager* manager) override;
+    using SlideInPanel::Resize;
+    void Resize(int x, int y, int width, int height) override;
+    using Dialog::MouseDown;
+    using Dialog::MouseUp;
+    // Enter: the text is the answer at once, without the slide-out.
+    void EditTextEntered(int id, const std::string& text) override;
+
+protected:
+    void Report(int id) override;
+    void DrawBox(Graphics* g);
+};
+
+// The first player's name, with one OK button (1000); opens with
+// "Common/default_name" typed.
+class FirstInputDialog : public NameEntryDialog {
+public:
+    PanelButton mOk{DIALOG_YES_ID};
+
+    FirstInputDialog(GameApp* app, Widget* parent, const std::string& title);
+    void Update() override;
+    void Draw(Graphics* g) override;
+    void MouseMove(int x, int y) override;
+    void MouseDown(int x, int y, int clickCode) override;
+    void MouseUp(int x, int y, int clickCode) override;
+};
+
+// A new player's name, with OK (1000) and Cancel (1001); opens empty.
+class InputDialog : public NameEntryDialog {
+public:
+    PanelButton mOk{DIALOG_YES_ID};
+    PanelButton mCancel{DIALOG_NO_ID};
+
+    InputDialog(GameApp* app, Widget* parent, const std::string& title);
+    void Update() override;
+    void Draw(Graphics* g) override;
+    void MouseMove(int x, int y) override;
+    void MouseDown(int x, int y, int clickCode) override;
+    void MouseUp(int x, int y, int clickCode) override;
+};
+
+} // namespace Profile
+} // namespace Lumo

@@ -1,0 +1,115 @@
+// The question, message, delete and name panels run modally through their show
+// functions, answered by a scripted player.
+#include "PanelTestSupport.h"
+
+#include "game/ResourceIds.h"
+#include "game/book/Page.h"
+#include "widgets/EditWidget.h"
+
+using namespace Lumo;
+using namespace LumoTest;
+
+namespace {
+
+class ProfileDialogsTest : public PanelTest {
+protected:
+    // Clicks a button of the standing panel, at a point inside its rectangle.
+    std::function<void(SlideInPanel*)> ClickButton(int x)
+    {
+        return [this, x](SlideInPanel* panel) { mDriver->ClickAt(panel, x + 10, mApp->mConfig.EBY + 10); };
+    }
+    std::function<void(SlideInPanel*)> Type(const char* text, bool enter)
+    {
+        return [this, text, enter](SlideInPanel*) { mDriver->Type(text, enter); };
+    }
+};
+
+TEST_F(ProfileDialogsTest, WithoutAGameObjectNothingIsShown)
+{
+    StartPanels();
+    EXPECT_FALSE(ShowYesNoDialog(nullptr, nullptr, "Quit?"));
+    EXPECT_FALSE(ShowDeleteDialog(nullptr, nullptr, "Delete?"));
+    ShowWarningDialog(nullptr, nullptr, "Note");
+    EXPECT_EQ(ShowInputDialog(nullptr, nullptr, "Name"), "");
+    EXPECT_EQ(mApp->CountDialogs(), 0);
+    EXPECT_TRUE(App()->mSounds.empty());
+}
+
+TEST_F(ProfileDialogsTest, QuestionsAnswerWithTheButtonReleased)
+{
+    StartPanels();
+    const GameConfig& c = mApp->mConfig;
+    Driver()
+        .On("question: yes", PanelDriver::Is<Profile::ExitDialog>(), ClickButton(c.DOBX))
+        .On("question: no", PanelDriver::Is<Profile::ExitDialog>(), ClickButton(c.DCBX))
+        .On("delete: yes", PanelDriver::Is<Profile::DeleteDialog>(), ClickButton(c.DOBX))
+        .On("delete: no", PanelDriver::Is<Profile::DeleteDialog>(), ClickButton(c.DCBX))
+        .On("message: OK", PanelDriver::Is<Profile::WarningDialog>(), ClickButton(c.WBX));
+    EXPECT_TRUE(ShowYesNoDialog(mApp, mApp->mPage, "Quit?"));
+    EXPECT_FALSE(mApp->mPage->mDialogShown);
+    EXPECT_FALSE(ShowYesNoDialog(mApp, nullptr, "Quit?"));
+    EXPECT_TRUE(ShowDeleteDialog(mApp, nullptr, "Delete?"));
+    EXPECT_FALSE(ShowDeleteDialog(mApp, nullptr, "Delete?"));
+    ShowWarningDialog(mApp, nullptr, "Saved.");
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    EXPECT_EQ(App()->mSounds, (std::vector<int>{SOUND_CLICK, SOUND_CLICK, SOUND_CLICK, SOUND_CLICK, SOUND_WARNING,
+                                                 SOUND_CLICK}));
+    Updates(1);
+    EXPECT_EQ(mApp->CountDialogs(), 0);
+}
+
+TEST_F(ProfileDialogsTest, FirstNamePanelOpensWithTheDefaultNameSelected)
+{
+    StartPanels();
+    Profile::FirstInputDialog* first = new Profile::FirstInputDialog(mApp, nullptr, "Name");
+    EXPECT_EQ(first->mEdit->mString, "Player");
+    EXPECT_EQ(first->mEdit->mHilitePos, 0);
+    EXPECT_EQ(first->mEdit->mCursorPos, 6);
+    EXPECT_EQ(first->mEdit->mMaxChars, 16);
+    Profile::InputDialog* other = new Profile::InputDialog(mApp, nullptr, "Name");
+    EXPECT_EQ(other->mEdit->mString, "");
+    delete first;
+    delete other;
+}
+
+TEST_F(ProfileDialogsTest, EnterGivesTheTextAtOnceAndOKAfterTheSlideOut)
+{
+    StartPanels();
+    const GameConfig& c = mApp->mConfig;
+    // A slide-out would take a hundred updates.
+    mApp->mConfig.EDANIM = 0.01;
+    int32_t enterAt = 0;
+    Driver()
+        .On("first name: Enter", PanelDriver::Is<Profile::FirstInputDialog>(),
+            [&](SlideInPanel*) {
+                enterAt = mApp->mUpdateCount;
+                mDriver->Type("", true);
+            })
+        .On("new name: Bob, Enter", PanelDriver::Is<Profile::InputDialog>(), Type("Bob", true))
+        .On("new name: Enter on nothing", PanelDriver::Is<Profile::InputDialog>(), Type("", true));
+    EXPECT_EQ(RunNameEntryDialog(new Profile::FirstInputDialog(mApp, nullptr, "Name")), "Player");
+    EXPECT_LT(mApp->mUpdateCount - enterAt, 20);
+    EXPECT_EQ(ShowInputDialog(mApp, nullptr, "Name"), "Bob");
+    EXPECT_EQ(ShowInputDialog(mApp, nullptr, "Name"), "");
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    EXPECT_EQ(App()->CountSounds(SOUND_CLICK), 0);
+
+    mApp->mConfig.EDANIM = 0.25;
+    Driver()
+        .On("new name: Anna, then OK", PanelDriver::Is<Profile::InputDialog>(),
+            [&](SlideInPanel* panel) {
+                mDriver->Type("Anna", false);
+                mDriver->ClickAt(panel, c.EOBX + 10, c.EBY + 10);
+            })
+        .On("new name: Cancel", PanelDriver::Is<Profile::InputDialog>(), ClickButton(c.ECBX))
+        .On("first name: OK", PanelDriver::Is<Profile::FirstInputDialog>(), ClickButton(c.EO1BX));
+    EXPECT_EQ(ShowInputDialog(mApp, nullptr, "Name"), "Anna");
+    EXPECT_EQ(ShowInputDialog(mApp, nullptr, "Name"), "");
+    EXPECT_EQ(RunNameEntryDialog(new Profile::FirstInputDialog(mApp, nullptr, "Name")), "Player");
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    EXPECT_EQ(App()->CountSounds(SOUND_CLICK), 3);
+    Updates(1);
+    EXPECT_EQ(mApp->CountDialogs(), 0);
+}
+
+} // namespace
