@@ -523,8 +523,10 @@ extern HMODULE gDDrawModule;
 extern HMODULE gDSoundModule;
 extern HINSTANCE gHInstance;
 
-// A demo file path as the command line takes it: kept when it names a drive,
-// starts from a parent folder or is absolute, else inside the application-data folder.
+// A demo file path as start-up and the command line take it: kept when it
+// names a drive ("C:..."), starts from a parent folder ("..\...") or is
+// absolute ("/..."), else inside the application-data folder.
+bool IsDemoPathAbsolute(const std::string& path);
 std::string MakeDemoPathAbsolute(const std::string& path);
 
 // Ends the process with the code (tests may replace it so that a fatal path returns).

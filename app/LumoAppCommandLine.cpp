@@ -22,14 +22,15 @@ bool EqualsNoCase(const std::string& a, const std::string& b)
 
 } // namespace
 
-// Kept as given when it names a drive ("C:..."), starts from a parent
-// folder ("..\...") or is an absolute path here ("/..."); otherwise taken
-// inside the application-data folder.
+bool IsDemoPathAbsolute(const std::string& path)
+{
+    return (!path.empty() && (path[0] == '/' || path[0] == '\\')) ||
+           (path.size() >= 2 && (path[1] == ':' || (path.size() >= 3 && (path[2] == '\\' || path[2] == '/'))));
+}
+
 std::string MakeDemoPathAbsolute(const std::string& path)
 {
-    bool absolute = (!path.empty() && (path[0] == '/' || path[0] == '\\')) ||
-                    (path.size() >= 2 && (path[1] == ':' || (path.size() >= 3 && (path[2] == '\\' || path[2] == '/'))));
-    return absolute ? path : GetAppDataFolder() + path;
+    return IsDemoPathAbsolute(path) ? path : GetAppDataFolder() + path;
 }
 
 void LumoAppBase::ReadCommandLine()

@@ -11,6 +11,7 @@
 #include "audio/MusicInterface.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
+#include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
 #include "platform/crt_rand.h"
 #include "resources/PakFile.h"
@@ -72,15 +73,14 @@ void LumoAppBase::Init()
     if (mShutdown)
         return;
 
-    // The memory display stands in for DirectDraw until the display back end brings
-    // its "ddraw.dll" module; only the sound module can be missing for now.
-    if (!gDSoundModule) {
+    if (!gDDrawModule || !gDSoundModule) {
         std::string caption = GetString("YOU_NEED_DIRECTX", "You need DirectX");
         std::string text = GetString("APP_REQUIRES_DIRECTX",
                                      "This application requires DirectX to run.  You can get DirectX at "
                                      "https://www.microsoft.com/directx");
         MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_ICONERROR);
-        QuitProcess(0);
+        // A failure: scripts and launchers see a non-zero code.
+        QuitProcess(1);
         return;
     }
 
@@ -99,8 +99,8 @@ void LumoAppBase::Init()
                 folder.pop_back();
             folder += "\\" + mCompanyName + "\\" + mProductName + "\\";
             SetAppDataFolder(folder);
-            bool absolute = mDemoFile.size() >= 2 && (mDemoFile[1] == ':' || (mDemoFile.size() >= 3 && mDemoFile[2] == '\\'));
-            if (!absolute)
+            // The rule the command line applies (a Linux path from "/" counts too).
+            if (!IsDemoPathAbsolute(mDemoFile))
                 mDemoFile = folder + mDemoFile;
             FreeLibrary(module);
         }
@@ -266,16 +266,20 @@ void LumoAppBase::CreateMainWindow()
         int x = 64;
         int y = 64;
         if (mPreferredX != -1) {
-            x = mPreferredX;
-            y = mPreferredY;
-            if (x < work.left + 4)
-                x = work.left + 4;
-            if (y < work.top + 4)
-                y = work.top + 4;
-            if (x + outerWidth >= work.right - 4)
-                x = work.right - 4 - outerWidth;
-            if (y + outerHeight >= work.bottom - 4)
-                y = work.bottom - 4 - outerHeight;
+            // In 64 bits: a stored position (a damaged or hand-edited setting)
+            // may lie anywhere, and the window must still land on the desktop.
+            int64_t px = mPreferredX;
+            int64_t py = mPreferredY;
+            if (px < work.left + 4)
+                px = work.left + 4;
+            if (py < work.top + 4)
+                py = work.top + 4;
+            if (px + outerWidth >= work.right - 4)
+                px = (int64_t)work.right - 4 - outerWidth;
+            if (py + outerHeight >= work.bottom - 4)
+                py = (int64_t)work.bottom - 4 - outerHeight;
+            x = (int)px;
+            y = (int)py;
         }
         mHWnd = CreateWindowExA(0, "MainWindow", mWindowTitle.c_str(), style, x, y, outerWidth, outerHeight, nullptr,
                                 nullptr, gHInstance, nullptr);
@@ -478,6 +482,8 @@ void LumoAppBase::Shutdown()
 
     if (mSettingsRead)
         SaveSettings();
+
+    ImageLib::CloseJPEG2000();
 }
 
 void LumoAppBase::CrashOccurred()

@@ -1,0 +1,150 @@
+// Start-up on made windows: the DirectX check, where the main window lands for
+// any stored position, and the demo file's folder.
+#include "AppTestSupport.h"
+
+#include "app/Paths.h"
+#include "platform/ddraw.h"
+#include "platform/modules.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+using namespace Lumo;
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+protected:
+    ScopedManualClock mClock{100000};
+    TempDir mRuntime;
+    TempDir mData;
+    TempDir mConfig;
+    ScopedEnv mEnv;
+    std::vector<std::string> mBoxes; // "caption: text"
+    static int sQuitCode;
+    static void RecordQuit(int code) { sQuitCode = code; }
+
+    void SetUp() override
+    {
+        chmod(mRuntime.Path().c_str(), 0700);
+        mEnv.Set("XDG_RUNTIME_DIR", mRuntime.Path());
+        mEnv.Set("XDG_DATA_HOME", mData.Path());
+        mEnv.Set("XDG_CONFIG_HOME", mConfig.Path());
+        ResetUserStateForTests();
+        DDrawTestReset();
+        SetHeadlessDesktop(1024, 768);
+        sQuitCode = -1;
+        SetQuitProcessHandler(RecordQuit);
+        SetMessageBoxAnswerer([this](const std::string& text, const std::string& caption, UINT) {
+            mBoxes.push_back(caption + ": " + text);
+            return IDOK;
+        });
+    }
+    void TearDown() override
+    {
+        SetMessageBoxAnswerer(nullptr);
+        SetQuitProcessHandler(nullptr);
+        ModuleTestReset();
+        DDrawTestReset();
+        SetHeadlessDesktop(0, 0);
+        ResetUserStateForTests();
+        mEnv.Restore();
+    }
+    static void Start(CountingApp& app)
+    {
+        app.mProductName = "LumoStartup" + std::to_string(getpid());
+        app.mCommandLineRead = true;
+        app.mSingleInstance = false;
+        app.mNoSound = true;
+        app.Init();
+    }
+};
+
+int StartupTest::sQuitCode = -1;
+
+} // namespace
+
+// Without either DirectX library the program says so and ends with a failure
+// code, before it makes any window.
+TEST_F(StartupTest, AMissingDirectXLibraryEndsTheProgramWithItsBox)
+{
+    for (const char* module : {"ddraw.dll", "dsound.dll"}) {
+        SCOPED_TRACE(module);
+        ModuleTestReset();
+        ModuleTestLeaveOut(module);
+        mBoxes.clear();
+        sQuitCode = -1;
+        CountingApp app;
+        Start(app);
+        EXPECT_EQ(sQuitCode, 1);
+        ASSERT_EQ(mBoxes.size(), 1u);
+        EXPECT_EQ(mBoxes[0].rfind("You need DirectX: This application requires DirectX to run.  You can get DirectX at ",
+                                  0),
+                  0u)
+            << mBoxes[0];
+        EXPECT_EQ(app.mHWnd, nullptr);
+    }
+}
+
+// A stored window position is held to the desktop's work area, 4 pixels from
+// every edge, whatever its value (a damaged setting included).
+TEST_F(StartupTest, AStoredWindowPositionIsHeldToTheDesktop)
+{
+    struct Row {
+        int32_t x, y;
+        bool kept;
+    } rows[] = {
+        {100, 50, true},
+        {INT_MAX, INT_MAX, false},
+        {INT_MIN, INT_MIN, false},
+        {INT_MAX - 10, -2000000000, false},
+        {5000, 5000, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.x) + "," + std::to_string(row.y));
+        CountingApp app;
+        app.mPreferredX = row.x;
+        app.mPreferredY = row.y;
+        Start(app);
+        ASSERT_EQ(sQuitCode, -1);
+        ASSERT_NE(app.mHWnd, nullptr);
+        RECT window = {0, 0, 0, 0};
+        ASSERT_TRUE(GetWindowRect(app.mHWnd, &window));
+        RECT work = {0, 0, 0, 0};
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+        EXPECT_GE(window.left, work.left + 4);
+        EXPECT_GE(window.top, work.top + 4);
+        EXPECT_LE(window.right, work.right - 4);
+        EXPECT_LE(window.bottom, work.bottom - 4);
+        if (row.kept) {
+            EXPECT_EQ(window.left, row.x);
+            EXPECT_EQ(window.top, row.y);
+        }
+    }
+}
+
+// The demo file goes into the application-data folder unless its path is
+// absolute, a Linux path from "/" included.
+TEST_F(StartupTest, TheDemoFileKeepsAnAbsolutePath)
+{
+    struct Row {
+        std::string given;
+        bool kept;
+    } rows[] = {
+        {"session.dmo", false},
+        {mData.Join("elsewhere/abs.dmo"), true},
+        {"C:\\demos\\x.dmo", true},
+        {"..\\x.dmo", true},
+    };
+    for (const Row& row : rows) {
+        CountingApp app;
+        app.mDemoFile = row.given;
+        Start(app);
+        ASSERT_EQ(sQuitCode, -1);
+        EXPECT_EQ(app.mDemoFile, row.kept ? row.given : GetAppDataFolder() + row.given) << row.given;
+    }
+}
