@@ -123,8 +123,9 @@ bool DecodeDemoFile(const uint8_t* data, size_t size, const std::string* expecte
         }
     }
 
+    // A negative length (or one the update count could never reach) is damage.
     uint32_t length = 0;
-    if (!in.Long(&length) || in.Left() == 0) {
+    if (!in.Long(&length) || (int32_t)length < 0 || in.Left() == 0) {
         out->mMarkers.clear();
         *error = kInvalidDemoFile;
         return false;

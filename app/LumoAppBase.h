@@ -61,6 +61,14 @@ enum {
 // Id of the main window's timer.
 constexpr UINT_PTR kAppTimerId = 100;
 
+// A pointer coordinate of a window message as the demo stream holds it (12
+// bits, 0 to 4095). Live input is held to the same range, so that a drag
+// beyond the window's left or top edge replays where the recording saw it.
+inline int DemoPointerCoordinate(int value)
+{
+    return value < 0 ? 0 : value > 4095 ? 4095 : value;
+}
+
 class LumoAppBase : public ButtonListener, public DialogListener {
 public:
     bool mEnterReleased = true;
@@ -442,6 +450,9 @@ public:
     void RouteBoolThroughDemo(bool& value);
     void RecordDemoInput(const DeferredMessage& msg);
     void ReadDemoScreenMode();
+    // Playing: false once no record can become due any more (the stream is
+    // used up, or the replay went out of sync), so the replay holds for good.
+    bool DemoCanAdvance();
     // GetKeyState answers from the replayed keys while a demo plays.
     void UseReplayedInputState();
 
@@ -489,6 +500,7 @@ private:
     void DeleteAllDialogs();
     void CompleteLoading();
     void ApplyPlaybackKey(int character);
+    void JumpBeforeEnd(int32_t updates);
     void MakeBuiltInCursors();
     bool mShutdownSaved = false;
     DWORD mLastJumpDrawTick = 0;

@@ -7,7 +7,9 @@
 #include "app/Paths.h"
 #include "platform/command_line.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 
@@ -103,9 +105,8 @@ void LumoAppBase::ApplyCommandLineOption(const std::string& name, const std::str
         mDemoRecording = true;
         mDemoPlaying = false;
     } else if (name == "-playnum") {
-        int back = atoi(value.c_str()) - 1;
-        if (back < 0)
-            back = 0;
+        // In 64 bits: "-playnum=-2147483648" must not wrap.
+        int back = (int)std::max<int64_t>((int64_t)atoi(value.c_str()) - 1, 0);
         std::string prefix = MakeDemoPathAbsolute(mDemoPrefix);
         int last = ListDemoFiles(prefix, back, false);
         mDemoFile = FormatString("%s%d.dmo", prefix.c_str(), last - back);

@@ -57,6 +57,13 @@ bool StreamEnded(const Buffer& stream)
     return (int64_t)stream.mBytes.size() * 8 - stream.mReadBit < 8;
 }
 
+// The display only runs at 60 to 100 Hz (it brings other rates into that
+// range); a damaged demo's 0 would stop every update.
+int32_t ReplayedRefreshRate(uint8_t rate)
+{
+    return rate < 60 ? 60 : rate > 100 ? 100 : rate;
+}
+
 // While a demo plays, polled keys are the replayed ones.
 bool ReplayedKeyState(int virtualKey, SHORT* state)
 {
@@ -226,8 +233,8 @@ void LumoAppBase::RecordDemoInput(const DeferredMessage& msg)
     if (msg.message < WM_MOUSEMOVE || msg.message > WM_MBUTTONUP)
         return;
 
-    int x = (short)LOWORD(msg.lParam);
-    int y = (short)HIWORD(msg.lParam);
+    int x = DemoPointerCoordinate((short)LOWORD(msg.lParam));
+    int y = DemoPointerCoordinate((short)HIWORD(msg.lParam));
     int dx = x - mDemoMouseX;
     int dy = y - mDemoMouseY;
     // Every pointer message reaches the widgets as a move first, which a held
@@ -362,7 +369,7 @@ void LumoAppBase::PlayDemoRecords()
         case DEMO_MOUSE_WHEEL: wm->MouseWheel(in.ReadNumBits(8, true)); break;
         case DEMO_SCREEN_MODE:
             mWindowed = in.ReadBoolean();
-            mRefreshRate = in.ReadByte();
+            mRefreshRate = ReplayedRefreshRate(in.ReadByte());
             break;
         case DEMO_HTTP_RESULT:
             // A result no transfer asked for: passed over whole so the stream stays in step.
@@ -380,7 +387,12 @@ void LumoAppBase::ReadDemoScreenMode()
     if (!ReadDemoResultHeader(DEMO_SCREEN_MODE))
         return;
     mWindowed = mDemoStream.ReadBoolean();
-    mRefreshRate = mDemoStream.ReadByte();
+    mRefreshRate = ReplayedRefreshRate(mDemoStream.ReadByte());
+}
+
+bool LumoAppBase::DemoCanAdvance()
+{
+    return mDemoDesyncUpdate < 0 && !(mDemoHeaderPending && StreamEnded(mDemoStream));
 }
 
 // --- Routed results ----------------------------------------------------------------

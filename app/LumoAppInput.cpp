@@ -7,7 +7,9 @@
 #include "graphics/DDInterface.h"
 #include "widgets/WidgetManager.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 namespace Lumo {
 
@@ -196,6 +198,13 @@ LRESULT LumoAppBase::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return defaultProcessing();
 }
 
+// In 64 bits: a demo length near the end of the int range does not wrap.
+void LumoAppBase::JumpBeforeEnd(int32_t updates)
+{
+    int64_t target = (int64_t)mDemoLength - updates;
+    mDemoJumpTarget = (int32_t)std::max<int64_t>(target, INT32_MIN);
+}
+
 void LumoAppBase::ApplyPlaybackKey(int character)
 {
     int interval = mUpdateInterval > 0 ? mUpdateInterval : 10;
@@ -204,12 +213,12 @@ void LumoAppBase::ApplyPlaybackKey(int character)
     case '-': mSpeed /= 1.5; break;
     case '=': mSpeed = 1.0; break;
     case '0': mDemoJumpTarget = mDemoLength; break;
-    case '4': mDemoJumpTarget = mDemoLength - 120000 / interval; break;
-    case '5': mDemoJumpTarget = mDemoLength - 90000 / interval; break;
-    case '6': mDemoJumpTarget = mDemoLength - 60000 / interval; break;
-    case '7': mDemoJumpTarget = mDemoLength - 30000 / interval; break;
-    case '8': mDemoJumpTarget = mDemoLength - 10000 / interval; break;
-    case '9': mDemoJumpTarget = mDemoLength - 5000 / interval; break;
+    case '4': JumpBeforeEnd(120000 / interval); break;
+    case '5': JumpBeforeEnd(90000 / interval); break;
+    case '6': JumpBeforeEnd(60000 / interval); break;
+    case '7': JumpBeforeEnd(30000 / interval); break;
+    case '8': JumpBeforeEnd(10000 / interval); break;
+    case '9': JumpBeforeEnd(5000 / interval); break;
     case 'n':
     case 'N':
         mDemoJumpTarget = mUpdateCount + 1;
@@ -347,8 +356,8 @@ bool LumoAppBase::DispatchQueuedMessage()
             break;
         default:
             if (IsMouseMessage(msg.message) && !mCrashed) {
-                int x = (short)LOWORD(msg.lParam);
-                int y = (short)HIWORD(msg.lParam);
+                int x = DemoPointerCoordinate((short)LOWORD(msg.lParam));
+                int y = DemoPointerCoordinate((short)HIWORD(msg.lParam));
                 wm->RemapMouse(x, y);
                 mLastInputTime = mLastTimerTick;
                 wm->MouseMove(x, y);

@@ -124,6 +124,14 @@ bool LumoAppBase::Process(bool allowSleep)
                 ProcessDeferredDeletes();
             }
             if (mUpdateCount == before) {
+                if (!DemoCanAdvance()) {
+                    // The demo holds for good: the jump is over, and the replay is
+                    // drawn and heard again.
+                    mJumpToEnd = false;
+                    mDemoJumpTarget = std::min(mDemoJumpTarget, mUpdateCount);
+                    mUpdatePendingDraw = true;
+                    break;
+                }
                 // A record is due: the next step replays it before the jump goes on.
                 mStepPhase = 3;
                 return true;
@@ -180,6 +188,8 @@ bool LumoAppBase::Process(bool allowSleep)
             }
             if (DoUpdateFrames())
                 mStepPhase = 2;
+            else if (mDemoPlaying && !DemoCanAdvance())
+                mElapsedMs = 0; // a replay that holds for good waits a period per pass instead of spinning
             mUpdatePendingDraw = true;
         }
     } else if (mStepPhase == 2) {

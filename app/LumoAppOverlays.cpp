@@ -2,6 +2,8 @@
 // and the time left in a playing demo), and the video statistics box.
 #include "app/LumoAppBase.h"
 
+#include <algorithm>
+
 #include "app/Common.h"
 #include "app/OverlayState.h"
 #include "audio/SoundManager.h"
@@ -111,10 +113,10 @@ void LumoAppBase::DrawDemoClock()
         return;
     OverlayState& o = Overlays();
     DWORD now = GetTickCount();
-    if (mSpeed > 0 && o.clockImage && now - o.lastClockRedraw < static_cast<DWORD>(1000 / mSpeed))
+    if (mSpeed > 0 && o.clockImage && now - o.lastClockRedraw < static_cast<DWORD>(std::min(1000 / mSpeed, 4.0e9)))
         return;
     o.lastClockRedraw = now;
-    int64_t t = static_cast<int64_t>(mDemoLength - mUpdateCount) * mUpdateInterval;
+    int64_t t = ((int64_t)mDemoLength - mUpdateCount) * mUpdateInterval;
     SysFont* font = OverlayFont(this, o.clockFont);
     RedrawOverlay(OverlayImage(mDDInterface, o.clockImage, font), font,
                   FormatString("%02d:%02d:%02d", static_cast<int>(t / 3600000), static_cast<int>((t / 60000) % 60),

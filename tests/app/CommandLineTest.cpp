@@ -153,14 +153,17 @@ TEST_F(CommandLineTest, UnknownOptionIsFatalAndNamesTheOption)
 
 TEST_F(CommandLineTest, NumberedDemoFilesInTheRecordingFolder)
 {
+    // Numbers of ten digits and more are not demo numbers (they would not fit).
     for (const char* name : {"lumoapp3.dmo", "lumoapp7.dmo", "LUMOAPP9.DMO", "lumoapp.dmo", "lumoappx.dmo",
-                             "lumoapp12x.dmo", "other20.dmo", "lumoapp30.txt"})
+                             "lumoapp12x.dmo", "other20.dmo", "lumoapp30.txt", "lumoapp12345678901.dmo"})
         mData.WriteFile(name, "demo");
 
     mApp.ApplyCommandLineOption("-playnum", "1");
     EXPECT_EQ(mApp.mDemoFile, mData.Path() + "/lumoapp9.dmo");
-    mApp.ApplyCommandLineOption("-playnum", "not a number"); // the newest
-    EXPECT_EQ(mApp.mDemoFile, mData.Path() + "/lumoapp9.dmo");
+    for (const char* value : {"not a number", "-2147483648"}) { // the newest
+        mApp.ApplyCommandLineOption("-playnum", value);
+        EXPECT_EQ(mApp.mDemoFile, mData.Path() + "/lumoapp9.dmo") << value;
+    }
     mApp.ApplyCommandLineOption("-playnum", "2"); // 9 - 1 = 8, which does not exist
     EXPECT_EQ(mApp.mDemoFile, mData.Path() + "/lumoapp8.dmo");
     EXPECT_TRUE(mApp.mDemoPlaying);

@@ -217,6 +217,7 @@ TEST_F(DemoFileTest, ErrorTexts)
         {"other version text", otherVersion, "This demo file appears to be for '1.2'"},
         {"text longer than the file", longText, "Invalid demo file."},
         {"ends after the length", withMarkers(Bytes({0, 0, 0, 0}), Bytes({5, 0, 0, 0})), "Invalid demo file."},
+        {"negative length", withMarkers(Bytes({0, 0, 0, 0}), Bytes({0, 0, 0, 0x80, 0x11})), "Invalid demo file."},
         {"more markers than present", withMarkers(Bytes({2, 0, 0, 0, 1, 0, 'a', 4, 0, 0, 0}), lengthAndByte),
          "Invalid demo file."},
         {"negative marker count", withMarkers(Bytes({0xFF, 0xFF, 0xFF, 0xFF}), lengthAndByte), "Invalid demo file."},

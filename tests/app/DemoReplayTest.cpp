@@ -301,6 +301,32 @@ TEST(DemoReplayOutOfSync, WritesNothingAfterTheReport)
     EXPECT_EQ(volume, 12) << "the settings the replay saves at its end are not written";
 }
 
+// The stream holds pointer positions in 12 bits: a drag beyond the window's
+// left or top edge reaches the widgets at the edge, when recorded and when
+// replayed alike (never 4096 pixels away).
+TEST_F(DemoReplayTest, ADragBeyondTheWindowEdgeReplaysWhereItWasRecorded)
+{
+    DemoScript script;
+    script.At(10, [](HWND w) {
+              InjectMouseMove(w, 100, 100);
+              InjectMouseButton(w, SDL_BUTTON_LEFT, true, 100, 100);
+              InjectMouseMove(w, -60, 100);
+              InjectMouseMove(w, -50, -105);
+              InjectMouseButton(w, SDL_BUTTON_LEFT, false, -50, -105);
+          })
+        .Close(20);
+    DemoRun recorded = mHarness.Record(script);
+    ASSERT_TRUE(recorded.mShutDown);
+    std::string log;
+    for (const std::string& line : recorded.mLog)
+        log += line + "\n";
+    EXPECT_NE(log.find("drag 0,100\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("drag 0,0\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("up 0,0 b0"), std::string::npos) << log;
+    DemoRun replayed = mHarness.Replay();
+    EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "");
+}
+
 TEST_F(DemoReplayTest, ADemoOfAnotherVersionIsRefusedAtStartUp)
 {
     DemoRun recorded = mHarness.Record(DemoScript().Close(3));

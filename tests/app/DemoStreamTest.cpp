@@ -93,21 +93,28 @@ TEST_F(DemoStreamTest, ARecordFortyUpdatesLaterFollowsTwoPaddingRecords)
 
 TEST_F(DemoStreamTest, SmallMovesAreRelativeLargeOnesAbsolute)
 {
-    Record(WM_MOUSEMOVE, 0, Pos(31, -31));
-    Record(WM_MOUSEMOVE, 0, Pos(63, -31));
-    Record(WM_LBUTTONDOWN, 0, Pos(63, -31));
+    mRec.mDemoMouseX = 100;
+    mRec.mDemoMouseY = 100;
+    Record(WM_MOUSEMOVE, 0, Pos(131, 69));
+    Record(WM_MOUSEMOVE, 0, Pos(163, 69));
+    Record(WM_LBUTTONDOWN, 0, Pos(163, 69));
+    // Positions the 12 bits cannot hold are held to 0..4095, as live input is.
+    Record(WM_MOUSEMOVE, 0, Pos(-60, 4200));
     Buffer& in = mRec.mDemoStream;
     EXPECT_EQ(NextHeader(in), "0 1 0");
     EXPECT_EQ(in.ReadNumBits(6, true), 31);
     EXPECT_EQ(in.ReadNumBits(6, true), -31);
     EXPECT_EQ(NextHeader(in), "0 0 0");
-    EXPECT_EQ(in.ReadNumBits(12, false), 63);
-    EXPECT_EQ(in.ReadNumBits(12, false), 4096 - 31); // positions are stored in 12 bits
+    EXPECT_EQ(in.ReadNumBits(12, false), 163);
+    EXPECT_EQ(in.ReadNumBits(12, false), 69);
     EXPECT_EQ(NextHeader(in), "0 1 0"); // a zero move: the widgets see every pointer message as a move
     EXPECT_EQ(in.ReadNumBits(12, false), 0);
     EXPECT_EQ(NextHeader(in), "0 1 1");
     EXPECT_EQ(in.ReadNumBits(1, false), 1);
     EXPECT_EQ(in.ReadNumBits(3, true), 1);
+    EXPECT_EQ(NextHeader(in), "0 0 0");
+    EXPECT_EQ(in.ReadNumBits(12, false), 0);
+    EXPECT_EQ(in.ReadNumBits(12, false), 4095);
     EXPECT_TRUE(in.AtEnd());
 }
 
@@ -361,6 +368,43 @@ TEST_F(DemoStreamTest, ARegistryValueLargerThanTheCallersBufferNeverOverflows)
     EXPECT_EQ(std::vector<uint8_t>(target, target + 6), (std::vector<uint8_t>{0, 0, 0, 0, 0xEE, 0xEE}));
     EXPECT_TRUE(mPlay.FileExists("any")); // the stream stayed in step: the recorded bit
     EXPECT_TRUE(mPlay.mDemoDesyncText.empty());
+}
+
+// The display runs at 60 to 100 Hz: a replayed screen mode (a damaged demo's
+// rate of 0 included) is held to that range, at start-up and later, so the
+// loop's periods stay finite and updates go on.
+TEST_F(DemoStreamTest, AReplayedRefreshRateIsHeldToTheDisplaysRange)
+{
+    struct Row {
+        int recorded;
+        int replayed;
+    } rows[] = {{0, 60}, {59, 60}, {75, 75}, {255, 100}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.recorded);
+        CountingApp app;
+        app.PrepareLoop();
+        app.mDemoRecording = true;
+        for (int update : {0, 1}) {
+            app.mUpdateCount = update;
+            app.WriteDemoResultHeader(DEMO_SCREEN_MODE);
+            app.mDemoStream.WriteBoolean(true);
+            app.mDemoStream.WriteByte((uint8_t)row.recorded);
+        }
+        app.WriteDemoResultHeader(DEMO_PADDING);
+        app.mDemoRecording = false;
+        app.mUpdateCount = 0;
+        app.mDemoRecordUpdate = 0;
+        app.mDemoStream.RewindRead();
+        app.mDemoPlaying = true;
+        app.mDemoLoadingDone = true;
+        app.mVSyncUpdates = true;
+        app.ReadDemoScreenMode();
+        EXPECT_EQ(app.mRefreshRate, row.replayed);
+        app.mRefreshRate = 80;
+        app.RunFor(100);
+        EXPECT_EQ(app.mRefreshRate, row.replayed);
+        EXPECT_GE(app.mUpdateCount, 1);
+    }
 }
 
 TEST_F(DemoStreamTest, ThePaddingBitsOfTheLastByteAreNotARecord)

@@ -24,18 +24,22 @@ protected:
     void SetUp() override
     {
         ResetUserStateForTests();
-        mApp.PrepareLoop();
-        mApp.mHWnd = mWindow;
-        // A demo of 10000 updates holding nothing but padding.
+        PrepareReplay(mApp);
+    }
+    // A demo of 10000 updates holding nothing but padding, being played.
+    void PrepareReplay(CountingApp& app)
+    {
+        app.PrepareLoop();
+        app.mHWnd = mWindow;
         for (int update = 0; update < 10000; update += 10) {
-            mApp.mDemoStream.WriteNumBits(10, 4);
-            mApp.mDemoStream.WriteNumBits(0, 1);
-            mApp.mDemoStream.WriteNumBits(DEMO_PADDING, 5);
+            app.mDemoStream.WriteNumBits(10, 4);
+            app.mDemoStream.WriteNumBits(0, 1);
+            app.mDemoStream.WriteNumBits(DEMO_PADDING, 5);
         }
-        mApp.mDemoStream.RewindRead();
-        mApp.mDemoPlaying = true;
-        mApp.mDemoLength = 10000;
-        mApp.mDemoLoadingDone = true; // loading was reported at the start
+        app.mDemoStream.RewindRead();
+        app.mDemoPlaying = true;
+        app.mDemoLength = 10000;
+        app.mDemoLoadingDone = true; // loading was reported at the start
     }
     void TearDown() override
     {
@@ -56,10 +60,11 @@ protected:
             }
         }
     }
-    void Char(char c)
+    void Char(char c) { Char(mApp, c); }
+    void Char(CountingApp& app, char c)
     {
-        mApp.WindowProc(mWindow, WM_CHAR, (WPARAM)(unsigned char)c, 0);
-        while (mApp.DispatchQueuedMessage()) {
+        app.WindowProc(mWindow, WM_CHAR, (WPARAM)(unsigned char)c, 0);
+        while (app.DispatchQueuedMessage()) {
         }
     }
 };
@@ -133,6 +138,33 @@ TEST_F(DemoToolsTest, JumpsRunAheadSilentlyAndStopAtTheTarget)
     mApp.RunAppStep(nullptr);
     EXPECT_FALSE(mApp.IsMuted());
     EXPECT_EQ(mApp.mUpdateCount, 9000);
+}
+
+// "M", and "0" on a demo whose length lies beyond its last record, run to
+// where the demo holds for good, then leave a replay that is heard again, is
+// drawn and sleeps between its passes.
+TEST_F(DemoToolsTest, JumpingToTheEndLeavesAnIdleReplayThatIsDrawnAndHeard)
+{
+    for (char key : {'m', '0'}) {
+        SCOPED_TRACE(key);
+        CountingApp app;
+        PrepareReplay(app);
+        app.mDemoLength = key == '0' ? 12000 : 10000;
+        Char(app, key);
+        for (int i = 0; i < 100000 && app.mUpdateCount < 10000; i++)
+            app.RunAppStep(nullptr);
+        ASSERT_EQ(app.mUpdateCount, 10000);
+        EXPECT_TRUE(app.IsMuted());
+        int draws = app.mDrawPasses;
+        DWORD start = timeGetTime();
+        for (int i = 0; i < 2000; i++)
+            app.RunAppStep(nullptr);
+        EXPECT_EQ(app.mUpdateCount, 10000);
+        EXPECT_FALSE(app.mJumpToEnd);
+        EXPECT_FALSE(app.IsMuted());
+        EXPECT_GT(app.mDrawPasses, draws);
+        EXPECT_GE(timeGetTime() - start, 1000u) << "the loop sleeps between its passes";
+    }
 }
 
 TEST_F(DemoToolsTest, SilenceTogglesBothVolumesAndRestoresThem)
