@@ -88,6 +88,7 @@ GameApp::~GameApp()
     mSpot = nullptr;
     delete mTutorialDialog;
     mTutorialDialog = nullptr;
+    ReleaseConfigPictures();
 
     // The cursor pictures belong to the resources released below.
     for (Image*& cursor : mCursorImages)

@@ -41,6 +41,7 @@ class Page;
 class ParticleEffect;
 class PathCurve;
 class QuestBase;
+struct ScratchCopy;
 class TutorialDialog;
 class UCD;
 class XMLParser;
@@ -124,7 +125,8 @@ public:
     Point mInvSlots[kSlotCapacity];
     Point mHintSlots[kSlotCapacity];
     double mBookGeometry[6] = {767.0, 383.8, 1.0 / 767.0, 532.0, 588.0, 1.0 / 588.0};
-    Image* mSecondPageFace = nullptr;
+    Image* mSecondPageFace = nullptr;   // owned
+    std::vector<Image*> mPagePictures;  // owned: the composed page pictures, each once
     DesktopItem mDesktopItems[kDesktopItemCapacity];
     int mDesktopItemCount = 0;
     DesktopPath mDesktopPaths[kDesktopItemCapacity];
@@ -217,10 +219,29 @@ public:
     // The holds a scene or game keeps while the player is away.
     bool IsInactiveOrMinimized();
 
-    // Configuration, texts, page records and scrambled files.
+    // Configuration, texts, page records and scrambled files (GameAppConfig*.cpp, GameAppPages.cpp).
     void LoadConfig();
     void UnscrambleFile(const std::string& source, const std::string& target, const std::string& key);
     void UnscrambleBuffer(Buffer& data, const std::string& key);
+    bool ExtractXmlData();
+    bool ExtractLocalData();
+    bool ExtractPagesData();
+    // The folder prefix under which a data file's plain form is read: "" when
+    // the file layer has it, else the application-data folder, after its
+    // scrambled twin was unscrambled there into the scratch copy.
+    std::string PlainDataPrefix(const std::string& plain, const std::string& scrambled, ScratchCopy* copy);
+    // The page records as config.xml (or its scrambled twin) gives them.
+    void ReadPageRecords();
+    void ReadPageRecordsFrom(const std::string& path);
+    // Frees the composed page pictures no page record refers to any more.
+    void ReleaseUnusedPagePictures();
+    // Frees every picture the configuration made (page and desk pictures).
+    void ReleaseConfigPictures();
+
+    // The player's save, the contents page and the profile button.
+    void LoadGame();
+    void RedrawContentsPage();
+    void BuildProfileButton(const std::string& name);
 
 private:
     void LoadManifest();

@@ -1,13 +1,96 @@
-// The game object's entry points into the configuration and scrambled-file code.
+// Loading the configuration, the texts, the page records and the last player;
+// and the game object's entry points to the scrambled data files.
 #include "game/GameApp.h"
 
+#include "app/Buffer.h"
+#include "app/Paths.h"
 #include "game/Scramble.h"
+#include "platform/win32_user.h"
+#include "resources/XMLParser.h"
 
 namespace Lumo {
 
-void GameApp::LoadConfig()
+namespace {
+
+const char kConfigFile[] = "properties/config.xml";
+const char kConfigScrambled[] = "properties/config.xmx";
+const char kLocalFile[] = "properties/local.xml";
+const char kLocalScrambled[] = "properties/local.xmx";
+
+// A new parser in mXMLParser, the old one gone; false when the file cannot be opened.
+bool OpenParser(GameApp& app, const std::string& path)
 {
-    ResetTutorialState();
+    delete app.mXMLParser;
+    app.mXMLParser = new XMLParser();
+    return app.mXMLParser->OpenFile(path);
+}
+
+void CloseParser(GameApp& app)
+{
+    delete app.mXMLParser;
+    app.mXMLParser = nullptr;
+}
+
+// A file that cannot be opened ends the start; the values read so far stay.
+bool OpenConfigFile(GameApp& app, const std::string& prefix, const char* file)
+{
+    if (OpenParser(app, prefix + file))
+        return true;
+    app.mShutdownRequested = true;
+    app.ShowMessageBox(std::string("Couldn't open ") + file + ". Error returned:\n\"" +
+                           app.mXMLParser->GetErrorText() + "\"",
+                       "Error", 0);
+    CloseParser(app);
+    return false;
+}
+
+// The players.lst check: the bytes of both strings added up as signed 8-bit values.
+int32_t PlayersListCheck(const std::string& lastPlayer, const std::string& players)
+{
+    uint32_t sum = 0;
+    for (char c : lastPlayer)
+        sum += (uint32_t)(int32_t)(int8_t)c;
+    for (char c : players)
+        sum += (uint32_t)(int32_t)(int8_t)c;
+    return (int32_t)sum;
+}
+
+// The last player's name and the players list from players.lst; false when
+// the list is damaged and the program stops.
+bool ReadPlayersList(GameApp& app, std::string* lastPlayer)
+{
+    std::string path = GetAppDataFolder() + "players.lst";
+    if (!app.FileExists(path))
+        return true;
+    Buffer data;
+    app.ReadBufferFromFile(path, &data, false);
+    int32_t check = data.ReadLong();
+    *lastPlayer = data.ReadString();
+    app.mPlayersList = data.ReadString();
+    if (check == PlayersListCheck(*lastPlayer, app.mPlayersList))
+        return true;
+
+    // Out of the message's way first. The list is then kept aside, and the
+    // program stops without loading or writing anything: a damaged list is
+    // never written back as a valid one.
+    if (!app.mWindowed) {
+        if (app.mDesktopWidth > 800 && app.mDesktopHeight > 600)
+            app.ChangeScreenMode(true, true, false);
+        else
+            ShowWindow(app.mHWnd, SW_MINIMIZE);
+    }
+    MessageBoxA(nullptr, "Players list corrupted. Restart game to start it from scratch.", "Error", MB_OK);
+    app.WriteBufferToFile(path + ".bad", data);
+    app.EraseFile(path);
+    app.LumoAppBase::Shutdown();
+    return false;
+}
+
+} // namespace
+
+void GameApp::UnscrambleBuffer(Buffer& data, const std::string& key)
+{
+    ScrambleBuffer(data, key);
 }
 
 void GameApp::UnscrambleFile(const std::string& source, const std::string& target, const std::string& key)
@@ -15,9 +98,71 @@ void GameApp::UnscrambleFile(const std::string& source, const std::string& targe
     UnscrambleToFile(*this, source, target, key);
 }
 
-void GameApp::UnscrambleBuffer(Buffer& data, const std::string& key)
+std::string GameApp::PlainDataPrefix(const std::string& plain, const std::string& scrambled, ScratchCopy* copy)
 {
-    ScrambleBuffer(data, key);
+    if (FileExists(plain))
+        return "";
+    std::string folder = GetAppDataFolder();
+    copy->mPath = folder + plain;
+    UnscrambleFile(scrambled, copy->mPath, mScrambleKey);
+    return folder;
+}
+
+void GameApp::ReadPageRecords()
+{
+    ScratchCopy copy;
+    std::string prefix = PlainDataPrefix(kConfigFile, kConfigScrambled, &copy);
+    ReadPageRecordsFrom(prefix + kConfigFile);
+}
+
+// A file that cannot be opened gives no pages.
+void GameApp::ReadPageRecordsFrom(const std::string& path)
+{
+    if (!OpenParser(*this, path))
+        CloseParser(*this);
+    ExtractPagesData();
+    CloseParser(*this);
+}
+
+void GameApp::LoadConfig()
+{
+    // The scratch copies go when this returns, whichever way.
+    ScratchCopy configCopy;
+    ScratchCopy localCopy;
+    std::string configPrefix = PlainDataPrefix(kConfigFile, kConfigScrambled, &configCopy);
+    std::string localPrefix = PlainDataPrefix(kLocalFile, kLocalScrambled, &localCopy);
+
+    for (DesktopPath& path : mDesktopPaths)
+        path.mValid = false;
+
+    if (!OpenConfigFile(*this, configPrefix, kConfigFile))
+        return;
+    ExtractXmlData();
+    CloseParser(*this);
+
+    if (!OpenConfigFile(*this, localPrefix, kLocalFile))
+        return;
+    ExtractLocalData();
+    CloseParser(*this);
+
+    std::string lastPlayer;
+    if (!ReadPlayersList(*this, &lastPlayer))
+        return;
+
+    if (lastPlayer.empty()) {
+        mNoPlayerYet = true;
+        mPlayerName = mDefaultPlayerName;
+        ReadPageRecordsFrom(configPrefix + kConfigFile);
+        RedrawContentsPage();
+        ResetTutorialState();
+        ChangeScreenMode(false, Is3DEnabled(), false);
+    } else {
+        mNoPlayerYet = false;
+        mPlayerName = lastPlayer;
+        LoadGame();
+        RedrawContentsPage();
+        BuildProfileButton(mPlayerName);
+    }
 }
 
 } // namespace Lumo

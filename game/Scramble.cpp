@@ -63,4 +63,10 @@ void EraseScratchFile(const std::string& path)
     crt_unlink(path.c_str());
 }
 
+ScratchCopy::~ScratchCopy()
+{
+    if (!mPath.empty())
+        EraseScratchFile(mPath);
+}
+
 } // namespace Lumo

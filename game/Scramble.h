@@ -41,4 +41,13 @@ bool UnscrambleToFile(LumoAppBase& app, const std::string& source, const std::st
 // (the framework's EraseFile then deletes nothing).
 void EraseScratchFile(const std::string& path);
 
+// The path of a scratch copy, deleted when this goes out of scope (empty: none).
+struct ScratchCopy {
+    std::string mPath;
+    ScratchCopy() = default;
+    ~ScratchCopy();
+    ScratchCopy(const ScratchCopy&) = delete;
+    ScratchCopy& operator=(const ScratchCopy&) = delete;
+};
+
 } // namespace Lumo

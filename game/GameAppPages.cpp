@@ -1,0 +1,157 @@
+// The book's page records from section "Pages" of config.xml, with each page's
+// composed pictures. The game owns those pictures: pages that name the same
+// file share one, and a reload frees each picture it replaced exactly once.
+#include "game/GameApp.h"
+
+#include "app/Common.h"
+#include "game/ConfigKeys.h"
+#include "game/ResourceIds.h"
+#include "graphics/DDImage.h"
+#include "graphics/Graphics.h"
+#include "platform/win32_user.h"
+#include "resources/XMLParser.h"
+
+#include <algorithm>
+
+namespace Lumo {
+
+namespace {
+
+// The page picture of the file (a blank one when it cannot be loaded), with
+// the edge of the pages underneath drawn over it for every page but the first.
+DDImage* ComposePage(GameApp& app, const std::string& file, int width, int height, bool edge)
+{
+    DDImage* loaded = app.GetImage(file, true);
+    if (!loaded)
+        MessageBoxA(nullptr, FormatString("%s not found", file.c_str()).c_str(), "Pages error", MB_OK);
+    DDImage* picture = app.mDDInterface ? new DDImage(app.mDDInterface) : new DDImage();
+    picture->Create(width, height);
+    Graphics g(picture);
+    if (loaded) {
+        g.DrawImage(loaded, 0, 0);
+        delete loaded;
+    }
+    if (edge && IMAGE_PAGES)
+        g.DrawImage(IMAGE_PAGES, 0, 0);
+    return picture;
+}
+
+} // namespace
+
+bool GameApp::ExtractPagesData()
+{
+    Log("Extracting pages data");
+    mPageCount = 0;
+    mReachablePageCount = 0;
+    const int pageWidth = (int)mBookGeometry[0];
+    const int faceHeight = (int)mBookGeometry[4];
+    const int doneHeight = (int)mBookGeometry[3] + 56;
+    const char* family = mDebugMode ? "Page" : "Story";
+
+    XMLElement element;
+    while (mXMLParser && mXMLParser->NextElement(&element)) {
+        if (element.mType != XMLElement::TYPE_START || element.mSection != "Pages")
+            continue;
+        int n = FamilyNumber(element.mValue, family, 1, kPageCapacity);
+        if (n < 0)
+            continue;
+        int index = n - 1;
+        if (index != mPageCount)
+            MessageBoxA(nullptr, "Please keep pages in order", "Error reading pages", MB_OK);
+        // Pages out of order still count, but the count never passes the table.
+        if (mPageCount < kPageCapacity) {
+            mPageCount++;
+            mReachablePageCount++;
+        }
+
+        PageRecord& page = mPages[index];
+        page.mFace = AttributeText(element, "face");
+        page.mDoneFace = AttributeText(element, "done_face");
+        page.mDir = AttributeText(element, "dir");
+        page.mType = AttributeText(element, "type");
+
+        page.mFaceImage = nullptr;
+        for (int i = 0; i < index; i++)
+            if (mPages[i].mFace == page.mFace) {
+                page.mFaceImage = mPages[i].mFaceImage;
+                break;
+            }
+        if (!page.mFaceImage) {
+            DDImage* face = ComposePage(*this, page.mFace, pageWidth, faceHeight, n > 1);
+            face->Palettize();
+            face->CreateSurface();
+            face->DeleteNativeData();
+            mPagePictures.push_back(face);
+            page.mFaceImage = face;
+            if (n == 2) {
+                delete mSecondPageFace;
+                mSecondPageFace = GetImage(page.mFace, true);
+            }
+        }
+
+        if (page.mDoneFace.empty()) {
+            page.mDoneImage = page.mFaceImage;
+        } else {
+            page.mDoneImage = nullptr;
+            for (int i = 0; i < index; i++)
+                if (mPages[i].mDoneFace == page.mDoneFace) {
+                    page.mDoneImage = mPages[i].mDoneImage;
+                    break;
+                }
+            if (!page.mDoneImage) {
+                DDImage* done = ComposePage(*this, page.mDoneFace, pageWidth, doneHeight, n > 1);
+                mPagePictures.push_back(done);
+                page.mDoneImage = done;
+            }
+        }
+
+        page.mOpen = AttributeText(element, "open") == "true";
+        mPageOpenDefaults[index] = page.mOpen;
+        page.mDone = false;
+        int32_t number = 0;
+        StringToInt(AttributeText(element, "time"), &number);
+        page.mTime = number;
+        StringToInt(AttributeText(element, "items"), &number);
+        page.mItems = number;
+        page.mProgress2 = false;
+        page.mProgress3 = false;
+        page.mProgress4 = false;
+    }
+    ReleaseUnusedPagePictures();
+    Log("Pages data extracted");
+    return true;
+}
+
+void GameApp::ReleaseUnusedPagePictures()
+{
+    std::vector<Image*> kept;
+    for (Image* picture : mPagePictures) {
+        bool used = false;
+        for (const PageRecord& page : mPages)
+            used = used || page.mFaceImage == picture || page.mDoneImage == picture;
+        if (used)
+            kept.push_back(picture);
+        else
+            delete picture;
+    }
+    mPagePictures.swap(kept);
+}
+
+void GameApp::ReleaseConfigPictures()
+{
+    for (PageRecord& page : mPages) {
+        page.mFaceImage = nullptr;
+        page.mDoneImage = nullptr;
+    }
+    for (Image* picture : mPagePictures)
+        delete picture;
+    mPagePictures.clear();
+    delete mSecondPageFace;
+    mSecondPageFace = nullptr;
+    for (DesktopItem& item : mDesktopItems) {
+        delete item.mImage;
+        item.mImage = nullptr;
+    }
+}
+
+} // namespace Lumo
