@@ -17,22 +17,35 @@ namespace Lumo {
 
 namespace {
 
-// The page picture of the file (a blank one when it cannot be loaded), with
-// the edge of the pages underneath drawn over it for every page but the first.
-DDImage* ComposePage(GameApp& app, const std::string& file, int width, int height, bool edge)
+// The picture file of a page, or null after the "not found" box.
+DDImage* LoadPagePicture(GameApp& app, const std::string& file)
 {
     DDImage* loaded = app.GetImage(file, true);
     if (!loaded)
         MessageBoxA(nullptr, FormatString("%s not found", file.c_str()).c_str(), "Pages error", MB_OK);
-    DDImage* picture = app.mDDInterface ? new DDImage(app.mDDInterface) : new DDImage();
-    picture->Create(width, height);
-    Graphics g(picture);
-    if (loaded) {
-        g.DrawImage(loaded, 0, 0);
-        delete loaded;
+    return loaded;
+}
+
+// The loaded picture (taken over) on a clear picture of the page size (a blank
+// page without one), with the edge of the pages underneath drawn over it for
+// every page but the first. A picture of the page size already is that
+// picture: drawing it over a clear one would only copy it.
+DDImage* ComposePage(GameApp& app, DDImage* loaded, int width, int height, bool edge)
+{
+    DDImage* picture = loaded;
+    if (!loaded || loaded->mWidth != width || loaded->mHeight != height) {
+        picture = app.mDDInterface ? new DDImage(app.mDDInterface) : new DDImage();
+        picture->Create(width, height);
+        if (loaded) {
+            Graphics(picture).DrawImage(loaded, 0, 0);
+            delete loaded;
+        }
     }
-    if (edge && IMAGE_PAGES)
-        g.DrawImage(IMAGE_PAGES, 0, 0);
+    if (edge && IMAGE_PAGES) {
+        // Known opaque, the page takes the edge's runs of clear pixels whole.
+        picture->UpdateAlphaFlags();
+        Graphics(picture).DrawImage(IMAGE_PAGES, 0, 0);
+    }
     return picture;
 }
 
@@ -77,16 +90,18 @@ bool GameApp::ExtractPagesData()
                 break;
             }
         if (!page.mFaceImage) {
-            DDImage* face = ComposePage(*this, page.mFace, pageWidth, faceHeight, n > 1);
+            DDImage* loaded = LoadPagePicture(*this, page.mFace);
+            // The contents page also keeps its picture as the file gives it.
+            if (n == 2) {
+                delete mSecondPageFace;
+                mSecondPageFace = loaded ? CopyImage(loaded) : nullptr;
+            }
+            DDImage* face = ComposePage(*this, loaded, pageWidth, faceHeight, n > 1);
             face->Palettize();
             face->CreateSurface();
             face->DeleteNativeData();
             mPagePictures.push_back(face);
             page.mFaceImage = face;
-            if (n == 2) {
-                delete mSecondPageFace;
-                mSecondPageFace = GetImage(page.mFace, true);
-            }
         }
 
         if (page.mDoneFace.empty()) {
@@ -99,7 +114,8 @@ bool GameApp::ExtractPagesData()
                     break;
                 }
             if (!page.mDoneImage) {
-                DDImage* done = ComposePage(*this, page.mDoneFace, pageWidth, doneHeight, n > 1);
+                DDImage* done =
+                    ComposePage(*this, LoadPagePicture(*this, page.mDoneFace), pageWidth, doneHeight, n > 1);
                 mPagePictures.push_back(done);
                 page.mDoneImage = done;
             }

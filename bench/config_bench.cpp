@@ -1,0 +1,124 @@
+// Loading the configuration on the sample book (configuration, texts, page
+// records with their composed pictures) against decoding the page pictures it
+// names; the target is a ratio of at most 1.5.
+#include "app/Paths.h"
+#include "game/GameApp.h"
+#include "game/ResourceIds.h"
+#include "graphics/DDImage.h"
+#include "graphics/ImageLib.h"
+#include "platform/input_inject.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+using namespace Lumo;
+
+namespace {
+
+void Fail(const char* what)
+{
+    std::fprintf(stderr, "benchmark set-up failed: %s\n", what);
+    std::exit(1);
+}
+
+class BenchApp : public GameApp {
+public:
+    void ChangeScreenMode(bool windowed, bool, bool) override { mWindowed = windowed; }
+};
+
+// The sample book the build makes (beside bench/ in the build folder) as the
+// working folder, a scratch application-data folder, and the page edge.
+struct Sample {
+    std::string appData;
+    BenchApp app;
+    std::unique_ptr<DDImage> edge;
+    std::set<std::string> pictures; // every face and done face the pages name
+
+    Sample()
+    {
+        std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
+        std::string sample = (exe.parent_path().parent_path() / "sample").string();
+        if (chdir(sample.c_str()) != 0)
+            Fail("no sample book beside the benchmarks");
+        char name[] = "/tmp/lumo-config-bench-XXXXXX";
+        if (!mkdtemp(name))
+            Fail("mkdtemp");
+        appData = name;
+        SetAppDataFolder(appData);
+        SetMessageBoxAnswerer([](const std::string& text, const std::string&, UINT) {
+            std::fprintf(stderr, "box: %s\n", text.c_str());
+            return IDOK;
+        });
+        edge.reset(app.GetImage("images/interface/pages", true));
+        if (!edge)
+            Fail("the page edge picture");
+        IMAGE_PAGES = edge.get();
+        app.LoadConfig();
+        for (int i = 0; i < app.mPageCount; i++) {
+            pictures.insert(app.mPages[i].mFace);
+            if (!app.mPages[i].mDoneFace.empty())
+                pictures.insert(app.mPages[i].mDoneFace);
+        }
+        if (app.mPageCount == 0)
+            Fail("the sample has no pages");
+    }
+    ~Sample()
+    {
+        IMAGE_PAGES = nullptr;
+        std::filesystem::remove_all(appData);
+    }
+};
+
+Sample& TheSample()
+{
+    static Sample sample;
+    return sample;
+}
+
+// A start's loading: a new game object each time (made and freed outside the timing).
+void LoadConfig(benchmark::State& state)
+{
+    TheSample();
+    int pages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        BenchApp* app = new BenchApp();
+        state.ResumeTiming();
+        app->LoadConfig();
+        state.PauseTiming();
+        pages = app->mPageCount;
+        delete app;
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(LoadConfig)->Unit(benchmark::kMillisecond);
+
+// Each picture the page records name, decoded once into a picture of the game
+// as the framework's image lookup makes it (the second page's clean copy is not
+// counted: it is part of what the loading does beyond decoding).
+void DecodePagePictures(benchmark::State& state)
+{
+    Sample& sample = TheSample();
+    for (auto _ : state) {
+        for (const std::string& path : sample.pictures) {
+            std::unique_ptr<DDImage> picture(sample.app.GetImage(path, true));
+            if (!picture)
+                Fail("a page picture");
+            benchmark::DoNotOptimize(picture->GetBits());
+        }
+    }
+    state.counters["pictures"] = (double)sample.pictures.size();
+}
+BENCHMARK(DecodePagePictures)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,102 @@
+// The configuration readers: any bytes as properties/config.xml and
+// properties/local.xml (the configuration, texts and page passes), then the
+// same bytes as their scrambled twins, then as players.lst. Message boxes are
+// answered; the page records' pictures must stay owned once each.
+#include "app/Paths.h"
+#include "game/GameApp.h"
+#include "graphics/MemoryImage.h"
+#include "platform/input_inject.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class FuzzApp : public Lumo::GameApp {
+public:
+    void ChangeScreenMode(bool windowed, bool, bool) override { mWindowed = windowed; }
+};
+
+// A private working folder (the data files) with the application-data folder inside.
+const std::string& Folder()
+{
+    static std::string path;
+    if (path.empty()) {
+        char name[] = "/tmp/config_fuzz_XXXXXX";
+        if (!mkdtemp(name) || chdir(name) != 0)
+            abort();
+        path = name;
+        mkdir((path + "/properties").c_str(), 0700);
+        Lumo::SetAppDataFolder(path + "/appdata");
+        SetMessageBoxAnswerer([](const std::string&, const std::string&, UINT) { return IDOK; });
+        atexit([] {
+            for (const char* file : {"properties/config.xml", "properties/local.xml", "properties/config.xmx",
+                                     "properties/local.xmx", "appdata/players.lst", "appdata/players.lst.bad"})
+                unlink((path + "/" + file).c_str());
+            rmdir((path + "/appdata/properties").c_str());
+            rmdir((path + "/appdata").c_str());
+            rmdir((path + "/properties").c_str());
+            rmdir(path.c_str());
+        });
+    }
+    return path;
+}
+
+void WriteFile(const std::string& path, const uint8_t* data, size_t size)
+{
+    FILE* out = fopen(path.c_str(), "wb");
+    if (!out)
+        abort();
+    if (size > 0 && fwrite(data, 1, size, out) != size)
+        abort();
+    fclose(out);
+}
+
+// Every composed page picture is owned once and every record's picture is one of them or shared.
+void CheckPictures(FuzzApp& app)
+{
+    for (size_t i = 0; i < app.mPagePictures.size(); i++)
+        for (size_t j = i + 1; j < app.mPagePictures.size(); j++)
+            if (app.mPagePictures[i] == app.mPagePictures[j])
+                abort();
+    if (app.mPageCount < 0 || app.mPageCount > Lumo::kPageCapacity || app.mTitleCount > Lumo::kTitleCapacity)
+        abort();
+}
+
+void Load(const std::string& folder, const uint8_t* data, size_t size, bool scrambled, bool playersList)
+{
+    unlink((folder + "/properties/config.xml").c_str());
+    unlink((folder + "/properties/local.xml").c_str());
+    unlink((folder + "/appdata/players.lst").c_str());
+    const char* extension = scrambled ? ".xmx" : ".xml";
+    WriteFile(folder + "/properties/config" + extension, data, size);
+    WriteFile(folder + "/properties/local" + extension, data, size);
+    if (playersList) {
+        mkdir((folder + "/appdata").c_str(), 0700);
+        WriteFile(folder + "/appdata/players.lst", data, size);
+    }
+    FuzzApp app;
+    app.LoadConfig();
+    CheckPictures(app);
+    app.LoadConfig(); // a reload frees what it replaces
+    CheckPictures(app);
+    if (access((folder + "/appdata/properties/config.xml").c_str(), F_OK) == 0)
+        abort(); // a scratch copy was left behind
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string& folder = Folder();
+    Load(folder, data, size, false, false);
+    Load(folder, data, size, true, false);
+    unlink((folder + "/properties/config.xmx").c_str());
+    unlink((folder + "/properties/local.xmx").c_str());
+    Load(folder, data, size, false, true);
+    return 0;
+}
