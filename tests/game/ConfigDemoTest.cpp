@@ -27,14 +27,6 @@ std::string Summary(const GameApp& app)
 // Stays in the test's working folder and notes what the configuration gave.
 class ScrambledSampleApp : public GameApp {
 public:
-    // Plain fixed steps: the manual clock moves only while the loop sleeps.
-    // No registry settings: they are read before a played demo is opened.
-    ScrambledSampleApp()
-    {
-        mVSyncUpdates = false;
-        mWaitForVSync = false;
-        mRegistryKey.clear();
-    }
     bool HandleChangeDir(const char*) override { return true; }
     void LoadingFinished() override
     {
