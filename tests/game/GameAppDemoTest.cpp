@@ -19,9 +19,9 @@ TEST(GameAppDemoTest, RecordedStartReplaysTheSame)
 
     bool logoSeen = false;
     DemoHarness harness([&logoSeen]() -> LumoAppBase* {
-        TestGameApp* app = new TestGameApp();
-        app->mWindowed = true;
-        return app;
+        // Full screen as built: a first start switches to full screen, and a
+        // screen-mode change inside a recorded session does not replay in step.
+        return new TestGameApp();
     });
     DemoScript script;
     script.Move(20, 400, 300).Click(60, 400, 300).Close(300);

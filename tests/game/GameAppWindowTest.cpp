@@ -198,6 +198,7 @@ TEST_F(GameAppWindowTest, FullScreenFocusTakesTheSystemMenuAwayAndBack)
     HWND window = mApp->mHWnd;
     LONG style = GetWindowLongA(window, GWL_STYLE) | (LONG)WS_SYSMENU;
     SetWindowLongA(window, GWL_STYLE, style);
+    mApp->mWindowed = true; // a first start has gone full screen
     mApp->GotFocus(); // windowed: nothing
     EXPECT_NE(GetWindowLongA(window, GWL_STYLE) & (LONG)WS_SYSMENU, 0);
     mApp->mWindowed = false;
