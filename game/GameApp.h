@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,9 @@ public:
     std::list<HintMatrixRow> mSlotHintMatrices[kQuestCapacity];
     std::string mSlotScriptPaths[kQuestCapacity];
     bool mLiveSceneState = false;
+    // The profile button picture with the player's name (IMAGE_BUT_PROFILE
+    // once the name is drawn); the one it replaces goes.
+    std::unique_ptr<Image> mProfileButtonImage;
 
     // The fifteen mini-games in creation order (MiniGameKind).
     MiniGameWidget* mMiniGames[MG_COUNT] = {};
@@ -194,6 +198,17 @@ public:
     void FocusPage();
     void RemoveAndDeleteWidget(Widget* widget);
     void ResetTutorialState();
+
+    // The player's progress (SaveGame.cpp) and the options file (OptionsFile.cpp).
+    void SaveGame();
+    void ResetProgress();
+    // The folder below "players/" that keeps a player's save; names that
+    // differ only in case share one.
+    static std::string ProfileFolderName(const std::string& name);
+    void SaveSettings() override;
+    void LoadSettings() override;
+    // Draws again the contents titles of one page (debug mode only).
+    void RedrawContentsPageLight(int page);
 
     // Cursors, volumes and window.
     void RebuildCursors();

@@ -4,6 +4,8 @@
 
 #include "app/Buffer.h"
 #include "app/Paths.h"
+#include "game/PlayerFiles.h"
+#include "game/PlayersList.h"
 #include "game/Scramble.h"
 #include "platform/win32_user.h"
 #include "resources/XMLParser.h"
@@ -44,43 +46,24 @@ bool OpenConfigFile(GameApp& app, const std::string& prefix, const char* file)
     return false;
 }
 
-// The players.lst check: the bytes of both strings added up as signed 8-bit values.
-int32_t PlayersListCheck(const std::string& lastPlayer, const std::string& players)
-{
-    uint32_t sum = 0;
-    for (char c : lastPlayer)
-        sum += (uint32_t)(int32_t)(int8_t)c;
-    for (char c : players)
-        sum += (uint32_t)(int32_t)(int8_t)c;
-    return (int32_t)sum;
-}
-
 // The last player's name and the players list from players.lst; false when
 // the list is damaged and the program stops.
-bool ReadPlayersList(GameApp& app, std::string* lastPlayer)
+bool LoadPlayersList(GameApp& app, std::string* lastPlayer)
 {
     std::string path = GetAppDataFolder() + "players.lst";
     if (!app.FileExists(path))
         return true;
     Buffer data;
     app.ReadBufferFromFile(path, &data, false);
-    int32_t check = data.ReadLong();
-    *lastPlayer = data.ReadString();
-    app.mPlayersList = data.ReadString();
-    if (check == PlayersListCheck(*lastPlayer, app.mPlayersList))
+    if (ReadPlayersList(data, lastPlayer, &app.mPlayersList))
         return true;
 
     // Out of the message's way first. The list is then kept aside, and the
     // program stops without loading or writing anything: a damaged list is
     // never written back as a valid one.
-    if (!app.mWindowed) {
-        if (app.mDesktopWidth > 800 && app.mDesktopHeight > 600)
-            app.ChangeScreenMode(true, true, false);
-        else
-            ShowWindow(app.mHWnd, SW_MINIMIZE);
-    }
+    LeaveFullScreenForMessage(app);
     MessageBoxA(nullptr, "Players list corrupted. Restart game to start it from scratch.", "Error", MB_OK);
-    app.WriteBufferToFile(path + ".bad", data);
+    KeepDamagedCopy(app, path, data);
     app.EraseFile(path);
     app.LumoAppBase::Shutdown();
     return false;
@@ -146,7 +129,7 @@ void GameApp::LoadConfig()
     CloseParser(*this);
 
     std::string lastPlayer;
-    if (!ReadPlayersList(*this, &lastPlayer))
+    if (!LoadPlayersList(*this, &lastPlayer))
         return;
 
     if (lastPlayer.empty()) {

@@ -45,4 +45,10 @@ void MainPanel::ResetSkipTimer()
     mSkipLastDelay = mSkipDelay;
 }
 
+void MainPanel::StoreHintCount()
+{
+    if (mStoredHints)
+        *mStoredHints = mHints;
+}
+
 } // namespace Lumo

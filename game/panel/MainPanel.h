@@ -120,6 +120,8 @@ public:
     // On: skipping wanted and the skip timer restarted; off: the clock stopped.
     void SetSkipEnabled(bool on);
     void ResetSkipTimer();
+    // The hints in hand go back to the player's tutorial record.
+    void StoreHintCount();
 };
 
 } // namespace Lumo

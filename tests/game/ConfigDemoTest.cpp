@@ -69,6 +69,11 @@ TEST(ConfigDemoTest, ScrambledOnlyStartReplaysTheSame)
     EXPECT_NE(plainSummary, Summary(ConfigApp()));
     EXPECT_TRUE(recorded.mBoxes.empty());
     EXPECT_TRUE(recorded.mShutDown);
+    // A replay ends with the volumes it had before, not the player's: the
+    // options file is the one write it may skip.
+    for (DemoRun* run : {&recorded, &replayed})
+        for (auto write = run->mWrites.begin(); write != run->mWrites.end();)
+            write = write->first.find("options.bin") != std::string::npos ? run->mWrites.erase(write) : ++write;
     EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "") << replayed.mDesyncText;
     for (const auto& entry : fs::recursive_directory_iterator(harness.DataFolder().Path()))
         EXPECT_TRUE(entry.path().extension() != ".xml") << entry.path();

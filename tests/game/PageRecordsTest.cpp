@@ -90,7 +90,7 @@ TEST_F(PageRecordsTest, DebugModeChoosesPageOrStoryElements)
     EXPECT_EQ(mApp->mPageCount, 2);
     EXPECT_EQ(mApp->mPages[0].mType, "Quest");
     EXPECT_EQ(mApp->mPages[1].mType, "Comix");
-    EXPECT_EQ(mApp->mReachablePageCount, 2);
+    EXPECT_EQ(mApp->mReachablePageCount, 0); // the contents redraw counts open pages: none is
 }
 
 TEST_F(PageRecordsTest, RecordFieldsAndTheEdgeFromTheSecondPage)

@@ -1,0 +1,163 @@
+// The player's progress on disk: the players list and the player's save file,
+// and the folder name a player's save lives in.
+#include "game/GameApp.h"
+
+#include "app/Buffer.h"
+#include "app/Paths.h"
+#include "game/PlayerFiles.h"
+#include "game/PlayersList.h"
+#include "game/SaveFile.h"
+#include "game/panel/MainPanel.h"
+#include "platform/win32_user.h"
+
+#include <algorithm>
+
+namespace Lumo {
+
+namespace {
+
+std::string SavePath(const std::string& playerName)
+{
+    return GetAppDataFolder() + "players/" + GameApp::ProfileFolderName(playerName) + "/save.dat";
+}
+
+// What each character that cannot stand in a folder name (or that the
+// escaping itself uses) becomes.
+const char* EscapeOf(char c)
+{
+    switch (c) {
+    case '_': return "__";
+    case '\\': return "_s";
+    case '/': return "_b";
+    case ':': return "_c";
+    case '*': return "_m";
+    case '?': return "_q";
+    case '"': return "_w";
+    case '<': return "_l";
+    case '>': return "_g";
+    case '|': return "_i";
+    case '@': return "_a";
+    case '!': return "_o";
+    case '#': return "_r";
+    case '$': return "_u";
+    case '%': return "_p";
+    case '^': return "_h";
+    case '~': return "_t";
+    case '&': return "_n";
+    case '(': return "_j";
+    case ')': return "_k";
+    case '+': return "_x";
+    case ';': return "_z";
+    case '\'': return "_v";
+    case '.': return "_f";
+    case ',': return "_y";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+std::string GameApp::ProfileFolderName(const std::string& name)
+{
+    std::string folder;
+    for (char c : name) {
+        if (const char* escape = EscapeOf(c))
+            folder += escape;
+        else if (c >= 'a' && c <= 'z')
+            folder += (char)(c - 'a' + 'A');
+        else
+            folder += c;
+    }
+    return folder;
+}
+
+void GameApp::SaveGame()
+{
+    if (mMainPanel)
+        mMainPanel->StoreHintCount();
+
+    Buffer players;
+    WritePlayersList(players, mPlayerName, mPlayersList);
+    WriteBufferToFile(GetAppDataFolder() + "players.lst", players);
+
+    Buffer save;
+    WriteSaveData(*this, save);
+    WriteBufferToFile(SavePath(mPlayerName), save);
+}
+
+void GameApp::LoadGame()
+{
+    Log("Loading game");
+    // The page records go back to the file's state; the save then sets the flags.
+    ReadPageRecords();
+
+    // A profile just loaded has no quest page started yet.
+    mLiveSceneState = false;
+
+    const std::string path = SavePath(mPlayerName);
+    if (!FileExists(path)) {
+        ResetProgress();
+    } else {
+        Buffer data;
+        ReadBufferFromFile(path, &data, false);
+        switch (ReadSaveData(*this, data)) {
+        case SAVE_READ:
+            break;
+        case SAVE_DAMAGED:
+            KeepDamagedCopy(*this, path, data);
+            ResetProgress();
+            LeaveFullScreenForMessage(*this);
+            MessageBoxA(nullptr,
+                        "The save data for your profile has become corrupted and has been erased. You will need "
+                        "to start over again.",
+                        "Error", MB_OK);
+            return;
+        case SAVE_BAD_HINT_MATRIX:
+            // The next save writes only what was read: the file as it is stays aside.
+            KeepDamagedCopy(*this, path, data);
+            MessageBoxA(nullptr, "Hint matrices were loaded incorrectly", "Warning", MB_OK);
+            break;
+        case SAVE_ENDED_EARLY:
+            KeepDamagedCopy(*this, path, data);
+            break;
+        }
+    }
+    mNoGameLoaded = false;
+    Log("Game loaded");
+}
+
+void GameApp::ResetProgress()
+{
+    const int pageCount = std::clamp(mPageCount, 0, kPageCapacity);
+    for (int i = 0; i < pageCount; i++) {
+        PageRecord& page = mPages[i];
+        page.mOpen = mPageOpenDefaults[i];
+        page.mDone = false;
+        page.mProgress2 = false;
+        page.mProgress3 = false;
+        page.mProgress4 = false;
+    }
+
+    mProfileFlag1 = true;
+    mProfileFlag2 = true;
+    mSaveCount = 0;
+    mCounterCount = 1;
+    mCounterMap.clear();
+
+    ResetTutorialState();
+
+    // The slots' script paths stay: the next quest of a slot replaces them.
+    mLiveSceneState = false;
+    mSceneState.mQuestChain.clear();
+    mSceneState.mNotes.clear();
+    mNotesCopy.clear();
+    for (int slot = 0; slot < kQuestCapacity; slot++) {
+        mSlotHintMatrices[slot].clear();
+        mSceneState.mHintMatrices[slot].clear();
+    }
+
+    SaveGame();
+    mNoGameLoaded = false;
+}
+
+} // namespace Lumo
