@@ -47,10 +47,13 @@ Canvas StudioLogo(Output& out)
 }
 
 // Page 0: the title on the left page; the right page is left for the menu,
-// whose buttons the book draws over it.
+// whose buttons the book draws over it. The profile button's resting plate is
+// part of the page, so that the player's name, drawn on both, shows on the
+// page while it turns as well.
 Canvas MenuPage(Output& out)
 {
     Canvas c = BookSpread(31);
+    DrawPlate(c, out.Bold(), 502, 72, 146, 46, "", kWood, 0.0);
     Lantern(c, 192, 330, 150);
     c.Text(out.Bold(), 38, 192, 110, "Tess Marlow", kInk, 0);
     c.Text(out.Regular(), 22, 192, 146, "and the Hollow Lantern", kTeal, 0);
