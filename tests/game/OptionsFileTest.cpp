@@ -189,6 +189,7 @@ TEST_F(OptionsFileTest, ADamagedFileStopsTheStart)
         EXPECT_EQ(TempDir::ReadFile(OptionsPath() + ".bad"), bytes);
         EXPECT_FALSE(std::filesystem::exists(OptionsPath()));
         EXPECT_TRUE(mApp->mShutdown);
+        EXPECT_TRUE(mApp->mScreenModes.empty()); // no window yet: no full screen to leave
         mApp->Start(); // returns at once: no loop, no settings saved
         EXPECT_FALSE(std::filesystem::exists(OptionsPath()));
     }
