@@ -234,6 +234,26 @@ public:
     // The holds a scene or game keeps while the player is away.
     bool IsInactiveOrMinimized();
 
+    // The quest table: 0 on success, -1 when the table is full, -2 when the
+    // quest could not be loaded.
+    int OpenQuest(const std::string& location);
+    // Back to the quest the current one was opened from; false when there is
+    // none. The word "NO_MUSIC" leaves the music as it is.
+    bool SwitchBackQuest(const std::string& musicWord);
+    // The current quest becomes entry 0; every other quest is unloaded.
+    void SwapQuestSlot();
+    // What the save file needs of the quest stack: the notes of the current
+    // quest, each entry's hint matrix and last script.
+    void RecordQuestStack();
+    static void CopyHintRows(std::list<HintMatrixRow>& target, const std::list<HintMatrixRow>& source);
+
+    // Quitting: asks first once a game is loaded, waits while the book is busy.
+    void Shutdown() override;
+    // The exit question; true for yes.
+    bool AskQuit(Widget* parent);
+    // Opens every address of a link file, each from its "http://" on.
+    void OpenUrlFile(const std::string& fileName);
+
     // Configuration, texts, page records and scrambled files (GameAppConfig*.cpp, GameAppPages.cpp).
     void LoadConfig();
     void UnscrambleFile(const std::string& source, const std::string& target, const std::string& key);

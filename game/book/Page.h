@@ -1,7 +1,14 @@
 // The book menu: the desk seen from above with the book on it, the title menu
 // drawn on the book, page turning and the camera that zooms onto a page. The
 // game object makes one and keeps it as GameApp::mPage.
+//
+// The menu buttons are hit areas only (the page draws their pictures); all of
+// them report to the page. Button 3 lies off screen: clicking it starts the
+// current page or ends the running one, whoever clicks it (a quest's end
+// countdown, the pause dialog, the page itself after a flip).
 #pragma once
+
+#include <string>
 
 #include "widgets/Widget.h"
 
@@ -11,6 +18,7 @@ class ButtonWidget;
 class DDImage;
 class GameApp;
 class Image;
+class Pause;
 class ParticleEffect;
 class Widget;
 
@@ -87,7 +95,7 @@ public:
     int mMenuUpdates = 0;
     bool mAutoAdvance = false;
     bool mReturnToDesk = false;
-    Widget* mPauseDialog = nullptr;
+    Pause* mPauseDialog = nullptr; // while shown
     bool mDialogShown = false; // a game dialog is on screen
     bool mDeferredQuit = false;
     bool mDeferredEscape = false;
@@ -97,8 +105,50 @@ public:
     explicit Page(GameApp* app);
     ~Page() override;
 
+    // The seven buttons are made and added with the page, removed with it.
+    void AttachedToManager(WidgetManager* manager) override;
+    void DetachedFromManager(WidgetManager* manager) override;
+    // The visible quest (and the code game) get every character; Escape then
+    // pauses, asks whether to quit, or waits until the book is at rest.
+    void KeyChar(char ch) override;
+    void KeyDown(int keyCode) override;
+    void ButtonClicked(int id) override;
+
     // The work image with the contents tab drawn into it; the menu time restarts.
     void PrepareImages();
+    // A turn, a cover, a book fade or the zoom onto a page is under way, or the
+    // visible quest is counting down to the end of its page.
+    bool IsBusy();
+    // After a finished comic or a zoom out: back to the desk when asked, else
+    // the next page opens and, outside debug mode, the book turns to it.
+    void AdvanceAfterPage();
+    // Starts a flip from the current page to the target.
+    void TurnTo(int target);
+    // The per-update rules of finished comics and of the contents page.
+    void UpdateFinishedComic();
+    void UpdateContentsSeen();
+
+    // The profile panels, run modally.
+    std::string AskPlayerName(const std::string& text);
+
+    // The picture a page shows in the book: its done picture once done.
+    Image* PagePicture(int index);
+
+private:
+    void StartOrEndPage();
+    // With Common/save_switches: the stored quest chain, notes and hint
+    // matrices of the player's save come back over a restarted scene.
+    void RestoreSceneState(const std::string& sceneName);
+    void ContentsClicked();
+    void PlayClicked();
+    void OptionsClicked();
+    void ExtrasClicked();
+    void OpenPauseDialog();
+    // Lists in mFlipImages the pictures of the pages from one page to another,
+    // as many as the configuration lets a flip show, and makes the last one
+    // the given picture.
+    void ListFlipPictures(int from, int to, Image* last);
+    void PlayTurnSound();
 };
 
 } // namespace Lumo

@@ -115,6 +115,8 @@ public:
 
     explicit MainPanel(GameApp* app);
 
+    // A keyboard Escape asks for the pause board.
+    void RequestPause() { mPauseRequested = true; }
     // The skip flap back in its start state (the kept and last delays stay).
     void InitSkip();
     // On: skipping wanted and the skip timer restarted; off: the clock stopped.

@@ -4,4 +4,10 @@ namespace Lumo {
 
 void UCD::LoadScene(const std::string&) {}
 
+void UCD::PlayScene(const std::string& name)
+{
+    mSceneName = name;
+    LoadScene("|file|" + name);
+}
+
 } // namespace Lumo

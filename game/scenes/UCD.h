@@ -52,6 +52,8 @@ public:
 
     // Loads a scene ("|file|" and a scene name, or script text) and starts it.
     void LoadScene(const std::string& source);
+    // Plays the scene file of that name.
+    void PlayScene(const std::string& name);
 };
 
 } // namespace Lumo

@@ -11,6 +11,7 @@
 #include "game/panel/TutorialDialog.h"
 #include "game/scenes/UCD.h"
 #include "graphics/Image.h"
+#include "widgets/ButtonWidget.h"
 #include "support/GameShell.h"
 #include "widgets/WidgetManager.h"
 
@@ -61,7 +62,11 @@ TEST_F(GameAppStartupTest, WidgetsAreMadeInOrderWithTheirVisibility)
     std::vector<Widget*> expected = {mApp->mLoading, mApp->mQuests[0]};
     for (MiniGameWidget* game : mApp->mMiniGames)
         expected.push_back(game);
-    expected.insert(expected.end(), {mApp->mPage, mApp->mUCD, mApp->mMenuCover, mApp->mCover});
+    // The page's buttons join the manager with it.
+    Page* page = mApp->mPage;
+    expected.insert(expected.end(), {page, page->mContentsButton, page->mStartButton, page->mProfileButton,
+                                     page->mOptionsButton, page->mMinigameButton, page->mPlayButton,
+                                     page->mExitButton, mApp->mUCD, mApp->mMenuCover, mApp->mCover});
     std::vector<Widget*> actual(mApp->mWidgetManager->mChildren.begin(), mApp->mWidgetManager->mChildren.end());
     ASSERT_EQ(actual, expected);
 

@@ -1,0 +1,65 @@
+#include "game/book/Cover.h"
+
+#include "game/GameApp.h"
+#include "game/QuestBase.h"
+#include "game/ResourceIds.h"
+#include "graphics/Graphics.h"
+#include "graphics/Image.h"
+
+namespace Lumo {
+
+void Cover::AttachedToManager(WidgetManager* manager)
+{
+    WidgetContainer::AttachedToManager(manager);
+}
+
+void Cover::DetachedFromManager(WidgetManager* manager)
+{
+    WidgetContainer::DetachedFromManager(manager);
+}
+
+void Cover::UpdateF(float)
+{
+    if (mStep != 0.0f) {
+        // Directly: no visibility hooks run for a cover.
+        mVisible = true;
+        mAlpha += mStep;
+        const char* report = nullptr;
+        if (mAlpha < 0.0f) {
+            mStep = 0.0f;
+            mAlpha = 0.0f;
+            mVisible = false;
+            report = "uncovered";
+        } else if (mAlpha > 255.0f) {
+            mStep = 0.0f;
+            mAlpha = 255.0f;
+            report = "covered";
+        }
+        if (report && mNotify && mApp->mQuest)
+            mApp->mQuest->AddMessage(report);
+    }
+    if (!mVisible)
+        mAlpha = 0.0f;
+}
+
+void Cover::Draw(Graphics* g)
+{
+    int alpha = (int)mAlpha;
+    g->SetColor(Color(0, 0, 0, alpha));
+    g->FillRect(0, 0, 800, 600);
+    if (this != mApp->mMenuCover || !IMAGE_PAUSE)
+        return;
+    g->SetTintImages(true);
+    g->SetColor(Color(255, 255, 255, alpha));
+    g->DrawImage(IMAGE_PAUSE, 400 - IMAGE_PAUSE->GetWidth() / 2, 300 - IMAGE_PAUSE->GetHeight() / 2);
+    g->SetTintImages(false);
+}
+
+void Cover::MouseMove(int x, int y)
+{
+    Widget* loupe = mApp->mMGLoupe;
+    if (loupe && loupe->mVisible)
+        loupe->MouseMove(x, y);
+}
+
+} // namespace Lumo

@@ -1,0 +1,138 @@
+// Quitting: when the game asks, what it does on yes and on no, and the link
+// files it opens.
+#include "BookTestSupport.h"
+
+#include <cstdio>
+
+using namespace Lumo;
+using namespace LumoTest;
+
+namespace {
+
+class QuitTest : public BookTest {
+protected:
+    void WriteFile(const std::string& name, const std::string& text)
+    {
+        FILE* file = fopen(name.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        fwrite(text.data(), 1, text.size(), file);
+        fclose(file);
+    }
+    // A loaded game at rest on the desk.
+    void StartLoaded()
+    {
+        StartBook();
+        mApp->mNoGameLoaded = false;
+    }
+};
+
+TEST_F(QuitTest, LinkFileOpensEveryLineFromItsAddressOn)
+{
+    StartBook();
+    WriteFile("links.url", "[InternetShortcut]\r\nURL=http://example.org/survey?x=1\r\nno address here\r\n"
+                           "https://example.org/secure\nhttp://example.org/two\nhttp://example.org/three");
+    mApp->OpenUrlFile("links.url");
+    EXPECT_EQ(Book()->mUrls, (std::vector<std::string>{"http://example.org/survey?x=1", "http://example.org/two",
+                                                       "http://example.org/three"}));
+    Book()->mUrls.clear();
+    mApp->OpenUrlFile("missing.url");
+    WriteFile("empty.url", "");
+    mApp->OpenUrlFile("empty.url");
+    EXPECT_TRUE(Book()->mUrls.empty());
+    EXPECT_TRUE(mBoxes.empty());
+}
+
+TEST_F(QuitTest, QuitsWithoutAskingBeforeAnyGameIsLoaded)
+{
+    StartBook();
+    WriteFile("survey.url", "http://example.org/survey\n");
+    mApp->Shutdown();
+    EXPECT_TRUE(mApp->mShutdown);
+    EXPECT_EQ(mApp->CountDialogs(), 0);
+    EXPECT_TRUE(Book()->mUrls.empty());
+}
+
+TEST_F(QuitTest, QuitsWithoutAskingWhenMinimized)
+{
+    StartLoaded();
+    mApp->mMinimized = true;
+    mApp->Shutdown();
+    EXPECT_TRUE(mApp->mShutdown);
+    EXPECT_EQ(mApp->CountDialogs(), 0);
+}
+
+TEST_F(QuitTest, NothingHappensOnceTheWidgetsAreDetached)
+{
+    StartLoaded();
+    mApp->mWidgetsDetached = true;
+    mApp->Shutdown();
+    EXPECT_FALSE(mApp->mShutdown);
+    EXPECT_FALSE(mApp->mQuitAsked);
+    mApp->mWidgetsDetached = false;
+}
+
+TEST_F(QuitTest, ABusyBookDefersTheRequest)
+{
+    StartLoaded();
+    Pg()->mTurnDir = -1;
+    mApp->Shutdown();
+    EXPECT_TRUE(Pg()->mDeferredQuit);
+    EXPECT_FALSE(mApp->mShutdown);
+    EXPECT_FALSE(mApp->mQuitAsked);
+    EXPECT_EQ(mApp->CountDialogs(), 0);
+}
+
+TEST_F(QuitTest, NoKeepsPlayingAndASecondRequestWhileAskingIsIgnored)
+{
+    StartLoaded();
+    int openDuringSecond = -1;
+    AnswerExit(false, [&](SlideInPanel*) {
+        mApp->Shutdown();
+        openDuringSecond = mApp->CountDialogs();
+    });
+    mApp->Shutdown();
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    EXPECT_EQ(openDuringSecond, 1);
+    EXPECT_FALSE(mApp->mShutdown);
+    EXPECT_FALSE(mApp->mQuitAsked);
+    EXPECT_FALSE(Pg()->mPauseOpen);
+    EXPECT_TRUE(Book()->mUrls.empty());
+    EXPECT_EQ(mApp->mPages[0].mType, "Title");
+}
+
+TEST_F(QuitTest, YesOpensTheSurveyAndQuits)
+{
+    StartLoaded();
+    WriteFile("survey.url", "[InternetShortcut]\nURL=http://example.org/survey\n");
+    std::string asked;
+    AnswerExit(true, [&](SlideInPanel* panel) { asked = *static_cast<Profile::ExitDialog*>(panel)->mText; });
+    Pg()->mCurPage = 2;
+    mApp->Shutdown();
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    EXPECT_EQ(asked, "Leave the game?");
+    EXPECT_EQ(Book()->mUrls, std::vector<std::string>{"http://example.org/survey"});
+    EXPECT_EQ(mApp->mPages[2].mType, "none");
+    EXPECT_TRUE(mApp->mShutdown);
+}
+
+TEST_F(QuitTest, InAScenePastTheDeskTheQuestionIsAboutTheStory)
+{
+    StartLoaded();
+    QuestDouble* first = mApp->Quest(0);
+    std::vector<std::string> asked;
+    auto note = [&](SlideInPanel* panel) { asked.push_back(*static_cast<Profile::ExitDialog*>(panel)->mText); };
+    AnswerExit(false, note);
+    AnswerExit(false, note);
+    AnswerExit(false, note);
+    // A scene over the desk page is no story yet.
+    first->SetVisible(true);
+    mApp->Shutdown();
+    Pg()->mCurPage = 3;
+    mApp->Shutdown();
+    first->SetVisible(false);
+    mApp->Shutdown();
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    EXPECT_EQ(asked, (std::vector<std::string>{"Leave the game?", "Leave the story?", "Leave the game?"}));
+}
+
+} // namespace
