@@ -3,10 +3,12 @@
 
 #include "app/Common.h"
 #include "app/Paths.h"
+#include "app/VideoStats.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/TextureData.h"
 #include "platform/files.h"
 #include "platform/win32.h"
 
@@ -54,6 +56,8 @@ ImageFigures Measure(MemoryImage* image)
         f.rlAlpha = pixels;
     if (image->mRLAdditiveData)
         f.rlAdditive = pixels;
+    if (image->mTextureData)
+        f.texture = TextureDataBytes(*image->mTextureData);
     return f;
 }
 
@@ -187,7 +191,11 @@ void LumoAppBase::DumpImageList()
         page.FigureCell("mBits", f.bits);
         page.FigureCell("Palletized", f.palette);
         page.FigureCell("DDSurface", f.surface);
-        page.FigureCell("Texture", f.texture);
+        if (image->mTextureData)
+            page.Cell(std::string("Texture<BR>") + TextureFormatName(image->mTextureData->mFormat) + "<BR>" +
+                      Bytes(f.texture));
+        else
+            page.Cell("&nbsp;");
         page.FlagCell("Volatile", image->mVolatile);
         page.FlagCell("Forced", image->mForced);
         page.FlagCell("HasAlpha", image->mHasAlpha);

@@ -36,6 +36,12 @@ std::string Kilobytes(int64_t bytes)
 
 } // namespace
 
+const char* TextureFormatName(int code)
+{
+    int index = FormatIndex(code);
+    return index >= 0 ? kFormatNames[index] : "";
+}
+
 int64_t TextureDataBytes(const TextureData& texture)
 {
     int64_t bytes = 0;

@@ -24,6 +24,9 @@ struct VideoStats {
     int64_t formatBytes[kVideoStatsFormats] = {};
 };
 
+// The name of a texture format code ("A8R8G8B8", "A4R4G4B4", "R5G6B5",
+// "Palette8"); empty for any other code.
+const char* TextureFormatName(int code);
 // The bytes a texture record's tiles take in its format (0 for a record whose
 // tiles could not be made: format 0).
 int64_t TextureDataBytes(const TextureData& texture);

@@ -4,6 +4,7 @@
 #include "app/Paths.h"
 #include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/TextureData.h"
 #include "support/DDTestDisplay.h"
 #include "support/TempDir.h"
 
@@ -116,10 +117,27 @@ TEST_F(DiagnosticsTest, DumpListsImagesLargestFirstWithFilesAndTotals)
     EXPECT_NE(std::string::npos, page.find("<TD>Totals</TD>\n<TD>4,032</TD>\n<TD>4,032</TD>\n<TD>0</TD>\n"));
     EXPECT_NE(std::string::npos, page.find("</TABLE></CENTER></BODY></HTML>\n"));
 
-    std::unique_ptr<ImageLib::Image> full(ImageLib::GetPNGImage(mTmp.Join("_dump/img0000.png")));
+    // An image with a texture record: its tiles' bytes in the texture column and the totals.
+    TextureData texture;
+    texture.mFormat = 4; // R5G6B5
+    texture.mTiles.resize(2);
+    texture.mTiles[0].mWidth = texture.mTiles[0].mHeight = 64;
+    texture.mTiles[1].mWidth = texture.mTiles[1].mHeight = 32;
+    small->mTextureData = &texture;
+    app.DumpImageList();
+    small->mTextureData = nullptr;
+    page = TempDir::ReadFile(mTmp.Join("_dump/imagelist.html"));
+    EXPECT_NE(std::string::npos, page.find("<TD ALIGN=RIGHT>4 x 2<BR>10,272 bytes</TD>\n<TD>mBits<BR>32</TD>\n"
+                                           "<TD>&nbsp;</TD>\n<TD>&nbsp;</TD>\n<TD>Texture<BR>R5G6B5<BR>10,240</TD>\n"))
+        << page;
+    EXPECT_NE(std::string::npos, page.find("Total Image Allocation: 14,272 bytes<BR>"));
+    EXPECT_NE(std::string::npos, page.find("<TD>Totals</TD>\n<TD>14,272</TD>\n<TD>4,032</TD>\n<TD>0</TD>\n"
+                                           "<TD>0</TD>\n<TD>10,240</TD>\n"));
+
+    std::unique_ptr<ImageLib::Image> full(ImageLib::GetPNGImage(mTmp.Join("_dump/img0001.png")));
     ASSERT_TRUE(full);
     EXPECT_EQ(ramp, std::vector<uint32_t>(full->mBits, full->mBits + 1000));
-    std::unique_ptr<ImageLib::Image> thumb(ImageLib::GetJPEGImage(mTmp.Join("_dump/thumb0001.jpg")));
+    std::unique_ptr<ImageLib::Image> thumb(ImageLib::GetJPEGImage(mTmp.Join("_dump/thumb0000.jpg")));
     ASSERT_TRUE(thumb);
     EXPECT_EQ(64, thumb->mWidth);
     EXPECT_EQ(64, thumb->mHeight);
