@@ -38,6 +38,8 @@ const int kMaxCrashFrames = 64;
 // How long the handler waits for the crash thread to write the report and
 // start the crash window before it gives up on it.
 const int kAssemblyTimeoutMs = 30000;
+// How long the crash thread waits for the main loop to stop at its next step.
+const int kParkTimeoutMs = 3000;
 const int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 const int kSignalCount = sizeof kSignals / sizeof kSignals[0];
 
@@ -465,6 +467,23 @@ pid_t StartCrashWindow(const std::string& input)
     return pid;
 }
 
+// A fault off the main thread leaves the main loop running: it is stopped at
+// its next step before the demo stream and the application are touched from
+// here. False when it did not stop in time (blocked, or not in its loop); the
+// application is then left alone.
+bool StopMainLoop(LumoAppBase* app, uint32_t faultingThread)
+{
+    if (faultingThread == app->mMainThreadId)
+        return true; // the main thread itself waits in the handler
+    app->mCrashPark = true;
+    for (int waited = 0; waited < kParkTimeoutMs; waited++) {
+        if (app->mCrashParked.load())
+            return true;
+        usleep(1000);
+    }
+    return false;
+}
+
 void HandleException()
 {
     const CrashCapture& capture = gCapture;
@@ -523,7 +542,8 @@ void HandleException()
     window.server = gCrashReportServer;
     if (app) {
         window.haveApp = true;
-        if (app->mDemoRecording) {
+        bool stopped = StopMainLoop(app, capture.threadId);
+        if (stopped && app->mDemoRecording) {
             app->WriteDemoRecordHeader();
             app->mDemoStream.WriteNumBits(0, 1);
             app->mDemoStream.WriteNumBits(DEMO_PADDING, 5);
@@ -536,8 +556,11 @@ void HandleException()
             window.attachmentPath = attachment;
             window.attachDemo = true;
         }
-        app->mDemoRecording = false;
-        app->mDemoPlaying = false;
+        // Written only when set: the cursor thread reads these.
+        if (stopped && app->mDemoRecording)
+            app->mDemoRecording = false;
+        if (stopped && app->mDemoPlaying)
+            app->mDemoPlaying = false;
         window.product = app->mProductName;
         window.version = app->mVersionText;
         std::map<std::string, std::string*> fields;
@@ -546,7 +569,8 @@ void HandleException()
             if (value)
                 window.fields[name] = *value;
         // Silences the music and hides the main window while the report shows.
-        app->CrashOccurred();
+        if (stopped)
+            app->CrashOccurred();
     }
 
     // 12. The crash window, in a process of its own.

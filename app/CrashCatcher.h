@@ -8,7 +8,9 @@
 //   the registers and the stack frames into memory set aside at install, wakes
 //   the crash thread and waits for it;
 // - the crash thread (started at install, an ordinary thread) composes the
-//   report, writes "crash.txt", finishes a demo being recorded, calls the
+//   report, writes "crash.txt", stops the main loop at its next step when
+//   another thread faulted (the demo stream and the application are touched
+//   only once it has stopped), finishes a demo being recorded, calls the
 //   application's crash hook and starts the crash window process;
 // - the crash window process (this program run again with a hidden option)
 //   puts the report on the clipboard, shows the windows and does the upload.

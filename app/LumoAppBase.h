@@ -102,6 +102,11 @@ public:
     std::list<Dialog*> mDialogList;
     DWORD mMainThreadId = 0;
     bool mCrashed = false;
+    // A fault on another thread: the crash thread asks the main loop to stop
+    // (mCrashPark) before it touches the demo stream and the application, and
+    // the main loop says it has (mCrashParked) and waits for the process to end.
+    std::atomic<bool> mCrashPark{false};
+    std::atomic<bool> mCrashParked{false};
     std::atomic<bool> mShutdown{false}; // read by the cursor thread
     bool mLeaveNestedLoops = false;
     bool mWindowed = true;
@@ -386,6 +391,8 @@ public:
     void StartLoadingThread();
     static void LoadingThreadProc(void* app);
     void WaitForLoadingThread();
+    // Main thread, at the loop's safe points: parks for good once a crash asked.
+    void ParkIfCrashing();
 
     // Settings in the registry and file access; each result goes through the demo stream.
     bool RegistryWrite(const std::string& name, uint32_t type, const uint8_t* data, uint32_t length);

@@ -47,6 +47,7 @@ bool LumoAppBase::RunUntilUpdated()
 
 bool LumoAppBase::RunAppStep(bool* updated)
 {
+    ParkIfCrashing();
     if (updated)
         *updated = false;
     if (mLeaveNestedLoops)

@@ -5,6 +5,8 @@
 #include "app/Common.h"
 #include "graphics/DDInterface.h"
 
+#include <unistd.h>
+
 namespace Lumo {
 
 void LumoAppBase::StartCursorThread()
@@ -25,6 +27,17 @@ void LumoAppBase::CursorThreadProc(void* arg)
     int lastX = 0;
     int lastY = 0;
     while (!app->mShutdown) {
+        // The display's window and frame time change with the screen mode on
+        // the main thread, under the display's lock.
+        DDInterface* display = app->mDDInterface;
+        HWND window = nullptr;
+        int32_t frameTime = 0;
+        if (display) {
+            EnterCriticalSection(&display->mCritSect);
+            window = display->mHWnd;
+            frameTime = display->mFrameTime;
+            LeaveCriticalSection(&display->mCritSect);
+        }
         int x;
         int y;
         if (app->mDemoPlaying) {
@@ -33,11 +46,10 @@ void LumoAppBase::CursorThreadProc(void* arg)
         } else {
             POINT pt = {0, 0};
             GetCursorPos(&pt);
-            ScreenToClient(app->mHWnd, &pt);
+            ScreenToClient(window, &pt);
             x = pt.x;
             y = pt.y;
         }
-        DDInterface* display = app->mDDInterface;
         if (display) {
             if (app->mDrawCount > 0) {
                 lastX = display->mCursorX;
@@ -45,7 +57,7 @@ void LumoAppBase::CursorThreadProc(void* arg)
             }
             if (x != lastX || y != lastY) {
                 DWORD since = timeGetTime() - app->mNextDrawTime.load();
-                if (since > (DWORD)display->mFrameTime + 5) {
+                if (since > (DWORD)frameTime + 5) {
                     display->SetCursorPos(x, y);
                     lastX = x;
                     lastY = y;
@@ -83,8 +95,19 @@ void LumoAppBase::WaitForLoadingThread()
 {
     if (!mLoadingThreadStarted)
         return;
-    while (!mLoadingThreadDone)
+    while (!mLoadingThreadDone) {
+        ParkIfCrashing(); // a loading thread that faulted never finishes
         Sleep(20);
+    }
+}
+
+void LumoAppBase::ParkIfCrashing()
+{
+    if (!mCrashPark.load())
+        return;
+    mCrashParked = true;
+    for (;;)
+        pause(); // the crash handler ends the process
 }
 
 } // namespace Lumo

@@ -1,10 +1,18 @@
 #include "AppTestSupport.h"
 
+#include "app/CrashCatcher.h"
+#include "platform/ddraw.h"
+#include "support/DemoHarness.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
 #include <thread>
+#include <unistd.h>
 
 using namespace Lumo;
 
@@ -87,4 +95,128 @@ TEST(AppThreadsTest, CursorThreadRunsUntilShutdownWaitsForIt)
     app.mDemoPlaying = false;
     app.Shutdown();
     EXPECT_FALSE(app.mCursorThreadRunning);
+}
+
+namespace {
+
+// Records one routed value per update; its loading thread faults once the
+// main loop has run 50 updates.
+class FaultingLoader : public CountingApp {
+public:
+    std::atomic<int> mUpdatesRun{0};
+    void UpdateFrames() override
+    {
+        CountingApp::UpdateFrames();
+        bool odd = (mUpdateCount & 1) != 0;
+        RouteBoolThroughDemo(odd);
+        mUpdatesRun = mUpdateCount;
+    }
+    // Called by the crash thread once the main loop has stopped: it must stay
+    // stopped (a loop running on would write the stream being saved).
+    void CrashOccurred() override
+    {
+        int before = mUpdatesRun;
+        usleep(200000);
+        if (mUpdatesRun != before)
+            _exit(4);
+        CountingApp::CrashOccurred();
+    }
+    void LoadingThreadBody() override
+    {
+        while (mUpdatesRun < 50)
+            usleep(1000);
+        raise(SIGSEGV); // on this thread
+    }
+};
+
+// The child of the death test below: records while the loading thread faults.
+void RecordUntilTheLoadingThreadFaults(const std::string& folder, const std::string& demo)
+{
+    if (chdir(folder.c_str()) != 0)
+        std::exit(2);
+    CrashCatcher::Install();
+    ScopedManualClock clock(100000);
+    FaultingLoader app;
+    app.PrepareLoop();
+    app.mDemoFile = demo;
+    app.mDemoRecording = true;
+    app.StartLoadingThread();
+    for (int step = 0; step < 100000000; step++)
+        app.RunAppStep(nullptr); // stops here for good once the crash thread asks
+    std::exit(3);
+}
+
+} // namespace
+
+// A fault on the loading thread while the main loop records: the crash thread
+// stops the main loop at its next step before it finishes and writes the demo,
+// so the demo is whole and ends at the update where the loop stopped (and,
+// under ThreadSanitizer, the two threads never touch the stream together).
+TEST(AppThreadsTest, AFaultOffTheMainThreadStopsTheLoopBeforeTheDemoIsWritten)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child runs this test again from its start, in a fresh process: it
+    // takes the folder the parent made from the environment.
+    const char* kFolderVariable = "LUMO_TEST_FAULT_FOLDER";
+    std::unique_ptr<TempDir> made;
+    if (!std::getenv(kFolderVariable)) {
+        made.reset(new TempDir);
+        setenv(kFolderVariable, made->Path().c_str(), 1);
+    }
+    std::string folder = std::getenv(kFolderVariable);
+    std::string demo = folder + "/fault.dmo";
+    EXPECT_EXIT(RecordUntilTheLoadingThreadFaults(folder, demo), testing::KilledBySignal(SIGSEGV),
+                "An unexpected error has occured!");
+    unsetenv(kFolderVariable);
+    EXPECT_EQ(TempDir::ReadFile(folder + "/crash.txt").rfind("Exception: Access Violation", 0), 0u);
+
+    std::string bytes = TempDir::ReadFile(demo);
+    DemoFileContents contents;
+    std::string error;
+    ASSERT_TRUE(DecodeDemoFile((const uint8_t*)bytes.data(), bytes.size(), nullptr, &contents, &error)) << error;
+    std::vector<DemoRecordInfo> records = DemoHarness::ListRecords(demo);
+    int values = 0;
+    for (const DemoRecordInfo& record : records)
+        values += !record.mIsInput && record.mCommand == DEMO_DATA;
+    EXPECT_GE(values, 50);
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back().mCommand, DEMO_PADDING) << "the stream ends with the crash's padding record";
+    EXPECT_EQ(records.back().mUpdate, contents.mLength);
+}
+
+// The cursor thread reads the display's window and frame time, which a screen
+// mode switch changes on the main thread: under the display's lock.
+class CursorScreenApp : public CountingApp {
+public:
+    void ChangeScreenMode(bool windowed) override { LumoAppBase::ChangeScreenMode(windowed); }
+    using LumoAppBase::ChangeScreenMode;
+};
+
+class AppThreadsWindowTest : public MadeWindowAppTest<CursorScreenApp> {
+protected:
+    void PrepareDesktop() override
+    {
+        DDrawTestReset();
+        SetHeadlessDesktop(1024, 768);
+    }
+    void ClearDesktop() override
+    {
+        DDrawTestReset();
+        SetHeadlessDesktop(0, 0);
+    }
+};
+
+TEST_F(AppThreadsWindowTest, ScreenModeSwitchesWhileTheCursorThreadRuns)
+{
+    StartApp("LumoCursorSwitch");
+    mApp.StartCursorThread();
+    for (int i = 0; i < 6; i++) {
+        mApp.ChangeScreenMode(!mApp.mWindowed);
+        Steps(20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(mApp.mCursorThreadRunning);
+    EXPECT_TRUE(mApp.mWindowed);
+    mApp.Shutdown();
+    EXPECT_FALSE(mApp.mCursorThreadRunning);
 }

@@ -1,3 +1,5 @@
+#include "app/CrashCatcher.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,6 +25,10 @@ void RemoveScratchHome()
 
 int main(int argc, char** argv)
 {
+    // A test that faults with the crash catcher installed has this program run
+    // again as its crash window.
+    if (argc > 1 && std::string(argv[1]) == Lumo::kCrashWindowOption)
+        return Lumo::CrashCatcher::RunCrashWindowProcess();
     // Tests never need a display or a sound card.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -31,7 +37,10 @@ int main(int argc, char** argv)
     setenv("LUMO_SOURCE_DIR", LUMO_SOURCE_DIR_DEFAULT, 0);
     setenv("LUMO_BINARY_DIR", LUMO_BINARY_DIR_DEFAULT, 0);
     // Settings, saves and the registry go to a scratch home, never the user's.
-    if (mkdtemp(gScratchHome) != nullptr) {
+    // A death test's child, run as a fresh process, keeps its parent's (a child
+    // that dies of a signal could not remove one of its own).
+    if (std::getenv("LUMO_TEST_SCRATCH_HOME") == nullptr && mkdtemp(gScratchHome) != nullptr) {
+        setenv("LUMO_TEST_SCRATCH_HOME", gScratchHome, 1);
         gScratchOwner = getpid();
         std::atexit(RemoveScratchHome);
         const std::string home = gScratchHome;
