@@ -49,6 +49,8 @@ void GameApp::Shutdown()
     OpenUrlFile("survey.url");
     if (mPage && mPage->mCurPage >= 0 && mPage->mCurPage < kPageCapacity)
         mPages[mPage->mCurPage].mType = "none";
+    if (mQuest && mQuest->mVisible)
+        SaveGame();
     LumoAppBase::Shutdown();
 }
 

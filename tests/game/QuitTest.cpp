@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "app/Paths.h"
+
 using namespace Lumo;
 using namespace LumoTest;
 
@@ -113,6 +115,33 @@ TEST_F(QuitTest, YesOpensTheSurveyAndQuits)
     EXPECT_EQ(Book()->mUrls, std::vector<std::string>{"http://example.org/survey"});
     EXPECT_EQ(mApp->mPages[2].mType, "none");
     EXPECT_TRUE(mApp->mShutdown);
+}
+
+TEST_F(QuitTest, YesSavesOnlyWithAScene)
+{
+    StartLoaded();
+    mApp->mPlayerName = "Anna";
+    const std::string list = GetAppDataFolder() + "players.lst";
+    mApp->EraseFile(list);
+    AnswerExit(true);
+    mApp->Shutdown();
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    EXPECT_TRUE(mApp->mShutdown);
+    EXPECT_FALSE(mApp->FileExists(list));
+}
+
+TEST_F(QuitTest, YesInASceneSavesBeforeQuitting)
+{
+    StartLoaded();
+    mApp->mPlayerName = "Anna";
+    const std::string list = GetAppDataFolder() + "players.lst";
+    mApp->EraseFile(list);
+    mApp->Quest(0)->SetVisible(true);
+    AnswerExit(true);
+    mApp->Shutdown();
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    EXPECT_TRUE(mApp->mShutdown);
+    EXPECT_TRUE(mApp->FileExists(list));
 }
 
 TEST_F(QuitTest, InAScenePastTheDeskTheQuestionIsAboutTheStory)
