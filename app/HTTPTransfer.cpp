@@ -182,7 +182,8 @@ void HTTPTransfer::Work()
 {
     WSADATA data;
     WSAStartup(0x101, &data);
-    mIdleWaits = 0;
+    mStartTick = mLastProgressTick = GetTickCount();
+    mStatusSeen = false;
     int fd = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (fd < 0) {
         SetResult(HTTP_RESULT_SOCKET_ERROR);
@@ -209,10 +210,11 @@ void HTTPTransfer::Work()
         socket = 0;
     }
     WSACleanup();
+    // A connection that ended before any status line brought no reply at all.
     if (aborted)
         SetResult(HTTP_RESULT_ABORTED);
     else if (result == HTTP_RESULT_IN_PROGRESS)
-        result = HTTP_RESULT_DONE;
+        result = mStatusSeen ? HTTP_RESULT_DONE : HTTP_RESULT_SOCKET_ERROR;
     workerAlive = false;
     running = false;
 }
@@ -260,6 +262,11 @@ bool HTTPTransfer::WaitForSocket(bool reading)
         return false;
     }
     while (!stopRequested) {
+        DWORD now = GetTickCount();
+        if (now - mStartTick > kMaxTransferMs || now - mLastProgressTick > kMaxIdleMs) {
+            SetResult(HTTP_RESULT_SOCKET_ERROR);
+            return false;
+        }
         fd_set readSet, writeSet, errorSet;
         FD_ZERO(&readSet);
         FD_ZERO(&writeSet);
@@ -283,12 +290,8 @@ bool HTTPTransfer::WaitForSocket(bool reading)
             return false;
         }
         if (FD_ISSET(fd, &readSet) || FD_ISSET(fd, &writeSet)) {
-            mIdleWaits = 0;
+            mLastProgressTick = GetTickCount();
             return true;
-        }
-        if (++mIdleWaits > kMaxIdleWaits) {
-            SetResult(HTTP_RESULT_SOCKET_ERROR);
-            return false;
         }
     }
     return true;
@@ -343,6 +346,7 @@ void HTTPTransfer::Receive()
                 at = end + 2;
                 advanced = true;
                 if (StartsWith(line, "HTTP/1.")) {
+                    mStatusSeen = true;
                     std::string status = line.size() >= 12 ? line.substr(9, 3) : std::string();
                     if (status == "404")
                         SetResult(HTTP_RESULT_NOT_FOUND);
@@ -356,6 +360,8 @@ void HTTPTransfer::Receive()
                     remaining = contentLength > 0 ? static_cast<size_t>(contentLength) : 0;
                 } else if (line.empty()) {
                     headersDone = true;
+                    if (!mStatusSeen)
+                        SetResult(HTTP_RESULT_HTTP_ERROR); // headers without a status line: no HTTP reply
                 }
             }
         } else if (chunked) {

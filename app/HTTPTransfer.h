@@ -29,11 +29,12 @@ enum HTTPTransferResult {
 class HTTPTransfer {
 public:
     // Limits a hostile or stuck server cannot push past: the unparsed bytes held
-    // and the body kept, and how many 100 ms waits in a row may pass without a
-    // byte moving before the transfer fails as a socket error.
+    // and the body kept; how long no byte may move, and how long the whole
+    // transfer may take (ms of GetTickCount), before it fails as a socket error.
     static const size_t kMaxBufferedBytes = 1 << 20;
     static const size_t kMaxContentBytes = 16 << 20;
-    static const int kMaxIdleWaits = 300;
+    static const DWORD kMaxIdleMs = 30000;
+    static const DWORD kMaxTransferMs = 60000;
 
     int transferId;
     SOCKET socket = 0;
@@ -72,7 +73,9 @@ private:
     bool WaitForSocket(bool reading);
     bool ResolveAndConnect();
     void Receive();
-    int mIdleWaits = 0;
+    DWORD mStartTick = 0;
+    DWORD mLastProgressTick = 0;
+    bool mStatusSeen = false; // a status line came: the reply is an HTTP reply
 };
 
 // The process-wide transfer of the crash-report upload.

@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+
 namespace Lumo {
 
 namespace {
@@ -29,8 +31,8 @@ int BindLoopback(int& port)
 
 } // namespace
 
-OneShotServer::OneShotServer(std::string answer, bool keepOpen, bool sendAnswer)
-    : mAnswer(std::move(answer)), mKeepOpen(keepOpen), mSendAnswer(sendAnswer)
+OneShotServer::OneShotServer(std::string answer, bool keepOpen, bool sendAnswer, std::string trickle)
+    : mAnswer(std::move(answer)), mKeepOpen(keepOpen), mSendAnswer(sendAnswer), mTrickle(std::move(trickle))
 {
     mListener = BindLoopback(mPort);
     EXPECT_EQ(0, ::listen(mListener, 1));
@@ -81,6 +83,11 @@ void OneShotServer::Serve()
                 break;
             at += static_cast<size_t>(sent);
         }
+    }
+    if (mKeepOpen && !mTrickle.empty()) {
+        // Until the client closes: a send to a closed connection fails.
+        while (::send(c, mTrickle.data(), mTrickle.size(), MSG_NOSIGNAL) > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (mKeepOpen)
         while (::recv(c, piece, sizeof piece, 0) > 0) {

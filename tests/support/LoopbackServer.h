@@ -9,10 +9,12 @@ namespace Lumo {
 
 // Accepts one connection, reads the request (its head and, where it names a
 // Content-Length, its body), sends the answer, then either closes or keeps the
-// connection open until the client closes it (keepOpen).
+// connection open until the client closes it (keepOpen). With a trickle, an
+// open connection then gets those bytes again every few milliseconds.
 class OneShotServer {
 public:
-    explicit OneShotServer(std::string answer, bool keepOpen = false, bool sendAnswer = true);
+    explicit OneShotServer(std::string answer, bool keepOpen = false, bool sendAnswer = true,
+                           std::string trickle = std::string());
     ~OneShotServer();
     OneShotServer(const OneShotServer&) = delete;
     OneShotServer& operator=(const OneShotServer&) = delete;
@@ -30,6 +32,7 @@ private:
     std::string mAnswer;
     bool mKeepOpen;
     bool mSendAnswer;
+    std::string mTrickle;
     int mListener = -1;
     int mPort = 0;
     std::string mRequest;
