@@ -323,6 +323,44 @@ TEST_F(BookMenuTest, PlayFlipsToTheFirstUnfinishedQuestPageOrTheComicBeforeIt)
     }
 }
 
+TEST_F(BookMenuTest, OnTheSampleBookPlayReachesTheComicAndThenTheQuestPage)
+{
+    StartBook();
+    UseSampleBook();
+    const PageRecord* pages = mApp->mPages;
+    ASSERT_EQ(mApp->mPageCount, 5);
+    const char* types[] = {"Title", "Contents", "Comix", "Quest", "Credits"};
+    for (int i = 0; i < 5; i++)
+        ASSERT_EQ(pages[i].mType, types[i]) << i;
+    Page* page = Pg();
+    HoverAllMenuButtons();
+    page->ButtonClicked(9);
+    EXPECT_EQ(page->mJumpTarget, 2);
+    EXPECT_EQ(page->mFlipImages[0], pages[0].mFaceImage);
+    EXPECT_EQ(page->mFlipImages[page->mFlipLast], pages[2].mFaceImage);
+
+    // The flip lands (the turning is the update's); the comic plays and ends.
+    page->mCurPage = 2;
+    page->mTurnDir = 0;
+    page->mListJump = false;
+    page->ButtonClicked(3);
+    ASSERT_TRUE(page->mComicPlaying);
+    EXPECT_EQ(mApp->mUCD->mSceneName, pages[2].mDir);
+    mApp->mUCD->mState = "";
+    page->UpdateFinishedComic();
+    EXPECT_TRUE(pages[2].mDone);
+    EXPECT_TRUE(pages[3].mOpen);
+    EXPECT_EQ(page->mJumpTarget, 3);
+    EXPECT_EQ(page->mTurnDir, -1);
+
+    // On the quest page its scene loads into the first entry.
+    page->mCurPage = 3;
+    page->mTurnDir = 0;
+    page->ButtonClicked(3);
+    EXPECT_EQ(First()->CountCalls("LoadQuest " + pages[3].mDir), 1);
+    EXPECT_TRUE(First()->mVisible);
+}
+
 TEST_F(BookMenuTest, FlipListHoldsAtMostTheConfiguredCountAndNeverMoreThanTen)
 {
     StartBook();

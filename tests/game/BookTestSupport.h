@@ -159,6 +159,13 @@ protected:
             r.mDoneImage = Done(i);
         }
     }
+    // The sample's own page records, as the configuration gave them.
+    void UseSampleBook()
+    {
+        for (int i = 0; i < Lumo::kPageCapacity; i++)
+            mApp->mPages[i] = mSavedPages[i];
+        mApp->mPageCount = mSavedPageCount;
+    }
     Lumo::Image* Face(int i) { return mPictures[2 * i].get(); }
     Lumo::Image* Done(int i) { return mPictures[2 * i + 1].get(); }
 
