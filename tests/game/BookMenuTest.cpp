@@ -200,6 +200,23 @@ TEST_F(BookMenuTest, MenuButtonsActOnlyOnTheDeskAtRestWithThePointerOnThem)
     EXPECT_EQ(page->mListJump, false);
 }
 
+TEST_F(BookMenuTest, ClicksOnTheHitAreasReachThePageThroughTheManager)
+{
+    StartBook();
+    Page* page = Pg();
+    HoverAllMenuButtons();
+    ButtonWidget* play = page->mPlayButton;
+    Click(play->mX + play->mWidth / 2, play->mY + play->mHeight / 2);
+    EXPECT_EQ(page->mTurnDir, -1);
+    EXPECT_EQ(page->mJumpTarget, 2);
+
+    // Exit asks the game to quit; before any game is loaded it quits at once.
+    page->mTurnDir = 0;
+    ButtonWidget* exit = page->mExitButton;
+    Click(exit->mX + exit->mWidth / 2, exit->mY + exit->mHeight / 2);
+    EXPECT_TRUE(mApp->mShutdown);
+}
+
 TEST_F(BookMenuTest, OptionsAndExtrasOpenTheirDialogsAndWaitForThem)
 {
     StartBook();
