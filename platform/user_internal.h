@@ -138,6 +138,11 @@ RECT WorkArea();
 // Keeps the record in step when SDL reports the window moved. Lock held.
 void NoteSdlWindowMoved(UserWindow& w, int clientX, int clientY);
 
+// Open dialogs (platform/user_dialogs.cpp) are no windows of the table: their
+// client size and the moving of their controls.
+bool DialogClientRect(HWND dialog, RECT* rect);
+bool DialogMoveItem(HWND control, int x, int y, int width, int height);
+
 // Reads SDL's pending events (and the injected ones) into the input queue.
 void PumpInput();
 // Translates one SDL event for a target window (null: the event's own window).

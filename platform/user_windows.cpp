@@ -494,6 +494,8 @@ BOOL WINAPI SetWindowPos(HWND window, HWND, int x, int y, int width, int height,
 
 BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
 {
+    if (DialogMoveItem(window, x, y, width, height))
+        return TRUE;
     return SetWindowPos(window, nullptr, x, y, width, height,
                         SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
@@ -579,7 +581,9 @@ BOOL WINAPI GetClientRect(HWND window, LPRECT rect)
 {
     std::lock_guard<std::recursive_mutex> guard(User().lock);
     UserWindow* w = FindWindowRecord(window);
-    if (w == nullptr || rect == nullptr)
+    if (w == nullptr)
+        return DialogClientRect(window, rect) ? TRUE : FALSE;
+    if (rect == nullptr)
         return FALSE;
     *rect = RECT{0, 0, w->clientWidth, w->clientHeight};
     return TRUE;

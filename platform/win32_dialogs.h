@@ -3,19 +3,26 @@
 // then each item aligned to 4 bytes: DLGITEMTEMPLATE, class, title, creation
 // data; texts are 16-bit characters with a terminating zero).
 //
-// There is no native dialog here: the dialog and its controls (list box, edit
-// control, buttons) are kept in memory. DialogBoxIndirectParamA sends
-// WM_INITDIALOG, then hands the open dialog to the installed dialog driver (a
-// test, acting for the person at the keyboard); when no driver ends it, the
-// dialog is closed as with its close box (WM_CLOSE to the procedure, then
-// IDCANCEL if the procedure does not end it). Main thread only.
+// The dialog and its controls (list box, edit control, buttons) are kept in
+// memory and laid out in pixels from their dialog units and the dialog's font.
+// DialogBoxIndirectParamA sends WM_INITDIALOG, then hands the open dialog to
+// the installed dialog driver (a test, acting for the person at the keyboard)
+// or, in a session with a display, shows it in a window of its own until it
+// ends: a click on a button sends its WM_COMMAND (BN_CLICKED), a click picks a
+// list line and a double click (or Return in the list) sends LBN_DBLCLK, typed
+// text goes to the edit control, Return presses the default button, Escape and
+// the close box send WM_CLOSE. A dialog nothing ends (headless, no driver) is
+// closed as with its close box (WM_CLOSE to the procedure, then IDCANCEL if the
+// procedure does not end it). Main thread only.
 #pragma once
 
 #include "platform/gdi.h"
 #include "platform/win32_user.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #pragma pack(push, 2)
 struct DLGTEMPLATE {
@@ -62,7 +69,8 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define LBN_DBLCLK 2
 
 // Runs the dialog to its end; returns the value given to EndDialog, or -1 for
-// a template it cannot read.
+// a template it cannot read. GetClientRect of the dialog gives its client size
+// and MoveWindow of a control moves it.
 INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND owner,
                                        DLGPROC procedure, LPARAM initParam);
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result);
@@ -77,6 +85,9 @@ BOOL WINAPI SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
 // Called with each dialog once WM_INITDIALOG has run; null removes it.
 typedef std::function<void(HWND dialog)> DialogDriver;
 void SetDialogDriver(DialogDriver driver);
+// Shows dialogs without a driver in their window also under SDL's dummy video
+// driver, so that a test can feed the window SDL events.
+void ShowDialogWindowsHeadless(bool on);
 // Sends a message to the dialog's procedure, as the person's action would
 // (WM_COMMAND with a control's id and notification, WM_CLOSE...).
 INT_PTR SendDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -86,3 +97,15 @@ std::string GetDialogTitle(HWND dialog);
 std::string GetDialogFontFace(HWND dialog);
 int GetDialogFontPoints(HWND dialog);
 WORD GetDialogItemClass(HWND dialog, int id);
+// What a person does in the dialog's window, in its client pixels: a click
+// (clicks 2: a double click), a key (an SDL key code), typed text (UTF-8), the
+// wheel (notches, positive away from the user). The window of a session with a
+// display hands its input here.
+void DialogWindowClick(HWND dialog, int x, int y, int clicks);
+void DialogWindowKey(HWND dialog, int sdlKey);
+void DialogWindowText(HWND dialog, const char* utf8);
+void DialogWindowWheel(HWND dialog, int steps);
+// The dialog as its window shows it: the client size and 0xAARRGGBB pixels.
+bool DialogWindowPixels(HWND dialog, int* width, int* height, std::vector<uint32_t>* pixels);
+// A control's rectangle in the dialog's client pixels.
+RECT DialogItemRect(HWND dialog, int id);

@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <SDL.h>
 
 using namespace Lumo;
 
@@ -217,6 +221,181 @@ TEST_F(DemoToolsTest, AMarkerPassedWhileTheListIsOpenChangesNothing)
     EXPECT_EQ(mApp.ShowMarkerListDialog(), IDCANCEL); // still open after the double click: closed by its box
     EXPECT_EQ(result, 1);
     EXPECT_EQ(mApp.mDemoJumpTarget, 0);
+}
+
+// The marker list as the person watching uses its window: the list fills the
+// dialog less 10 pixels a side; a double click on a line jumps to its marker,
+// and so do the arrow keys and Return.
+TEST_F(DemoToolsTest, MarkerListWindowTakesClicksAndKeys)
+{
+    mApp.mDemoMarkers = {DemoMarker{"door", 100}, DemoMarker{"key", 4000}, DemoMarker{"exit", 9000}};
+    RECT client = {0, 0, 0, 0};
+    RECT list = {0, 0, 0, 0};
+    SetDialogDriver([&](HWND dialog) {
+        GetClientRect(dialog, &client);
+        list = DialogItemRect(dialog, 100);
+        int width = 0, height = 0;
+        std::vector<uint32_t> pixels;
+        ASSERT_TRUE(DialogWindowPixels(dialog, &width, &height, &pixels));
+        EXPECT_EQ(width, client.right);
+        EXPECT_EQ(height, client.bottom);
+        // The lines are drawn inside the list: dark text on its white ground.
+        int dark = 0;
+        for (int y = list.top; y < list.bottom; y++)
+            for (int x = list.left; x < list.right; x++)
+                dark += (pixels[(size_t)y * width + x] & 0xFF) < 0x80;
+        EXPECT_GT(dark, 20);
+        DialogWindowClick(dialog, list.left + 20, list.top + 3, 1); // picks "door"
+        EXPECT_EQ(SendDlgItemMessageA(dialog, 100, LB_GETCURSEL, 0, 0), 0);
+        DialogWindowKey(dialog, SDLK_DOWN);
+        DialogWindowKey(dialog, SDLK_RETURN); // chooses "key"
+    });
+    EXPECT_EQ(mApp.ShowMarkerListDialog(), IDOK);
+    EXPECT_GT(client.right, 100);
+    EXPECT_EQ(list.left, 10);
+    EXPECT_EQ(list.top, 10);
+    EXPECT_EQ(list.right, client.right - 10);
+    EXPECT_EQ(list.bottom, client.bottom - 10);
+    EXPECT_EQ(mApp.mDemoJumpTarget, 4000);
+
+    // A double click on the third line.
+    SetDialogDriver([&](HWND dialog) {
+        RECT r = DialogItemRect(dialog, 100);
+        int lineHeight = 0;
+        for (int y = r.top + 1; y < r.bottom && lineHeight == 0; y++) {
+            DialogWindowClick(dialog, r.left + 5, y, 1);
+            if (SendDlgItemMessageA(dialog, 100, LB_GETCURSEL, 0, 0) == 1)
+                lineHeight = y - r.top - 1;
+        }
+        ASSERT_GT(lineHeight, 0);
+        DialogWindowClick(dialog, r.left + 5, r.top + 1 + 2 * lineHeight + 1, 2);
+    });
+    EXPECT_EQ(mApp.ShowMarkerListDialog(), IDOK);
+    EXPECT_EQ(mApp.mDemoJumpTarget, 9000);
+
+    // Escape closes it and changes nothing.
+    mApp.mDemoJumpTarget = 0;
+    SetDialogDriver([&](HWND dialog) { DialogWindowKey(dialog, SDLK_ESCAPE); });
+    EXPECT_EQ(mApp.ShowMarkerListDialog(), IDCANCEL);
+    EXPECT_EQ(mApp.mDemoJumpTarget, 0);
+}
+
+// The jump dialog as the person uses its window: the entry offered last is
+// selected, so typing replaces it; Return presses "Ok", a click on "Cancel"
+// changes nothing.
+TEST_F(DemoToolsTest, JumpToTimeWindowTakesTypingAndButtons)
+{
+    TempDir config;
+    ScopedEnv configHome("XDG_CONFIG_HOME", config.Path());
+    mApp.mRegistryKey = "Lumo\\DemoToolsWindow";
+    mApp.mDemoPlaying = false;
+    mApp.RegistryWriteInteger("MusicVolume", 50);
+    mApp.WriteDemoJumpTime("0:45");
+    mApp.mDemoPlaying = true;
+
+    SetDialogDriver([&](HWND dialog) {
+        DialogWindowText(dialog, "2");
+        DialogWindowText(dialog, ":");
+        DialogWindowText(dialog, "09");
+        DialogWindowKey(dialog, SDLK_BACKSPACE); // "2:0"
+        DialogWindowText(dialog, "0");
+        char text[64] = {};
+        GetDlgItemTextA(dialog, 100, text, sizeof(text));
+        EXPECT_STREQ(text, "2:00");
+        DialogWindowKey(dialog, SDLK_RETURN);
+    });
+    EXPECT_EQ(mApp.ShowJumpToTimeDialog(), IDOK);
+    EXPECT_EQ(mApp.mDemoJumpTarget, 10000 - 121 * 100);
+    EXPECT_EQ(mApp.ReadDemoJumpTime(), "2:00");
+
+    mApp.mDemoJumpTarget = 0;
+    SetDialogDriver([&](HWND dialog) {
+        RECT cancel = DialogItemRect(dialog, IDCANCEL);
+        DialogWindowText(dialog, "9");
+        DialogWindowClick(dialog, (cancel.left + cancel.right) / 2, (cancel.top + cancel.bottom) / 2, 1);
+    });
+    EXPECT_EQ(mApp.ShowJumpToTimeDialog(), IDCANCEL);
+    EXPECT_EQ(mApp.mDemoJumpTarget, 0);
+    EXPECT_EQ(mApp.ReadDemoJumpTime(), "2:00");
+}
+
+namespace {
+
+// The id SDL gives the next window it makes (ids count up).
+Uint32 NextWindowId()
+{
+    SDL_Window* probe = SDL_CreateWindow("probe", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    Uint32 id = probe ? SDL_GetWindowID(probe) + 1 : 0;
+    if (probe)
+        SDL_DestroyWindow(probe);
+    return id;
+}
+
+void PushClick(Uint32 window, int x, int y, int clicks)
+{
+    SDL_Event e = {};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = window;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.clicks = (Uint8)clicks;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+void PushKey(Uint32 window, SDL_Keycode key)
+{
+    SDL_Event e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = window;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+void PushText(Uint32 window, const char* text)
+{
+    SDL_Event e = {};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = window;
+    std::strncpy(e.text.text, text, sizeof(e.text.text) - 1);
+    SDL_PushEvent(&e);
+}
+
+} // namespace
+
+// Without a test driving them, the dialogs run in a window of their own (here
+// under SDL's dummy video driver) that takes the person's clicks, keys and
+// typing as SDL events, and drops what is meant for other windows.
+TEST_F(DemoToolsTest, DialogsRunInAWindowOfTheirOwn)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    ShowDialogWindowsHeadless(true);
+    mApp.mDemoMarkers = {DemoMarker{"door", 100}, DemoMarker{"key", 4000}};
+    Uint32 window = NextWindowId();
+    PushKey(window + 100, SDLK_ESCAPE); // another window's key: not the dialog's
+    PushClick(window, 20, 13, 1);       // the first line
+    PushKey(window, SDLK_DOWN);
+    PushKey(window, SDLK_RETURN);       // chooses "key"
+    EXPECT_EQ(mApp.ShowMarkerListDialog(), IDOK);
+    EXPECT_EQ(mApp.mDemoJumpTarget, 4000);
+
+    mApp.mDemoJumpTarget = 0;
+    window = NextWindowId();
+    PushText(window, "1:00");
+    PushKey(window, SDLK_RETURN);
+    EXPECT_EQ(mApp.ShowJumpToTimeDialog(), IDOK);
+    EXPECT_EQ(mApp.mDemoJumpTarget, 10000 - 61 * 100);
+
+    window = NextWindowId();
+    SDL_Event close = {};
+    close.type = SDL_WINDOWEVENT;
+    close.window.windowID = window;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&close);
+    EXPECT_EQ(mApp.ShowMarkerListDialog(), IDCANCEL);
+    ShowDialogWindowsHeadless(false);
 }
 
 TEST_F(DemoToolsTest, JumpToTimeTargetsTheTimeAndOffersItAgainInALaterRun)
