@@ -8,7 +8,9 @@
 // (QuestTables.cpp), names and lookups (QuestNames.cpp), messages, notes and
 // saves (QuestMessages.cpp), conditions and error boxes (QuestConditions.cpp),
 // the lifecycle (QuestLifecycle.cpp), sounds (QuestSounds.cpp), statements
-// (QuestExecute.cpp) and input (QuestInput.cpp).
+// (QuestExecute.cpp) and input (QuestInput.cpp). The script machinery lives in
+// script/ (files and the preprocessor, the runner, statement words and their
+// arguments) and the command words in commands/, one file per family.
 #pragma once
 
 #include <list>
@@ -26,6 +28,7 @@
 
 namespace Lumo {
 
+class Buffer;
 class KeLoEvaluator;
 class c_MgLogicBase;
 
@@ -68,11 +71,13 @@ public:
     std::map<std::string, int> mLabels;
     std::map<int, int> mBlockPartners;
     int mStatementStart = 0;
-    int mJumpPosition = 0;
+    int mJumpPosition = -1;
     std::list<int> mReturnStack;
     bool mForContinue = false;
     int mMouseX = 0;
     int mMouseY = 0;
+    int mDragX = 0; // the last position given to MouseDrag: the argument words "x" and "y"
+    int mDragY = 0;
     std::string mWords[kQuestWordCapacity];
     std::string mScript;
     std::string mSkipOpener;
@@ -83,6 +88,20 @@ public:
     std::string mCurLine;
     std::string mCurFile;
     int mConditionJoin = 0; // 0 none, 1 "and", 2 "or"
+    // The statement Execute runs is the runner's own, at mStatementStart of
+    // mScript; block words jump only then.
+    bool mInScriptStatement = false;
+    bool mRunnerCall = false;     // set by the runner just before it calls Execute
+    int mRunDepth = 0;            // nested walks of the runner (for_each bodies)
+    int mRunStatements = 0;       // statements the current run has handed to Execute
+    bool mRunStopped = false;     // the current run must end (statement limit)
+    // Includes of the file being loaded.
+    int mIncludeDepth = 0;
+    int mIncludeCount = 0;
+    bool mIncludeLimitReported = false;
+    bool mPreprocessFailed = false; // a fatal error stopped the preprocessing
+    char mCursorLetter = ' ';     // 'l' loupe, 'f' finger, 'n' none
+    QuestObject* mTutorialAnchor = nullptr; // the scene object the tutorial tip belongs to
     std::list<DelayedStatement> mDelayed;
     int mCommandCounts[kQuestCommandSlots] = {};
     c_MgLogicBase* mMgLogic = nullptr;
@@ -147,6 +166,34 @@ public:
     void FatalError(const std::string& message);
     bool CheckParamCount(int found, int min, int max);
 
+    // Script files. Loads the file (or its scrambled ".scx" twin) into mScript
+    // as the current script; false when neither exists.
+    bool LoadScriptFile(const std::string& name);
+    // Puts the file's statements, line tags and postfix expressions into the
+    // emptied target (the "Error loading" box and an empty target when neither
+    // the file nor its twin exists: false); the outermost call
+    // (LoadScriptFile's) then rebuilds the labels and block partners of mScript.
+    bool Preprocess(const std::string& name, std::string& target, bool outermost);
+    void LoadDialogsInfo(const std::string& name);
+    // Appends the line's bracketed text, brackets included.
+    static void KeepBracketed(std::string& target, const std::string& line);
+
+    // The runner. Process runs mScript from its start; RunFrom runs from the
+    // position up to and including the next "endfe" statement, false when the
+    // run must stop (a statement ended it, the script was emptied or replaced,
+    // or the statement limit was reached).
+    void Process();
+    bool RunFrom(int position);
+
+    // Statement arguments. Each output starts at 0 (false) and keeps that on
+    // an error the resolver reports.
+    void GetIntParam(const std::string& word, int& out);
+    void GetDoubleParam(const std::string& word, double& out);
+    void GetBoolParam(const std::string& word, bool& out);
+    // The record find_obj gives for the word (the placeholders for a name
+    // that names nothing); never null.
+    QuestObject* FindObjRecord(const std::string& word);
+
     // Lifecycle.
     void Reset() override;
     bool LoadQuest(QuestBase* previous, const std::string& folder) override;
@@ -167,6 +214,17 @@ public:
     void ReleaseObjectParticles();
 
 private:
+    // The preprocessor's steps (script/ScriptFiles.cpp).
+    void PreprocessText(Buffer& source, const std::string& shownName, std::string& target);
+    void IncludeFile(const std::string& line, int lineNumber, const std::string& includer, std::string& target);
+    bool ReadScript(const std::string& name, Buffer& out, std::string& shownName);
+    void RebuildLabels();
+    void RebuildBlockPartners();
+    void PreprocessFatal(const std::string& message);
+    // The runner's walk (script/ScriptRunner.cpp).
+    enum class WalkEnd { End, Stopped, Endfe };
+    WalkEnd Walk(int position, bool untilEndfe);
+
     QuestBitmap* AddBitmap(const std::string& fullName, bool fullAlphaTexture);
     void LogCommandCounts();
 };

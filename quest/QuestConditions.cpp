@@ -29,7 +29,8 @@ bool Quest::CheckCondition(const std::string& word)
 {
     if (!word.empty() && word[0] == '{') {
         std::string inner = word.size() >= 2 ? word.substr(1, word.size() - 2) : std::string();
-        return std::fabs(mEvaluator->Evaluate(inner)) >= 0.0001;
+        // The threshold in single precision, as the value is: {0.0001} holds.
+        return std::fabs(mEvaluator->Evaluate(inner)) >= 0.0001f;
     }
     if (word == "and") {
         mConditionJoin = 1;

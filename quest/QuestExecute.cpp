@@ -1,12 +1,140 @@
-// Running one statement.
+// Running one statement: its words, the block skip, the expansion of brace
+// groups inside words, the line tags, and the dispatch to its command.
 #include "quest/Quest.h"
+
+#include "app/Common.h"
+#include "app/Profiler.h"
+#include "quest/commands/CommandTable.h"
+#include "quest/script/StatementWords.h"
 
 namespace Lumo {
 
-bool Quest::Execute(const std::string&)
+namespace {
+
+// The characters the tokenizer treats one by one: separators (the double
+// quote among them), braces, and the ones it replaces.
+bool IsTokenizerSpecial(char ch)
 {
+    return IsStatementSeparator(ch) || ch == '{' || ch == '}' || ch == '`' || ch == '~' || ch == '?';
+}
+
+// Puts a flag back on every way out of a scope.
+class FlagRestore {
+public:
+    FlagRestore(bool& flag, bool value) : mFlag(flag), mSaved(flag) { flag = value; }
+    ~FlagRestore() { mFlag = mSaved; }
+    FlagRestore(const FlagRestore&) = delete;
+    FlagRestore& operator=(const FlagRestore&) = delete;
+
+private:
+    bool& mFlag;
+    bool mSaved;
+};
+
+} // namespace
+
+bool Quest::Execute(const std::string& statement)
+{
+    ProfilerBeginSection("Quest::Execute");
+    PerfSectionGuard section("Quest::Execute");
+    // Only the runner's own statement sits at mStatementStart; statements that
+    // commands run inside it do not.
+    FlagRestore inScript(mInScriptStatement, mRunnerCall);
+    mRunnerCall = false;
+
+    // While a label is searched only labels are looked at.
+    if (!mSkipTarget.empty() && mSkipTarget[0] == '@' && (statement.empty() || statement[0] != '@'))
+        return true;
+
     mObjectNamed = false;
-    return true;
+    bool skipping = !mSkipTarget.empty();
+    std::string* word = &mWords[0];
+    word->clear();
+    int count = 0;
+    bool inQuotes = false;
+    bool afterSeparator = false;
+    int depth = 0;
+    const char* text = statement.data();
+    size_t length = statement.size();
+    for (size_t i = 0; i < length;) {
+        // Runs of plain characters are copied whole.
+        if (!IsTokenizerSpecial(text[i])) {
+            size_t end = i + 1;
+            while (end < length && !IsTokenizerSpecial(text[end]))
+                end++;
+            word->append(text + i, end - i);
+            afterSeparator = false;
+            i = end;
+            continue;
+        }
+        char ch = text[i++];
+        if (ch == '"')
+            inQuotes = !inQuotes;
+        else if (ch == '{')
+            depth++;
+        else if (ch == '}')
+            depth--;
+        if (IsStatementSeparator(ch) && !inQuotes && depth == 0) {
+            if (afterSeparator)
+                continue;
+            count++;
+            // A skipped statement needs its first word only.
+            if (skipping)
+                break;
+            if (count >= kQuestWordCapacity) {
+                ScriptError(FormatString("A statement has at most %d words: [%s]", kQuestWordCapacity,
+                                         statement.c_str()));
+                return true;
+            }
+            word = &mWords[count];
+            word->clear();
+            afterSeparator = true;
+            continue;
+        }
+        if (ch == '"')
+            continue;
+        if (ch == '`' || ch == '~')
+            *word += '\n';
+        else if (ch == '?')
+            *word += mQuery;
+        else
+            *word += ch;
+        afterSeparator = false;
+    }
+    if (!skipping || count == 0)
+        count++;
+
+    if (skipping) {
+        if (mWords[0] == mSkipOpener) {
+            mSkipDepth++;
+        } else if (mWords[0] == mSkipTarget) {
+            if (mSkipDepth > 0)
+                mSkipDepth--;
+            else
+                mSkipTarget.clear();
+        }
+        return true;
+    }
+
+    for (int k = 0; k < count; k++) {
+        std::string& w = mWords[k];
+        if (k >= 1 && IsRepeatWord(mWords[0]))
+            break;
+        if (w.find('{') == std::string::npos)
+            continue;
+        // A whole-word expression is left to the argument resolvers, so that
+        // a double keeps its fraction.
+        if (w.front() == '{' && w.back() == '}')
+            continue;
+        ExpandBracedWord(*mEvaluator, w);
+    }
+
+    if (mWords[0] == "c_ln") {
+        mCurLine = count > 1 ? mWords[1] : std::string();
+        mCurFile = count > 2 ? mWords[2] : std::string();
+        return true;
+    }
+    return DispatchStatement(*this, count);
 }
 
 } // namespace Lumo

@@ -1,15 +1,60 @@
 // Taking the quest through a scene: reset, load, unload.
 #include "quest/Quest.h"
 
+#include "game/GameApp.h"
+#include "game/book/Page.h"
+
 namespace Lumo {
 
 void Quest::Reset() {}
 
 bool Quest::LoadQuest(QuestBase* previous, const std::string& folder)
 {
-    mPrevQuest = previous;
     mFolder = folder;
-    return false;
+    mObjectCount = 0;
+    mObjectNames.clear();
+    MakeObject(nullptr, "NULL_OBJ", false, false);
+    for (int i = 0; i < mInventoryCount; i++)
+        mInventoryList[i] = nullptr;
+    mInventoryCount = 0;
+    mHintAvailability = -1;
+    mPrevQuest = previous;
+    mMainBoardMade = false;
+
+    if (previous) {
+        CopyNotesTo(previous, this);
+    } else {
+        for (int i = 0; i < mNoteCount && i < kQuestNoteCapacity; i++)
+            mNotes[i].clear();
+        mNoteCount = 0;
+    }
+    mListNames.clear();
+    mListCount = 1;
+    LoadDialogsInfo(folder + "dialogs.info");
+    mCursorLetter = 'l';
+
+    // The common script, then the folder's start-up scripts, each run to its end.
+    const std::string& common = mApp->mLocalName;
+    if (mApp->FileExists(common + ".scr") || mApp->FileExists(common + ".scx")) {
+        LoadScriptFile(common + ".scr");
+        Process();
+    }
+    bool found = LoadScriptFile(folder + "init.scr");
+    Process();
+    CheckDuplicateNames();
+    if (mApp->FileExists(folder + "local.scr") || mApp->FileExists(folder + "local.scx")) {
+        LoadScriptFile(folder + "local.scr");
+        Process();
+    }
+    // The frame update runs the main script.
+    found = LoadScriptFile(folder + "game.scr") || found;
+
+    // The page covers the scene until it is ready.
+    if (Page* page = mApp->mPage)
+        page->mFadeBlur = 1.0f;
+    mTutorialAnchor = GetObjectRecord("_TUT_DLG");
+    // A folder with neither script is no quest (a wrong switch or page).
+    return found;
 }
 
 void Quest::ResetPending() {}

@@ -9,6 +9,11 @@ void KeLoEvaluator::Reset(Quest* quest)
     mQuest = quest;
 }
 
+std::string KeLoEvaluator::ToPostfix(const std::string& text)
+{
+    return text;
+}
+
 float KeLoEvaluator::Evaluate(const std::string&)
 {
     return 0.0f;

@@ -15,6 +15,9 @@ public:
 
     // Remembers the quest and forgets the variables and user functions.
     void Reset(Quest* quest);
+    // The postfix form of one brace group's text (without its braces), as the
+    // preprocessor stores it between the braces.
+    std::string ToPostfix(const std::string& text);
     // The value of a postfix text as the preprocessor stores it, in single
     // precision; 0 when the stack holds no value.
     float Evaluate(const std::string& text);

@@ -92,6 +92,25 @@ bool QuestFixture::Exec(const std::string& statement)
     return mQuest->Execute(statement);
 }
 
+void QuestFixture::LoadScript(const std::string& source, const std::string& name)
+{
+    WriteQuestFile(name, source);
+    mQuest->LoadScriptFile(std::string(kFolder) + name);
+}
+
+void QuestFixture::RunScript(const std::string& source)
+{
+    LoadScript(source);
+    mQuest->Process();
+}
+
+std::vector<std::string> QuestFixture::TakePosted()
+{
+    std::vector<std::string> posted;
+    posted.swap(mQuest->mPosted);
+    return posted;
+}
+
 void QuestFixture::Step(int n)
 {
     for (int i = 0; i < n; i++)

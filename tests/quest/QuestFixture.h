@@ -80,6 +80,13 @@ protected:
     bool LoadScripts(const std::map<std::string, std::string>& files);
     // One statement, as program code runs it.
     bool Exec(const std::string& statement);
+    // Writes the source as the quest folder's file and loads it as the
+    // current script (as LoadQuest loads each script).
+    void LoadScript(const std::string& source, const std::string& name = "test.scr");
+    // Loads the source and runs it once from the top.
+    void RunScript(const std::string& source);
+    // The messages posted since the last call, in order.
+    std::vector<std::string> TakePosted();
     // n frames of one update tick each.
     void Step(int n = 1);
 

@@ -1,0 +1,124 @@
+// The script machinery of a quest: one run of a preprocessed 2,000-statement
+// script (target 1 ms) and preprocessing a 5,000-line script with an include
+// and brace expressions (target 20 ms), one core.
+#include "game/GameApp.h"
+#include "platform/input_inject.h"
+#include "quest/Quest.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+class BenchGame : public Lumo::GameApp {
+public:
+    bool HandleChangeDir(const char*) override { return true; }
+    Lumo::QuestBase* CreateQuest(int index) override { return new Lumo::Quest(this, index); }
+};
+
+// A game object with the real quest in a private working folder; the script
+// files go to its quest folder "quests/bench/".
+class Scene {
+public:
+    Scene()
+    {
+        mWork = std::filesystem::temp_directory_path() / ("lumo-quest-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(mWork / "quests" / "bench");
+        mOld = std::filesystem::current_path().string();
+        std::filesystem::current_path(mWork);
+        setenv("XDG_DATA_HOME", mWork.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", mWork.c_str(), 1);
+        // A box would stop the measurement: any error fails the run instead.
+        SetMessageBoxAnswerer([this](const std::string& text, const std::string&, UINT) {
+            mError = text;
+            return IDOK;
+        });
+        mGame = new BenchGame();
+        mQuest = static_cast<Lumo::Quest*>(mGame->CreateQuest(0));
+        mGame->mQuests[0] = mQuest;
+        mGame->mQuest = mQuest;
+        mQuest->mFolder = "quests/bench/";
+    }
+    ~Scene()
+    {
+        delete mGame;
+        SetMessageBoxAnswerer(nullptr);
+        std::filesystem::current_path(mOld);
+        std::filesystem::remove_all(mWork);
+    }
+    void Write(const std::string& name, const std::string& text)
+    {
+        std::ofstream(mWork / "quests" / "bench" / name, std::ios::binary) << text;
+    }
+
+    std::filesystem::path mWork;
+    std::string mOld;
+    BenchGame* mGame = nullptr;
+    Lumo::Quest* mQuest = nullptr;
+    std::string mError;
+};
+
+// Statements as a scene script has them: condition blocks over notes and
+// messages, posts, notes, a once block and a subroutine called now and then.
+std::string SceneScript(int statements)
+{
+    std::string text = "A scene script.\n[sub]\n[@found]\n[note found]\n[return]\n[once]\n[post entered]\n[endo]\n";
+    int count = 8;
+    for (int i = 0; count < statements; i++) {
+        std::string n = std::to_string(i % 40);
+        if (i % 10 == 9) {
+            text += "[if box" + n + "_is_clicked or not_seen][gosub @found][endif]\n";
+            count += 3;
+        } else {
+            text += "Object " + n + ": [if door_open and not_box" + n + "_found][post tick][endif] [note seen]\n";
+            count += 4;
+        }
+    }
+    return text;
+}
+
+void ScriptRun(benchmark::State& state)
+{
+    Scene scene;
+    scene.Write("game.scr", SceneScript(2000));
+    scene.mQuest->LoadScriptFile("quests/bench/game.scr");
+    scene.mQuest->AddNote("door_open");
+    for (auto _ : state)
+        scene.mQuest->Process();
+    if (!scene.mError.empty())
+        state.SkipWithError(scene.mError.c_str());
+}
+BENCHMARK(ScriptRun)->Unit(benchmark::kMillisecond);
+
+void ScriptPreprocess(benchmark::State& state)
+{
+    Scene scene;
+    std::string text = "#include \"routines.inc\"\n";
+    for (int line = 1; line < 5000; line++) {
+        std::string n = std::to_string(line % 100);
+        switch (line % 5) {
+        case 0: text += "Step " + n + " of the puzzle.\n"; break;
+        case 1: text += "[if {step_" + n + " >= 3 and door_x < 400} and not_done_" + n + "]\n"; break;
+        case 2: text += "[let {step_" + n + " = step_" + n + " + 1}] [post moved_" + n + "]\n"; break;
+        case 3: text += "[note done_" + n + "] some words after the statement\n"; break;
+        default: text += "[endif]\n"; break;
+        }
+    }
+    scene.Write("game.scr", text);
+    scene.Write("routines.inc", "[sub]\n[@r]\n[post r]\n[return]\n");
+    for (auto _ : state)
+        scene.mQuest->LoadScriptFile("quests/bench/game.scr");
+    if (!scene.mError.empty())
+        state.SkipWithError(scene.mError.c_str());
+}
+BENCHMARK(ScriptPreprocess)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

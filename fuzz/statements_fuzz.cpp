@@ -1,0 +1,55 @@
+// Any bytes as statements, one per line, run through Quest::Execute as
+// program code runs them, on a quest that holds a few objects, notes and a
+// small loaded script (so block words find partners for some positions).
+// The first byte chooses which error boxes are cancelled; shutdown requests
+// and links are recorded, never acted on.
+#include "support/FuzzQuest.h"
+
+#include <algorithm>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 1 << 14)
+        return 0;
+    FuzzQuest::World& world = FuzzQuest::Get();
+    Lumo::Quest& quest = *world.mQuest;
+    world.mAnswers = size > 0 ? data[0] : 0;
+
+    static const char kScript[] = "[if a]\n[while b][endw]\n[once]\n[endo]\n[sub][@s][return]\n[post x]\n";
+    FuzzQuest::WriteFile("quests/fuzz/base.scr", reinterpret_cast<const uint8_t*>(kScript), sizeof kScript - 1);
+    // Endless loops are cut by the run's statement limit; keep a fuzz run short.
+    quest.LoadScriptFile("quests/fuzz/base.scr");
+    quest.mMessageCount = 0;
+    quest.mNoteCount = 0;
+    world.mApp->mSaveCount = 0;
+    if (quest.mObjectCount < 4)
+        for (const char* name : {"door", "key", "box"})
+            quest.MakeObject(nullptr, name, false, false);
+    quest.AddNote("a");
+    quest.mQuery = "?";
+    quest.mQueryStack.clear();
+    quest.mSkipTarget.clear();
+    quest.mSkipDepth = 0;
+
+    size_t start = 0;
+    for (size_t i = 0; i <= size; i++) {
+        if (i < size && data[i] != '\n')
+            continue;
+        std::string statement(reinterpret_cast<const char*>(data) + start, i - start);
+        start = i + 1;
+        // Some statements stand at a statement position of the script, as the
+        // runner would run them.
+        if (!quest.mScript.empty() && !statement.empty()) {
+            quest.mStatementStart = (unsigned char)statement[0] % int(quest.mScript.size());
+            quest.mRunnerCall = statement[0] & 1;
+        }
+        quest.Execute(statement);
+        if (quest.mMessageCount > Lumo::kQuestMessageCapacity || quest.mNoteCount > Lumo::kQuestNoteCapacity ||
+            world.mApp->mSaveCount > Lumo::kSaveCapacity)
+            abort();
+        if (quest.mJumpPosition >= 0 && quest.mJumpPosition > int(quest.mScript.size()))
+            abort();
+        quest.mJumpPosition = -1;
+    }
+    return 0;
+}

@@ -1,0 +1,82 @@
+// One game object with the real quest for the quest fuzz targets, made once
+// per process in a private working folder that holds the quest folder
+// "quests/fuzz/". Message boxes are answered from a pattern the target sets
+// and counted; a quit request and links are recorded instead of acted on.
+#pragma once
+
+#include "game/GameApp.h"
+#include "platform/input_inject.h"
+#include "quest/Quest.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace FuzzQuest {
+
+class App : public Lumo::GameApp {
+public:
+    int mShutdowns = 0;
+    int mLinks = 0;
+    Lumo::QuestBase* CreateQuest(int index) override { return new Lumo::Quest(this, index); }
+    bool HandleChangeDir(const char*) override { return true; }
+    void Shutdown() override { mShutdowns++; }
+    bool OpenURL(const std::string&, bool) override
+    {
+        mLinks++;
+        return true;
+    }
+};
+
+struct World {
+    std::string mFolder;
+    App* mApp = nullptr;
+    Lumo::Quest* mQuest = nullptr;
+    int mBoxes = 0;
+    uint32_t mAnswers = 0; // bit i set: the i-th box (mod 32) is cancelled
+};
+
+inline World& Get()
+{
+    static World* world = [] {
+        World* w = new World();
+        char name[] = "/tmp/quest_fuzz_XXXXXX";
+        if (!mkdtemp(name))
+            abort();
+        w->mFolder = name;
+        atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(Get().mFolder, ignored);
+        });
+        std::filesystem::create_directories(w->mFolder + "/quests/fuzz");
+        setenv("XDG_DATA_HOME", (w->mFolder + "/data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (w->mFolder + "/config").c_str(), 1);
+        std::filesystem::current_path(w->mFolder);
+        SetMessageBoxAnswerer([w](const std::string&, const std::string&, UINT) {
+            int bit = w->mBoxes++ % 32;
+            return (w->mAnswers >> bit) & 1 ? IDCANCEL : IDOK;
+        });
+        w->mApp = new App();
+        w->mQuest = static_cast<Lumo::Quest*>(w->mApp->CreateQuest(0));
+        w->mApp->mQuests[0] = w->mQuest;
+        w->mApp->mQuest = w->mQuest;
+        w->mQuest->mFolder = "quests/fuzz/";
+        return w;
+    }();
+    return *world;
+}
+
+inline void WriteFile(const std::string& relative, const uint8_t* data, size_t size)
+{
+    FILE* file = fopen((Get().mFolder + "/" + relative).c_str(), "wb");
+    if (!file)
+        abort();
+    if (size > 0 && fwrite(data, 1, size, file) != size)
+        abort();
+    fclose(file);
+}
+
+} // namespace FuzzQuest

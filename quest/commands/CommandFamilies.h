@@ -1,0 +1,14 @@
+// The families of command words, one file of this folder each. A new family
+// declares its function here and adds it to the list in CommandTable.cpp.
+#pragma once
+
+#include "quest/commands/CommandTable.h"
+
+namespace Lumo {
+
+// Blocks, jumps and the query string (FlowCommands.cpp).
+CommandFamily FlowCommands();
+// Assignments, messages, notes and saves (StateCommands.cpp).
+CommandFamily StateCommands();
+
+} // namespace Lumo

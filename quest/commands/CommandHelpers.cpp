@@ -1,0 +1,92 @@
+#include "quest/commands/CommandHelpers.h"
+
+#include "app/Common.h"
+#include "quest/Quest.h"
+
+#include <climits>
+#include <cmath>
+
+namespace Lumo {
+
+int TruncateToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= double(INT_MAX))
+        return INT_MAX;
+    if (value <= double(INT_MIN))
+        return INT_MIN;
+    return int(value);
+}
+
+int RoundToInt(double value)
+{
+    return TruncateToInt(std::nearbyint(value));
+}
+
+double ClampDouble(double value, double low, double high)
+{
+    if (value < low)
+        return low;
+    if (value > high)
+        return high;
+    return value;
+}
+
+std::string FormatTwoDigits(int n)
+{
+    return FormatString(n < 10 ? "0%d" : "%d", n);
+}
+
+std::string FormatLastTwoDigits(unsigned n)
+{
+    return FormatString("%d%d", int(n / 10 % 10), int(n % 10));
+}
+
+bool IsStringVariableName(const std::string& word)
+{
+    return !word.empty() && word[0] == '$';
+}
+
+bool CheckConditionChain(Quest& quest, int first, int count, const char* missingJoin, bool shortCircuit)
+{
+    quest.mConditionJoin = 0;
+    if (first >= count)
+        return false;
+    bool value = quest.CheckCondition(quest.mWords[first]);
+    for (int k = first + 1; k < count; k++) {
+        bool next = quest.CheckCondition(quest.mWords[k]);
+        if (shortCircuit && !value && quest.mConditionJoin == 1)
+            return false;
+        if (quest.mConditionJoin == 1)
+            value = value && next;
+        else if (quest.mConditionJoin == 2)
+            value = value || next;
+        else
+            quest.ScriptError(missingJoin);
+    }
+    return value;
+}
+
+QuestObject* Quest::FindObjRecord(const std::string& word)
+{
+    int slot = find_obj(word);
+    if (slot < 0 || slot >= kQuestObjectCapacity)
+        slot = kPlaceholderSlot;
+    return &mObjects[slot];
+}
+
+bool FindBlockPartner(Quest& quest, int* partner)
+{
+    if (quest.mInScriptStatement) {
+        auto found = quest.mBlockPartners.find(quest.mStatementStart);
+        if (found != quest.mBlockPartners.end()) {
+            *partner = found->second;
+            return true;
+        }
+    }
+    quest.ScriptError("'" + quest.mWords[0] + "' has no block partner here, so it cannot jump");
+    return false;
+}
+
+} // namespace Lumo

@@ -1,0 +1,34 @@
+// Small operations the command families share: number conversions that never
+// leave the int range, the two-digit texts of composed names, condition
+// chains and the jumps of block words.
+#pragma once
+
+#include <string>
+
+namespace Lumo {
+
+class Quest;
+
+// Toward zero; NaN gives 0 and values past the int range its nearest end.
+int TruncateToInt(double value);
+// Nearest integer, ties to even; clamped like TruncateToInt.
+int RoundToInt(double value);
+double ClampDouble(double value, double low, double high);
+// "0%d" below 10 (so -5 gives "0-5"), else "%d".
+std::string FormatTwoDigits(int n);
+// The last two decimal digits, always two characters.
+std::string FormatLastTwoDigits(unsigned n);
+bool IsStringVariableName(const std::string& word);
+
+// The condition words from quest.mWords[first] to [count - 1], joined left
+// to right by "and" and "or". Two words without a connector between them
+// report missingJoin and keep the value. With shortCircuit a false value
+// followed by "and" ends the chain at once. No words: false.
+bool CheckConditionChain(Quest& quest, int first, int count, const char* missingJoin, bool shortCircuit);
+
+// The block partner of the running statement (mBlockPartners at
+// mStatementStart) when the statement is the runner's own and has one;
+// otherwise reports that the block word cannot jump here and gives false.
+bool FindBlockPartner(Quest& quest, int* partner);
+
+} // namespace Lumo

@@ -1,0 +1,357 @@
+// Script files: reading a file or its scrambled twin, the preprocessor that
+// reduces it to tagged statements with postfix expressions, the label and
+// block-partner maps the runner jumps by, and the dialog texts.
+#include "quest/Quest.h"
+
+#include "app/Buffer.h"
+#include "app/Common.h"
+#include "game/GameApp.h"
+#include "platform/win32_user.h"
+#include "quest/expr/KeLoEvaluator.h"
+#include "quest/script/ScriptPaths.h"
+#include "quest/script/StatementWords.h"
+
+#include <cstring>
+#include <vector>
+
+namespace Lumo {
+
+namespace {
+
+constexpr int kIncludeDepthLimit = 16;
+constexpr int kIncludeCountLimit = 1000;
+// "#include " and the opening double quote.
+constexpr const char kIncludePrefix[] = "#include \"";
+constexpr size_t kIncludePrefixLength = sizeof kIncludePrefix - 1;
+
+// The scrambled twin: the last three characters become "scx".
+std::string TwinName(const std::string& name)
+{
+    return (name.size() >= 3 ? name.substr(0, name.size() - 3) : std::string()) + "scx";
+}
+
+// The block kinds in the order their open ends are reported.
+enum BlockKind { kWhile, kFor, kRepeat, kIf, kSkip, kSub, kOnce, kBlockKinds };
+
+const char* const kMissingOpener[kBlockKinds] = {
+    "'while ... endw' mismatch. Need more 'while's", "'for ... endf' mismatch. Need more 'for's",
+    "'repeat ... until' mismatch. Need more 'repeat's", "'if ... endif' mismatch. Need more 'if's",
+    "'skip ... ends' mismatch. Need more 'skip's", nullptr, "'once ... endo' mismatch. Need more 'once's",
+};
+const char* const kMissingCloser[kBlockKinds] = {
+    "'while ... endw' mismatch. Need more 'endw's", "'for ... endf' mismatch. Need more 'endf's",
+    "'repeat ... until' mismatch. Need more 'until's", "'if ... endif' mismatch. Need more 'endif's",
+    "'skip ... ends' mismatch. Need more 'ends's", "'sub ... return' mismatch. Need more 'return's",
+    "'once ... endo' mismatch. Need more 'endo's",
+};
+
+} // namespace
+
+void Quest::KeepBracketed(std::string& target, const std::string& line)
+{
+    bool inside = false;
+    for (char ch : line) {
+        if (!inside && ch == '[')
+            inside = true;
+        if (inside)
+            target += ch;
+        if (inside && ch == ']')
+            inside = false;
+    }
+}
+
+bool Quest::LoadScriptFile(const std::string& name)
+{
+    mScriptPath = name;
+    return Preprocess(name, mScript, true);
+}
+
+bool Quest::ReadScript(const std::string& name, Buffer& out, std::string& shownName)
+{
+    if (mApp->FileExists(name) && mApp->ReadBufferFromFile(name, &out, false)) {
+        shownName = name;
+        return true;
+    }
+    // The twin is decoded in memory, so no plain copy ever reaches the disk.
+    std::string twin = TwinName(name);
+    if (mApp->FileExists(twin) && mApp->ReadBufferFromFile(twin, &out, false)) {
+        mApp->UnscrambleBuffer(out, mApp->mScrambleKey);
+        shownName = twin;
+        return true;
+    }
+    return false;
+}
+
+bool Quest::Preprocess(const std::string& name, std::string& target, bool outermost)
+{
+    if (outermost) {
+        mIncludeDepth = 0;
+        mIncludeCount = 0;
+        mIncludeLimitReported = false;
+        mPreprocessFailed = false;
+    }
+    Buffer source;
+    std::string shownName;
+    bool found = ReadScript(name, source, shownName);
+    if (found) {
+        PreprocessText(source, shownName, target);
+    } else {
+        MessageBoxA(nullptr, name.c_str(), "Error loading", MB_OK);
+        target.clear();
+    }
+    if (!outermost)
+        return found;
+    // Only the whole text can be paired: a block may stand open across an
+    // include line.
+    if (!mPreprocessFailed) {
+        RebuildLabels();
+        RebuildBlockPartners();
+    }
+    // After a fatal error nothing of the file runs.
+    if (mPreprocessFailed) {
+        target.clear();
+        mLabels.clear();
+        mBlockPartners.clear();
+    }
+    return found;
+}
+
+void Quest::PreprocessFatal(const std::string& message)
+{
+    mPreprocessFailed = true;
+    FatalError(message);
+}
+
+void Quest::PreprocessText(Buffer& source, const std::string& shownName, std::string& target)
+{
+    target.clear();
+    std::string kept;
+    char tag[64];
+    for (int lineNumber = 1; !source.AtEnd() && !mPreprocessFailed; lineNumber++) {
+        std::string line = source.ReadLine();
+        if (line.compare(0, kIncludePrefixLength, kIncludePrefix) == 0) {
+            IncludeFile(line, lineNumber, shownName, target);
+            continue;
+        }
+        kept.clear();
+        KeepBracketed(kept, line);
+        std::snprintf(tag, sizeof tag, "[c_ln %d ", lineNumber);
+        target += tag;
+        target += shownName;
+        target += ']';
+        for (size_t i = 0; i < kept.size();) {
+            char ch = kept[i];
+            if (ch == '}') {
+                PreprocessFatal("Error in '}{ }' like expression");
+                return;
+            }
+            if (ch != '{') {
+                target += ch;
+                i++;
+                continue;
+            }
+            size_t end = i + 1;
+            for (int depth = 1; end < kept.size(); end++) {
+                if (kept[end] == '{')
+                    depth++;
+                else if (kept[end] == '}' && --depth == 0)
+                    break;
+            }
+            if (end >= kept.size()) {
+                PreprocessFatal("Error in '{{ }' like expression");
+                return;
+            }
+            target += '{';
+            target += mEvaluator->ToPostfix(kept.substr(i + 1, end - i - 1));
+            target += '}';
+            i = end + 1;
+        }
+    }
+}
+
+void Quest::IncludeFile(const std::string& line, int lineNumber, const std::string& includer, std::string& target)
+{
+    mCurLine = std::to_string(lineNumber);
+    mCurFile = includer;
+    size_t close = line.find('"', kIncludePrefixLength);
+    if (close == std::string::npos) {
+        ScriptError("Syntax error in #include command");
+        return;
+    }
+    std::string quoted = line.substr(kIncludePrefixLength, close - kIncludePrefixLength);
+    if (!StaysInDataFolder(mFolder, quoted)) {
+        ScriptError("The file \"" + quoted + "\" of the #include command lies outside the game's data");
+        return;
+    }
+    // A file that includes itself (or too many files) is reported once per
+    // load; later include lines then insert nothing.
+    if (mIncludeLimitReported)
+        return;
+    if (mIncludeDepth >= kIncludeDepthLimit || mIncludeCount >= kIncludeCountLimit) {
+        mIncludeLimitReported = true;
+        if (mIncludeDepth >= kIncludeDepthLimit)
+            ScriptError(FormatString("Includes nest more than %d deep at \"%s\"", kIncludeDepthLimit, quoted.c_str()));
+        else
+            ScriptError(FormatString("More than %d include lines in one script", kIncludeCountLimit));
+        return;
+    }
+    mIncludeCount++;
+    mIncludeDepth++;
+    std::string text;
+    Preprocess(mFolder + quoted, text, false);
+    mIncludeDepth--;
+    target += text;
+}
+
+void Quest::RebuildLabels()
+{
+    mLabels.clear();
+    const std::string& s = mScript;
+    size_t n = s.size();
+    char previous = ' ';
+    for (size_t p = 0; p < n;) {
+        if (s[p] != '@' || previous != '[') {
+            previous = s[p++];
+            continue;
+        }
+        size_t start = p;
+        while (p < n && !IsStatementSeparator(s[p]) && s[p] != ']')
+            p++;
+        std::string name = s.substr(start, p - start);
+        while (p < n && (IsStatementSeparator(s[p]) || s[p] == ']'))
+            p++;
+        mLabels[name] = int(p);
+        previous = s[p - 1];
+    }
+}
+
+void Quest::RebuildBlockPartners()
+{
+    mBlockPartners.clear();
+    const std::string& s = mScript;
+    int n = int(s.size());
+    std::vector<int> open[kBlockKinds];
+    int start = -1; // of the word being read
+    for (int p = 0; p < n && !mPreprocessFailed; p++) {
+        char ch = s[p];
+        if (!IsStatementSeparator(ch) && ch != '[' && ch != ']') {
+            if (start < 0)
+                start = p;
+            continue;
+        }
+        int wordStart = start;
+        start = -1;
+        // Block words count only as the first word of a statement.
+        if (wordStart <= 0 || s[wordStart - 1] != '[')
+            continue;
+        size_t length = size_t(p - wordStart);
+        auto is = [&](const char* word) {
+            return length == std::strlen(word) && s.compare(size_t(wordStart), length, word) == 0;
+        };
+        bool alone = ch == ']';
+        int kind = -1;
+        bool opener = false;
+        if (is("while")) {
+            kind = kWhile, opener = true;
+        } else if (is("endw")) {
+            kind = kWhile;
+        } else if (is("for")) {
+            kind = kFor, opener = true;
+        } else if (is("endf")) {
+            kind = kFor;
+        } else if (is("repeat")) {
+            kind = kRepeat, opener = true;
+        } else if (is("until")) {
+            kind = kRepeat;
+        } else if (is("if")) {
+            kind = kIf, opener = true;
+        } else if (is("endif")) {
+            kind = kIf;
+        } else if (is("skip") && alone) {
+            kind = kSkip, opener = true;
+        } else if (is("ends")) {
+            kind = kSkip;
+        } else if (is("sub") && alone) {
+            kind = kSub, opener = true;
+        } else if (is("return")) {
+            kind = kSub;
+        } else if (is("once") && alone) {
+            kind = kOnce, opener = true;
+        } else if (is("endo")) {
+            kind = kOnce;
+        }
+        if (kind < 0)
+            continue;
+        if (opener) {
+            open[kind].push_back(wordStart);
+            continue;
+        }
+        if (open[kind].empty()) {
+            // A return outside any sub block returns from a gosub.
+            if (kind != kSub)
+                PreprocessFatal(kMissingOpener[kind]);
+            continue;
+        }
+        int o = open[kind].back();
+        open[kind].pop_back();
+        switch (kind) {
+        case kWhile:
+        case kFor:
+            mBlockPartners[wordStart] = o;
+            mBlockPartners[o] = p;
+            break;
+        case kRepeat:
+            mBlockPartners[wordStart] = o;
+            break;
+        case kOnce:
+            mBlockPartners[wordStart] = o + 4;
+            mBlockPartners[o] = wordStart - 2;
+            break;
+        default:
+            mBlockPartners[o] = p;
+            break;
+        }
+    }
+    if (mPreprocessFailed)
+        return;
+    for (int kind = 0; kind < kBlockKinds; kind++)
+        if (!open[kind].empty())
+            PreprocessFatal(kMissingCloser[kind]);
+}
+
+void Quest::LoadDialogsInfo(const std::string& name)
+{
+    mDialogTexts.clear();
+    Buffer data;
+    if (!mApp->ReadBufferFromFile(name, &data, false))
+        return;
+    std::string dialog;
+    std::string text;
+    bool started = false;
+    auto store = [&] {
+        // The first text of a name stays.
+        if (started && !text.empty())
+            mDialogTexts.emplace(dialog, QuestDialog{dialog, text});
+    };
+    static const char kHeader[] = "[dialog ";
+    const size_t headerLength = sizeof kHeader - 1;
+    while (!data.AtEnd()) {
+        std::string line = data.ReadLine();
+        size_t header = line.find(kHeader);
+        if (header != std::string::npos) {
+            size_t close = line.find(']', header + headerLength);
+            if (close == std::string::npos)
+                continue;
+            store();
+            dialog = line.substr(header + headerLength, close - header - headerLength);
+            text.clear();
+            started = true;
+            continue;
+        }
+        if (started && !line.empty())
+            text += line + "\n\r";
+    }
+    store();
+}
+
+} // namespace Lumo

@@ -1,0 +1,105 @@
+// The script runner: one walk over mScript that hands each bracketed
+// statement to Execute and follows the jumps the statements ask for.
+#include "quest/Quest.h"
+
+#include "app/Common.h"
+#include "app/Profiler.h"
+
+namespace Lumo {
+
+namespace {
+
+// A run that reaches this many statements is taken for an endless loop.
+constexpr int kRunStatementLimit = 1000000;
+
+} // namespace
+
+void Quest::Process()
+{
+    ProfilerBeginSection("Quest::Process");
+    PerfSectionGuard section("Quest::Process");
+    mJumpPosition = -1;
+    mSkipOpener.clear();
+    mSkipTarget.clear();
+    mReturnStack.clear();
+    if (mRunDepth == 0) {
+        mRunStatements = 0;
+        mRunStopped = false;
+    }
+    mRunDepth++;
+    WalkEnd end = Walk(0, false);
+    mRunDepth--;
+    if (end == WalkEnd::End && !mSkipTarget.empty())
+        ScriptError("No " + mSkipTarget + " found");
+}
+
+bool Quest::RunFrom(int position)
+{
+    if (mRunDepth == 0) {
+        mRunStatements = 0;
+        mRunStopped = false;
+    }
+    mRunDepth++;
+    WalkEnd end = Walk(position, true);
+    mRunDepth--;
+    return end != WalkEnd::Stopped;
+}
+
+Quest::WalkEnd Quest::Walk(int p, bool untilEndfe)
+{
+    std::string statement;
+    // Text between a jump's target and the next '[' (the rest of a closer's
+    // statement) belongs to no statement and is passed over.
+    bool open = false;
+    for (; p >= 0 && p < int(mScript.size()); p++) {
+        char ch = mScript[p];
+        if (ch == '[') {
+            mStatementStart = p + 1;
+            open = true;
+            continue;
+        }
+        if (ch != ']' || !open)
+            continue;
+        open = false;
+        if (mRunStopped)
+            return WalkEnd::Stopped;
+        if (++mRunStatements > kRunStatementLimit) {
+            mRunStopped = true;
+            ScriptError(FormatString("The script ran %d statements in one run and was stopped. Does a loop never end?",
+                                     kRunStatementLimit));
+            return WalkEnd::Stopped;
+        }
+        statement.assign(mScript, size_t(mStatementStart), size_t(p - mStatementStart));
+        bool endfe = untilEndfe && statement == "endfe";
+        mRunnerCall = true;
+        if (!Execute(statement) || mRunStopped)
+            return WalkEnd::Stopped;
+        if (mJumpPosition >= 0) {
+            p = mJumpPosition;
+            mJumpPosition = -1;
+        }
+        if (!mSkipTarget.empty() && mSkipTarget[0] == '@') {
+            if (mSkipOpener == "__gosub")
+                mReturnStack.push_back(p);
+            auto label = mLabels.find(mSkipTarget);
+            if (label == mLabels.end() || label->second == 0) {
+                std::string target = mSkipTarget;
+                mSkipOpener.clear();
+                mSkipTarget.clear();
+                mRunStopped = true;
+                ScriptError("No such label: '" + target + "'");
+                return WalkEnd::Stopped;
+            }
+            p = label->second - 1;
+            mSkipOpener.clear();
+            mSkipTarget.clear();
+        }
+        if (mScript.empty())
+            return WalkEnd::Stopped;
+        if (endfe)
+            return WalkEnd::Endfe;
+    }
+    return WalkEnd::End;
+}
+
+} // namespace Lumo

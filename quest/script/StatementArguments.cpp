@@ -1,0 +1,233 @@
+// The argument words of statements as ints, doubles and bools: literals,
+// brace expressions, the drag position, and the random and query-indexed
+// forms rnd_a_b_c, arr_a_b_c, r(low_high) and r(low_high_step).
+#include "quest/Quest.h"
+
+#include "app/Common.h"
+#include "app/MTRand.h"
+#include "quest/commands/CommandHelpers.h"
+#include "quest/expr/KeLoEvaluator.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace Lumo {
+
+namespace {
+
+bool StartsWith(const std::string& word, const char* head)
+{
+    return word.compare(0, std::char_traits<char>::length(head), head) == 0;
+}
+
+// The pieces of rnd_a_b and arr_a_b: from the fifth character on, each ended
+// by a '_' (one is put after the word).
+std::vector<std::string> Pieces(const std::string& word)
+{
+    std::vector<std::string> pieces;
+    if (word.size() < 4)
+        return pieces;
+    std::string rest = word.substr(4) + "_";
+    size_t start = 0;
+    for (size_t end; (end = rest.find('_', start)) != std::string::npos; start = end + 1)
+        pieces.push_back(rest.substr(start, end - start));
+    return pieces;
+}
+
+// The words of r(low_high) and r(low_high_step).
+struct RangeWords {
+    std::string mLow, mHigh, mStep;
+    bool mStepped = false;
+};
+
+// Splits an r( word; reports and gives false when it does not end with ')'
+// or has no '_' from its third character on.
+bool SplitRange(Quest& quest, const std::string& word, RangeWords& range)
+{
+    size_t t = word.find('_', 2);
+    if (word.back() != ')' || t == std::string::npos) {
+        quest.ScriptError("Bad format of r() function.");
+        return false;
+    }
+    size_t close = word.size() - 1;
+    size_t u = word.find('_', t + 1);
+    range.mStepped = u != std::string::npos && u < close;
+    range.mLow = word.substr(2, t - 2);
+    if (range.mStepped) {
+        range.mHigh = word.substr(t + 1, u - t - 1);
+        range.mStep = word.substr(u + 1, close - u - 1);
+    } else {
+        range.mHigh = word.substr(t + 1, close - t - 1);
+    }
+    return true;
+}
+
+bool OnlyChars(const std::string& word, const char* allowed)
+{
+    return word.find_first_not_of(allowed) == std::string::npos;
+}
+
+// A draw from 0 to range - 1 for any range of at least 1, also past the
+// int range of Rand.
+int64_t DrawBelow(int64_t range)
+{
+    if (range <= INT32_MAX)
+        return Rand(int32_t(range));
+    return int64_t((double(Rand(1.0f)) * double(range - 1)));
+}
+
+// The piece an rnd_a_b or arr_a_b word stands for: a random one, or the one
+// the query string numbers from 1. False when there is none (an arr index
+// outside the pieces is reported).
+bool PickPiece(Quest& quest, const std::string& word, std::string& piece)
+{
+    std::vector<std::string> pieces = Pieces(word);
+    if (pieces.empty())
+        return false;
+    int index;
+    if (word[0] == 'r') {
+        index = Rand(int32_t(pieces.size()));
+    } else {
+        int query = 0;
+        StringToInt(quest.mQuery, &query);
+        index = query - 1;
+        if (index < 0 || index >= int(pieces.size())) {
+            quest.ScriptError(FormatString("'%s' has no piece number %d (the query string is '%s')", word.c_str(),
+                                           query, quest.mQuery.c_str()));
+            return false;
+        }
+    }
+    piece = pieces[size_t(index)];
+    return true;
+}
+
+bool IsPieceWord(const std::string& word)
+{
+    return StartsWith(word, "rnd") || StartsWith(word, "arr");
+}
+
+// The text between a whole-word expression's first and last characters.
+std::string BraceInner(const std::string& word)
+{
+    return word.size() >= 2 ? word.substr(1, word.size() - 2) : std::string();
+}
+
+void ReportBadRange(Quest& quest, const std::string& word)
+{
+    quest.ScriptError(FormatString("'%s' needs a high end not below its low end and a step above 0", word.c_str()));
+}
+
+} // namespace
+
+void Quest::GetIntParam(const std::string& word, int& out)
+{
+    out = 0;
+    if (!word.empty() && word[0] == '{') {
+        out = TruncateToInt(mEvaluator->Evaluate(BraceInner(word)));
+        return;
+    }
+    if (word == "x" || word == "y") {
+        out = word == "x" ? mDragX : mDragY;
+        return;
+    }
+    if (IsPieceWord(word)) {
+        std::string piece;
+        if (PickPiece(*this, word, piece))
+            GetIntParam(piece, out);
+        return;
+    }
+    if (StartsWith(word, "r(")) {
+        RangeWords range;
+        if (!SplitRange(*this, word, range))
+            return;
+        int low = 0, high = 0, step = 1;
+        GetIntParam(range.mLow, low);
+        GetIntParam(range.mHigh, high);
+        if (range.mStepped)
+            GetIntParam(range.mStep, step);
+        out = low;
+        if (high < low || step <= 0) {
+            ReportBadRange(*this, word);
+            return;
+        }
+        int64_t span = int64_t(high) - low;
+        out = int(low + int64_t(step) * DrawBelow(span / step + 1));
+        return;
+    }
+    if (!OnlyChars(word, "0123456789-")) {
+        ScriptError(FormatString("Parameter '%s' should be integer", word.c_str()));
+        return;
+    }
+    // Digits past the int range give its nearest end.
+    int value = 0;
+    if (StringToInt(word, &value) && word.size() > 9) {
+        double wide = 0.0;
+        StringToDouble(word, &wide);
+        value = TruncateToInt(wide);
+    }
+    out = value;
+}
+
+void Quest::GetDoubleParam(const std::string& word, double& out)
+{
+    out = 0.0;
+    if (!word.empty() && word[0] == '{') {
+        out = mEvaluator->Evaluate(BraceInner(word));
+        return;
+    }
+    if (word == "x" || word == "y") {
+        out = word == "x" ? mDragX : mDragY;
+        return;
+    }
+    if (IsPieceWord(word)) {
+        std::string piece;
+        if (PickPiece(*this, word, piece))
+            GetDoubleParam(piece, out);
+        return;
+    }
+    if (StartsWith(word, "r(")) {
+        RangeWords range;
+        if (!SplitRange(*this, word, range))
+            return;
+        double low = 0.0, high = 0.0, step = 1.0;
+        GetDoubleParam(range.mLow, low);
+        GetDoubleParam(range.mHigh, high);
+        if (range.mStepped)
+            GetDoubleParam(range.mStep, step);
+        out = low;
+        if (!(high >= low) || !(step > 0.0)) {
+            ReportBadRange(*this, word);
+            return;
+        }
+        if (!range.mStepped)
+            out = low + Rand(float(high - low));
+        else
+            out = low + step * double(DrawBelow(RoundToInt((high - low) / step)));
+        return;
+    }
+    if (!OnlyChars(word, "0123456789-.")) {
+        ScriptError(FormatString("Parameter '%s' should be double", word.c_str()));
+        return;
+    }
+    StringToDouble(word, &out);
+}
+
+void Quest::GetBoolParam(const std::string& word, bool& out)
+{
+    out = false;
+    if (!word.empty() && word[0] == '{') {
+        out = std::fabs(mEvaluator->Evaluate(BraceInner(word))) >= 0.0001f;
+        return;
+    }
+    if (word == "true" || word == "on" || word == "yes") {
+        out = true;
+        return;
+    }
+    if (word == "false" || word == "off" || word == "no")
+        return;
+    ScriptError("Parameter should be convertible to bool ('true','on','yes','false','off','no').");
+}
+
+} // namespace Lumo

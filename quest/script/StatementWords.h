@@ -1,0 +1,29 @@
+// The two tokenizer steps of a statement that other code shares: which bytes
+// separate words, and the expansion of brace groups inside a word.
+#pragma once
+
+#include <string>
+
+namespace Lumo {
+
+class KeLoEvaluator;
+
+// Bytes 0 to 31, space, ',', ';', '|' and '"'.
+inline bool IsStatementSeparator(char ch)
+{
+    unsigned char c = (unsigned char)ch;
+    return c < 32 || c == ' ' || c == ',' || c == ';' || c == '|' || c == '"';
+}
+
+// A word 0 that repeats the rest of its statement: a digit first, 'x' last ("3x").
+inline bool IsRepeatWord(const std::string& word)
+{
+    return !word.empty() && word[0] >= '0' && word[0] <= '9' && word.back() == 'x';
+}
+
+// Replaces each brace group of the word by its value truncated to an int,
+// written with at least two characters (obj_{i} becomes obj_03 for 3); an
+// expression still open at the end of the word is dropped.
+void ExpandBracedWord(KeLoEvaluator& evaluator, std::string& word);
+
+} // namespace Lumo

@@ -1,0 +1,340 @@
+// Script files: the preprocessed text and its maps, includes, scrambled twins,
+// the dialog texts, and loading a quest folder.
+#include "QuestFixture.h"
+
+#include "app/Buffer.h"
+#include "game/Scramble.h"
+#include "game/book/Page.h"
+#include "quest/expr/KeLoEvaluator.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace Lumo;
+using namespace QuestTest;
+
+namespace {
+
+class ScriptFilesTest : public QuestFixture {
+protected:
+    const std::string mFile = std::string(kFolder) + "test.scr";
+
+    // "[c_ln n <file>]"
+    std::string Tag(int line, const std::string& file = "") const
+    {
+        return "[c_ln " + std::to_string(line) + " " + (file.empty() ? mFile : file) + "]";
+    }
+    // Where the statement that begins with the text starts in mScript (the
+    // character after its '['); the n-th one when it occurs more than once.
+    int At(const std::string& text, int n = 1) const
+    {
+        size_t at = std::string::npos;
+        for (int i = 0; i < n; i++)
+            at = mQuest->mScript.find("[" + text, at == std::string::npos ? 0 : at + 1);
+        EXPECT_NE(at, std::string::npos) << text;
+        return int(at) + 1;
+    }
+    // The index of the ']' that ends the statement starting at the position.
+    int End(int start) const { return int(mQuest->mScript.find(']', size_t(start))); }
+    std::string Postfix(const std::string& text) const { return "{" + mQuest->mEvaluator->ToPostfix(text) + "}"; }
+    void WriteScrambled(const std::string& name, std::string text)
+    {
+        ScrambleBytes(reinterpret_cast<uint8_t*>(&text[0]), text.size(), kScrambleKey);
+        WriteQuestFile(name, text);
+    }
+};
+
+TEST_F(ScriptFilesTest, KeepsTheBracketedStatementsBehindOneTagPerLine)
+{
+    LoadScript("some words [show a] more words [hide b] the end\n"
+               "\n"
+               "no statements here\r\n"
+               "# a comment line [post c]\n"
+               "[say [x] y] z");
+    EXPECT_EQ(mQuest->mScript, Tag(1) + "[show a][hide b]" + Tag(2) + Tag(3) + Tag(4) + "[post c]" + Tag(5) +
+                                   "[say [x]");
+    EXPECT_EQ(mQuest->mScriptPath, mFile);
+    EXPECT_TRUE(mBoxes.empty());
+
+    std::string kept;
+    Quest::KeepBracketed(kept, "a [b] c [d");
+    EXPECT_EQ(kept, "[b][d");
+}
+
+TEST_F(ScriptFilesTest, BraceGroupsBecomeTheirPostfixForm)
+{
+    LoadScript("[while {x<3} and {(a+b)*{c}}]\n[endw]\n");
+    EXPECT_EQ(mQuest->mScript, Tag(1) + "[while " + Postfix("x<3") + " and " + Postfix("(a+b)*{c}") + "]" + Tag(2) +
+                                   "[endw]");
+}
+
+TEST_F(ScriptFilesTest, BraceErrorsAreFatalAndLeaveNothingToRun)
+{
+    const struct {
+        const char* source;
+        const char* error;
+    } cases[] = {
+        {"[post a]\n[let {a}}]\n", "Error in '}{ }' like expression"},
+        {"[let }]\n", "Error in '}{ }' like expression"},
+        {"[let {a]\n[post b}]\n", "Error in '{{ }' like expression"},
+    };
+    for (const auto& c : cases) {
+        mApp->mShutdown = false;
+        LoadScript(c.source);
+        EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{std::string(c.error) +
+                                                           "\n\nSorry, you can't continue with this error"})
+            << c.source;
+        EXPECT_TRUE(mApp->mShutdown);
+        EXPECT_EQ(mQuest->mScript, "");
+        EXPECT_TRUE(mQuest->mLabels.empty());
+    }
+}
+
+TEST_F(ScriptFilesTest, LabelsLeadPastTheirStatement)
+{
+    LoadScript("[@start]\n[post a] [@two],; ]]x [post b]\n[@end]");
+    const std::string& s = mQuest->mScript;
+    EXPECT_EQ(mQuest->mLabels.size(), 3u);
+    EXPECT_EQ(mQuest->mLabels["@start"], int(s.find(Tag(2))));
+    EXPECT_EQ(mQuest->mLabels["@two"], int(s.find("[post b]")));
+    EXPECT_EQ(mQuest->mLabels["@end"], int(s.size()));
+}
+
+TEST_F(ScriptFilesTest, BlockPartnersOfEveryKind)
+{
+    LoadScript("[while a]\n[for {i} b]\n[repeat]\n[if c]\n[skip]\n[sub]\n[once]\n"
+               "[endo]\n[return]\n[ends]\n[endif x]\n[until d]\n[endf]\n[endw]\n");
+    std::map<int, int> expected = {
+        {At("endw"), At("while")},     {At("while"), End(At("endw"))},
+        {At("endf"), At("for")},       {At("for"), End(At("endf"))},
+        {At("until"), At("repeat")},   {At("if"), At("endif") + 5},
+        {At("skip"), End(At("ends"))}, {At("sub"), End(At("return"))},
+        {At("endo"), At("once") + 4},  {At("once"), At("endo") - 2},
+    };
+    EXPECT_EQ(mQuest->mBlockPartners, expected);
+    EXPECT_EQ(mQuest->mScript[size_t(At("once") + 4)], ']');
+    EXPECT_EQ(mQuest->mScript[size_t(At("endo") - 1)], '[');
+    EXPECT_TRUE(mBoxes.empty());
+}
+
+TEST_F(ScriptFilesTest, BlocksNestAndOnlyFirstWordsCount)
+{
+    LoadScript("[if a][if b][post if][endif][post while][endif]\n[return]\n[once x][skip y][sub z]\n");
+    std::map<int, int> expected = {{At("if a"), End(At("endif", 2))}, {At("if b"), End(At("endif"))}};
+    EXPECT_EQ(mQuest->mBlockPartners, expected);
+    EXPECT_TRUE(mBoxes.empty());
+}
+
+TEST_F(ScriptFilesTest, MismatchedBlocksAreFatal)
+{
+    const struct {
+        const char* source;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"[skip x]\n[ends]\n", {"'skip ... ends' mismatch. Need more 'skip's"}},
+        {"[endw]\n[endif]\n", {"'while ... endw' mismatch. Need more 'while's"}},
+        {"[endf]", {"'for ... endf' mismatch. Need more 'for's"}},
+        {"[until a]", {"'repeat ... until' mismatch. Need more 'repeat's"}},
+        {"[endif]", {"'if ... endif' mismatch. Need more 'if's"}},
+        {"[endo]", {"'once ... endo' mismatch. Need more 'once's"}},
+        {"[once]\n[sub]\n[skip]\n[if a]\n[repeat]\n[for x y]\n[while a]\n",
+         {"'while ... endw' mismatch. Need more 'endw's", "'for ... endf' mismatch. Need more 'endf's",
+          "'repeat ... until' mismatch. Need more 'until's", "'if ... endif' mismatch. Need more 'endif's",
+          "'skip ... ends' mismatch. Need more 'ends's", "'sub ... return' mismatch. Need more 'return's",
+          "'once ... endo' mismatch. Need more 'endo's"}},
+    };
+    for (const auto& c : cases) {
+        LoadScript(c.source);
+        std::vector<std::string> errors;
+        for (std::string text : TakeBoxTexts())
+            errors.push_back(text.substr(0, text.find("\n\n")));
+        EXPECT_EQ(errors, c.errors) << c.source;
+        EXPECT_EQ(mQuest->mScript, "");
+        EXPECT_TRUE(mQuest->mBlockPartners.empty());
+    }
+}
+
+TEST_F(ScriptFilesTest, IncludedTextStandsInPlaceOfItsLine)
+{
+    WriteQuestFile("inc.scr", "[post b]\n[endif]\n");
+    LoadScript("[if a]\n#include \"inc.scr\" the rest is ignored\n[post c]\n");
+    const std::string inc = std::string(kFolder) + "inc.scr";
+    EXPECT_EQ(mQuest->mScript, Tag(1) + "[if a]" + Tag(1, inc) + "[post b]" + Tag(2, inc) + "[endif]" + Tag(3) +
+                                   "[post c]");
+    // The block opened before the include line closes inside the included file.
+    EXPECT_EQ(mQuest->mBlockPartners, (std::map<int, int>{{At("if a"), End(At("endif"))}}));
+    EXPECT_TRUE(mBoxes.empty());
+}
+
+TEST_F(ScriptFilesTest, BadIncludeLinesInsertNothing)
+{
+    WriteQuestFile("inc.scr", "[post b]\n");
+    LoadScript("[post a]\n#include \"inc.scr\n#include \"missing.scr\"\n#include \"../../../etc/passwd\"\n"
+               "#include \"../test/inc.scr\"\n");
+    std::vector<Box> boxes = mBoxes;
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].caption.rfind("Error on line 2 in " + mFile, 0), 0u);
+    EXPECT_EQ(boxes[0].text, "Syntax error in #include command\n\nContinue?");
+    EXPECT_EQ(boxes[1].caption, "Error loading");
+    EXPECT_EQ(boxes[1].text, std::string(kFolder) + "missing.scr");
+    EXPECT_EQ(boxes[2].caption.rfind("Error on line 4 in " + mFile, 0), 0u);
+    EXPECT_EQ(boxes[2].text,
+              "The file \"../../../etc/passwd\" of the #include command lies outside the game's data\n\nContinue?");
+    EXPECT_EQ(mQuest->mScript, Tag(1) + "[post a]" + Tag(1, std::string(kFolder) + "../test/inc.scr") + "[post b]");
+}
+
+TEST_F(ScriptFilesTest, SelfIncludeStopsAtSixteenLevelsWithOneError)
+{
+    WriteQuestFile("self.scr", "#include \"self.scr\"\n[post x]\n#include \"self.scr\"\n");
+    mQuest->LoadScriptFile(std::string(kFolder) + "self.scr");
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{"Includes nest more than 16 deep at \"self.scr\""});
+    // The outermost file and sixteen nested copies.
+    size_t copies = 0;
+    for (size_t at = 0; (at = mQuest->mScript.find("[post x]", at)) != std::string::npos; at++)
+        copies++;
+    EXPECT_EQ(copies, 17u);
+}
+
+TEST_F(ScriptFilesTest, AThousandIncludesPerLoad)
+{
+    WriteQuestFile("one.scr", "[post one]\n");
+    std::string source;
+    for (int i = 0; i < 1001; i++)
+        source += "#include \"one.scr\"\n";
+    LoadScript(source);
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{"More than 1000 include lines in one script"});
+    size_t copies = 0;
+    for (size_t at = 0; (at = mQuest->mScript.find("[post one]", at)) != std::string::npos; at++)
+        copies++;
+    EXPECT_EQ(copies, 1000u);
+    // The limit is per load.
+    LoadScript("#include \"one.scr\"\n");
+    EXPECT_TRUE(mBoxes.empty());
+}
+
+TEST_F(ScriptFilesTest, ScrambledTwinsAreReadInMemoryAndNamedInTheTags)
+{
+    WriteScrambled("test.scx", "[post a]\n#include \"inc.scr\"\n");
+    WriteScrambled("inc.scx", "[post b]\n");
+    mQuest->LoadScriptFile(mFile);
+    const std::string twin = std::string(kFolder) + "test.scx";
+    EXPECT_EQ(mQuest->mScript,
+              Tag(1, twin) + "[post a]" + Tag(1, std::string(kFolder) + "inc.scx") + "[post b]");
+    EXPECT_EQ(mQuest->mScriptPath, mFile);
+    EXPECT_TRUE(mBoxes.empty());
+    // Nothing plain was written anywhere on the way.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(mHome.Path()))
+        EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+
+    // The plain file wins over its twin.
+    LoadScript("[post c]\n");
+    EXPECT_EQ(mQuest->mScript, Tag(1) + "[post c]");
+}
+
+TEST_F(ScriptFilesTest, MissingScriptShowsErrorLoadingAndLeavesNoScript)
+{
+    LoadScript("[post a]\n");
+    EXPECT_FALSE(mQuest->LoadScriptFile(std::string(kFolder) + "none.scr"));
+    ASSERT_EQ(mBoxes.size(), 1u);
+    EXPECT_EQ(mBoxes[0].caption, "Error loading");
+    EXPECT_EQ(mBoxes[0].text, std::string(kFolder) + "none.scr");
+    EXPECT_EQ(mQuest->mScript, "");
+    EXPECT_TRUE(mQuest->mLabels.empty());
+}
+
+TEST_F(ScriptFilesTest, DialogTexts)
+{
+    WriteQuestFile("dialogs.info", "dropped before any dialog\n"
+                                   "text [dialog intro] more\n"
+                                   "Hello there.\n"
+                                   "\n"
+                                   "How are you?\r\n"
+                                   "[dialog broken, ignored\n"
+                                   "[dialog empty]\n"
+                                   "[dialog intro]\n"
+                                   "Replaced?\n"
+                                   "[dialog last]\n"
+                                   "Bye.");
+    mQuest->LoadDialogsInfo(std::string(kFolder) + "dialogs.info");
+    std::map<std::string, std::string> texts;
+    for (const auto& entry : mQuest->mDialogTexts) {
+        EXPECT_EQ(entry.first, entry.second.mName);
+        texts[entry.first] = entry.second.mText;
+    }
+    EXPECT_EQ(texts, (std::map<std::string, std::string>{{"intro", "Hello there.\n\rHow are you?\n\r"},
+                                                          {"last", "Bye.\n\r"}}));
+    mQuest->LoadDialogsInfo(std::string(kFolder) + "none.info");
+    EXPECT_TRUE(mQuest->mDialogTexts.empty());
+    EXPECT_TRUE(mBoxes.empty());
+}
+
+TEST_F(ScriptFilesTest, LoadQuestRunsTheStartScriptsInOrderAndKeepsTheGameScript)
+{
+    mApp->mLocalName = "common/local";
+    mWork.WriteFile("common/local.scr", "[post common]\n[note from_common]\n");
+    MakeQuest(1)->AddNote("carried");
+    WriteQuestFile("dialogs.info", "[dialog hello]\nHi.\n");
+    mApp->mPage = new Page(mApp);
+    EXPECT_TRUE(LoadScripts({{"init.scr", "[post init]\n"},
+                             {"local.scx", ""},
+                             {"local.scr", "[post local]\n"},
+                             {"game.scr", "[post game]\n"}}));
+    EXPECT_EQ(TakePosted(), (std::vector<std::string>{"common", "init", "local"}));
+    EXPECT_EQ(mQuest->mScriptPath, std::string(kFolder) + "game.scr");
+    EXPECT_EQ(mQuest->mScript, Tag(1, std::string(kFolder) + "game.scr") + "[post game]");
+    EXPECT_EQ(mQuest->mDialogTexts.count("hello"), 1u);
+    EXPECT_EQ(mQuest->mCursorLetter, 'l');
+    EXPECT_EQ(mApp->mPage->mFadeBlur, 1.0f);
+    EXPECT_EQ(mQuest->mObjectCount, 1);
+    EXPECT_EQ(mQuest->mObjects[0].mName, "NULL_OBJ");
+    EXPECT_EQ(mQuest->mTutorialAnchor, nullptr);
+    EXPECT_TRUE(mBoxes.empty());
+    // Without a previous quest the notes start empty; with one they are its copy.
+    EXPECT_EQ(mQuest->mNoteCount, 1);
+    EXPECT_EQ(mQuest->mNotes[0], "from_common");
+    mApp->mLocalName.clear();
+    EXPECT_TRUE(mQuest->LoadQuest(mApp->mQuests[1], kFolder));
+    EXPECT_EQ(mQuest->mNoteCount, 1);
+    EXPECT_EQ(mQuest->mNotes[0], "carried");
+    EXPECT_EQ(mQuest->mPrevQuest, mApp->mQuests[1]);
+}
+
+TEST_F(ScriptFilesTest, LoadQuestReportsMissingScripts)
+{
+    // No local script is no error; a missing init script is.
+    EXPECT_TRUE(LoadScripts({{"game.scr", "[post game]\n"}}));
+    EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{std::string(kFolder) + "init.scr"});
+    EXPECT_FALSE(mQuest->mScript.empty());
+
+    // A folder with neither script is no quest.
+    EXPECT_FALSE(mQuest->LoadQuest(nullptr, "quests/none/"));
+    EXPECT_EQ(TakeBoxTexts(), (std::vector<std::string>{"quests/none/init.scr", "quests/none/game.scr"}));
+}
+
+TEST_F(ScriptFilesTest, SampleGreenhouseLoads)
+{
+    const char* dir = std::getenv("LUMO_BINARY_DIR");
+    const std::string sample = std::string(dir ? dir : "") + "/sample/quests/room1/";
+    for (const char* name : {"init.scr", "game.scr", "found.inc", "dialogs.info"}) {
+        std::string bytes = TempDir::ReadFile(sample + name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        WriteQuestFile(name, bytes);
+    }
+    mQuest->Reset();
+    EXPECT_TRUE(mQuest->LoadQuest(nullptr, kFolder));
+    EXPECT_TRUE(mBoxes.empty());
+    EXPECT_EQ(mQuest->mNotes[0], "gh_started");
+    EXPECT_EQ(mQuest->mScriptPath, std::string(kFolder) + "game.scr");
+    EXPECT_EQ(mQuest->mLabels.count("@found"), 1u);
+    EXPECT_EQ(mQuest->mDialogTexts.count("locked"), 1u);
+    // The routine is entered only through its label.
+    mQuest->Process();
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{"gh_entered"});
+    mQuest->AddMessage("find02_is_clicked");
+    mQuest->Process();
+    EXPECT_EQ(mQuest->mNoteCount, 2);
+    EXPECT_EQ(mQuest->mNotes[1], "find02_found");
+    EXPECT_TRUE(mBoxes.empty());
+}
+
+} // namespace
