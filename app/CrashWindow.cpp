@@ -1,13 +1,14 @@
 // The crash window process: the clipboard copy, the crash window, the details
 // window and the report upload with its retry box.
 //
-// The windows are message boxes: the crash window shows the report with
-// "Close Now" only, or, with a report server, asks whether to send it; the
-// details window asks to continue with the upload. The progress window's
-// polling of the transfer runs without a window of its own.
+// The crash and details windows are message boxes: the crash window shows the
+// report with "Close Now" only, or, with a report server, asks whether to send
+// it; the details window asks to continue with the upload. The progress window
+// is a dialog ("Abort" stops the upload) that polls the transfer.
 #include "app/CrashCatcher.h"
 
 #include "app/CrashReport.h"
+#include "app/DialogTemplate.h"
 #include "app/HTTPTransfer.h"
 #include "platform/win32.h"
 
@@ -96,7 +97,74 @@ void UploadThreadProc(void* job)
     gHTTPTransfer.SendRequestString(CrashUploadRequest(upload->upload));
 }
 
-// Runs the upload until it is done, or failed and the user gave up.
+// The progress window of the upload: it polls the transfer, offers a retry
+// after a failure, and "Abort" (or its close box) stops the transfer.
+const int kStatusId = 100;
+const int kAbortId = 101;
+
+struct Progress {
+    UploadJob* job = nullptr;
+    int counter = 0;
+    bool aborting = false;
+};
+Progress gProgress;
+
+bool StartUpload()
+{
+    return _beginthread(UploadThreadProc, 0, gProgress.job) != (uintptr_t)-1;
+}
+
+INT_PTR CALLBACK ProgressProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        SetTimer(dialog, 0, 20, nullptr);
+        SetTimer(dialog, 1, 1000, nullptr);
+        if (!StartUpload())
+            EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    case WM_TIMER: {
+        if (wParam == 1) {
+            gProgress.counter++;
+            std::string text = "Please Wait";
+            for (int i = 0; i < gProgress.counter % 10; i++)
+                text += " .";
+            SetDlgItemTextA(dialog, kStatusId, text.c_str());
+            return TRUE;
+        }
+        // An abort asked before the upload thread handed the request over
+        // must reach the transfer it starts.
+        if (gProgress.aborting)
+            gHTTPTransfer.Abort();
+        int code = gHTTPTransfer.GetResultCode();
+        if (code == HTTP_RESULT_IDLE || code == HTTP_RESULT_IN_PROGRESS)
+            return TRUE;
+        if (code == HTTP_RESULT_DONE || code == HTTP_RESULT_ABORTED) {
+            EndDialog(dialog, IDOK);
+            return TRUE;
+        }
+        gHTTPTransfer.Reset();
+        int answer = MessageBoxW(nullptr, Wide("Failed to connect to server.").c_str(),
+                                 Wide("Connection Failed").c_str(), MB_RETRYCANCEL);
+        if (answer != IDRETRY || !StartUpload())
+            EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kAbortId && HIWORD(wParam) == 0) {
+            gProgress.aborting = true;
+            gHTTPTransfer.Abort();
+        }
+        return TRUE;
+    case WM_CLOSE:
+        gProgress.aborting = true;
+        gHTTPTransfer.Abort();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// Runs the upload until it is done, aborted, or failed and the user gave up.
 void Submit(const CrashWindowInput& input, const std::string& userText)
 {
     UploadJob job;
@@ -118,25 +186,18 @@ void Submit(const CrashWindowInput& input, const std::string& userText)
     }
     gCrashReportServer = input.server;
     gHTTPTransfer.Reset();
-    if (_beginthread(UploadThreadProc, 0, &job) == (uintptr_t)-1)
-        return;
-    // The upload thread only hands the request over; wait until it has.
-    for (;;) {
-        usleep(20000); // real time: the transfer runs on real sockets
-        int code = gHTTPTransfer.GetResultCode();
-        if (code == HTTP_RESULT_IDLE || code == HTTP_RESULT_IN_PROGRESS)
-            continue;
-        if (code == HTTP_RESULT_DONE || code == HTTP_RESULT_ABORTED)
-            break;
-        gHTTPTransfer.Reset();
-        int answer = MessageBoxW(nullptr, Wide("Failed to connect to server.").c_str(),
-                                 Wide("Connection Failed").c_str(), MB_RETRYCANCEL);
-        if (answer != IDRETRY)
-            break;
-        if (_beginthread(UploadThreadProc, 0, &job) == (uintptr_t)-1)
-            break;
-    }
+    gProgress = Progress();
+    gProgress.job = &job;
+    RunDialogTemplate(GetModuleHandleA(nullptr), nullptr, ProgressProc, [](DialogTemplateWriter& t) {
+        t.Dialog(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN | DS_SETFONT, 2, 160, 40,
+                 "Submitting Report");
+        t.Item(WS_CHILD | WS_VISIBLE, 0, 16, 6, 150, 14, kStatusId, 0x0082, "Please Wait");
+        t.Item(WS_CHILD | WS_VISIBLE, 0, 48, 22, 64, 14, kAbortId, 0x0080, "Abort");
+    });
+    // The upload thread has handed its request over (or none is running):
+    // wait for the transfer's worker before the job goes.
     gHTTPTransfer.WaitFor();
+    gProgress.job = nullptr;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/LumoAppBase.h"
 
 #include "app/Common.h"
+#include "app/DialogTemplate.h"
 #include "app/Paths.h"
 #include "platform/codepage.h"
 #include "platform/registry.h"
@@ -15,86 +16,12 @@ namespace Lumo {
 
 namespace {
 
-constexpr int kDialogBytes = 1024;
 constexpr int kListId = 100;
 constexpr int kEditId = 100;
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT | DS_MODALFRAME;
 constexpr WORD kButtonClass = 0x0080;
 constexpr WORD kEditClass = 0x0081;
 constexpr WORD kListBoxClass = 0x0083;
-
-// Writes a dialog template into a zeroed block, refusing to pass its end.
-struct TemplateWriter {
-    uint8_t* base;
-    size_t size;
-    size_t pos = 0;
-    bool ok = true;
-
-    void Put(const void* data, size_t n)
-    {
-        if (pos + n > size) {
-            ok = false;
-            return;
-        }
-        std::memcpy(base + pos, data, n);
-        pos += n;
-    }
-    void Word(WORD w) { Put(&w, 2); }
-    void Align4() { pos = (pos + 3) & ~(size_t)3; }
-    void Text(const char* text)
-    {
-        int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-        std::wstring wide((size_t)(n > 0 ? n : 1), L'\0');
-        if (n > 0)
-            MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], n);
-        for (wchar_t c : wide)
-            Word((WORD)c);
-        if (wide.empty() || wide.back() != L'\0')
-            Word(0);
-    }
-    void Dialog(WORD items, short cx, short cy, const char* title)
-    {
-        DLGTEMPLATE header = {kDialogStyle, 0, items, 10, 10, cx, cy};
-        Put(&header, sizeof(header));
-        Word(0); // menu
-        Word(0); // class
-        Text(title);
-        Word(8);
-        Text("Tahoma");
-    }
-    void Item(DWORD style, DWORD exStyle, short x, short y, short cx, short cy, WORD id, WORD classAtom,
-              const char* text)
-    {
-        Align4();
-        DLGITEMTEMPLATE item = {style, exStyle, x, y, cx, cy, id};
-        Put(&item, sizeof(item));
-        Word(0xFFFF);
-        Word(classAtom);
-        Text(text);
-        Word(0); // creation data
-    }
-};
-
-// Shows a dialog from a template the writer fills; -1 when the block cannot be had.
-INT_PTR RunDialog(HWND owner, DLGPROC procedure, void (*fill)(TemplateWriter&))
-{
-    HGLOBAL block = GlobalAlloc(GMEM_ZEROINIT, kDialogBytes);
-    if (!block)
-        return -1;
-    uint8_t* bytes = static_cast<uint8_t*>(GlobalLock(block));
-    if (!bytes) {
-        GlobalFree(block);
-        return -1;
-    }
-    TemplateWriter writer{bytes, kDialogBytes};
-    fill(writer);
-    INT_PTR result = -1;
-    if (writer.ok)
-        result = DialogBoxIndirectParamA(gHInstance, reinterpret_cast<LPCDLGTEMPLATEA>(bytes), owner, procedure, 0);
-    GlobalUnlock(block);
-    GlobalFree(block);
-    return result;
-}
 
 INT_PTR CALLBACK MarkerListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
@@ -209,8 +136,8 @@ int32_t DemoJumpTargetForTime(const std::string& text, int32_t demoLength, int32
 
 int LumoAppBase::ShowMarkerListDialog()
 {
-    return (int)RunDialog(mHWnd, MarkerListProc, [](TemplateWriter& t) {
-        t.Dialog(1, 200, 200, "Marker List");
+    return (int)RunDialogTemplate(gHInstance, mHWnd, MarkerListProc, [](DialogTemplateWriter& t) {
+        t.Dialog(kDialogStyle, 1, 200, 200, "Marker List");
         t.Item(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY, WS_EX_CLIENTEDGE, 5, 5, 190, 195,
                kListId, kListBoxClass, "");
     });
@@ -218,8 +145,8 @@ int LumoAppBase::ShowMarkerListDialog()
 
 int LumoAppBase::ShowJumpToTimeDialog()
 {
-    return (int)RunDialog(mHWnd, JumpToTimeProc, [](TemplateWriter& t) {
-        t.Dialog(3, 200, 50, "Jump To Time");
+    return (int)RunDialogTemplate(gHInstance, mHWnd, JumpToTimeProc, [](DialogTemplateWriter& t) {
+        t.Dialog(kDialogStyle, 3, 200, 50, "Jump To Time");
         t.Item(WS_CHILD | WS_VISIBLE, WS_EX_CLIENTEDGE, 5, 5, 190, 15, kEditId, kEditClass, "");
         t.Item(WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 0, 30, 25, 60, 15, IDOK, kButtonClass, "Ok");
         t.Item(WS_CHILD | WS_VISIBLE, 0, 100, 25, 60, 15, IDCANCEL, kButtonClass, "Cancel");

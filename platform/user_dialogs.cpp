@@ -27,6 +27,12 @@ struct DialogControl {
     int extent = 0;
 };
 
+struct DialogTimer {
+    UINT_PTR id;
+    UINT interval;
+    DWORD last; // tick of the start or of the last WM_TIMER
+};
+
 struct OpenDialog {
     HWND handle = nullptr;
     DLGPROC procedure = nullptr;
@@ -39,6 +45,7 @@ struct OpenDialog {
     int height = 0;
     int lineHeight = 16;     // the font's height
     std::vector<DialogControl> controls;
+    std::vector<DialogTimer> timers;
     int focus = -1; // index of the control the keys go to
     bool ended = false;
     INT_PTR result = 0;
@@ -348,6 +355,36 @@ void Wheel(OpenDialog& d, int steps)
         }
 }
 
+// Sends WM_TIMER for each timer that is due; true when one was.
+bool FireTimers(OpenDialog& d)
+{
+    bool fired = false;
+    DWORD now = GetTickCount();
+    for (size_t i = 0; i < d.timers.size() && !d.ended; i++) {
+        if (now - d.timers[i].last < d.timers[i].interval)
+            continue;
+        d.timers[i].last = now;
+        fired = true;
+        d.procedure(d.handle, WM_TIMER, d.timers[i].id, 0);
+    }
+    return fired;
+}
+
+// A dialog that works by itself (it runs timers) goes on without a person
+// until its procedure ends it.
+void RunTimers(OpenDialog& d)
+{
+    while (!d.ended && !d.timers.empty()) {
+        FireTimers(d);
+        if (d.ended || d.timers.empty())
+            break;
+        UINT wait = d.timers[0].interval;
+        for (const DialogTimer& t : d.timers)
+            wait = std::min(wait, t.interval);
+        Sleep(wait);
+    }
+}
+
 // --- Drawing ----------------------------------------------------------------------
 
 const uint32_t kFace = 0xFFF0F0F0;
@@ -482,8 +519,12 @@ void RunDialogWindow(OpenDialog& d)
             }
             redraw = false;
         }
+        if (FireTimers(d))
+            redraw = true;
+        if (d.ended)
+            break;
         SDL_Event e;
-        if (!SDL_WaitEventTimeout(&e, 100))
+        if (!SDL_WaitEventTimeout(&e, d.timers.empty() ? 100 : 10))
             continue;
         Uint32 target = 0;
         switch (e.type) {
@@ -579,6 +620,7 @@ INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE, LPCDLGTEMPLATEA dialogTemplate
         gDriver(dialog.handle);
     else if (!dialog.ended && (!UserHeadless() || (gWindowsWhenHeadless && UserVideoAvailable())))
         RunDialogWindow(dialog);
+    RunTimers(dialog);
     if (!dialog.ended) {
         OutputDebugStringA(("Dialog \"" + dialog.title + "\" closed: no dialog window here\r\n").c_str());
         procedure(dialog.handle, WM_CLOSE, 0, 0);
@@ -647,6 +689,34 @@ bool DialogMoveItem(HWND control, int x, int y, int width, int height)
                 c.rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
                 return true;
             }
+    return false;
+}
+
+bool DialogSetTimer(HWND dialog, UINT_PTR id, UINT intervalMs)
+{
+    OpenDialog* d = FindDialog(dialog);
+    if (!d)
+        return false;
+    DialogTimer timer{id, intervalMs, GetTickCount()};
+    for (DialogTimer& t : d->timers)
+        if (t.id == id) {
+            t = timer;
+            return true;
+        }
+    d->timers.push_back(timer);
+    return true;
+}
+
+bool DialogKillTimer(HWND dialog, UINT_PTR id)
+{
+    OpenDialog* d = FindDialog(dialog);
+    if (!d)
+        return false;
+    for (size_t i = 0; i < d->timers.size(); i++)
+        if (d->timers[i].id == id) {
+            d->timers.erase(d->timers.begin() + (long)i);
+            return true;
+        }
     return false;
 }
 

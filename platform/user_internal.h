@@ -142,6 +142,9 @@ void NoteSdlWindowMoved(UserWindow& w, int clientX, int clientY);
 // client size and the moving of their controls.
 bool DialogClientRect(HWND dialog, RECT* rect);
 bool DialogMoveItem(HWND control, int x, int y, int width, int height);
+// Timers of an open dialog: WM_TIMER goes to its procedure.
+bool DialogSetTimer(HWND dialog, UINT_PTR id, UINT intervalMs);
+bool DialogKillTimer(HWND dialog, UINT_PTR id);
 
 // Reads SDL's pending events (and the injected ones) into the input queue.
 void PumpInput();

@@ -384,6 +384,8 @@ UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC proc
     UserTimer timer{id, std::max(elapseMs, kTimerMinimum), proc, GetTickCount()};
     if (window != nullptr) {
         UserWindow* w = FindWindowRecord(window);
+        if (w == nullptr && DialogSetTimer(window, id, timer.interval))
+            return id != 0 ? id : 1;
         if (w == nullptr) {
             SetLastError(1400);
             return 0;
@@ -416,7 +418,7 @@ BOOL WINAPI KillTimer(HWND window, UINT_PTR id)
     if (window != nullptr) {
         UserWindow* w = FindWindowRecord(window);
         if (w == nullptr)
-            return FALSE;
+            return DialogKillTimer(window, id) ? TRUE : FALSE;
         timers = &w->timers;
     }
     auto it = std::find_if(timers->begin(), timers->end(), [&](const UserTimer& t) { return t.id == id; });

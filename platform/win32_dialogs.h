@@ -11,9 +11,12 @@
 // ends: a click on a button sends its WM_COMMAND (BN_CLICKED), a click picks a
 // list line and a double click (or Return in the list) sends LBN_DBLCLK, typed
 // text goes to the edit control, Return presses the default button, Escape and
-// the close box send WM_CLOSE. A dialog nothing ends (headless, no driver) is
-// closed as with its close box (WM_CLOSE to the procedure, then IDCANCEL if the
-// procedure does not end it). Main thread only.
+// the close box send WM_CLOSE. SetTimer on a dialog sends WM_TIMER to its
+// procedure; a dialog with timers that is still open once its driver or
+// window is done (headless, or a driver that left it waiting) runs on, its
+// timers firing, until its procedure ends it. Any other dialog nothing ends is
+// closed as with its close box (WM_CLOSE to the procedure, then IDCANCEL if
+// the procedure does not end it). Main thread only.
 #pragma once
 
 #include "platform/gdi.h"

@@ -4,6 +4,8 @@
 // server, the upload to a small server on 127.0.0.1 and the retry box).
 #include "app/CrashCatcher.h"
 #include "app/CrashReport.h"
+#include "app/HTTPTransfer.h"
+#include "platform/win32_dialogs.h"
 #include "platform/input_inject.h"
 #include "platform/win32.h"
 #include "platform/winsock.h"
@@ -237,6 +239,39 @@ TEST_F(CrashWindowTest, FailedUploadOffersRetryUntilCancelled)
             EXPECT_EQ(box.flags & MB_TYPEMASK, MB_RETRYCANCEL);
         }
     EXPECT_EQ(failures, 2);
+}
+
+// A server that takes the report and never answers: "Abort" in the progress
+// window stops the upload at once, and no failure is offered for a retry.
+TEST_F(CrashWindowTest, AbortInTheProgressWindowStopsAHangingUpload)
+{
+    OneShotServer server("", true, false);
+    CrashWindowInput input = SampleInput();
+    input.server = server.Address();
+    mAnswers["Fatal Error!"] = {IDYES};
+    mAnswers["Error Details"] = {IDOK};
+    std::string title, status;
+    SetDialogDriver([&](HWND dialog) {
+        title = GetDialogTitle(dialog);
+        char text[64] = {};
+        GetDlgItemTextA(dialog, 100, text, sizeof text);
+        status = text;
+        // The person waits for the report to reach the server, then aborts.
+        for (int i = 0; i < 5000 && !server.GotRequest(); i++)
+            usleep(1000);
+        RECT abort = DialogItemRect(dialog, 101);
+        EXPECT_EQ(GetDialogItemClass(dialog, 101), 0x0080);
+        DialogWindowClick(dialog, (abort.left + abort.right) / 2, (abort.top + abort.bottom) / 2, 1);
+    });
+    CrashCatcher::ShowCrashWindow(input);
+    SetDialogDriver(nullptr);
+    EXPECT_EQ(title, "Submitting Report");
+    EXPECT_EQ(status, "Please Wait");
+    EXPECT_TRUE(server.GotRequest());
+    EXPECT_EQ(gHTTPTransfer.GetResultCode(), HTTP_RESULT_ABORTED);
+    EXPECT_FALSE(gHTTPTransfer.running);
+    for (const Box& box : mBoxes)
+        EXPECT_NE(box.caption, "Connection Failed");
 }
 
 } // namespace
