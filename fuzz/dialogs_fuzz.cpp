@@ -7,8 +7,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 1 << 16)
         return 0;
     FuzzQuest::World& world = FuzzQuest::Get();
-    FuzzQuest::WriteFile("quests/fuzz/dialogs.info", data, size);
-    world.mQuest->LoadDialogsInfo("quests/fuzz/dialogs.info");
+    FuzzQuest::WriteFile("dialogs.info", data, size);
+    world.mQuest->LoadDialogsInfo(FuzzQuest::QuestFile("dialogs.info"));
     for (const auto& entry : world.mQuest->mDialogTexts) {
         const std::string& text = entry.second.mText;
         if (entry.first != entry.second.mName || text.size() < 3 || text.compare(text.size() - 2, 2, "\n\r") != 0 ||

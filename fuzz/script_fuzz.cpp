@@ -31,15 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     FuzzQuest::World& world = FuzzQuest::Get();
     world.mAnswers = size > 0 ? data[0] * 0x01010101u : 0;
-    FuzzQuest::WriteFile("quests/fuzz/self.scr", data, size);
+    FuzzQuest::WriteFile("self.scr", data, size);
     std::vector<uint8_t> scrambled(data, data + size);
     Lumo::ScrambleBytes(scrambled.data(), scrambled.size(), Lumo::kScrambleKey);
-    FuzzQuest::WriteFile("quests/fuzz/twin.scx", scrambled.data(), scrambled.size());
+    FuzzQuest::WriteFile("twin.scx", scrambled.data(), scrambled.size());
 
     Lumo::Quest& quest = *world.mQuest;
-    quest.LoadScriptFile("quests/fuzz/self.scr");
+    quest.LoadScriptFile(FuzzQuest::QuestFile("self.scr"));
     CheckMaps(quest);
-    quest.LoadScriptFile("quests/fuzz/twin.scr");
+    quest.LoadScriptFile(FuzzQuest::QuestFile("twin.scr"));
     CheckMaps(quest);
     return 0;
 }

@@ -16,9 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     world.mAnswers = size > 0 ? data[0] : 0;
 
     static const char kScript[] = "[if a]\n[while b][endw]\n[once]\n[endo]\n[sub][@s][return]\n[post x]\n";
-    FuzzQuest::WriteFile("quests/fuzz/base.scr", reinterpret_cast<const uint8_t*>(kScript), sizeof kScript - 1);
+    FuzzQuest::WriteFile("base.scr", reinterpret_cast<const uint8_t*>(kScript), sizeof kScript - 1);
     // Endless loops are cut by the run's statement limit; keep a fuzz run short.
-    quest.LoadScriptFile("quests/fuzz/base.scr");
+    quest.LoadScriptFile(FuzzQuest::QuestFile("base.scr"));
     quest.mMessageCount = 0;
     quest.mNoteCount = 0;
     world.mApp->mSaveCount = 0;

@@ -1,6 +1,6 @@
 // One game object with the real quest for the quest fuzz targets, made once
-// per process in a private working folder that holds the quest folder
-// "quests/fuzz/". Message boxes are answered from a pattern the target sets
+// per process, with its quest folder in a private folder (by absolute path:
+// the working folder stays, so the fuzzer finds its corpus). Message boxes are answered from a pattern the target sets
 // and counted; a quit request and links are recorded instead of acted on.
 #pragma once
 
@@ -54,7 +54,6 @@ inline World& Get()
         std::filesystem::create_directories(w->mFolder + "/quests/fuzz");
         setenv("XDG_DATA_HOME", (w->mFolder + "/data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (w->mFolder + "/config").c_str(), 1);
-        std::filesystem::current_path(w->mFolder);
         SetMessageBoxAnswerer([w](const std::string&, const std::string&, UINT) {
             int bit = w->mBoxes++ % 32;
             return (w->mAnswers >> bit) & 1 ? IDCANCEL : IDOK;
@@ -63,15 +62,21 @@ inline World& Get()
         w->mQuest = static_cast<Lumo::Quest*>(w->mApp->CreateQuest(0));
         w->mApp->mQuests[0] = w->mQuest;
         w->mApp->mQuest = w->mQuest;
-        w->mQuest->mFolder = "quests/fuzz/";
+        w->mQuest->mFolder = w->mFolder + "/quests/fuzz/";
         return w;
     }();
     return *world;
 }
 
-inline void WriteFile(const std::string& relative, const uint8_t* data, size_t size)
+// A file of the quest folder, by its absolute path.
+inline std::string QuestFile(const std::string& name)
 {
-    FILE* file = fopen((Get().mFolder + "/" + relative).c_str(), "wb");
+    return Get().mQuest->mFolder + name;
+}
+
+inline void WriteFile(const std::string& name, const uint8_t* data, size_t size)
+{
+    FILE* file = fopen(QuestFile(name).c_str(), "wb");
     if (!file)
         abort();
     if (size > 0 && fwrite(data, 1, size, file) != size)
