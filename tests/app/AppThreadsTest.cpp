@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "app/CrashCatcher.h"
+#include "graphics/DDInterface.h"
 #include "platform/ddraw.h"
 #include "support/DemoHarness.h"
 
@@ -93,6 +94,36 @@ TEST(AppThreadsTest, CursorThreadRunsUntilShutdownWaitsForIt)
     for (int i = 0; i < 20; i++)
         app.RunAppStep(nullptr); // the loop draws meanwhile
     app.mDemoPlaying = false;
+    app.Shutdown();
+    EXPECT_FALSE(app.mCursorThreadRunning);
+}
+
+// The cursor thread draws the moved cursor itself only when no present is due
+// within the display's frame time and 5 ms more; otherwise it leaves the new
+// position to the next present.
+TEST(AppThreadsTest, CursorThreadMovesTheCursorItselfOnlyWhenNoPresentIsDue)
+{
+    ScopedManualClock clock(100000);
+    CountingApp app;
+    app.PrepareLoop();
+    DDInterface* display = app.mDDInterface;
+    int32_t frame = display->mFrameTime;
+    app.mDemoPlaying = true; // the pointer is the replayed one
+    app.mDemoMouseX = 33;
+    app.mDemoMouseY = 44;
+    app.mNextDrawTime = timeGetTime() - (DWORD)(frame + 5); // a present is still due
+    app.StartCursorThread();
+    for (int i = 0; i < 2000 && display->mNextCursorX != 33; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(display->mNextCursorX, 33);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30)); // a few more polls
+    EXPECT_EQ(display->mCursorX, 0) << "left to the present";
+
+    app.mNextDrawTime = timeGetTime() - (DWORD)(frame + 6); // none due any more
+    for (int i = 0; i < 2000 && display->mCursorX != 33; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(display->mCursorX, 33);
+    EXPECT_EQ(display->mCursorY, 44);
     app.Shutdown();
     EXPECT_FALSE(app.mCursorThreadRunning);
 }
