@@ -468,8 +468,10 @@ void LumoAppBase::Shutdown()
         SetSfxVolume(mUserSfxVolume);
     }
 
-    while (mCursorThreadRunning)
+    while (mCursorThreadRunning) {
+        ParkIfCrashing(); // a cursor thread that faulted never ends
         Sleep(10);
+    }
 
     if (mMusicInterface)
         mMusicInterface->StopAllMusic();
