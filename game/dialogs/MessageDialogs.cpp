@@ -34,8 +34,7 @@ void QuestionPanel::MouseUp(int, int, int)
 
 bool QuestionPanel::DoModalYesNo(LumoAppBase* app)
 {
-    app->AddDialog(mDialogId, this);
-    return WaitForResult(true) == DIALOG_YES_ID;
+    return RunModal(app) == DIALOG_YES_ID;
 }
 
 void QuestionPanel::DrawButtons(Graphics* g, bool firstCel)
@@ -149,8 +148,7 @@ void WarningDialog::MouseUp(int, int, int)
 
 int WarningDialog::DoModal(LumoAppBase* app)
 {
-    app->AddDialog(mDialogId, this);
-    return WaitForResult(true);
+    return RunModal(app);
 }
 
 } // namespace Profile

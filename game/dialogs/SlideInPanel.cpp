@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "app/LumoAppBase.h"
 #include "game/GameApp.h"
 #include "game/ResourceIds.h"
 #include "game/book/Page.h"
@@ -93,6 +94,12 @@ SlideInPanel::SlideInPanel(GameApp* app, SlideGroup group, int dialogId, const s
             button->SetVisible(false);
     // The backdrop lies outside the panel's rectangle.
     mClip = false;
+}
+
+int SlideInPanel::RunModal(LumoAppBase* app)
+{
+    app->AddDialog(mDialogId, this);
+    return WaitForResult(true);
 }
 
 SlideKeys SlideInPanel::Keys() const

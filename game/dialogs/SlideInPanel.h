@@ -25,6 +25,7 @@ namespace Lumo {
 class GameApp;
 class Graphics;
 class Image;
+class LumoAppBase;
 struct GameConfig;
 
 // The key groups: X questions and loading, W messages, D delete question,
@@ -65,6 +66,9 @@ public:
     SlideInPanel(GameApp* app, SlideGroup group, int dialogId, const std::string& header, int buttonMode);
 
     SlideKeys Keys() const;
+    // Adds the panel as the modal layer and waits until it has been answered
+    // and closed; the answer (INT_MAX when the application stopped first).
+    int RunModal(LumoAppBase* app);
     // Lets a runner learn, after the modal wait, whether the panel still exists.
     std::shared_ptr<const WaitState> GetWaitState() const { return mWaitState; }
 

@@ -54,6 +54,12 @@ inline void SetPanelGeometry(Lumo::GameConfig& c)
     c.tcr = 70, c.tcg = 45, c.tcb = 25, c.btcr = 250, c.btcg = 240, c.btcb = 220;
     c.RED1 = 168, c.RED2 = 44, c.RED3 = 36;
     c.LongestName = 16, c.LongestNameInPixels = 260;
+    c.lix = 100, c.liy = 130, c.liw = 230, c.lih = 150, c.LRX = 90, c.LRY = 130;
+    c.LDX = 40, c.LDY = 50, c.LTX = 40, c.LTY = 84, c.LTW = 360;
+    c.lobx = 60, c.loby = 360, c.lobw = 150, c.lobh = 44, c.lcbx = 230, c.lcby = 360, c.lcbw = 150, c.lcbh = 44;
+    c.LABX = 90, c.LABY = 130, c.LABTX = 110, c.LABTY = 148;
+    c.lptr = 250, c.lptg = 240, c.lptb = 220, c.lmor = 255, c.lmog = 220, c.lmob = 120;
+    c.lbur = 255, c.lbug = 255, c.lbub = 255, c.atcr = 250, c.atcg = 240, c.atcb = 220;
 }
 
 // A player who answers the panels of a modal run in order. It lies at the
@@ -61,8 +67,9 @@ inline void SetPanelGeometry(Lumo::GameConfig& c)
 // panels; each update it looks at the top panel, and once the next expected
 // panel stands still (fully in, not leaving) it acts on it by injecting
 // input, which the game dispatches as it would the user's. After acting it
-// waits for the panel to stop standing before it looks for the next one, so
-// one panel is never answered twice.
+// waits for that panel to stop standing, or for another panel to be on top,
+// before it takes the next step, so one panel is never answered twice. (A
+// panel made where a closed one lay is seen entering before it stands.)
 class PanelDriver : public Lumo::Widget {
 public:
     struct Step {
@@ -75,6 +82,7 @@ public:
     std::vector<Step> mSteps;
     size_t mNext = 0;
     bool mArmed = true;
+    Lumo::SlideInPanel* mActedOn = nullptr; // compared, never read: it may be gone
     bool mEnabled = true; // off during a replay: the input comes from the demo
     int32_t mDeadline;    // past this update the modal waits are ended: a failure, not a hang
 
@@ -104,13 +112,14 @@ public:
         }
         Lumo::SlideInPanel* panel = TopPanel();
         bool standing = panel && panel->mSlide == 1.0f && !panel->mClosing && panel->mVisible;
-        if (!standing) {
+        // Another panel on top (the one acted on closed over one that stands),
+        // or the top one not standing: the next step may act.
+        if (!standing || panel != mActedOn)
             mArmed = true;
-            return;
-        }
-        if (!mEnabled || !mArmed || Done() || !mSteps[mNext].mMatches(panel))
+        if (!standing || !mEnabled || !mArmed || Done() || !mSteps[mNext].mMatches(panel))
             return;
         mArmed = false;
+        mActedOn = panel;
         mSteps[mNext++].mAct(panel);
     }
 

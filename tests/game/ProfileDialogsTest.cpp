@@ -112,4 +112,38 @@ TEST_F(ProfileDialogsTest, EnterGivesTheTextAtOnceAndOKAfterTheSlideOut)
     EXPECT_EQ(mApp->CountDialogs(), 0);
 }
 
+TEST_F(ProfileDialogsTest, LoadingPanelLoadsOnceInTheStepItStandsAndAnswersYes)
+{
+    StartPanels();
+    Profile::LoadDialog* panel = new Profile::LoadDialog(mApp, mApp->mPage, "Loading");
+    EXPECT_EQ(mApp->GetCursor(), CURSOR_HAND);
+    mApp->AddDialog(987, panel);
+    // Ten entering steps of 0.1; the tenth loads (the wait cursor shows) and
+    // already leaves.
+    for (int i = 0; i < 9; i++) {
+        panel->UpdateF(1.0f);
+        EXPECT_FALSE(panel->mDone);
+    }
+    EXPECT_EQ(mApp->GetCursor(), CURSOR_HAND);
+    panel->UpdateF(3.5f); // a catch-up frame moves nothing
+    EXPECT_FALSE(panel->mDone);
+    panel->UpdateF(1.0f);
+    EXPECT_TRUE(panel->mDone);
+    EXPECT_EQ(mApp->GetCursor(), CURSOR_WAIT);
+    EXPECT_EQ(panel->mSlide, 0.75f);
+    EXPECT_EQ(panel->mSlideOffset, LeavingOffset(0.75f, mApp->mConfig.XY_));
+    mApp->SetCursor(CURSOR_POINTER);
+    for (int i = 0; i < 3; i++)
+        panel->UpdateF(1.0f);
+    EXPECT_EQ(panel->mResult, DIALOG_YES_ID);
+    EXPECT_EQ(mApp->GetCursor(), CURSOR_POINTER); // no second load
+    mApp->CloseDialog(987);
+    mApp->ProcessDeferredDeletes();
+
+    // Modally, with no input at all; an entering step of 0 loads at once.
+    mApp->mConfig.XANIM = 0;
+    EXPECT_TRUE((new Profile::LoadDialog(mApp, mApp->mPage, "Loading"))->DoModalYesNo(mApp));
+    EXPECT_EQ(mApp->GetCursor(), CURSOR_WAIT);
+}
+
 } // namespace

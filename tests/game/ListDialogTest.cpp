@@ -1,0 +1,360 @@
+// The player list panel: its lines, plates and answers, adding and deleting
+// players, and the folders that go only when OK confirms.
+#include "PanelTestSupport.h"
+
+#include "app/Paths.h"
+#include "game/ResourceIds.h"
+#include "game/book/Page.h"
+#include "game/dialogs/ListDialog.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "platform/files.h"
+#include "widgets/ListWidget.h"
+
+#include <filesystem>
+#include <fstream>
+
+using namespace Lumo;
+using namespace LumoTest;
+
+namespace {
+
+std::vector<std::string> Lines(Profile::ListDialog* dialog)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < dialog->LineCount(); i++)
+        lines.push_back(dialog->mList->GetLine(i));
+    return lines;
+}
+
+TEST(PlayerFolders, OnlyNamedDirectChildrenOfThePlayersFolderMayGo)
+{
+    std::string old = GetAppDataFolder();
+    SetAppDataFolder("/data/Game");
+    const std::string players = GetAppDataFolder() + "players/";
+    struct Case {
+        std::string path;
+        bool allowed;
+    } cases[] = {
+        {players + "ANNA", true},          {players + "BOB2", true},
+        {players, false},                  {players + ".", false},
+        {players + "..", false},           {players + "A/B", false},
+        {players + "A\\B", false},         {players + std::string("A\0B", 3), false},
+        {players + "A\x01", false},        {players + "A\x7F", false},
+        {"/data/Game/ANNA", false},        {"players/ANNA", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Profile::IsPlayerFolder(c.path), c.allowed) << c.path;
+    SetAppDataFolder(old);
+}
+
+class ListDialogTest : public PanelTest {
+protected:
+    Profile::ListDialog* List(const std::string& players, const std::string& current)
+    {
+        return new Profile::ListDialog(mApp, mApp->mPage, "", players, current);
+    }
+    std::string PlayerFolder(const std::string& folder) { return HostPath(GetAppDataFolder() + "players/" + folder); }
+    void MakePlayerFolder(const std::string& folder)
+    {
+        std::filesystem::create_directories(PlayerFolder(folder));
+        std::ofstream(PlayerFolder(folder) + "/save.dat") << "save";
+    }
+    bool Exists(const std::string& folder) { return std::filesystem::exists(PlayerFolder(folder)); }
+
+    // Driver actions, in panel coordinates of the list panel.
+    std::function<void(SlideInPanel*)> ClickLine(int line)
+    {
+        return [this, line](SlideInPanel* p) {
+            const GameConfig& c = mApp->mConfig;
+            mDriver->ClickAt(p, c.lix + 50, c.liy + 4 + 25 * line + 12);
+        };
+    }
+    // A press on the part of a player's plate the names do not cover.
+    std::function<void(SlideInPanel*)> DeleteRow(int row)
+    {
+        return [this, row](SlideInPanel* p) {
+            const GameConfig& c = mApp->mConfig;
+            mDriver->ClickAt(p, c.lix + c.liw + 5, c.LRY + 25 * row + 12);
+        };
+    }
+    std::function<void(SlideInPanel*)> ClickOk()
+    {
+        return [this](SlideInPanel* p) { mDriver->ClickAt(p, mApp->mConfig.lobx + 10, mApp->mConfig.loby + 10); };
+    }
+    std::function<void(SlideInPanel*)> ClickCancel()
+    {
+        return [this](SlideInPanel* p) { mDriver->ClickAt(p, mApp->mConfig.lcbx + 10, mApp->mConfig.lcby + 10); };
+    }
+    std::function<void(SlideInPanel*)> ClickYes()
+    {
+        return [this](SlideInPanel* p) { mDriver->ClickAt(p, mApp->mConfig.DOBX + 10, mApp->mConfig.EBY + 10); };
+    }
+    std::function<void(SlideInPanel*)> TypeName(const char* name)
+    {
+        return [this, name](SlideInPanel*) { mDriver->Type(name, true); };
+    }
+    // Notes the message and closes it.
+    std::function<void(SlideInPanel*)> NoteMessage()
+    {
+        return [this](SlideInPanel* p) {
+            mMessages.push_back(static_cast<Profile::WarningDialog*>(p)->mText);
+            mDriver->ClickAt(p, mApp->mConfig.WBX + 10, mApp->mConfig.EBY + 10);
+        };
+    }
+    std::function<void(SlideInPanel*)> Check(std::function<void(Profile::ListDialog*)> check,
+                                             std::function<void(SlideInPanel*)> then)
+    {
+        return [check, then](SlideInPanel* p) {
+            check(static_cast<Profile::ListDialog*>(p));
+            then(p);
+        };
+    }
+
+    std::vector<std::string> mMessages;
+};
+
+TEST_F(ListDialogTest, PlayersListBecomesNameLinesAndTheNewPlayerLine)
+{
+    StartPanels();
+    struct Case {
+        std::string list, current;
+        std::vector<std::string> lines;
+        int selected;
+    } cases[] = {
+        {"0|Anna|", "Anna", {"Anna", ""}, 0},
+        {"0|Anna|Bob", "Anna", {"Anna", ""}, 0}, // no closing "|": not a name
+        {"1|Anna|Bob|", "Bob", {"Anna", "Bob", ""}, 1},
+        {"1|Anna|Bob|", "Zed", {"Anna", "Bob", ""}, -1},
+        {"", "", {""}, -1},                       // the new-player line is nobody's
+        {"0||Anna|", "", {"", "Anna", ""}, 0},    // a nameless player is one
+        {"2|A|B|C|D|E|F|", "F", {"A", "B", "C", "D", "E", "F", ""}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        Profile::ListDialog* dialog = List(c.list, c.current);
+        EXPECT_EQ(Lines(dialog), c.lines);
+        EXPECT_EQ(dialog->mList->mSelectIndex, c.selected);
+        EXPECT_EQ(dialog->mResultText.substr(0, 3), "-1|");
+        EXPECT_EQ(dialog->mY, 600);
+        delete dialog;
+    }
+}
+
+uint32_t Pixel(MemoryImage& image, int x, int y)
+{
+    return image.GetBits()[y * image.GetWidth() + x] & 0xFFFFFF;
+}
+
+TEST_F(ListDialogTest, TheNewPlayerPlateShowsUnderAtMostFivePlayers)
+{
+    StartPanels();
+    const GameConfig& c = mApp->mConfig;
+    auto draw = [&](const std::string& players, MemoryImage& screen) {
+        Profile::ListDialog* dialog = List(players, "");
+        ShowStanding(dialog);
+        screen.Create(800, 600);
+        Graphics g(&screen);
+        g.Translate(dialog->mX, dialog->mY);
+        dialog->Draw(&g);
+        Point at(dialog->mX, dialog->mY);
+        mApp->CloseDialog(988);
+        Updates(1);
+        return at;
+    };
+    MemoryImage four, five, six;
+    Point at = draw("0|A|B|C|D|", four);
+    draw("0|A|B|C|D|E|", five);
+    draw("0|A|B|C|D|E|F|", six);
+    // A point of a plate right of its text, on row 5 and on row 6 (each row
+    // is bare under one player less).
+    int x = at.x + c.LABX + 200, row5 = at.y + c.LABY + 25 * 5 + 12, row6 = at.y + c.LABY + 25 * 6 + 12;
+    EXPECT_NE(Pixel(five, x, row5), Pixel(four, x, row5));
+    EXPECT_EQ(Pixel(six, x, row6), Pixel(five, x, row6));
+}
+
+TEST_F(ListDialogTest, AddingANameChoosesItAndOKReportsTheNewList)
+{
+    StartPanels();
+    Driver()
+        .On("list: the new-player line", PanelDriver::Is<Profile::ListDialog>(), ClickLine(1))
+        .On("name: Bob2", PanelDriver::Is<Profile::InputDialog>(), TypeName("Bob2"))
+        .On("list: OK", PanelDriver::Is<Profile::ListDialog>(),
+            Check(
+                [](Profile::ListDialog* d) {
+                    EXPECT_EQ(Lines(d), (std::vector<std::string>{"Anna", "Bob2", ""}));
+                    EXPECT_EQ(d->mList->mSelectIndex, 1);
+                },
+                ClickOk()));
+    RunListDialog(List("0|Anna|", "Anna"));
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    EXPECT_EQ(mApp->mListResult, "1|Anna|Bob2|");
+}
+
+TEST_F(ListDialogTest, RefusedNamesAreAskedAgainUntilCancelled)
+{
+    StartPanels();
+    const GameConfig& c = mApp->mConfig;
+    Driver()
+        .On("list: the new-player line", PanelDriver::Is<Profile::ListDialog>(), ClickLine(2))
+        .On("name: with a space", PanelDriver::Is<Profile::InputDialog>(), TypeName("Bo b"))
+        .On("message: illegal", PanelDriver::Is<Profile::WarningDialog>(), NoteMessage())
+        .On("name: Anna in capitals", PanelDriver::Is<Profile::InputDialog>(), TypeName("ANNA"))
+        .On("message: exists", PanelDriver::Is<Profile::WarningDialog>(), NoteMessage())
+        .On("name: bob_ (both)", PanelDriver::Is<Profile::InputDialog>(), TypeName("bob_"))
+        .On("message: exists", PanelDriver::Is<Profile::WarningDialog>(), NoteMessage())
+        .On("message: illegal", PanelDriver::Is<Profile::WarningDialog>(), NoteMessage())
+        .On("name: Cancel", PanelDriver::Is<Profile::InputDialog>(),
+            [&](SlideInPanel* p) { mDriver->ClickAt(p, c.ECBX + 10, c.EBY + 10); })
+        .On("list: Cancel", PanelDriver::Is<Profile::ListDialog>(),
+            Check(
+                [](Profile::ListDialog* d) {
+                    EXPECT_EQ(Lines(d), (std::vector<std::string>{"Anna", "bob_", ""}));
+                    EXPECT_EQ(d->mList->mSelectIndex, 1); // the last player
+                },
+                ClickCancel()));
+    RunListDialog(List("0|Anna|bob_|", "Anna"));
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    const LocalTexts& t = mApp->mLocalTexts;
+    EXPECT_EQ(mMessages, (std::vector<std::string>{t.list_illegal_name, t.list_exists_name, t.list_exists_name,
+                                                   t.list_illegal_name}));
+    EXPECT_EQ(mApp->mListResult, "-1|Anna|bob_|");
+}
+
+TEST_F(ListDialogTest, SixPlayersTakeNoMoreAndTheLastLineChoosesTheLastPlayer)
+{
+    StartPanels();
+    Profile::ListDialog* dialog = List("0|A|B|C|D|E|F|", "A");
+    ShowStanding(dialog);
+    dialog->ListClicked(1, 6, 1);
+    EXPECT_EQ(dialog->mList->mSelectIndex, 5);
+    EXPECT_EQ(mApp->CountDialogs(), 1);
+    EXPECT_EQ(App()->CountSounds(SOUND_CLICK), 1);
+}
+
+TEST_F(ListDialogTest, ADeletedPlayersFolderGoesOnlyWhenOKIsReleased)
+{
+    StartPanels();
+    for (const char* folder : {"ANNA", "BOB", "CARL"})
+        MakePlayerFolder(folder);
+    Driver()
+        .On("list: delete Bob", PanelDriver::Is<Profile::ListDialog>(), DeleteRow(1))
+        .On("delete: yes", PanelDriver::Is<Profile::DeleteDialog>(), ClickYes())
+        .On("list: OK", PanelDriver::Is<Profile::ListDialog>(),
+            Check(
+                [this](Profile::ListDialog* d) {
+                    EXPECT_EQ(Lines(d), (std::vector<std::string>{"Anna", "Carl", ""}));
+                    EXPECT_EQ(d->mList->mSelectIndex, 1); // the row Bob had
+                    EXPECT_TRUE(Exists("BOB"));
+                },
+                ClickOk()));
+    RunListDialog(List("0|Anna|Bob|Carl|", "Anna"));
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    EXPECT_EQ(mApp->mListResult, "1|Anna|Carl|");
+    EXPECT_FALSE(Exists("BOB"));
+    EXPECT_TRUE(Exists("ANNA"));
+    EXPECT_TRUE(Exists("CARL"));
+}
+
+TEST_F(ListDialogTest, CancelAndEscapeKeepEveryFolder)
+{
+    StartPanels();
+    for (const char* folder : {"ANNA", "BOB"})
+        MakePlayerFolder(folder);
+    Driver()
+        .On("list: delete Bob", PanelDriver::Is<Profile::ListDialog>(), DeleteRow(1))
+        .On("delete: yes", PanelDriver::Is<Profile::DeleteDialog>(), ClickYes())
+        .On("list: the last player", PanelDriver::Is<Profile::ListDialog>(),
+            Check([](Profile::ListDialog* d) { EXPECT_EQ(d->mList->mSelectIndex, 0); }, DeleteRow(0)))
+        .On("message: the last player stays", PanelDriver::Is<Profile::WarningDialog>(), NoteMessage())
+        .On("list: Cancel", PanelDriver::Is<Profile::ListDialog>(), ClickCancel())
+        .On("list: delete Bob", PanelDriver::Is<Profile::ListDialog>(), DeleteRow(1))
+        .On("delete: yes", PanelDriver::Is<Profile::DeleteDialog>(), ClickYes())
+        .On("list: Escape", PanelDriver::Is<Profile::ListDialog>(),
+            [this](SlideInPanel*) { InjectKey(mApp->mHWnd, SDLK_ESCAPE, true); });
+    RunListDialog(List("0|Anna|Bob|", "Anna"));
+    EXPECT_EQ(mApp->mListResult, "-1|Anna|");
+    RunListDialog(List("0|Anna|Bob|", "Anna"));
+    InjectKey(mApp->mHWnd, SDLK_ESCAPE, false);
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    EXPECT_EQ(mApp->mListResult, "-1|Anna|");
+    EXPECT_EQ(mMessages, std::vector<std::string>{mApp->mLocalTexts.list_lastsel});
+    EXPECT_TRUE(Exists("BOB"));
+    EXPECT_TRUE(Exists("ANNA"));
+}
+
+TEST_F(ListDialogTest, EscapeActsOnlyOnAStandingPanelOfAnActiveWindow)
+{
+    StartPanels();
+    Profile::ListDialog* dialog = List("0|Anna|Bob|", "Anna");
+    mApp->AddDialog(988, dialog);
+    mApp->mWidgetManager->KeyDown(VK_ESCAPE);
+    dialog->Update(); // entering
+    EXPECT_FALSE(dialog->mClosing);
+    while (dialog->mSlide < 1.0f)
+        dialog->Update();
+    mApp->mActive = false;
+    dialog->Update();
+    EXPECT_FALSE(dialog->mClosing);
+    mApp->mActive = true;
+    dialog->mInputEnabled = false; // a panel of this one runs
+    dialog->Update();
+    EXPECT_FALSE(dialog->mClosing);
+    dialog->mInputEnabled = true;
+    dialog->Update();
+    EXPECT_TRUE(dialog->mClosing);
+    EXPECT_EQ(dialog->mResultId, 3);
+    mApp->mWidgetManager->KeyUp(VK_ESCAPE);
+
+    // Reported one update after the panel has left and hidden itself.
+    while (dialog->mSlide != 2.0f)
+        dialog->Update();
+    EXPECT_FALSE(dialog->mVisible);
+    EXPECT_EQ(mApp->GetDialog(988), dialog);
+    dialog->Update();
+    EXPECT_EQ(mApp->GetDialog(988), nullptr);
+    mApp->ProcessDeferredDeletes(); // closed outside any step: deleted here
+    EXPECT_EQ(mApp->mListResult, "-1|Anna|Bob|");
+}
+
+TEST_F(ListDialogTest, ANamelessPlayerLineDeletesNoFolder)
+{
+    StartPanels();
+    MakePlayerFolder("ANNA");
+    Driver()
+        .On("list: delete the nameless player", PanelDriver::Is<Profile::ListDialog>(), DeleteRow(0))
+        .On("delete: yes", PanelDriver::Is<Profile::DeleteDialog>(), ClickYes())
+        .On("list: OK", PanelDriver::Is<Profile::ListDialog>(), ClickOk());
+    RunListDialog(List("1||Anna|", "Anna"));
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    EXPECT_EQ(mApp->mListResult, "0|Anna|");
+    EXPECT_TRUE(Exists("ANNA"));
+    EXPECT_TRUE(std::filesystem::exists(HostPath(GetAppDataFolder() + "players")));
+}
+
+TEST_F(ListDialogTest, OKWithNobodyChosenAsksAndComesBackWithItsQueue)
+{
+    StartPanels();
+    MakePlayerFolder("BOB");
+    Profile::ListDialog* dialog = List("0|Anna|Carl|", "Zed");
+    // A deletion queued earlier in this panel (Bob's row is gone already).
+    dialog->mPendingDeletes.push_back(GetAppDataFolder() + "players/BOB");
+    Driver()
+        .On("list: OK with nobody chosen", PanelDriver::Is<Profile::ListDialog>(), ClickOk())
+        .On("message: choose first", PanelDriver::Is<Profile::WarningDialog>(),
+            [this](SlideInPanel* p) {
+                EXPECT_TRUE(Exists("BOB"));
+                NoteMessage()(p);
+            })
+        .On("list: Carl, then OK", PanelDriver::Is<Profile::ListDialog>(), [this](SlideInPanel* p) {
+            ClickLine(1)(p);
+            ClickOk()(p);
+        });
+    RunListDialog(dialog);
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    EXPECT_EQ(mMessages, std::vector<std::string>{mApp->mLocalTexts.list_nosel});
+    EXPECT_EQ(mApp->mListResult, "1|Anna|Carl|");
+    EXPECT_FALSE(Exists("BOB"));
+}
+
+} // namespace
