@@ -75,9 +75,9 @@ int EnteringOffset(float slide, int restY, int jump)
     return o < INT32_MIN ? INT32_MIN : o > INT32_MAX ? INT32_MAX : (int)o;
 }
 
-int LeavingOffset(float slide, int restY)
+int LeavingOffset(float slide, int restY, int bottomRow)
 {
-    return Trunc((float)((int64_t)kScreenHeight - restY) * (1.0f - slide));
+    return Trunc((float)((int64_t)bottomRow - restY) * (1.0f - slide));
 }
 
 void SetDialogShown(GameApp* app, bool shown)

@@ -46,8 +46,9 @@ SlideKeys GetSlideKeys(const GameConfig& config, SlideGroup group);
 // a straight rise that passes the row, reflected and eased by a sine so the
 // panel overshoots by at most J / (pi/2) pixels. Single precision throughout.
 int EnteringOffset(float slide, int restY, int jump);
-// Offset while leaving at slide value s: a straight fall to row 600.
-int LeavingOffset(float slide, int restY);
+// Offset while leaving at slide value s: a straight fall towards bottomRow
+// (row 600, the screen's bottom, unless a panel falls further).
+int LeavingOffset(float slide, int restY, int bottomRow = 600);
 
 // Sets the book page's dialog-shown byte (through GameApp::mPage).
 void SetDialogShown(GameApp* app, bool shown);
