@@ -357,4 +357,36 @@ TEST_F(ListDialogTest, OKWithNobodyChosenAsksAndComesBackWithItsQueue)
     EXPECT_FALSE(Exists("BOB"));
 }
 
+TEST_F(ListDialogTest, CancellingTheNameEndsTheAskingEvenBesideANamelessPlayer)
+{
+    StartPanels();
+    const GameConfig& c = mApp->mConfig;
+    Driver()
+        .On("list: the new-player line", PanelDriver::Is<Profile::ListDialog>(), ClickLine(2))
+        .On("name: Cancel", PanelDriver::Is<Profile::InputDialog>(),
+            [&](SlideInPanel* p) { mDriver->ClickAt(p, c.ECBX + 10, c.EBY + 10); })
+        .On("list: OK", PanelDriver::Is<Profile::ListDialog>(), ClickOk());
+    RunListDialog(List("1||Anna|", "Anna"));
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    EXPECT_TRUE(mMessages.empty());
+    EXPECT_EQ(mApp->mListResult, "1||Anna|");
+}
+
+TEST_F(ListDialogTest, AnApplicationThatStopsLeavesTheCancelledAnswer)
+{
+    StartPanels();
+    Driver().On("list: the application stops", PanelDriver::Is<Profile::ListDialog>(),
+                [this](SlideInPanel*) { mApp->mLeaveNestedLoops = true; });
+    mApp->mListResult = "0|Old|";
+    RunListDialog(List("1|Anna|Bob|", "Bob"));
+    EXPECT_EQ(mApp->mListResult, "-1|Anna|Bob|");
+    mApp->mLeaveNestedLoops = false;
+    // Closed by the wait, deleted later: it no longer writes into the game object.
+    mApp->mListResult = "unchanged";
+    Updates(1);
+    mApp->ProcessDeferredDeletes();
+    EXPECT_EQ(mApp->CountDialogs(), 0);
+    EXPECT_EQ(mApp->mListResult, "unchanged");
+}
+
 } // namespace
