@@ -9,6 +9,7 @@
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/MemoryImage.h"
+#include "platform/session.h"
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
@@ -50,6 +51,10 @@ bool LumoAppBase::RunAppStep(bool* updated)
     ParkIfCrashing();
     if (updated)
         *updated = false;
+    // SIGTERM or SIGINT: the framework's own shutdown, never a game's override
+    // that might ask first; in every state of the loop, nested loops included.
+    if (TerminationRequested() && !mShutdown)
+        LumoAppBase::Shutdown();
     if (mLeaveNestedLoops)
         return false;
 
@@ -158,7 +163,14 @@ bool LumoAppBase::Process(bool allowSleep)
     }
 
     if (mPaused || !(mSpeed > 0)) {
+        // Nothing runs. The pass ends so that the next step pumps messages (the
+        // key that resumes, a close), and waits an interval instead of spinning.
+        mStepPhase = 3;
         ProcessDeferredDeletes();
+        if (!allowSleep)
+            return false;
+        mSleepCount++;
+        Sleep((DWORD)std::max(mUpdateInterval, 1));
         return true;
     }
 
@@ -168,6 +180,9 @@ bool LumoAppBase::Process(bool allowSleep)
         AccumulateUpdateTime();
 
     bool drawOrSleep = mStepPhase != 1 && mStepPhase != 2;
+    // No update can run now: a replay waits for a record that is due, for the
+    // loading thread, or has no records left; or the screensaver idles.
+    bool held = false;
     if (mStepPhase == 1) {
         mPassesSinceUpdate++;
         if (mPassesSinceUpdate >= (int32_t)std::ceil(mSpeed * 10) && mLoadingCompleted) {
@@ -189,8 +204,8 @@ bool LumoAppBase::Process(bool allowSleep)
             }
             if (DoUpdateFrames())
                 mStepPhase = 2;
-            else if (mDemoPlaying && !DemoCanAdvance())
-                mElapsedMs = 0; // a replay that holds for good waits a period per pass instead of spinning
+            else
+                held = drawOrSleep = true;
             mUpdatePendingDraw = true;
         }
     } else if (mStepPhase == 2) {
@@ -229,6 +244,16 @@ bool LumoAppBase::Process(bool allowSleep)
                 Sleep((DWORD)wait);
                 slept = (DWORD)wait;
             }
+        }
+        if (held) {
+            // The pass ends so that the next step pumps messages (a close must
+            // get through), and waits a period instead of spinning.
+            if (!allowSleep)
+                return false;
+            DWORD rest = (DWORD)std::max(period, 1.0);
+            mSleepCount++;
+            Sleep(rest);
+            slept += rest;
         }
     }
 
@@ -278,6 +303,11 @@ bool LumoAppBase::DoUpdateFrames()
     SectionGuard section("LumoAppBase::DoUpdateFrames");
     if (gScreenSaverIdle)
         return false;
+    // A demo cut short before its loading-done record (a crash while loading
+    // leaves one) could never update again: the replay ends here, and the run
+    // goes on live.
+    if (mDemoPlaying && !mDemoLoadingDone && !DemoCanAdvance())
+        ReportDemoDesync("the demo ends before loading finished");
     if (mDemoPlaying) {
         // A replay out of sync holds, as at the end of the demo.
         if (mDemoDesyncUpdate >= 0)

@@ -3,14 +3,27 @@
 // crash window of a crashed instance of itself.
 #include "app/CrashCatcher.h"
 #include "main/MainGameApp.h"
+#include "platform/session.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 int main(int argc, char** argv)
 {
     if (argc == 2 && std::strcmp(argv[1], Lumo::kCrashWindowOption) == 0)
         return Lumo::CrashCatcher::RunCrashWindowProcess();
     Lumo::gHInstance = GetModuleHandleA(nullptr);
+    std::string reason;
+    if (!DisplayAvailable(&reason)) {
+        std::fprintf(stderr,
+                     "No display: %s\n"
+                     "The game needs a screen: run it in a desktop session (DISPLAY set), or with "
+                     "SDL_VIDEODRIVER=dummy to run it without one.\n",
+                     reason.c_str());
+        return 1;
+    }
+    InstallTerminationSignals();
     Lumo::CrashCatcher::Install();
     Lumo::GameApp* app = new Lumo::MainGameApp();
     app->Init();

@@ -209,6 +209,7 @@ void AudioMixer::SdlCallback(void* user, uint8_t* stream, int len)
 
 bool AudioMixer::OpenSdl()
 {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // see UserVideoAvailable
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     SDL_AudioSpec want{};

@@ -124,6 +124,8 @@ UserWindow* FindWindowRecord(HWND window);
 // SDL video, started on first need. False when no video driver can be opened
 // (everything then runs without SDL windows).
 bool UserVideoAvailable();
+// SDL's reason when the video device did not open; empty otherwise.
+const char* UserVideoError();
 // True without a real screen: the dummy or offscreen driver, or no video at all.
 bool UserHeadless();
 

@@ -103,6 +103,10 @@ UserWindow* FindWindowRecord(HWND window)
     return it->second.get();
 }
 
+namespace {
+std::string gVideoError;  // why the video device did not open
+}
+
 bool UserVideoAvailable()
 {
     static int state = -1;  // -1 unknown, 0 none, 1 available
@@ -114,12 +118,22 @@ bool UserVideoAvailable()
             // button already arrives as WM_SYSCOMMAND SC_CLOSE.
             SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
             SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+            // SIGINT and SIGTERM are the program's own (platform/session.h),
+            // never a quit event that a game could answer with a question.
+            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
             state = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? 1 : 0;
             if (state == 1)
                 std::atexit(SDL_Quit);
+            else
+                gVideoError = SDL_GetError();
         }
     }
     return state == 1;
+}
+
+const char* UserVideoError()
+{
+    return gVideoError.c_str();
 }
 
 bool UserHeadless()

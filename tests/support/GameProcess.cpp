@@ -30,7 +30,13 @@ pid_t StartGame(const GameStart& start)
             if (errors >= 0)
                 dup2(errors, 2);
         }
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        if (start.withoutDisplay) {
+            unsetenv("SDL_VIDEODRIVER");
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+        } else {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+        }
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("XDG_RUNTIME_DIR", start.runtimeDir.c_str(), 1);
         setenv("XDG_DATA_HOME", start.dataDir.c_str(), 1);

@@ -16,9 +16,11 @@ struct GameStart {
     std::string dataDir;    // XDG_DATA_HOME
     std::string workDir;    // the working folder; empty: this one
     std::string errorsPath; // standard error goes here; empty: this process's
+    bool withoutDisplay = false; // no video driver asked for and no DISPLAY, as over ssh
 };
 
-// Starts the game with the SDL dummy drivers; the child's process id.
+// Starts the game with the SDL dummy drivers (the video one unless
+// withoutDisplay); the child's process id.
 pid_t StartGame(const GameStart& start);
 
 // Waits up to about limitMs for the process: its exit code, 1000 + the signal
