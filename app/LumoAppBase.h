@@ -548,6 +548,10 @@ extern HINSTANCE gHInstance;
 bool IsDemoPathAbsolute(const std::string& path);
 std::string MakeDemoPathAbsolute(const std::string& path);
 
+// The exit code after a fatal error box, so that scripts and launchers see the
+// failure; the hand-over to a running instance ends with 0.
+constexpr int kFatalExitCode = 1;
+
 // Ends the process with the code (tests may replace it so that a fatal path returns).
 typedef void (*QuitProcessHandler)(int code);
 void SetQuitProcessHandler(QuitProcessHandler handler);

@@ -123,7 +123,7 @@ void LumoAppBase::ApplyCommandLineOption(const std::string& name, const std::str
         mProgramFolder = value;
     } else {
         ShowFatalError(GetString("INVALID_COMMANDLINE_PARAM", "Invalid command line parameter: ") + name);
-        QuitProcess(0);
+        QuitProcess(kFatalExitCode);
     }
 }
 

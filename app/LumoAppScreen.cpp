@@ -59,7 +59,7 @@ void LumoAppBase::SetUse3D(bool use3D, bool reinitialise)
         }
         ShowFatalError(GetString("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") +
                        DDInterface::ResultToString(result) + " " + mDDInterface->mErrorText);
-        QuitProcess(1);
+        QuitProcess(kFatalExitCode);
         return;
     }
     RefreshImages();

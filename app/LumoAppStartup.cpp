@@ -79,8 +79,7 @@ void LumoAppBase::Init()
                                      "This application requires DirectX to run.  You can get DirectX at "
                                      "https://www.microsoft.com/directx");
         MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_ICONERROR);
-        // A failure: scripts and launchers see a non-zero code.
-        QuitProcess(1);
+        QuitProcess(kFatalExitCode);
         return;
     }
 
@@ -141,7 +140,7 @@ void LumoAppBase::Init()
         if (!ReadDemoBuffer(error)) {
             mDemoPlaying = false;
             ShowFatalError(error);
-            QuitProcess(0);
+            QuitProcess(kFatalExitCode);
             return;
         }
     }
@@ -307,7 +306,7 @@ void LumoAppBase::CreateMainWindow()
     if (mWindowed && result == DDInterface::RESULT_INVALID_COLORDEPTH) {
         if (mFullScreenFailed) {
             ShowFatalError(GetString("PLEASE_SET_COLOR_DEPTH", "Please set your desktop color depth to 16 bit."));
-            QuitProcess(1);
+            QuitProcess(kFatalExitCode);
             return;
         }
         mForcedFullScreen = true;
@@ -329,7 +328,7 @@ void LumoAppBase::CreateMainWindow()
         }
         ShowFatalError(GetString("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") +
                        DDInterface::ResultToString(result) + " " + mDDInterface->mErrorText);
-        QuitProcess(1);
+        QuitProcess(kFatalExitCode);
         return;
     }
 
@@ -379,7 +378,7 @@ void LumoAppBase::LoadResourceManifest()
 void LumoAppBase::ShowResourceError()
 {
     ShowFatalError(mResourceManager->GetErrorText());
-    QuitProcess(0);
+    QuitProcess(kFatalExitCode);
 }
 
 MusicInterface* LumoAppBase::CreateMusicInterface(HWND window)

@@ -141,7 +141,7 @@ TEST_F(CommandLineTest, UnknownOptionIsFatalAndNamesTheOption)
     mApp.SplitCommandLine("-Play=fast -record");
     ASSERT_EQ(mBoxes.size(), 1u);
     EXPECT_EQ(mBoxes[0], "Invalid command line parameter: -Play");
-    EXPECT_EQ(gQuitCode, 0);
+    EXPECT_EQ(gQuitCode, 1);
     EXPECT_FALSE(mApp.mDemoRecording); // nothing after the fatal option applies
 
     LumoAppBase translated;

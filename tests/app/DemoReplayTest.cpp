@@ -340,6 +340,6 @@ TEST_F(DemoReplayTest, ADemoOfAnotherVersionIsRefusedAtStartUp)
     mFiles.WriteFile("other.dmo", bytes);
     std::rename(mFiles.Join("other.dmo").c_str(), mHarness.DemoPath().c_str());
     DemoRun replayed = mHarness.Replay();
-    EXPECT_EQ(replayed.mQuitCode, 0);
+    EXPECT_EQ(replayed.mQuitCode, 1);
     EXPECT_EQ(replayed.mBoxes, (std::vector<std::string>{"This demo file appears to be for 'other'"}));
 }

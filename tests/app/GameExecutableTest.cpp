@@ -1,6 +1,9 @@
-// Runs the game executable headless: it starts, runs its loop, closes on the
-// desktop's quit request (which reaches it as WM_CLOSE) and exits with code 0; a
-// second instance hands over to the first and exits at once.
+// Runs the game executable headless: it starts, runs its loop, ends on SIGTERM
+// with code 0 (also after the replay of a demo cut before loading finished has
+// ended with its message); a second instance hands over to the first and exits
+// at once. A fatal start-up error, and a missing display, fail with code 1.
+#include "app/Buffer.h"
+#include "app/DemoFile.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 
@@ -8,10 +11,12 @@
 
 #include <csignal>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <dirent.h>
 #include <unistd.h>
 
+using namespace Lumo;
 using namespace LumoTest;
 
 namespace {
@@ -27,6 +32,42 @@ bool FolderHasEntries(const std::string& path)
             found = true;
     closedir(dir);
     return found;
+}
+
+// Waits until the game has opened its inbox for a later instance's hand-over:
+// it is past the start of start-up.
+bool WaitUntilRunning(const std::string& runtime, pid_t pid)
+{
+    std::string inbox = runtime + "/lumo-inbox-" + std::to_string(pid) + ".sock";
+    for (int i = 0; i < 3000; i++) {
+        if (access(inbox.c_str(), F_OK) == 0)
+            return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+// Waits until the file holds the text.
+bool WaitForText(const std::string& path, const std::string& text)
+{
+    for (int i = 0; i < 3000; i++) {
+        if (TempDir::ReadFile(path).find(text) != std::string::npos)
+            return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+// SIGTERM, then the exit code (killed and -1 when it does not end).
+int Terminate(pid_t pid)
+{
+    kill(pid, SIGTERM);
+    int code = WaitExit(pid, 30000);
+    if (code == -1) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    return code;
 }
 
 } // namespace
@@ -59,4 +100,60 @@ TEST(GameExecutableTest, RunsUntilClosedAndASecondInstanceHandsOver)
         waitpid(first, nullptr, 0);
     }
     EXPECT_EQ(code, 0);
+}
+
+TEST(GameExecutableTest, AReplayCutBeforeLoadingEndsWithItsMessageAndTheGameOnSigterm)
+{
+    TempDir folder;
+    std::string demo = folder.Join("session.dmo");
+    GameStart start;
+    start.runtimeDir = folder.MakeDir("run");
+    chmod(start.runtimeDir.c_str(), 0700);
+    start.dataDir = folder.Path();
+    start.errorsPath = folder.Join("stderr.txt");
+    start.options = {"-demofile=" + demo, "-record"};
+    pid_t recording = StartGame(start);
+    ASSERT_TRUE(WaitUntilRunning(start.runtimeDir, recording));
+    ASSERT_EQ(Terminate(recording), 0);
+    std::string bytes = TempDir::ReadFile(demo);
+    DemoFileContents contents;
+    std::string error;
+    ASSERT_TRUE(DecodeDemoFile((const uint8_t*)bytes.data(), bytes.size(), nullptr, &contents, &error)) << error;
+
+    // Cut after its first record, the screen mode (26 bits), as a crash while
+    // loading leaves it: the replay ends with its message, the game runs on
+    // until SIGTERM.
+    Buffer cut;
+    cut.WriteBytes(contents.mStream.data(), 4);
+    cut.mBytes[3] &= 0x03;
+    std::vector<uint8_t> file = EncodeDemoFile(contents.mRandomSeed, contents.mVersionText, contents.mMarkers,
+                                               contents.mLength, cut);
+    folder.WriteFile("session.dmo", std::string(file.begin(), file.end()));
+    start.options = {"-demofile=" + demo, "-play"};
+    pid_t cutReplay = StartGame(start);
+    EXPECT_TRUE(WaitForText(start.errorsPath, "Demo out of sync at update 0: the demo ends before loading finished"))
+        << TempDir::ReadFile(start.errorsPath);
+    EXPECT_EQ(Terminate(cutReplay), 0);
+}
+
+TEST(GameExecutableTest, FatalErrorsAndAMissingDisplayFail)
+{
+    TempDir folder;
+    GameStart start;
+    start.runtimeDir = start.dataDir = folder.Path();
+    start.errorsPath = folder.Join("stderr.txt");
+    start.options = {"-bogus"};
+    EXPECT_EQ(WaitExit(StartGame(start), 30000), 1);
+    EXPECT_NE(TempDir::ReadFile(start.errorsPath).find("Invalid command line parameter: -bogus"), std::string::npos)
+        << TempDir::ReadFile(start.errorsPath);
+
+    start.options = {"-demofile=" + folder.Join("missing.dmo"), "-play"};
+    EXPECT_EQ(WaitExit(StartGame(start), 30000), 1);
+    EXPECT_NE(TempDir::ReadFile(start.errorsPath).find("Demo file not found: "), std::string::npos);
+
+    start.options.clear();
+    start.withoutDisplay = true;
+    EXPECT_EQ(WaitExit(StartGame(start), 30000), 1);
+    EXPECT_NE(TempDir::ReadFile(start.errorsPath).find("No display: "), std::string::npos)
+        << TempDir::ReadFile(start.errorsPath);
 }
