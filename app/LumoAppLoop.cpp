@@ -53,8 +53,15 @@ bool LumoAppBase::RunAppStep(bool* updated)
         *updated = false;
     // SIGTERM or SIGINT: the framework's own shutdown, never a game's override
     // that might ask first; in every state of the loop, nested loops included.
-    if (TerminationRequested() && !mShutdown)
+    if (TerminationRequested() && !mShutdown) {
+        // A demo being recorded ends here, as at a crash: no close record
+        // replays this shutdown, so what it writes must not follow in the stream.
+        if (mDemoRecording) {
+            WriteDemoBuffer();
+            mDemoRecording = false;
+        }
         LumoAppBase::Shutdown();
+    }
     if (mLeaveNestedLoops)
         return false;
 
@@ -304,8 +311,7 @@ bool LumoAppBase::DoUpdateFrames()
     if (gScreenSaverIdle)
         return false;
     // A demo cut short before its loading-done record (a crash while loading
-    // leaves one) could never update again: the replay ends here, and the run
-    // goes on live.
+    // leaves one) can never update: say so, rather than hold without a word.
     if (mDemoPlaying && !mDemoLoadingDone && !DemoCanAdvance())
         ReportDemoDesync("the demo ends before loading finished");
     if (mDemoPlaying) {

@@ -5,6 +5,8 @@
 // framework's own shutdown, never the application's override that would ask.
 #include "AppTestSupport.h"
 
+#include "support/DemoHarness.h"
+
 #include "platform/session.h"
 
 #include <gtest/gtest.h>
@@ -181,7 +183,7 @@ TEST(EndingReplayTest, AReplayWithNoRecordsLeftHoldsItsUpdatesAndSleeps)
     ResetUserStateForTests();
 }
 
-TEST(EndingReplayTest, AReplayCutBeforeLoadingFinishedEndsWithItsMessageAndRunsOnLive)
+TEST(EndingReplayTest, AReplayCutBeforeLoadingFinishedEndsWithItsMessage)
 {
     ScopedManualClock clock(100000);
     ResetUserStateForTests();
@@ -203,11 +205,10 @@ TEST(EndingReplayTest, AReplayCutBeforeLoadingFinishedEndsWithItsMessageAndRunsO
     app.mLoadingThreadDone = true;
     app.ReadDemoScreenMode();
     app.RunFor(200);
-    EXPECT_FALSE(app.mDemoPlaying);
     EXPECT_EQ(app.mDemoDesyncText, "Demo out of sync at update 0: the demo ends before loading finished");
-    EXPECT_EQ(boxes, std::vector<std::string>{app.mDemoDesyncText});
-    EXPECT_EQ(app.mLoadingFinishedCalls, 1); // loading completes live
-    EXPECT_GT(app.mUpdateCount, 10);
+    EXPECT_EQ(boxes, std::vector<std::string>{app.mDemoDesyncText}); // once
+    EXPECT_EQ(app.mUpdateCount, 0);
+    EXPECT_EQ(app.mLoadingFinishedCalls, 0);
     ResetUserStateForTests();
 }
 
@@ -231,4 +232,34 @@ TEST(EndingSignalTest, SigintEndsAModalWaitAndTheLoopWithoutAsking)
     UninstallTerminationSignals();
     EXPECT_FALSE(TerminationRequested());
     ResetUserStateForTests();
+}
+
+namespace {
+
+// Writes a file when it shuts down, through the demo stream.
+class SavingApp : public LumoAppBase {
+public:
+    std::string mFolder;
+    explicit SavingApp(std::string folder) : mFolder(std::move(folder)) {}
+    bool HandleChangeDir(const char*) override { return true; }
+    void ShutdownStarting() override { WriteBytesToFile(mFolder + "/at-exit.txt", (const uint8_t*)"x", 1); }
+};
+
+} // namespace
+
+TEST(EndingReplayTest, ARecordingEndedBySigtermReplaysToItsEndWithoutComplaint)
+{
+    TempDir files;
+    DemoHarness harness([&files]() { return new SavingApp(files.Path()); });
+    InstallTerminationSignals();
+    DemoRun recorded = harness.Record(DemoScript().At(40, [](HWND) { raise(SIGTERM); }), 200);
+    UninstallTerminationSignals();
+    ASSERT_TRUE(recorded.mShutDown);
+    EXPECT_EQ(TempDir::ReadFile(files.Join("at-exit.txt")), "x");
+    // No close record: the replay holds at the update of the signal, and meets
+    // no record of what the shutdown wrote.
+    DemoRun replayed = harness.Replay(200);
+    EXPECT_EQ(replayed.mDesyncUpdate, -1) << replayed.mDesyncText;
+    EXPECT_EQ(replayed.mUpdates, recorded.mUpdates);
+    EXPECT_FALSE(replayed.mShutDown);
 }

@@ -2,8 +2,8 @@
 // with code 0 (also after the replay of a demo cut before loading finished has
 // ended with its message); a second instance hands over to the first and exits
 // at once. A fatal start-up error, and a missing display, fail with code 1.
-#include "app/Buffer.h"
 #include "app/DemoFile.h"
+#include "support/DemoHarness.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 
@@ -115,20 +115,20 @@ TEST(GameExecutableTest, AReplayCutBeforeLoadingEndsWithItsMessageAndTheGameOnSi
     pid_t recording = StartGame(start);
     ASSERT_TRUE(WaitUntilRunning(start.runtimeDir, recording));
     ASSERT_EQ(Terminate(recording), 0);
+    // Cut before its loading-done record, as a crash while loading leaves it
+    // (a run ended before its first update has none): the replay ends with its
+    // message and holds until SIGTERM.
     std::string bytes = TempDir::ReadFile(demo);
-    DemoFileContents contents;
-    std::string error;
-    ASSERT_TRUE(DecodeDemoFile((const uint8_t*)bytes.data(), bytes.size(), nullptr, &contents, &error)) << error;
-
-    // Cut after its first record, the screen mode (26 bits), as a crash while
-    // loading leaves it: the replay ends with its message, the game runs on
-    // until SIGTERM.
-    Buffer cut;
-    cut.WriteBytes(contents.mStream.data(), 4);
-    cut.mBytes[3] &= 0x03;
-    std::vector<uint8_t> file = EncodeDemoFile(contents.mRandomSeed, contents.mVersionText, contents.mMarkers,
-                                               contents.mLength, cut);
-    folder.WriteFile("session.dmo", std::string(file.begin(), file.end()));
+    ASSERT_FALSE(bytes.empty());
+    for (const DemoRecordInfo& record : DemoHarness::ListRecords(demo)) {
+        if (record.mIsInput || record.mCommand != DEMO_LOADING_DONE)
+            continue;
+        bytes.resize((record.mFileBit + 7) / 8);
+        if (record.mFileBit % 8 != 0)
+            bytes.back() = (char)(bytes.back() & ((1 << (record.mFileBit % 8)) - 1));
+        break;
+    }
+    folder.WriteFile("session.dmo", bytes);
     start.options = {"-demofile=" + demo, "-play"};
     pid_t cutReplay = StartGame(start);
     EXPECT_TRUE(WaitForText(start.errorsPath, "Demo out of sync at update 0: the demo ends before loading finished"))
