@@ -25,6 +25,10 @@ class Widget;
 constexpr int kPageItemCount = 128;
 constexpr int kFlipImageCount = 10;
 
+// The index of the player a players-list result ("n|name|...|") chose; -1
+// when it names none of its own names (cancelled, not a number, out of range).
+int ChosenPlayerIndex(const std::string& result);
+
 class Page : public Widget, public ButtonListener {
 public:
     GameApp* mApp;
@@ -129,7 +133,10 @@ public:
     void UpdateContentsSeen();
 
     // The profile panels, run modally.
+    bool RunLoadDialog(const std::string& text);
     std::string AskPlayerName(const std::string& text);
+    // The outcome is left in GameApp::mListResult.
+    void RunPlayerList(const std::string& name, const std::string& list, const std::string& text);
 
     // The picture a page shows in the book: its done picture once done.
     Image* PagePicture(int index);
@@ -140,6 +147,8 @@ private:
     // matrices of the player's save come back over a restarted scene.
     void RestoreSceneState(const std::string& sceneName);
     void ContentsClicked();
+    // The player list; a player chosen there is loaded.
+    void ProfileClicked();
     void PlayClicked();
     void OptionsClicked();
     void ExtrasClicked();

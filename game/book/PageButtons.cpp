@@ -57,6 +57,10 @@ void Page::ButtonClicked(int id)
             ContentsClicked();
         break;
     case 3: StartOrEndPage(); break;
+    case 4:
+        if (menuReady && mProfileFrame > 0.0f)
+            ProfileClicked();
+        break;
     case 5:
         if (menuReady && mOptionsFrame > 0.0f)
             OptionsClicked();

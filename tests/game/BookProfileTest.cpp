@@ -1,0 +1,107 @@
+// The book's profile button: the player list, the player chosen there and
+// the loading of that player's progress.
+#include "BookTestSupport.h"
+
+#include "game/dialogs/ListDialog.h"
+
+using namespace Lumo;
+using namespace LumoTest;
+
+namespace {
+
+class BookProfileTest : public BookTest {
+protected:
+    void StartLog()
+    {
+        FILE* log = fopen("log.txt", "wb");
+        ASSERT_NE(log, nullptr);
+        fclose(log);
+    }
+    std::string LogText()
+    {
+        Buffer log;
+        mApp->ReadBufferFromFile("log.txt", &log, true);
+        return std::string((const char*)log.GetDataPtr(), log.GetDataLen());
+    }
+    void StartProfiles()
+    {
+        StartBook();
+        Lumo::LocalTexts& t = mApp->mLocalTexts;
+        t.list_ok = "OK", t.list_cancel = "Cancel", t.list_title = "Players", t.list_new = "New player...";
+        t.menu_list_dialog = "Choose a player.", t.loading = "Loading...";
+        Pg()->mProfileFrame = 1.0f;
+    }
+    std::function<void(SlideInPanel*)> ClickLine(int line)
+    {
+        return [this, line](SlideInPanel* p) {
+            const GameConfig& c = mApp->mConfig;
+            mDriver->ClickAt(p, c.lix + 50, c.liy + 4 + 25 * line + 12);
+        };
+    }
+    std::function<void(SlideInPanel*)> ClickOk()
+    {
+        return [this](SlideInPanel* p) { mDriver->ClickAt(p, mApp->mConfig.lobx + 10, mApp->mConfig.loby + 10); };
+    }
+    std::function<void(SlideInPanel*)> ClickCancel()
+    {
+        return [this](SlideInPanel* p) { mDriver->ClickAt(p, mApp->mConfig.lcbx + 10, mApp->mConfig.lcby + 10); };
+    }
+};
+
+TEST(ChosenPlayer, OnlyAnIndexOfItsOwnNamesChoosesAPlayer)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"0|Anna|", 0},   {"1|Anna|Bob|", 1}, {"1|Anna|Bob", 1},  {"-1|Anna|", -1}, {"2|Anna|Bob|", -1},
+        {"", -1},         {"|Anna|", -1},     {"x|Anna|", -1},    {"1x|Anna|Bob|", -1},
+        {"99999999999|Anna|", -1},            {"0", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChosenPlayerIndex(c.first), c.second) << c.first;
+}
+
+TEST_F(BookProfileTest, ChoosingAPlayerLoadsThatPlayersProgress)
+{
+    StartProfiles();
+    mApp->mPlayerName = "Anna";
+    mApp->mPlayersList = "0|Anna|Bob|";
+    std::string header;
+    Driver().On("list: Bob, then OK", PanelDriver::Is<Profile::ListDialog>(), [&](SlideInPanel* p) {
+        header = p->mHeader;
+        ClickLine(1)(p);
+        ClickOk()(p);
+    });
+    // The loading panel loads the player once it stands; the log shows it.
+    StartLog();
+    Pg()->ButtonClicked(4);
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    EXPECT_EQ(header, "Choose a player.");
+    EXPECT_EQ(mApp->mListResult, "1|Anna|Bob|");
+    EXPECT_EQ(mApp->mPlayerName, "Bob");
+    EXPECT_EQ(mApp->mPlayersList, "1|Anna|Bob|");
+    EXPECT_NE(LogText().find("Loading game"), std::string::npos);
+}
+
+TEST_F(BookProfileTest, AnEmptyListStartsWithTheCurrentPlayerAndCancelChangesNothing)
+{
+    StartProfiles();
+    mApp->mPlayerName = "Anna";
+    mApp->mPlayersList = "";
+    std::vector<std::string> lines;
+    Driver().On("list: Cancel", PanelDriver::Is<Profile::ListDialog>(), [&](SlideInPanel* p) {
+        auto* list = static_cast<Profile::ListDialog*>(p);
+        lines.push_back(list->PlayerNames());
+        ClickCancel()(p);
+    });
+    StartLog();
+    Pg()->ButtonClicked(4);
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    EXPECT_EQ(lines, std::vector<std::string>{"Anna|"});
+    EXPECT_EQ(mApp->mPlayersList, "0|Anna|");
+    EXPECT_EQ(mApp->mListResult.substr(0, 3), "-1|");
+    EXPECT_EQ(mApp->mPlayerName, "Anna");
+    EXPECT_EQ(LogText().find("Loading game"), std::string::npos);
+    Updates(2);
+    EXPECT_EQ(mApp->CountDialogs(), 0);
+}
+
+} // namespace
