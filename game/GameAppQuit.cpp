@@ -3,6 +3,7 @@
 #include "game/GameApp.h"
 
 #include "app/Buffer.h"
+#include "game/LinkFile.h"
 #include "game/QuestBase.h"
 #include "game/book/Page.h"
 #include "game/dialogs/ProfileDialogs.h"
@@ -71,12 +72,8 @@ void GameApp::OpenUrlFile(const std::string& fileName)
     Buffer data;
     if (!ReadBufferFromFile(fileName, &data, false))
         return;
-    while (!data.AtEnd()) {
-        std::string line = data.ReadLine();
-        size_t at = line.find("http://");
-        if (at != std::string::npos)
-            OpenURL(line.substr(at), false);
-    }
+    for (const std::string& address : LinkFileAddresses(data))
+        OpenURL(address, false);
 }
 
 } // namespace Lumo
