@@ -281,6 +281,18 @@ TEST_F(BookMenuTest, ContentsTabOnlyInDebugMode)
     EXPECT_EQ(page->mFadeC, 1.0f);
     EXPECT_EQ(page->mTurnDir, 0);
 
+    // From the desk the list runs up to page 1 and stays inside the list.
+    page->mCurPage = 0;
+    page->mFadeC = 0.0f;
+    page->ButtonClicked(1);
+    EXPECT_EQ(page->mFadeC, 0.0f);
+    EXPECT_EQ(page->mFlipLast, 1);
+    EXPECT_EQ(page->mFlipImages[0], Face(0));
+    EXPECT_EQ(page->mFlipImages[1], Face(1));
+    EXPECT_TRUE(page->mGoToContents);
+    page->mTurnDir = 0;
+    page->mGoToContents = false;
+
     // With the page hidden over a running comic it ends the comic first.
     page->mCurPage = 2;
     page->mComicPlaying = true;
@@ -376,6 +388,24 @@ TEST_F(BookMenuTest, OnTheSampleBookPlayReachesTheComicAndThenTheQuestPage)
     page->ButtonClicked(3);
     EXPECT_EQ(First()->CountCalls("LoadQuest " + pages[3].mDir), 1);
     EXPECT_TRUE(First()->mVisible);
+}
+
+TEST_F(BookMenuTest, NothingOfTheSavedChainOpensOnTopOfALocationThatDidNotLoad)
+{
+    StartBook();
+    Page* page = Pg();
+    page->mCurPage = 3;
+    mApp->mSaveSwitches = true;
+    mApp->mSceneState.mQuestChain = {"scene3", "cellar", "attic"};
+    mApp->mSceneState.mNotes = {"door_open"};
+    int made = (int)Book()->mMadeQuests.size();
+    Book()->mNextLoadResult = false;
+    page->ButtonClicked(3);
+    EXPECT_EQ((int)Book()->mMadeQuests.size(), made + 1);
+    EXPECT_EQ(mApp->mQuestIndex, 1);
+    EXPECT_EQ(mApp->Quest(1)->mFolder, "cellar");
+    EXPECT_EQ(mApp->mQuests[2], nullptr);
+    EXPECT_EQ(page->mSelectedItem, 10);
 }
 
 TEST_F(BookMenuTest, FlipListHoldsAtMostTheConfiguredCountAndNeverMoreThanTen)
