@@ -29,8 +29,9 @@ bool Quest::CheckCondition(const std::string& word)
 {
     if (!word.empty() && word[0] == '{') {
         std::string inner = word.size() >= 2 ? word.substr(1, word.size() - 2) : std::string();
-        // The threshold in single precision, as the value is: {0.0001} holds.
-        return std::fabs(mEvaluator->Evaluate(inner)) >= 0.0001f;
+        // In single precision, as the value is ({0.0001} holds); a NaN is
+        // not below the threshold, so it holds too.
+        return !(std::fabs(mEvaluator->Evaluate(inner)) < 0.0001f);
     }
     if (word == "and") {
         mConditionJoin = 1;

@@ -3,10 +3,14 @@
 
 #include "game/GameApp.h"
 #include "game/book/Page.h"
+#include "quest/expr/KeLoEvaluator.h"
 
 namespace Lumo {
 
-void Quest::Reset() {}
+void Quest::Reset()
+{
+    mEvaluator->Reset(this);
+}
 
 bool Quest::LoadQuest(QuestBase* previous, const std::string& folder)
 {

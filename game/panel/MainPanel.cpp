@@ -51,4 +51,12 @@ void MainPanel::StoreHintCount()
         *mStoredHints = mHints;
 }
 
+bool MainPanel::IsOverHud(int x, int y) const
+{
+    Point p(x, y);
+    bool overBoard = x >= mBoardRect[0] && x < mBoardRect[0] + mBoardRect[2] && y >= mBoardRect[1] &&
+                     y < mBoardRect[1] + mBoardRect[3];
+    return mMainRect.Contains(p) || overBoard || mHintRect.Contains(p) || (mSayTime > 0.0 && mSayRect.Contains(p));
+}
+
 } // namespace Lumo

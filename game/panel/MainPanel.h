@@ -124,6 +124,9 @@ public:
     void ResetSkipTimer();
     // The hints in hand go back to the player's tutorial record.
     void StoreHintCount();
+    // The point lies on the main board, the task board, the hint button or the
+    // shown speech bubble (left and top edges in, right and bottom out).
+    bool IsOverHud(int x, int y) const;
 };
 
 } // namespace Lumo
