@@ -1,81 +1,46 @@
 // The expression evaluator: any bytes as the text of a brace group, converted
 // to postfix and evaluated, and evaluated as it stands (composed statements
 // reach the evaluator unconverted), on a quest holding objects (a group among
-// them), strings, counters, timers and lists. Boxes are answered; the stack
-// must stay inside its slots and the variables must go with the reset.
-#include "app/Paths.h"
-#include "game/GameApp.h"
-#include "platform/input_inject.h"
-#include "quest/Quest.h"
-#include "quest/expr/KeLoEvaluator.h"
+// them), strings, counters, timers and lists. The stack must stay inside its
+// slots and the variables must go with the reset.
+#include "support/FuzzQuest.h"
 
-#include <cstdint>
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
+#include "quest/expr/KeLoEvaluator.h"
 
 namespace {
 
-class FuzzApp : public Lumo::GameApp {
-public:
-    void ChangeScreenMode(bool windowed, bool, bool) override { mWindowed = windowed; }
-};
-
-Lumo::Quest& TheQuest()
+void FillNames(Lumo::Quest& q, Lumo::GameApp& app)
 {
-    static Lumo::Quest* quest = [] {
-        char name[] = "/tmp/expression_fuzz_XXXXXX";
-        if (!mkdtemp(name) || chdir(name) != 0)
-            abort();
-        static std::string folder = name;
-        Lumo::SetAppDataFolder(folder + "/appdata");
-        atexit([] { rmdir(folder.c_str()); });
-        SetMessageBoxAnswerer([](const std::string&, const std::string&, UINT) { return IDOK; });
-
-        // Kept for the whole run (never deleted, so never a leak).
-        static FuzzApp* game = new FuzzApp;
-        FuzzApp& app = *game;
-        app.mDebugMode = true; // the log line of unknown names (no log.txt: nothing written)
-        auto* q = new Lumo::Quest(&app, 0);
-        app.mQuests[0] = q;
-        app.mQuest = q;
-        q->Reset();
-        const char* objects[] = {"door", "my_door", "shelf", "cup", "jar", "wheel", "it"};
-        for (const char* object : objects)
-            q->MakeObject(nullptr, object, false, false);
-        Lumo::QuestObject& shelf = q->mObjects[3];
-        shelf.mMembers[0] = &q->mObjects[4];
-        shelf.mMembers[1] = &q->mObjects[5];
-        shelf.mMemberCount = 2;
-        q->mObjects[6].mParent = 3;
-        q->mObjects[6].mRotation = -90;
-        q->mObjects[4].mInInventory = true;
-        q->MakeString("$title", "Hello");
-        q->mStrings[q->mItString].mFontIndex = 9;
-        const char* counters[] = {"gh_found", "row", "door"};
-        for (const char* counter : counters) {
-            int slot = app.mCounterCount++;
-            app.mCounters[slot].mName = counter;
-            app.mCounters[slot].mDoubleValue = slot * 1.5;
-            app.mCounterMap[counter] = slot;
-        }
-        const char* timers[] = {"bell", "gone", "i"};
-        for (int i = 0; i < 3; i++) {
-            q->mTimers[i].mName = timers[i];
-            q->mTimers[i].mValue = 2.7 - i * 3.1;
-        }
-        q->mTimerCount = 3;
-        const char* lists[] = {"keys", "empty", "door_list"};
-        for (const char* list : lists) {
-            int slot = q->mListCount++;
-            q->mLists[slot].mName = list;
-            q->mListNames[list] = slot;
-        }
-        q->mLists[1].mItems = {10, 20, 30};
-        q->mLists[3].mItems = {-4};
-        return q;
-    }();
-    return *quest;
+    app.mDebugMode = true; // the log line of unknown names (no log.txt: nothing written)
+    for (const char* object : {"door", "my_door", "shelf", "cup", "jar", "wheel"})
+        q.MakeObject(nullptr, object, false, false);
+    Lumo::QuestObject& shelf = q.mObjects[3];
+    shelf.mMembers[0] = &q.mObjects[4];
+    shelf.mMembers[1] = &q.mObjects[5];
+    shelf.mMemberCount = 2;
+    q.mObjects[6].mParent = 3;
+    q.mObjects[6].mRotation = -90;
+    q.mObjects[4].mInInventory = true;
+    q.MakeString("$title", "Hello");
+    q.mStrings[q.mItString].mFontIndex = 9;
+    for (const char* counter : {"gh_found", "row", "door"}) {
+        int slot = app.mCounterCount++;
+        app.mCounters[slot].mName = counter;
+        app.mCounters[slot].mDoubleValue = slot * 1.5;
+        app.mCounterMap[counter] = slot;
+    }
+    for (const char* timer : {"bell", "gone", "i"}) {
+        q.mTimers[q.mTimerCount].mName = timer;
+        q.mTimers[q.mTimerCount].mValue = 2.7 - q.mTimerCount * 3.1;
+        q.mTimerCount++;
+    }
+    for (const char* list : {"keys", "empty", "door_list"}) {
+        int slot = q.mListCount++;
+        q.mLists[slot].mName = list;
+        q.mListNames[list] = slot;
+    }
+    q.mLists[1].mItems = {10, 20, 30};
+    q.mLists[3].mItems = {-4};
 }
 
 void CheckStack(const Lumo::KeLoEvaluator& evaluator)
@@ -88,7 +53,11 @@ void CheckStack(const Lumo::KeLoEvaluator& evaluator)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Lumo::Quest& quest = TheQuest();
+    FuzzQuest::World& world = FuzzQuest::Get();
+    Lumo::Quest& quest = *world.mQuest;
+    static bool filled = (FillNames(quest, *world.mApp), true);
+    (void)filled;
+    world.mAnswers = 0;
     Lumo::KeLoEvaluator& evaluator = *quest.mEvaluator;
     std::string text(reinterpret_cast<const char*>(data), size);
 

@@ -140,6 +140,9 @@ Quest::Quest(GameApp* app, int questIndex) : QuestBase(app, questIndex)
     mSongId = -1;
     mQuery = "?";
     mEvaluator = new KeLoEvaluator();
+    // Statements that program code runs before the first reset evaluate
+    // against this quest too.
+    mEvaluator->Reset(this);
 }
 
 Quest::~Quest()

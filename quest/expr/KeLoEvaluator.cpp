@@ -6,13 +6,13 @@
 #include "game/GameApp.h"
 #include "game/panel/MainPanel.h"
 #include "platform/win32_user.h"
+#include "quest/commands/CommandHelpers.h"
 #include "quest/Quest.h"
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <unordered_map>
 
@@ -94,17 +94,6 @@ bool IsStatementStart(const std::string& token)
 }
 
 } // namespace
-
-int TruncToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(value);
-}
 
 KeLoEvaluator::KeLoEvaluator()
 {
@@ -345,10 +334,7 @@ std::string KeLoEvaluator::SubstituteIndices(const std::string& token)
             value = mStack[mTop];
             mTop--;
         }
-        int index = TruncToInt(value);
-        if (index < 10)
-            rebuilt += '0';
-        rebuilt += std::to_string(index);
+        rebuilt += FormatTwoDigits(TruncateToInt(value));
         from = close + 1;
     }
 }
@@ -362,7 +348,7 @@ void KeLoEvaluator::CalculatePlain(const std::string& token)
         return;
     }
     if (token == "@") {
-        ShowBox(std::to_string(mTop >= 1 ? TruncToInt(mStack[mTop]) : 0), "Last in stack");
+        ShowBox(std::to_string(mTop >= 1 ? TruncateToInt(mStack[mTop]) : 0), "Last in stack");
         return;
     }
     auto word = Words().find(token);
@@ -451,8 +437,8 @@ double KeLoEvaluator::Binary(int code, double a, double b)
     case Word::Divide:
         return a / b;
     case Word::Remainder: {
-        int ia = TruncToInt(a);
-        int ib = TruncToInt(b);
+        int ia = TruncateToInt(a);
+        int ib = TruncateToInt(b);
         if (ib == 0) {
             ReportError("Division by zero");
             return 0.0;
@@ -486,7 +472,7 @@ double KeLoEvaluator::Unary(int code, double x)
     case Word::Negate:
         return -x;
     case Word::Trunc:
-        return TruncToInt(x);
+        return TruncateToInt(x);
     case Word::Exp:
         return std::exp(x);
     case Word::Ln:

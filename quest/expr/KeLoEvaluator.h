@@ -32,9 +32,6 @@ struct KeLoFunction {
     std::vector<std::string> mBody;
 };
 
-// Truncated toward zero and held to the int range; NaN gives 0.
-int TruncToInt(double value);
-
 class KeLoEvaluator {
 public:
     static constexpr int kStackSlots = 1024; // slots 1 to 1024; slot 0 is never used

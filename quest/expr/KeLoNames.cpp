@@ -8,6 +8,7 @@
 #include "game/ResourceIds.h"
 #include "graphics/Font.h"
 #include "quest/Quest.h"
+#include "quest/commands/CommandHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,7 +71,7 @@ void KeLoEvaluator::ResolveName(const std::string& name)
     if (q) {
         int timer = q->FindTimer(name, false);
         if (timer >= 0 && timer < kQuestTimerCapacity) {
-            Push(std::max(0, TruncToInt(q->mTimers[timer].mValue)));
+            Push(std::max(0, TruncateToInt(q->mTimers[timer].mValue)));
             return;
         }
         int counter = q->FindCounterSilent(name);
@@ -159,7 +160,7 @@ bool KeLoEvaluator::PushObjectProperty(int slot, const std::string& property)
             dx += q.mObjects[o.mParent].mX;
             dy += q.mObjects[o.mParent].mY;
         }
-        long long angle = TruncToInt(std::atan(dx / dy) * 180.0 / kPi);
+        long long angle = TruncateToInt(std::atan(dx / dy) * 180.0 / kPi);
         if (dy >= 0.0)
             angle += 180;
         long long wrapped = (angle + 180 - o.mRotOffset) % 360;
@@ -240,9 +241,9 @@ bool KeLoEvaluator::PushListElement(const std::string& name)
     const std::list<int>& items = mQuest->mLists[slot].mItems;
     // The index is the top value, counted from 1.
     double index = mTop >= 1 ? mStack[mTop] : 0.0;
-    int position = TruncToInt(index - 1.0);
+    int position = TruncateToInt(index - 1.0);
     if (std::isnan(index) || index > static_cast<double>(items.size()) || position < 0) {
-        ReportError(FormatString("(%d)%s is out of range", TruncToInt(index), name.c_str()));
+        ReportError(FormatString("(%d)%s is out of range", TruncateToInt(index), name.c_str()));
         return true;
     }
     mStack[mTop] = *std::next(items.begin(), position);
