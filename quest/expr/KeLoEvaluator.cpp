@@ -255,7 +255,6 @@ float KeLoEvaluator::Evaluate(const std::string& text)
 void KeLoEvaluator::Run(const std::vector<std::string>& tokens)
 {
     if (mRunDepth == 0) {
-        mCallDepth = 0;
         mStepsLeft = kMaxSteps;
         mCallsRefused = false;
         mStopped = false;
