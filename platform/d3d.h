@@ -294,7 +294,8 @@ public:
     // textures are offered) and the device GUID; see D3DStandInSetDevice.
     HRESULT GetCaps(LPD3DDEVICEDESC7 desc);
     // Calls back once per offered texture format (by default A8R8G8B8,
-    // A4R4G4B4, R5G6B5) until the callback returns D3DENUMRET_CANCEL.
+    // A4R4G4B4, and R5G6B5 when the render target is 16-bit) until the
+    // callback returns D3DENUMRET_CANCEL.
     HRESULT EnumTextureFormats(LPD3DENUMPIXELFORMATSCALLBACK callback, LPVOID context);
     // A viewport not wholly inside the render target (or empty) fails with
     // DDERR_INVALIDPARAMS and leaves the current one.
@@ -358,7 +359,7 @@ struct D3DStandInDevice {
     DWORD maxTextureAspectRatio = 0; // 0: any
     bool offerA8R8G8B8 = true;
     bool offerA4R4G4B4 = true;
-    bool offerR5G6B5 = true;
+    bool offerR5G6B5 = true; // to 16-bit render targets only
     bool offerPalette8 = false; // with D3DPTEXTURECAPS_ALPHAPALETTE
 };
 void D3DStandInSetDevice(const D3DStandInDevice& device);

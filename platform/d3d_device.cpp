@@ -335,7 +335,9 @@ HRESULT IDirect3DDevice7::EnumTextureFormats(LPD3DENUMPIXELFORMATSCALLBACK callb
         formats[n++] = MakeTextureFormat(DDPF_RGB | DDPF_ALPHAPIXELS, 32, 0xFF000000u, 0xFF0000, 0xFF00, 0xFF);
     if (dev.offerA4R4G4B4)
         formats[n++] = MakeTextureFormat(DDPF_RGB | DDPF_ALPHAPIXELS, 16, 0xF000, 0x0F00, 0x00F0, 0x000F);
-    if (dev.offerR5G6B5)
+    // R5G6B5 would quantise opaque pictures on a 32-bit target; texture memory
+    // is no constraint here, so it is offered only where the target is 16-bit.
+    if (dev.offerR5G6B5 && D3DSurfaceAccess::Format(mState->target).dwRGBBitCount == 16)
         formats[n++] = MakeTextureFormat(DDPF_RGB, 16, 0, 0xF800, 0x07E0, 0x001F);
     if (dev.offerPalette8)
         formats[n++] = MakeTextureFormat(DDPF_RGB | DDPF_PALETTEINDEXED8, 8, 0, 0, 0, 0);

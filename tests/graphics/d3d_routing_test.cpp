@@ -63,6 +63,27 @@ TEST(D3DRouting, EveryKindOfDrawOnTheScreenImageGoesThroughTheRenderer)
     }
 }
 
+// Opaque pictures keep their colour on a 32-bit screen: a grey ramp comes back
+// exact (a 16-bit texture would give 64 green and 32 red and blue levels).
+TEST(D3DRouting, AnOpaqueGreyRampOnA32BitScreenComesBackExact)
+{
+    D3DTestScene scene(32, 256, 8);
+    ASSERT_EQ(0, scene.result) << scene.display->mErrorText;
+    std::vector<uint32_t> ramp(256 * 8);
+    for (size_t i = 0; i < ramp.size(); i++)
+        ramp[i] = 0xFF000000u | (uint32_t)(i % 256) * 0x010101u;
+    MemoryImage picture(&scene.app);
+    picture.SetBits(ramp.data(), 256, 8, true);
+    Graphics g(scene.display->GetScreenImage());
+    g.DrawImage(&picture, 0, 0);
+    scene.d3d()->Flush();
+    int differing = 0;
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 256; x++)
+            differing += scene.Pixel(x, y) != ramp[(size_t)y * 256 + x];
+    EXPECT_EQ(0, differing) << "x = 100 reads " << std::hex << scene.Pixel(100, 0);
+}
+
 TEST(D3DRouting, PolygonsFillOnlyOnTheRenderTarget)
 {
     D3DTestScene scene(16);

@@ -50,9 +50,11 @@ TEST(TextureCache, FormatFollowsPictureFlagsAndDeviceOffer)
         bool offer8888, offer4444, offerPal;
         bool paletteFails;
         int format;
+        int screenBits = 32;
     } cases[] = {
-        {"opaque becomes 565", OPAQUE, 0, true, true, false, false, D3DInterface::TEXFMT_R5G6B5},
-        {"flag 8 keeps 32 bits", OPAQUE, 8, true, true, false, false, D3DInterface::TEXFMT_A8R8G8B8},
+        {"opaque on a 16-bit screen becomes 565", OPAQUE, 0, true, true, false, false, D3DInterface::TEXFMT_R5G6B5, 16},
+        {"opaque on a 32-bit screen keeps 32 bits", OPAQUE, 0, true, true, false, false, D3DInterface::TEXFMT_A8R8G8B8},
+        {"flag 8 keeps 32 bits", OPAQUE, 8, true, true, false, false, D3DInterface::TEXFMT_A8R8G8B8, 16},
         {"alpha keeps 32 bits", WITH_ALPHA, 0, true, true, false, false, D3DInterface::TEXFMT_A8R8G8B8},
         {"flag 4 prefers 4444", WITH_ALPHA, 4, true, true, false, false, D3DInterface::TEXFMT_A4R4G4B4},
         {"flag 4 without 4444", WITH_ALPHA, 4, true, false, false, false, D3DInterface::TEXFMT_A8R8G8B8},
@@ -69,7 +71,7 @@ TEST(TextureCache, FormatFollowsPictureFlagsAndDeviceOffer)
         device.offerA4R4G4B4 = c.offer4444;
         device.offerPalette8 = c.offerPal;
         D3DStandInSetDevice(device);
-        D3DTestScene scene(32);
+        D3DTestScene scene(c.screenBits);
         ASSERT_EQ(0, scene.result) << scene.display->mErrorText;
         EXPECT_EQ(c.offerPal, (gTextureFormats & D3DInterface::TEXFMT_PAL8) != 0);
         if (c.paletteFails)

@@ -97,8 +97,16 @@ HRESULT CALLBACK CollectFormat(DDPIXELFORMAT* f, LPVOID ctx)
 
 TEST_F(D3DDevice, EnumeratesTheOfferedTextureFormats)
 {
+    // A 32-bit target is offered no R5G6B5: opaque pictures keep their 8 bits.
     MakeDevice(8, 8);
     FormatList list;
+    ASSERT_EQ(D3D_OK, dev->EnumTextureFormats(CollectFormat, &list));
+    ASSERT_EQ(2u, list.formats.size());
+    EXPECT_EQ(32u, list.formats[0].dwRGBBitCount);
+    EXPECT_EQ(0xF000u, list.formats[1].dwRGBAlphaBitMask);
+
+    MakeDevice(8, 8, R5G6B5());
+    list = FormatList();
     ASSERT_EQ(D3D_OK, dev->EnumTextureFormats(CollectFormat, &list));
     ASSERT_EQ(3u, list.formats.size());
     const DDPIXELFORMAT& argb = list.formats[0];
