@@ -442,13 +442,12 @@ void MemoryImage::StretchBlt(Image* srcImage, const Rect& destRect, const Rect& 
             if (u == 0)
                 continue;
             uint32_t& dp = bits[(size_t)(c.mY + j) * mWidth + c.mX + i];
-            auto chan = [&](int ch, int shift) {
-                uint32_t sc = (uint32_t)std::clamp((int)(out[j * 4 + ch] + 0.5f), 0, 255);
-                return (sc * u + Ch(dp, shift) * (256 - u)) >> 8;
-            };
-            uint32_t dA = dp >> 24;
-            uint32_t nA = dA + (255 - dA) * u / 255;
-            dp = (nA << 24) | (chan(1, 16) << 16) | (chan(2, 8) << 8) | chan(3, 0);
+            auto chan = [&](int ch) { return (uint32_t)std::clamp((int)(out[j * 4 + ch] + 0.5f), 0, 255); };
+            // "Over" like the other blits: the channels are straight, so a weight of
+            // u alone would darken every edge drawn onto a transparent picture
+            // (scaled font glyphs are made that way). Opaque destinations are
+            // blended exactly as by u.
+            dp = BlendOver(dp, chan(1), chan(2), chan(3), u);
         }
     }
     BitsChanged();

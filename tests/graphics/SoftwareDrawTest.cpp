@@ -286,6 +286,28 @@ TEST(SoftwareStretch, FastAndSmooth)
     EXPECT_EQ(Pixels(big), (std::vector<uint32_t>{0xFF000000, 0xFF000054, 0xFF0000A9, 0xFF0000FE}));
 }
 
+// The smooth stretch blends its resampled pixel "over" the destination: full
+// colour onto transparent pixels, the alphas combined onto translucent ones, the
+// plain weighted mix onto opaque ones.
+TEST(SoftwareStretch, SmoothBlendsOverTheDestination)
+{
+    struct Case {
+        uint32_t src, dest, want;
+    } cases[] = {
+        {0x80FFFFFF, 0x00000000, 0x80FEFEFE},
+        {0x80FFFFFF, 0x80000000, 0xBFA9A9A9}, // n = 128 + 127 x 128 / 255, w = 128 x 255 / n
+        {0x80FF0000, 0xFF0000FF, 0xFF7F007F},
+        {0xFF102030, 0x40FFFFFF, 0xFF102030},
+        {0x00FFFFFF, 0x40112233, 0x40112233}, // nothing covered: left alone
+    };
+    for (const Case& c : cases) {
+        ImagePtr src(MakeImage(1, 1, {c.src}));
+        ImagePtr dest(MakeImage(1, 1, {c.dest}));
+        dest->StretchBlt(src.get(), Rect(0, 0, 1, 1), Rect(0, 0, 1, 1), Rect(0, 0, 1, 1), Color::White, 0, false);
+        EXPECT_EQ(At(*dest, 0, 0), c.want) << std::hex << c.src << " onto " << c.dest;
+    }
+}
+
 TEST(SoftwareStretch, ClipRects)
 {
     Rect c;

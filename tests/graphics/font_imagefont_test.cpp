@@ -208,6 +208,31 @@ TEST_F(ImageFontTest, ALayerDrawnAtTenPointsScalesByHalfAgainAtFifteen)
     EXPECT_EQ(font->CharWidth('a'), 18);
 }
 
+// A glyph scaled to another size keeps its anti-aliased edges as bright as they
+// were: a half-covered white pixel stays white at half alpha (within the "over"
+// blend's one level), not grey.
+TEST_F(ImageFontTest, AScaledGlyphKeepsTheBrightnessOfItsHalfCoveredEdges)
+{
+    MemoryImage* sheet = mApp.AddImage(mDir.Join("edge.png"), 4, 4, 0x80FFFFFF);
+    uint32_t* px = sheet->GetBits();
+    px[5] = px[6] = px[9] = px[10] = 0xFFFFFFFF;
+    sheet->BitsChanged();
+    auto font = Make("SetDefaultPointSize 10; CreateLayer M; LayerSetPointSize M 10;"
+                     "LayerSetImage M 'edge.png'; LayerSetImageMap M ('a') ((0, 0, 4, 4));"
+                     "LayerSetCharWidths M ('a') (4); LayerSetAscent M 4;");
+    font->SetPointSize(20);
+    EXPECT_EQ(font->StringWidth("a"), 8);
+    const ActiveFontLayer& layer = font->mActiveLayerList.front();
+    ASSERT_TRUE(layer.mOwnsImage);
+    auto* scaled = static_cast<MemoryImage*>(layer.mScaledImage);
+    const Rect r = layer.mScaledCharImageRects[(unsigned char)'a'];
+    ASSERT_EQ(r.mWidth, 8);
+    const uint32_t* bits = scaled->GetBits();
+    for (int x = 0; x < 8; x++)
+        EXPECT_EQ(bits[r.mX + x], 0x80FEFEFEu) << "edge pixel " << x;
+    EXPECT_EQ(bits[4 * scaled->mWidth + r.mX + 4], 0xFFFEFEFEu); // the opaque centre
+}
+
 TEST_F(ImageFontTest, OrdersBeyondTheBucketRangeAreClamped)
 {
     auto font = Make("Define C ('a', 'b', 'c');"
