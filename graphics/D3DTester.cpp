@@ -5,6 +5,7 @@
 #include "app/Paths.h"
 #include "graphics/DXErrorName.h"
 #include "platform/d3d.h"
+#include "platform/files.h"
 #include "platform/gdi.h"
 #include "platform/registry.h"
 
@@ -93,7 +94,7 @@ void ReadSurfaceInto(D3DTestImage& image, const DDSURFACEDESC2& desc, int bytesP
 // Missing: false with *found false.
 bool ListMatches(const char* file, const std::string& cardDescription, bool* found)
 {
-    FILE* f = std::fopen(file, "r");
+    FILE* f = crt_fopen(file, "r"); // the path rules every data file follows
     *found = f != nullptr;
     if (!f)
         return false;

@@ -5,6 +5,7 @@
 #include "app/Paths.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -145,7 +146,7 @@ bool FontData::LoadFromMetricsFile(Image* image, const std::string& path)
     layer->mDefaultHeight = image->mHeight;
     layer->mAscent = image->mHeight;
 
-    FILE* file = std::fopen(path.c_str(), "r");
+    FILE* file = crt_fopen(path.c_str(), "r"); // text mode, with the path rules of every data file
     if (!file)
         return false;
     mSourceFile = path;

@@ -368,9 +368,19 @@ TEST_F(D3DTesterTest, CardListsAndTheBuiltInRule)
         EXPECT_EQ(D3DStandInCallCount("CreateDevice"), &c - cases + 1);
         EXPECT_EQ(o.warning, c.supported ? "" : std::string("Unsupported video card: ") + c.description);
     }
-    // The stand-in's own driver is the running program: a recent file.
+    // The list names follow the path rules of every data file (case ignored).
     unlink("vhw.dat");
     unlink("vhwb.dat");
+    mWork.WriteFile("VHW.DAT", "generic\n");
+    DDrawTestAdapter listed;
+    listed.description = "Generic Graphics";
+    listed.driver = driver;
+    DDrawTestSetAdapter(listed);
+    ClearStored();
+    EXPECT_EQ(RunTest().warning, "");
+    unlink("VHW.DAT");
+
+    // The stand-in's own driver is the running program: a recent file.
     DDrawTestReset();
     ClearStored();
     D3DTester tester;

@@ -288,4 +288,14 @@ TEST(FontDataMetrics, OlderMetricsFileForm)
     missing->AddRef();
     EXPECT_FALSE(missing->LoadFromMetricsFile(&image, dir.Join("no_metrics.txt")));
     missing->Release();
+
+    // The path follows the rules of every data file: either separator, any case.
+    dir.WriteFile("fonts/Small.txt", "3 8\na 4\nb 4\n");
+    for (const std::string& path : {dir.Join("fonts\\Small.txt"), dir.Join("FONTS/small.TXT")}) {
+        FontData* windowsStyle = new FontData();
+        windowsStyle->AddRef();
+        EXPECT_TRUE(windowsStyle->LoadFromMetricsFile(&image, path)) << path;
+        EXPECT_TRUE(windowsStyle->mInitialized) << path;
+        windowsStyle->Release();
+    }
 }
