@@ -569,11 +569,13 @@ void D3DInterface::BltMirror(MemoryImage* src, float x, float y, const Rect& src
     BltTransformed(src, nullptr, color, mode, srcRect, m, false, 0, 0, false);
 }
 
-void D3DInterface::StretchBlt(MemoryImage* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
+void D3DInterface::StretchBlt(MemoryImage* src, const Rect& givenRect, const Rect& srcRect, const Rect& clip,
                               const Color& color, int mode, bool fastStretch, bool mirror)
 {
     if (srcRect.mWidth <= 0 || srcRect.mHeight <= 0)
         return;
+    // A negative mirrored width would be negated twice below and face the wrong way.
+    const Rect destRect = mirror ? NormalizedMirrorRect(givenRect) : givenRect;
     Matrix3 m;
     if (mirror)
         m.Translate((float)-srcRect.mWidth, 0);

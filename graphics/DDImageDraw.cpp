@@ -384,13 +384,16 @@ void DDImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, 
     DeleteAllNonSurfaceData();
 }
 
-void DDImage::StretchBltMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
+void DDImage::StretchBltMirror(Image* src, const Rect& mirrorRect, const Rect& srcRect, const Rect& clip,
                                const Color& color, int mode, bool fastStretch)
 {
     if (src == nullptr)
         return;
     src->mDrawn = true;
     UpdateAlphaFlags();
+    // A mirror scaled vertically comes from Graphics with x at the right edge and
+    // a negative width; the mirror flag already says which way it faces.
+    const Rect destRect = NormalizedMirrorRect(mirrorRect);
     if (Is3DTarget()) {
         StretchBlt3D(src, destRect, srcRect, clip, color, mode, fastStretch, true);
         return;

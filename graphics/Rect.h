@@ -34,4 +34,17 @@ public:
     bool operator!=(const Rect& o) const { return !(*this == o); }
 };
 
+// A destination given by its right edge and a negative width (a mirrored
+// stretch) as the same columns with a positive width; an edge outside the int
+// range gives an empty rect.
+inline Rect NormalizedMirrorRect(const Rect& r)
+{
+    if (r.mWidth >= 0)
+        return r;
+    const long long left = (long long)r.mX + r.mWidth;
+    if (left < -2147483647LL || r.mWidth == -2147483647 - 1)
+        return Rect(r.mX, r.mY, 0, r.mHeight);
+    return Rect((int)left, r.mY, -r.mWidth, r.mHeight);
+}
+
 } // namespace Lumo

@@ -82,6 +82,23 @@ struct RectDCase {
     RectD intersection;
 };
 
+TEST(Rect, MirrorRectGivenByItsRightEdge)
+{
+    struct Case {
+        Rect given, want;
+    } cases[] = {
+        {Rect(14, 2, -4, 4), Rect(10, 2, 4, 4)},
+        {Rect(10, 2, 4, 4), Rect(10, 2, 4, 4)},
+        {Rect(3, 0, -5, 1), Rect(-2, 0, 5, 1)},
+        {Rect(-2147483647, 0, -10, 1), Rect(-2147483647, 0, 0, 1)}, // no edge in range: empty
+        {Rect(0, 0, -2147483647 - 1, 1), Rect(0, 0, 0, 1)},
+    };
+    for (const Case& c : cases) {
+        const Rect r = NormalizedMirrorRect(c.given);
+        EXPECT_EQ(r, c.want) << c.given.mX << " " << c.given.mWidth << " -> " << r.mX << " " << r.mWidth;
+    }
+}
+
 TEST(RectD, IntersectsAndIntersection)
 {
     const RectDCase cases[] = {
