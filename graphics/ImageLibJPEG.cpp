@@ -2,6 +2,7 @@
 #include "graphics/ImageLib.h"
 #include "graphics/ImageSource.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 // clang-format off
@@ -102,6 +103,24 @@ void ConvertRow(const JSAMPLE* in, uint32_t* out, unsigned width, int components
     }
 }
 
+// Whether the bytes left after the header could code the picture the header
+// claims; a truncated file is completed with grey, so without this a few hundred
+// bytes could demand a picture of hundreds of megabytes. Every Huffman-coded scan
+// spends at least one bit on each block of each MCU; arithmetic coding can go
+// lower, so it gets 64 MCUs to the bit.
+bool DataCanFill(const jpeg_decompress_struct& cinfo, int64_t bytes)
+{
+    int maxH = 1, maxV = 1;
+    for (int c = 0; c < cinfo.num_components; c++) {
+        maxH = std::max(maxH, cinfo.comp_info[c].h_samp_factor);
+        maxV = std::max(maxV, cinfo.comp_info[c].v_samp_factor);
+    }
+    const int64_t mcuW = 8 * maxH, mcuH = 8 * maxV;
+    const int64_t mcus = (int64_t(cinfo.image_width) + mcuW - 1) / mcuW * ((int64_t(cinfo.image_height) + mcuH - 1) / mcuH);
+    const int64_t perBit = cinfo.arith_code ? 64 : 1;
+    return mcus <= bytes * 8 * perBit;
+}
+
 } // namespace
 
 // No object with a destructor may be alive across the library's longjmp.
@@ -138,7 +157,8 @@ Image* ReadJPEG(ImageSource& src)
     jpeg_read_header(&cinfo, TRUE);
     if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK)
         cinfo.out_color_space = JCS_CMYK;
-    if (!ImageSizeAllowed(cinfo.image_width, cinfo.image_height))
+    if (!ImageSizeAllowed(cinfo.image_width, cinfo.image_height) ||
+        !DataCanFill(cinfo, int64_t(source.pub.bytes_in_buffer) + src.Remaining()))
         ERREXIT1(&cinfo, JERR_IMAGE_TOO_BIG, unsigned(kMaxImageSide));
     jpeg_start_decompress(&cinfo);
 

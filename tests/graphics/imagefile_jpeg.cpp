@@ -108,6 +108,16 @@ TEST(ImageFileJPEG, RefusesFilesItCannotDecode)
             break;
         }
     }
+    // 4000 x 4000 is within the size limits, but a few hundred bytes cannot code
+    // it: one bit per block is the least a Huffman-coded scan spends.
+    Bytes unfillable = huge;
+    for (size_t i = 0; i + 8 < unfillable.size(); i++) {
+        if (unfillable[i] == 0xFF && unfillable[i + 1] == 0xC0) {
+            unfillable[i + 5] = unfillable[i + 7] = 0x0F;
+            unfillable[i + 6] = unfillable[i + 8] = 0xA0;
+            break;
+        }
+    }
     Bytes twoComponents;
     for (int i = 0; i < 8 * 8; i++)
         twoComponents.insert(twoComponents.end(), {0x40, 0x90});
@@ -120,6 +130,7 @@ TEST(ImageFileJPEG, RefusesFilesItCannotDecode)
         {"not a JPEG", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'}},
         {"header cut short", Bytes(good.begin(), good.begin() + 30)},
         {"20000 x 20000", huge},
+        {"4000 x 4000 from a few hundred bytes", unfillable},
         {"two components", MakeJpeg(8, 8, 2, twoComponents)},
     };
     for (const Case& c : cases)
