@@ -1,5 +1,6 @@
 #include "platform/music_channel.h"
 
+#include "platform/win32.h"
 #include "resources/PakFile.h"
 
 #include <mpg123.h>
@@ -70,14 +71,25 @@ public:
                 if (size < 16 || available < 16)
                     return nullptr;
                 const uint8_t* f = bytes.data() + body;
-                int tag = Le16(f);
                 source->mChannels = Le16(f + 2);
                 source->mRate = int(std::min<uint32_t>(Le32(f + 4), kMaxRate + 1));
                 source->mBits = Le16(f + 14);
-                if (tag != 1 || source->mChannels < 1 || source->mChannels > 2 ||
-                    (source->mBits != 8 && source->mBits != 16) || source->mRate < 1 ||
-                    source->mRate > kMaxRate)
+                if (!IsPcm(f, std::min(size, available))) {
+                    Refuse("its format is not PCM");
                     return nullptr;
+                }
+                if (source->mChannels < 1 || source->mChannels > 2) {
+                    Refuse("it has other than 1 or 2 channels");
+                    return nullptr;
+                }
+                if (source->mBits != 8 && source->mBits != 16) {
+                    Refuse("its samples are not 8 or 16 bits");
+                    return nullptr;
+                }
+                if (source->mRate < 1 || source->mRate > kMaxRate) {
+                    Refuse("its sample rate is 0 or above 192000");
+                    return nullptr;
+                }
                 haveFormat = true;
             } else if (std::memcmp(chunk, "data", 4) == 0) {
                 if (!haveFormat)
@@ -94,6 +106,22 @@ public:
     }
 
 protected:
+    // Plain PCM (tag 1), or the extensible format (tag 0xFFFE) whose sub-format is PCM, as
+    // some tools write even for 16-bit stereo.
+    static bool IsPcm(const uint8_t* f, size_t size)
+    {
+        static const uint8_t kPcmSubFormat[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                                  0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+        const int tag = Le16(f);
+        if (tag == 1)
+            return true;
+        return tag == 0xFFFE && size >= 40 && std::memcmp(f + 24, kPcmSubFormat, 16) == 0;
+    }
+    // The stand-in has no error codes: the reason goes to the debug output.
+    static void Refuse(const char* why)
+    {
+        OutputDebugStringA((std::string("Music: a WAV file was refused: ") + why + "\n").c_str());
+    }
     bool Restart(int64_t position) override
     {
         mFrame = size_t(std::clamp<int64_t>(position, 0, int64_t(Frames())));
@@ -106,7 +134,7 @@ protected:
         size_t first = mFrame * size_t(mChannels);
         for (size_t i = 0; i < samples; ++i) {
             if (mBits == 8)
-                out[i] = int16_t((int(mData[first + i]) - 128) << 8);
+                out[i] = int16_t((int(mData[first + i]) - 128) * 256);
             else
                 out[i] = int16_t(Le16(&mData[(first + i) * 2]));
         }
