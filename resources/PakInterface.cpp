@@ -3,11 +3,11 @@
 #include "resources/PakFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <strings.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -60,6 +60,83 @@ size_t CurrentFolderPrefix(const char* name)
     return IsSeparator(name[len]) ? len + 1 : 0;
 }
 
+// Reads up to n bytes at offset; fewer only at the end of the file or on an error.
+int64_t ReadAt(int fd, uint8_t* out, int64_t n, int64_t offset)
+{
+    int64_t done = 0;
+    while (done < n) {
+        ssize_t got = pread(fd, out + done, size_t(n - done), off_t(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+void Unmask(uint8_t* bytes, int64_t n)
+{
+    for (int64_t i = 0; i < n; ++i)
+        bytes[i] ^= kPakMask;
+}
+
+// Copies up to n unmasked bytes of the entry from the handle's position and
+// moves past them. Small reads go through the handle's buffer. When the pack
+// file holds fewer bytes than its directory said (it was cut short while
+// mounted), the entry ends there.
+int ReadEntry(PakFileHandle* file, uint8_t* out, int n)
+{
+    const PakEntry& entry = *file->mEntry;
+    n = std::max(0, std::min(n, entry.mSize - file->mPos));
+    int done = 0;
+    while (done < n) {
+        const int pos = file->mPos;
+        if (pos >= file->mBufferPos && pos < file->mBufferPos + file->mBufferLength) {
+            int k = std::min(n - done, file->mBufferPos + file->mBufferLength - pos);
+            std::memcpy(out + done, file->mBuffer + (pos - file->mBufferPos), size_t(k));
+            done += k;
+            file->mPos += k;
+            continue;
+        }
+        const int fd = entry.mArchive->mFileHandle;
+        const int left = n - done;
+        if (left >= PakFileHandle::kBufferSize) {
+            int64_t got = ReadAt(fd, out + done, left, int64_t(entry.mStartPos) + pos);
+            Unmask(out + done, got);
+            done += int(got);
+            file->mPos += int(got);
+            if (got < left) {
+                file->mPos = entry.mSize;
+                break;
+            }
+            continue;
+        }
+        int want = std::min(PakFileHandle::kBufferSize, entry.mSize - pos);
+        int64_t got = ReadAt(fd, file->mBuffer, want, int64_t(entry.mStartPos) + pos);
+        Unmask(file->mBuffer, got);
+        file->mBufferPos = pos;
+        file->mBufferLength = int(got);
+        if (got == 0) {
+            file->mPos = entry.mSize;
+            break;
+        }
+    }
+    return done;
+}
+
+// The next unmasked byte of the entry, or -1 at its end.
+int ReadEntryByte(PakFileHandle* file)
+{
+    const int pos = file->mPos;
+    if (pos >= file->mBufferPos && pos < file->mBufferPos + file->mBufferLength && pos < file->mEntry->mSize) {
+        file->mPos++;
+        return file->mBuffer[pos - file->mBufferPos];
+    }
+    uint8_t c;
+    return ReadEntry(file, &c, 1) == 1 ? c : -1;
+}
+
 } // namespace
 
 PakInterface::PakInterface()
@@ -72,10 +149,8 @@ PakInterface::~PakInterface()
 {
     if (gPakInterfaceP == this)
         gPakInterfaceP = nullptr;
-    for (PakArchive& archive : mArchives) {
-        munmap(const_cast<uint8_t*>(archive.mData), archive.mDataSize);
+    for (PakArchive& archive : mArchives)
         close(archive.mFileHandle);
-    }
 }
 
 bool PakInterface::FailMount(const std::string& why)
@@ -108,16 +183,9 @@ bool PakInterface::AddPakFile(const std::string& path)
         return FailMount(st.st_size <= 0 ? "Pack is empty: " + path : "Pack is larger than 2 GB: " + path);
     }
     size_t fileSize = size_t(st.st_size);
-    void* view = mmap(nullptr, fileSize, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (view == MAP_FAILED) {
-        close(fd);
-        return FailMount("Cannot map pack " + path);
-    }
     mArchives.push_back(PakArchive());
     PakArchive* archive = &mArchives.back();
     archive->mFileHandle = fd;
-    archive->mData = static_cast<const uint8_t*>(view);
-    archive->mDataSize = fileSize;
 
     // The pack's own entry lets the directory be read like any packed file.
     bool hadOwnKey = mEntries.count(ownKey) != 0;
@@ -134,7 +202,6 @@ bool PakInterface::AddPakFile(const std::string& path)
             mEntries[ownKey] = previousOwn;
         else
             mEntries.erase(ownKey);
-        munmap(const_cast<uint8_t*>(archive->mData), archive->mDataSize);
         close(archive->mFileHandle);
         mArchives.pop_back();
         return FailMount(why + ": " + path);
@@ -311,29 +378,20 @@ int PakInterface::FRead(void* buffer, int elementSize, int count, PakFileHandle*
         return 0;
     if (!file->mEntry)
         return int(fread(buffer, size_t(elementSize), size_t(count), file->mDiskFile));
-    const PakEntry& entry = *file->mEntry;
     int64_t wanted = int64_t(elementSize) * count;
-    int64_t n = std::min<int64_t>(wanted, entry.mSize - file->mPos);
-    const uint8_t* src = entry.mArchive->mData + entry.mStartPos + file->mPos;
-    uint8_t* dst = static_cast<uint8_t*>(buffer);
-    for (int64_t i = 0; i < n; ++i)
-        dst[i] = src[i] ^ kPakMask;
-    file->mPos += int(n);
-    return int(n / elementSize);
+    int n = ReadEntry(file, static_cast<uint8_t*>(buffer), int(std::min<int64_t>(wanted, INT_MAX)));
+    return n / elementSize;
 }
 
 int PakInterface::FGetC(PakFileHandle* file)
 {
     if (!file->mEntry)
         return fgetc(file->mDiskFile);
-    const PakEntry& entry = *file->mEntry;
-    const uint8_t* data = entry.mArchive->mData + entry.mStartPos;
-    while (file->mPos < entry.mSize) {
-        int c = data[file->mPos++] ^ kPakMask;
+    for (;;) {
+        int c = ReadEntryByte(file);
         if (c != '\r')
             return c;
     }
-    return -1;
 }
 
 int PakInterface::UnGetC(int character, PakFileHandle* file)
@@ -354,16 +412,19 @@ char* PakInterface::FGetS(char* buffer, int size, PakFileHandle* file)
 {
     if (!file->mEntry)
         return size > 0 ? fgets(buffer, size, file->mDiskFile) : nullptr;
-    const PakEntry& entry = *file->mEntry;
-    if (file->mPos >= entry.mSize || size <= 0)
+    if (file->mPos >= file->mEntry->mSize || size <= 0)
         return nullptr;
-    const uint8_t* data = entry.mArchive->mData + entry.mStartPos;
     int stored = 0;
-    while (stored < size - 1 && file->mPos < entry.mSize) {
-        char c = char(data[file->mPos++] ^ kPakMask);
+    while (stored < size - 1) {
+        int c = ReadEntryByte(file);
+        if (c < 0) {
+            if (stored == 0)
+                return nullptr; // the pack was cut short before this line
+            break;
+        }
         if (c == '\r')
             continue;
-        buffer[stored++] = c;
+        buffer[stored++] = char(c);
         if (c == '\n')
             break;
     }

@@ -1,9 +1,11 @@
 // The pack file "main.pak" and the process's one pack interface.
 //
 // A pack is a directory of named entries followed by their bytes, every byte
-// stored XOR kPakMask. Mounted packs are mapped read-only for the life of the
-// process; files they hold shadow loose files for reading, anything else is
-// opened from disk.
+// stored XOR kPakMask. A mounted pack stays open for the life of the process
+// and entries are read from its descriptor with pread (never through a
+// mapping, which would fault if the file were cut short while the game runs);
+// files it holds shadow loose files for reading, anything else is opened from
+// disk.
 #pragma once
 
 #include "platform/files.h"
@@ -24,9 +26,7 @@ const uint8_t kPakMask = 0xF7;
 const uint8_t kPakEndFlag = 0x80;
 
 struct PakArchive {
-    int mFileHandle = -1;          // the open pack file
-    const uint8_t* mData = nullptr; // the whole file, mapped read-only
-    size_t mDataSize = 0;
+    int mFileHandle = -1; // the open pack file, kept until the interface goes
 };
 
 struct PakEntry {
@@ -49,6 +49,13 @@ struct PakFileHandle {
     PakEntry* mEntry = nullptr; // null for a disk file
     int mPos = 0;               // read position inside the entry
     FILE* mDiskFile = nullptr;  // null for a packed entry
+
+    // Unmasked bytes of the entry from mBufferPos on, so that character reads
+    // cost no system call each.
+    static constexpr int kBufferSize = 4096;
+    int mBufferPos = 0;
+    int mBufferLength = 0;
+    uint8_t mBuffer[kBufferSize];
 };
 
 class PakInterfaceBase {
@@ -76,7 +83,7 @@ class PakInterface : public PakInterfaceBase {
 public:
     // Publishes itself as the process's pack interface when none is published yet.
     PakInterface();
-    // Unpublishes itself; unmaps its packs. The process-wide instance is never destroyed.
+    // Unpublishes itself; closes its packs. The process-wide instance is never destroyed.
     virtual ~PakInterface();
     PakInterface(const PakInterface&) = delete;
     PakInterface& operator=(const PakInterface&) = delete;
@@ -95,7 +102,9 @@ public:
     static bool NormalizePath(const char* in, std::string& out);
 
     // Read modes ("r", "rb", "rt") look in the mounted packs first; everything
-    // else goes to the disk.
+    // else goes to the disk. A pack file that is cut short while mounted ends
+    // each entry where its bytes end (FEof is then true); one replaced by a
+    // new file under the same name keeps serving the old file's bytes.
     PakFileHandle* FOpen(const char* name, const char* mode) override;
     int FClose(PakFileHandle* file) override;
     int FSeek(PakFileHandle* file, long offset, int origin) override;

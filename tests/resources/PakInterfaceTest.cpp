@@ -2,7 +2,9 @@
 
 #include "resources/PakInterface.h"
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 using namespace PakTest;
 using Lumo::PakFileHandle;
@@ -221,6 +223,82 @@ TEST_F(PakMountTest, ReadsLikeTheCRuntimeInTextAndBinaryForms)
     EXPECT_EQ(mPak.FGetSWide(wide, 4, f), wide);
     EXPECT_EQ(wide[0], L'x');
     mPak.FClose(f);
+}
+
+// Entries are read from the pack file in blocks: every way of reading gives the
+// same bytes across block edges.
+TEST_F(PakMountTest, LongEntriesReadTheSameInPiecesOfEverySize)
+{
+    std::string big(13 * 1540, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = char("line of text\n"[i % 13]);
+    ASSERT_TRUE(Mount(PakBytes({Entry("first.txt", "x"), Entry("big.txt", big), Entry("last.txt", "y")})));
+    EXPECT_EQ(Read(mPak, "big.txt"), big);
+    for (int piece : {1, 7, 4095, 4096, 4097, 9000}) {
+        PakFileHandle* f = mPak.FOpen("big.txt", "rb");
+        std::string got;
+        std::vector<char> buf(static_cast<size_t>(piece));
+        int n;
+        while ((n = mPak.FRead(buf.data(), 1, piece, f)) > 0)
+            got.append(buf.data(), size_t(n));
+        EXPECT_EQ(got, big) << piece;
+        mPak.FClose(f);
+    }
+    // Seeks and a step back over a block edge, then characters and lines.
+    PakFileHandle* f = mPak.FOpen("big.txt", "r");
+    mPak.FSeek(f, 4096, SEEK_SET);
+    EXPECT_EQ(mPak.FGetC(f), uint8_t(big[4096]));
+    mPak.FSeek(f, 4095, SEEK_SET);
+    EXPECT_EQ(mPak.FGetC(f), uint8_t(big[4095]));
+    mPak.UnGetC(0, f);
+    mPak.UnGetC(0, f);
+    EXPECT_EQ(mPak.FGetC(f), uint8_t(big[4094]));
+    mPak.FSeek(f, -13, SEEK_END);
+    char line[32];
+    EXPECT_STREQ(mPak.FGetS(line, sizeof line, f), "line of text\n");
+    EXPECT_EQ(mPak.FGetS(line, sizeof line, f), nullptr);
+    mPak.FClose(f);
+    EXPECT_EQ(Read(mPak, "last.txt"), "y");
+}
+
+// The pack replaced while the game runs: written over in place (same file, cut
+// shorter), entries end where the file's bytes end; replaced by a new file under
+// the same name, the mounted one keeps its bytes. Never a signal.
+TEST_F(PakMountTest, APackReplacedWhileMountedEndsEntriesCleanlyOrKeepsItsBytes)
+{
+    const std::string big(100000, 'b');
+    const std::string pack = PakBytes({Entry("big.bin", big), Entry("after.txt", "after")});
+    for (bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "written over in place" : "replaced by rename");
+        PakInterface pak;
+        const std::string path = mFolder.Write("m.pak", pack);
+        ASSERT_TRUE(pak.AddPakFile("m.pak"));
+        PakFileHandle* f = pak.FOpen("big.bin", "rb");
+        char head[10];
+        ASSERT_EQ(pak.FRead(head, 1, 10, f), 10);
+
+        const std::string smaller = PakBytes({Entry("other.bin", std::string(1000, 'o'))});
+        if (inPlace) {
+            mFolder.Write("m.pak", smaller); // truncates and rewrites the same file
+        } else {
+            mFolder.Write("m.new", smaller);
+            ASSERT_EQ(std::rename((mFolder.Path() + "/m.new").c_str(), path.c_str()), 0);
+        }
+        std::vector<char> rest(big.size());
+        const int got = pak.FRead(rest.data(), 1, int(rest.size()), f);
+        EXPECT_NE(pak.FEof(f), 0);
+        EXPECT_EQ(pak.FGetC(f), -1);
+        pak.FClose(f);
+        std::string after = Read(pak, "after.txt");
+        if (inPlace) {
+            EXPECT_LT(got, int(big.size()) - 10);
+            EXPECT_EQ(after, "");
+        } else {
+            EXPECT_EQ(got, int(big.size()) - 10);
+            EXPECT_EQ(std::string(rest.data(), size_t(got)), big.substr(10));
+            EXPECT_EQ(after, "after");
+        }
+    }
 }
 
 TEST_F(PakMountTest, FGetSStopsAtTheBufferSize)
