@@ -71,47 +71,86 @@ bool BuildPak(const std::vector<PakWriterEntry>& entries, std::string& pak, std:
     return true;
 }
 
+namespace {
+
+struct FolderWalk {
+    std::set<std::filesystem::path> skipped;
+    std::vector<PakWriterEntry> found;
+    std::string* error;
+};
+
+bool ReadEntryFile(const std::filesystem::path& p, const std::string& name, FolderWalk& walk)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    struct stat st;
+    if (!in || stat(p.c_str(), &st) != 0)
+        return Fail(walk.error, "Cannot read " + p.string());
+    PakWriterEntry e;
+    e.mName = name;
+    e.mData = bytes.str();
+    e.mFileTime = UnixTimeToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    walk.found.push_back(std::move(e));
+    return true;
+}
+
+// Walks one folder. Entries are named by their path below the packed folder as
+// it is written there (a linked folder keeps the name it has in the tree); the
+// folders being walked, by device and inode, catch a link back into one of them.
+bool WalkFolder(const std::filesystem::path& dir, const std::string& prefix,
+                std::vector<std::pair<dev_t, ino_t>>& walking, FolderWalk& walk)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<fs::path> children;
+    for (fs::directory_iterator it(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        children.push_back(it->path());
+    if (ec)
+        return Fail(walk.error, "Cannot list " + dir.string() + ": " + ec.message());
+    for (const fs::path& p : children) {
+        const std::string name = prefix + p.filename().string();
+        struct stat st;
+        if (stat(p.c_str(), &st) != 0)
+            continue; // a dangling link
+        if (S_ISDIR(st.st_mode)) {
+            const std::pair<dev_t, ino_t> id(st.st_dev, st.st_ino);
+            if (std::find(walking.begin(), walking.end(), id) != walking.end())
+                return Fail(walk.error, "Symbolic link loop: " + name + " leads back into a folder that holds it");
+            walking.push_back(id);
+            bool ok = WalkFolder(p, name + "\\", walking, walk);
+            walking.pop_back();
+            if (!ok)
+                return false;
+        } else if (S_ISREG(st.st_mode) && !walk.skipped.count(fs::weakly_canonical(p, ec))) {
+            if (!ReadEntryFile(p, name, walk))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool CollectPakFolder(const std::string& folder, const std::vector<std::string>& skip,
                       std::vector<PakWriterEntry>& entries, std::string* error)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path root(folder);
-    if (!fs::is_directory(root, ec))
+    struct stat st;
+    if (!fs::is_directory(root, ec) || stat(root.c_str(), &st) != 0)
         return Fail(error, "Not a folder: " + folder);
-    std::set<fs::path> skipped;
+    FolderWalk walk;
+    walk.error = error;
     for (const std::string& s : skip)
-        skipped.insert(fs::weakly_canonical(s, ec));
-
-    std::vector<PakWriterEntry> found;
-    fs::recursive_directory_iterator it(root, fs::directory_options::follow_directory_symlink, ec);
-    if (ec)
-        return Fail(error, "Cannot list " + folder + ": " + ec.message());
-    for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (ec)
-            return Fail(error, "Cannot list " + folder + ": " + ec.message());
-        const fs::path& p = it->path();
-        if (!fs::is_regular_file(p, ec))
-            continue;
-        if (skipped.count(fs::weakly_canonical(p, ec)))
-            continue;
-        std::string name = fs::relative(p, root, ec).generic_string();
-        std::replace(name.begin(), name.end(), '/', '\\');
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        struct stat st;
-        if (!in || stat(p.c_str(), &st) != 0)
-            return Fail(error, "Cannot read " + p.string());
-        PakWriterEntry e;
-        e.mName = name;
-        e.mData = bytes.str();
-        e.mFileTime = UnixTimeToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
-        found.push_back(std::move(e));
-    }
-    std::sort(found.begin(), found.end(),
+        walk.skipped.insert(fs::weakly_canonical(s, ec));
+    std::vector<std::pair<dev_t, ino_t>> walking{{st.st_dev, st.st_ino}};
+    if (!WalkFolder(root, "", walking, walk))
+        return false;
+    std::sort(walk.found.begin(), walk.found.end(),
               [](const PakWriterEntry& a, const PakWriterEntry& b) { return a.mName < b.mName; });
-    entries.insert(entries.end(), found.begin(), found.end());
+    entries.insert(entries.end(), walk.found.begin(), walk.found.end());
     return true;
 }
 

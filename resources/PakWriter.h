@@ -20,8 +20,12 @@ struct PakWriterEntry {
 bool BuildPak(const std::vector<PakWriterEntry>& entries, std::string& pak, std::string* error);
 
 // Every regular file below `folder` (sub-folders included, symbolic links
-// followed), named relative to it with '\' separators, in byte order of the
-// names, with its last-write time. Files whose full path is in `skip` are left out.
+// followed), named by its path below the folder as written there (a linked
+// folder's files by the link's name, not the target's) with '\' separators, in
+// byte order of the names, with its last-write time. Files whose full path is
+// in `skip` are left out. False, with the reason in *error, when a folder
+// cannot be listed, a file cannot be read, or a link leads back into a folder
+// that holds it.
 bool CollectPakFolder(const std::string& folder, const std::vector<std::string>& skip,
                       std::vector<PakWriterEntry>& entries, std::string* error);
 

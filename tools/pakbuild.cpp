@@ -15,15 +15,16 @@ int main(int argc, char** argv)
     }
     std::string folder = argv[1];
     std::string pakPath = argv[2];
+    // Written beside the target and renamed, so a failed run leaves no half pack.
+    // Neither the pack nor a temporary file left by a killed run is packed.
+    std::string temp = pakPath + ".tmp";
     std::vector<Lumo::PakWriterEntry> entries;
     std::string pak;
     std::string error;
-    if (!Lumo::CollectPakFolder(folder, {pakPath}, entries, &error) || !Lumo::BuildPak(entries, pak, &error)) {
+    if (!Lumo::CollectPakFolder(folder, {pakPath, temp}, entries, &error) || !Lumo::BuildPak(entries, pak, &error)) {
         fprintf(stderr, "pakbuild: %s\n", error.c_str());
         return 1;
     }
-    // Written beside the target and renamed, so a failed run leaves no half pack.
-    std::string temp = pakPath + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out.write(pak.data(), std::streamsize(pak.size()));

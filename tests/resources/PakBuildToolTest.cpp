@@ -58,3 +58,40 @@ TEST(PakBuildToolTest, APackedFolderReadsLikeTheLooseOne)
     EXPECT_EQ(packed, loose);
     EXPECT_EQ(packed[0], files[0].second);
 }
+
+// A folder linked into the tree is packed under the link's name; a link back into
+// a folder that holds it is refused for what it is.
+TEST(PakBuildToolTest, LinkedFoldersKeepTheirNamesAndLoopsAreRefused)
+{
+    WorkFolder folder;
+    folder.Write("ext/music/song.ogg", "ogg");
+    folder.Write("content/a/x.txt", "x");
+    std::filesystem::create_directory_symlink("../ext/music", folder.Path() + "/content/music");
+    std::vector<Lumo::PakWriterEntry> entries;
+    std::string error;
+    ASSERT_TRUE(Lumo::CollectPakFolder("content", {}, entries, &error)) << error;
+    std::vector<std::string> names;
+    for (const Lumo::PakWriterEntry& e : entries)
+        names.push_back(e.mName);
+    EXPECT_EQ(names, (std::vector<std::string>{"a\\x.txt", "music\\song.ogg"}));
+
+    std::filesystem::create_directory_symlink("..", folder.Path() + "/content/a/loop");
+    entries.clear();
+    EXPECT_FALSE(Lumo::CollectPakFolder("content", {}, entries, &error));
+    EXPECT_EQ(error, "Symbolic link loop: a\\loop leads back into a folder that holds it");
+}
+
+// A temporary pack left inside the folder by a killed run is not packed.
+TEST(PakBuildToolTest, AStaleTemporaryPackIsNotPacked)
+{
+    WorkFolder folder;
+    folder.Write("content/a.txt", "a");
+    folder.Write("content/main.pak.tmp", "half a pack");
+    std::string command = PakBuild() + " content content/main.pak >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Lumo::PakInterface pak;
+    ASSERT_TRUE(pak.AddPakFile("content/main.pak")) << pak.GetLastError();
+    EXPECT_EQ(pak.mEntries.count("A.TXT"), 1u);
+    EXPECT_EQ(pak.mEntries.count("MAIN.PAK.TMP"), 0u);
+    EXPECT_EQ(pak.mEntries.size(), 2u); // a.txt and the pack's own entry
+}
