@@ -291,8 +291,11 @@ bool ResourceManager::ParseFontResource(XMLElement* element)
 
 bool ResourceManager::ParseSetDefaults(XMLElement* element)
 {
-    if (Has(element, "path"))
-        mDefaultPath = WithoutTrailingSlash(Attr(element, "path")) + "/";
+    if (Has(element, "path")) {
+        // An empty value means no prefix, not the root of the disk.
+        const std::string path = WithoutTrailingSlash(Attr(element, "path"));
+        mDefaultPath = path.empty() ? "" : path + "/";
+    }
     if (Has(element, "idprefix"))
         mDefaultIdPrefix = WithoutTrailingSlash(Attr(element, "idprefix"));
     return true;

@@ -264,6 +264,7 @@ bool XMLParser::NextElement(XMLElement* element)
         bool inAttributes = false;
         bool afterEquals = false;
         bool quoteClosed = false;
+        bool lastValueCharQuoted = false;
         bool inInstructionText = false;
         std::string attrName;
         std::string attrValue;
@@ -376,15 +377,15 @@ bool XMLParser::NextElement(XMLElement* element)
                             std::string last;
                             if (!attrName.empty()) {
                                 last = DecodeEntities(attrName);
-                                storePending();
-                            }
-                            if (!last.empty()) {
-                                std::string& value = element->mAttributes[last];
-                                if (!value.empty() && value.back() == '/') {
-                                    value.pop_back();
+                                // Only a '/' outside the quotes closes the tag:
+                                // x="gfx/" is the value gfx/ of an open tag.
+                                if (!attrValue.empty() && attrValue.back() == '/' && !lastValueCharQuoted) {
+                                    attrValue.pop_back();
                                     selfClosing = true;
                                 }
-                            } else if (!name.empty() && name.back() == '/') {
+                                storePending();
+                            }
+                            if (last.empty() && !name.empty() && name.back() == '/') {
                                 name.pop_back();
                                 selfClosing = true;
                             }
@@ -410,6 +411,7 @@ bool XMLParser::NextElement(XMLElement* element)
                     quoteClosed = false;
                 } else if (afterEquals) {
                     attrValue += char(c);
+                    lastValueCharQuoted = inQuote;
                 } else {
                     attrName += char(c);
                 }

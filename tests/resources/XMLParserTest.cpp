@@ -78,6 +78,11 @@ struct Fixture {
 const Fixture kFixtures[] = {
     {"space before />", "<a />", "S a /= @1\nE [a] a @1\nend"},
     {"quoted value then />", "<a x=\"1\"/>", "S a x=1 @1\nE [a] a @1\nend"},
+    {"quoted value ending in '/' keeps the tag open", "<a x=\"gfx/\">t</a>",
+     "S a x=gfx/ @1\nT [a] t @1\nE [a] a @1\nend"},
+    {"quoted value ending in '/' then />", "<a x=\"1/\"/>", "S a x=1/ @1\nE [a] a @1\nend"},
+    {"every entity the parser knows", "<a t=\"&quot;&apos;&gt;&nbsp;&cr;&lt;\">&cr;x&nbsp;y&apos;&amp;</a>",
+     "S a t=\"'> \n< @1\nT [a] \nx y'& @1\nE [a] a @1\nend"},
     {"self-closing by name", "<r><a/><b x=1/></r>",
      "S r @1\nS [r] a @1\nE [r/a] a @1\nS [r] b x=1 @1\nE [r/b] b @1\nE [r] r @1\nend"},
     {"unquoted, name-only and spaced attributes", "<a x=1 y = 2 z\tw=\"\"></a>",

@@ -222,6 +222,19 @@ TEST_F(ManifestTest, GroupsContinueAndDefaultsCarryOver)
     EXPECT_EQ(SoundRecord(mRm, "Q_three")->mResGroup, "common");
 }
 
+// A default path written with its trailing '/' inside the quotes keeps an open
+// SetDefaults tag open; an empty one means no prefix, not the root.
+TEST_F(ManifestTest, DefaultPathsEndingInASlashOrEmpty)
+{
+    ASSERT_TRUE(Parse("<ResourceManifest>\n"
+                      "<Resources id='G'><SetDefaults path='gfx/'></SetDefaults><Image id='A' path='a.png'/>"
+                      "<SetDefaults path=''/><Image id='B' path='images/b.png'/></Resources>\n"
+                      "</ResourceManifest>"))
+        << mRm.GetErrorText();
+    EXPECT_EQ(ImageRecord(mRm, "A")->mPath, "gfx/a.png");
+    EXPECT_EQ(ImageRecord(mRm, "B")->mPath, "images/b.png");
+}
+
 TEST_F(ManifestTest, ErrorTextsCarryLineAndFile)
 {
     const std::string f = " in File 'm.xml'";
