@@ -130,6 +130,10 @@ void ButtonWidget::Draw(Graphics* g)
                      mHeight / 2 - mOverlayImage->GetHeight() / 2);
 }
 
+// Steps such as 0.1 do not add up to exactly 1 in binary: within this of either
+// end the fade is done, so ten steps of 0.1 take ten updates, not eleven.
+static const double kFadeSnap = 1e-9;
+
 void ButtonWidget::Update()
 {
     Widget::Update();
@@ -138,7 +142,7 @@ void ButtonWidget::Update()
     if (!mIsDown && !mIsOver && mHoverAlpha > 0) {
         if (mHoverFadeOutStep > 0) {
             mHoverAlpha -= mHoverFadeOutStep;
-            if (mHoverAlpha < 0)
+            if (mHoverAlpha < kFadeSnap)
                 mHoverAlpha = 0;
         } else {
             mHoverAlpha = 0;
@@ -146,7 +150,7 @@ void ButtonWidget::Update()
         MarkDirty();
     } else if (mIsOver && mHoverFadeInStep > 0 && mHoverAlpha < 1) {
         mHoverAlpha += mHoverFadeInStep;
-        if (mHoverAlpha > 1)
+        if (mHoverAlpha > 1 - kFadeSnap)
             mHoverAlpha = 1;
         MarkDirty();
     }

@@ -147,7 +147,9 @@ void EditWidget::ProcessKey(int keyCode, char ch)
         mHilitePos = -1;
         changed = true;
     } else if (ch == CHAR_UNDO) {
-        mLastModifyPos = -1;
+        // No cursor matches -2 (typing at 0 would match -1): the next edit after an
+        // undo is always a step of its own.
+        mLastModifyPos = -2;
         std::swap(mString, mUndoString);
         std::swap(mCursorPos, mUndoCursor);
         std::swap(mHilitePos, mUndoHilite);
@@ -284,11 +286,24 @@ void EditWidget::ProcessKey(int keyCode, char ch)
 
 void EditWidget::EnforcePixelLimit(Font* font, int maxPixels)
 {
-    if (font == nullptr)
+    if (font == nullptr || maxPixels <= 0)
         return;
-    while (maxPixels > 0 && !mString.empty() &&
-           font->StringWidth(mPasswordChar == 0 ? mString : std::string(mString.size(), mPasswordChar)) > maxPixels)
-        mString.pop_back();
+    auto width = [&](size_t n) {
+        return font->StringWidth(mPasswordChar == 0 ? mString.substr(0, n) : std::string(n, mPasswordChar));
+    };
+    if (mString.empty() || width(mString.size()) <= maxPixels)
+        return;
+    // The longest prefix that fits, found by halving (widths grow with the text),
+    // so that a long paste costs a few measures rather than one per character.
+    size_t fits = 0, tooWide = mString.size();
+    while (tooWide - fits > 1) {
+        size_t mid = fits + (tooWide - fits) / 2;
+        if (width(mid) <= maxPixels)
+            fits = mid;
+        else
+            tooWide = mid;
+    }
+    mString.resize(fits);
 }
 
 void EditWidget::SelectWord()

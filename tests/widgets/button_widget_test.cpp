@@ -89,9 +89,9 @@ TEST(ButtonWidget, HoverFadesInOverTenUpdatesAndVanishesAtOnceWithoutFadeOut)
     RunScript(s.manager, "move 5 5; update 9");
     EXPECT_LT(button.mHoverAlpha, 1.0);
     RunScript(s.manager, "update");
-    EXPECT_DOUBLE_EQ(button.mHoverAlpha, 1.0);
+    EXPECT_EQ(button.mHoverAlpha, 1.0); // exactly: ten steps of 0.1 do not sum to 1
     RunScript(s.manager, "update 5");
-    EXPECT_DOUBLE_EQ(button.mHoverAlpha, 1.0);
+    EXPECT_EQ(button.mHoverAlpha, 1.0);
     RunScript(s.manager, "move 100 100");
     EXPECT_EQ(button.mHoverAlpha, 0.0);
 
@@ -102,6 +102,13 @@ TEST(ButtonWidget, HoverFadesInOverTenUpdatesAndVanishesAtOnceWithoutFadeOut)
     RunScript(s.manager, "update 2");
     EXPECT_DOUBLE_EQ(button.mHoverAlpha, 0.5);
     RunScript(s.manager, "update 3");
+    EXPECT_EQ(button.mHoverAlpha, 0.0);
+
+    // Fading out by 0.1 ends on the tenth update too.
+    button.mHoverFadeOutStep = 0.1;
+    RunScript(s.manager, "move 5 5; move 100 100; update 9");
+    EXPECT_GT(button.mHoverAlpha, 0.0);
+    RunScript(s.manager, "update");
     EXPECT_EQ(button.mHoverAlpha, 0.0);
 }
 

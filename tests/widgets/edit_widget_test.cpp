@@ -127,6 +127,7 @@ TEST(EditWidget, KeyScripts)
         {"a run of typing is one undo step", "type:hello|C-Z", "", 0, -1, nullptr, nullptr},
         {"typing and deleting backwards stay one step", "type:abcd|Back|Back|C-Z", "", 0, -1, nullptr, nullptr},
         {"typing after moving is a new step", "type:ab|Home|type:x|C-Z", "ab", 0, -1, nullptr, nullptr},
+        {"typing at 0 after an undo is a new step", "type:abc|C-Z|type:x|C-Z", "", 0, -1, nullptr, nullptr},
         {"paste into a five-character limit", "C-V", "12345", 5, -1, nullptr,
          [](EditFixture& f) {
              f.edit.mMaxChars = 5;
@@ -200,6 +201,38 @@ TEST(EditWidget, KeyScripts)
         if (c.clipboard != nullptr) {
             EXPECT_EQ(f.app.GetClipboard(), c.clipboard);
         }
+    }
+}
+
+// A font that counts how often a width is measured (shared by its duplicates).
+class CountingFont : public FakeFont {
+public:
+    int* mMeasures;
+    explicit CountingFont(int* measures) : mMeasures(measures) {}
+    int StringWidth(const std::string& text) override
+    {
+        ++*mMeasures;
+        return FakeFont::StringWidth(text);
+    }
+    Font* Duplicate() override { return new CountingFont(*this); }
+};
+
+// A long paste is cut to the pixel limit with a few measures, not one per character.
+TEST(EditWidget, APasteCutToThePixelLimitTakesFewMeasures)
+{
+    for (bool password : {false, true}) {
+        EditFixture f;
+        int measures = 0;
+        CountingFont counting(&measures);
+        f.edit.SetFont(&counting);
+        f.edit.mMaxPixels = 100;
+        if (password)
+            f.edit.mPasswordChar = '*';
+        f.app.CopyToClipboard(std::string(32000, 'w'));
+        measures = 0;
+        Keys(f.manager, "C-V");
+        EXPECT_EQ(f.edit.mString, std::string(12, 'w')); // 12 x 8 pixels fit in 100
+        EXPECT_LT(measures, 40) << (password ? "password field" : "plain field");
     }
 }
 
