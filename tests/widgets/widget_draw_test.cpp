@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "FakeFont.h"
 #include "graphics/DDImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -73,6 +74,59 @@ TEST(WidgetDrawing, DrawScreenPaintsDirtyWidgetsInZOrderThroughGraphics)
     EXPECT_EQ(back.mDraws, 2);
     EXPECT_EQ(front.mDraws, 2);
     EXPECT_EQ(Pixel(s.image, 57, 57), 0x0000FFu);
+}
+
+// A parent whose Draw leaves the drawing state changed (translation, clip,
+// colour, mode): its children still draw at their own place, in their own clip.
+class MessyParent : public FillWidget {
+public:
+    using FillWidget::FillWidget;
+    void Draw(Graphics* g) override
+    {
+        FillWidget::Draw(g);
+        g->Translate(30, 30);
+        g->ClipRect(0, 0, 1, 1);
+        g->SetDrawMode(1);
+    }
+};
+
+TEST(WidgetDrawing, WhatAParentsDrawChangesDoesNotReachItsChildren)
+{
+    MessyParent parent(Color(255, 0, 0), 0, 0, 60, 60);
+    FillWidget child(Color(0, 255, 0), 10, 10, 10, 10);
+    Screen s;
+    s.manager.AddWidget(&parent);
+    parent.AddWidget(&child);
+    EXPECT_TRUE(s.manager.DrawScreen());
+    EXPECT_EQ(Pixel(s.image, 15, 15), 0x00FF00u); // drawn, normally, where it belongs
+    EXPECT_EQ(Pixel(s.image, 45, 45), 0xFF0000u); // not moved by the parent's translation
+    EXPECT_EQ(child.mDraws, 1);
+}
+
+// The rectangle a shadowed line covers takes in the shadow on whichever side the
+// offset puts it.
+TEST(WidgetDrawing, ShadowedLineCoversTextAndShadowForEveryOffsetDirection)
+{
+    struct Case {
+        Point offset;
+        Rect covered;
+    } cases[] = {
+        {Point(2, 3), Rect(38, 10, 26, 17)},
+        {Point(-2, -3), Rect(36, 7, 26, 17)},
+        {Point(-2, 3), Rect(36, 10, 26, 17)},
+        {Point(0, 0), Rect(38, 10, 24, 14)},
+    };
+    MemoryImage image;
+    image.Create(100, 40);
+    FakeFont font; // "abc": 24 wide, ascent 10, height 14
+    FillWidget widget(Color(0, 0, 0), 0, 0, 100, 40);
+    for (const Case& c : cases) {
+        Graphics g(&image);
+        g.SetFont(&font);
+        EXPECT_EQ(widget.DrawCenteredLineShadowed(&g, 20, "abc", Color(255, 255, 255), Color(0, 0, 0), c.offset),
+                  c.covered)
+            << c.offset.x << ", " << c.offset.y;
+    }
 }
 
 TEST(WidgetDrawing, HiddenWidgetsAreSkippedAndKeepTheirDirtyByte)

@@ -235,6 +235,35 @@ TEST(WidgetTree, BackdropStopsAtFirstOpaqueWidgetCoveringTheChild)
     EXPECT_TRUE(bottom->mDirty);
 }
 
+// A see-through widget shows what lies below it: marking it marks the widgets
+// below it that it overlaps (the backdrop) and those above that overlap it.
+TEST(WidgetTree, MarkingASeeThroughWidgetMarksItsBackdropAndWhatLiesOnIt)
+{
+    Tree t;
+    SizeRoot(t.manager, 800, 600);
+    // A and D overlap C but not each other, so neither can mark the other.
+    RecordingWidget* below = t.Add("A", 0, 0, 30, 30);
+    RecordingWidget* apart = t.Add("B", 300, 300, 10, 10);
+    RecordingWidget* glass = t.Add("C", 20, 20, 30, 30);
+    RecordingWidget* above = t.Add("D", 45, 45, 30, 30);
+    glass->mSeeThrough = true;
+    for (Widget* w : t.manager.mChildren)
+        w->mDirty = false;
+    glass->MarkDirty();
+    EXPECT_TRUE(glass->mDirty);
+    EXPECT_TRUE(below->mDirty) << "the backdrop must be redrawn under a see-through widget";
+    EXPECT_TRUE(above->mDirty) << "what lies on it is redrawn over it";
+    EXPECT_FALSE(apart->mDirty);
+
+    // An opaque widget marked the same way leaves what is below it alone.
+    glass->mSeeThrough = false;
+    for (Widget* w : t.manager.mChildren)
+        w->mDirty = false;
+    glass->MarkDirty();
+    EXPECT_FALSE(below->mDirty);
+    EXPECT_TRUE(above->mDirty);
+}
+
 TEST(WidgetTree, IsBelowFollowsDepthFirstListOrder)
 {
     Tree t;
