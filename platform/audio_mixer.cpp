@@ -170,6 +170,12 @@ void AudioMixer::RemoveVoice(MixVoice* voice)
     mVoices.erase(std::remove(mVoices.begin(), mVoices.end(), voice), mVoices.end());
 }
 
+int AudioMixer::DebugVoiceCount()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return int(mVoices.size());
+}
+
 void AudioMixer::Render(int16_t* out, int frames)
 {
     mAccumulator.assign(size_t(frames) * 2, 0.0f);

@@ -145,6 +145,8 @@ public:
     void Advance(int frames);
     // Null sink only: the frames rendered by Advance since the last call, interleaved stereo.
     std::vector<int16_t> TakeCaptured();
+    // Inspection for tests: the voices registered now (playing or not). Takes the lock.
+    int DebugVoiceCount();
 
 private:
     friend std::shared_ptr<AudioMixer> AudioMixerAcquire();

@@ -290,6 +290,27 @@ TEST_F(SoundManagerTest, FinishedVoicesAreSweptOrReusedWhenAllSlotsAreTaken)
     EXPECT_EQ(mManager->GetSoundInstance(0), nullptr);
 }
 
+// Finished voices are swept at most once a second: in between, a new voice takes
+// the first finished one's slot and the others stay until the next sweep.
+TEST_F(SoundManagerTest, FinishedVoicesAreSweptAtMostOnceASecond)
+{
+    WriteWav("beep", 100, 44100);
+    ASSERT_TRUE(mManager->LoadSound(0, "beep"));
+    const int idBuffers = mMixer->DebugVoiceCount(); // the loaded sound's own buffer
+    ClockAdvance(1001);
+    ASSERT_NE(mManager->GetSoundInstance(0), nullptr); // sweeps (nothing yet) and starts the second
+    for (int i = 0; i < 9; ++i)
+        ASSERT_TRUE(mManager->GetSoundInstance(0)->Play(false, true)); // one-shots
+    mMixer->Advance(200);                                              // all finished
+    EXPECT_EQ(mMixer->DebugVoiceCount(), idBuffers + 10);
+    ClockAdvance(999);
+    ASSERT_NE(mManager->GetSoundInstance(0), nullptr);
+    EXPECT_EQ(mMixer->DebugVoiceCount(), idBuffers + 10) << "one finished voice gave its slot, none was swept";
+    ClockAdvance(2);
+    ASSERT_NE(mManager->GetSoundInstance(0), nullptr);
+    EXPECT_EQ(mMixer->DebugVoiceCount(), idBuffers + 3) << "the sweep removed the eight other finished voices";
+}
+
 TEST_F(SoundManagerTest, VoicesOutliveTheReleasedSound)
 {
     WriteWav("beep", 1000, 44100, 500);
