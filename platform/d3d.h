@@ -376,6 +376,8 @@ enum {
     D3DDEFECT_NO_NEGATIVE_CLIP = 0x040, // negative positions are moved to 0
     D3DDEFECT_NO_BILINEAR = 0x080, // linear filtering samples the nearest texel
     D3DDEFECT_UNEVEN = 0x100, // every other pixel's blue is one level off
+    D3DDEFECT_DARKER_8 = 0x200, // every colour channel written 8 levels too dark
+    D3DDEFECT_DARKER_20 = 0x400, // every colour channel written 20 levels too dark
 };
 void D3DStandInSetDefects(DWORD defects);
 

@@ -191,6 +191,7 @@ Setup MakeSetup(const DrawState& st, const D3DTLVERTEX* v, int count)
     p.tint = !flat ? kGouraud : (textured && first == 0xFFFFFFFFu) ? kWhite : kFlat;
     p.opaqueTexels = textured && (st.defects & D3DDEFECT_IGNORE_TEXTURE_ALPHA);
     p.uneven = (st.defects & D3DDEFECT_UNEVEN) != 0;
+    p.darker = (st.defects & D3DDEFECT_DARKER_20) ? 20 : (st.defects & D3DDEFECT_DARKER_8) ? 8 : 0;
     const bool srcOpaque = alpha255 && (!textured || st.texture->opaque || p.opaqueTexels);
 
     DWORD src = st.srcBlend, dst = st.dstBlend;

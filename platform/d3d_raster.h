@@ -105,6 +105,7 @@ struct Pipeline {
     bool blendOn = false; // reference path
     uint32_t flat = 0xFFFFFFFF; // the diffuse colour when not Gouraud (alpha 255 without MODULATE)
     bool uneven = false; // D3DDEFECT_UNEVEN
+    int darker = 0;      // D3DDEFECT_DARKER_8, D3DDEFECT_DARKER_20
     bool opaqueTexels = false; // D3DDEFECT_IGNORE_TEXTURE_ALPHA
     const Texture* texture = nullptr;
     const Target* target = nullptr;

@@ -595,6 +595,8 @@ void ReferenceSpan(const Pipeline& p, const Span& sp)
                 v = (src[k] * Factor(p.srcBlend, src[0]) + dk * Factor(p.dstBlend, src[0]) + 127) / 255;
                 v = std::min<uint32_t>(v, 255);
             }
+            if (k > 0)
+                v = v > uint32_t(p.darker) ? v - uint32_t(p.darker) : 0;
             out |= v << (24 - 8 * k);
         }
         if (p.uneven && ((sp.x + i + sp.y) & 1))
@@ -605,14 +607,14 @@ void ReferenceSpan(const Pipeline& p, const Span& sp)
 
 SpanFunc ChooseSpan(const Pipeline& p, bool reference)
 {
-    if (reference || p.target->kind == kTargetOther || p.uneven || p.opaqueTexels)
+    if (reference || p.target->kind == kTargetOther || p.uneven || p.darker || p.opaqueTexels)
         return &ReferenceSpan;
     return GetTables().spans[((p.target->kind * kFilters + p.filter) * kTints + p.tint) * kBlends + p.blend];
 }
 
 RowFunc ChooseRow(const Pipeline& p)
 {
-    if (p.target->kind == kTargetOther || p.uneven || p.opaqueTexels || p.tint == kGouraud)
+    if (p.target->kind == kTargetOther || p.uneven || p.darker || p.opaqueTexels || p.tint == kGouraud)
         return nullptr;
     return GetTables().rows[(p.target->kind * kTints + p.tint) * kBlends + p.blend];
 }

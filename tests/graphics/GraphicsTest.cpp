@@ -329,6 +329,17 @@ TEST(Graphics, ImageBoxTilesEdgesAndCentre)
     EXPECT_EQ(img.calls, expect);
     // The caller's clip is untouched.
     EXPECT_EQ(g.mClipRect, Rect(0, 0, 40, 30));
+
+    // A middle 5 high takes two rows of 3 (the second clipped), on the sides and in the centre.
+    img.calls.clear();
+    g.DrawImageBox(&src, Rect(0, 0, 9, 11));
+    Log rows = {
+        "Blt 0,0 (0,0,3,3) ffffffff m0", "Blt 6,0 (6,0,3,3) ffffffff m0", "Blt 0,8 (0,6,3,3) ffffffff m0",
+        "Blt 6,8 (6,6,3,3) ffffffff m0", "Blt 3,0 (3,0,3,3) ffffffff m0", "Blt 3,8 (3,6,3,3) ffffffff m0",
+        "Blt 0,3 (0,3,3,3) ffffffff m0", "Blt 6,3 (6,3,3,3) ffffffff m0", "Blt 0,6 (0,3,3,2) ffffffff m0",
+        "Blt 6,6 (6,3,3,2) ffffffff m0", "Blt 3,3 (3,3,3,3) ffffffff m0", "Blt 3,6 (3,3,3,2) ffffffff m0",
+    };
+    EXPECT_EQ(img.calls, rows);
 }
 
 TEST(Graphics, StateStack)
@@ -379,6 +390,7 @@ TEST(Graphics, ColourCodes)
     } cases[] = {
         {"^FF0000^red^^x", true, 50, {"0,0  ff0a141e", "0,0 red^x ffff0000"}},
         {"abc^12", true, 30, {"0,0 abc ff0a141e"}},
+        {"ab^FF0000", true, 20, {"0,0 ab ff0a141e"}}, // seven characters from the caret: no code
         {"a^00ff00^b^oldclr^c", true, 30, {"0,0 a ff0a141e", "10,0 b ff00ff00", "20,0 c ff0a141e"}},
         {"a^ozzzzz^b", true, 20, {"0,0 a ff0a141e", "10,0 b ff000000"}},
         {"^x1Z00g^q", true, 10, {"0,0  ff0a141e", "0,0 q ff010000"}},
@@ -439,6 +451,18 @@ TEST(Graphics, WordWrap)
         EXPECT_EQ(f.g.mColor, Color(10, 20, 30)) << c.text; // restored
         EXPECT_EQ(f.g.GetWordWrappedHeight(c.width, c.text), c.height) << c.text;
     }
+}
+
+// Opaque white text: "oldclr" on a later line goes back to white, not to the
+// colour an earlier line's code left in effect.
+TEST(Graphics, WordWrapOldColourOfOpaqueWhiteText)
+{
+    TextFixture f;
+    f.g.SetColor(Color::White);
+    f.g.DrawStringWordWrapped("^FF0000^aa ^oldclr^bb", Rect(0, 0, 20, 0));
+    ASSERT_FALSE(f.font.draws.empty());
+    EXPECT_EQ(f.font.draws.back(), "0,22 bb ffffffff");
+    EXPECT_EQ(f.g.mColor, Color::White);
 }
 
 TEST(Graphics, WordWrapSkipsLinesOutsideTheClip)

@@ -250,6 +250,24 @@ TEST(SoftwareBlt, FloatAndRotated)
     EXPECT_EQ(At(fromCel, 1, 1), 0xFF0000FDu);
 }
 
+// A resampled pixel counts as opaque only above 250: an alpha-252 texel (weight
+// 251) replaces the white below it, an alpha-245 one (weight 244) lets it show.
+TEST(SoftwareBlt, ResampledPixelsAreOpaqueOnlyAboveTwoHundredFifty)
+{
+    struct Case {
+        uint32_t src, want;
+    } cases[] = {
+        {0xFCFF0000, 0xFFFA0000},
+        {0xF5FF0000, 0xFFFE0B0B}, // red 243 + 254 x 12 / 256, green and blue 254 x 12 / 256
+    };
+    for (const Case& c : cases) {
+        ImagePtr src = Solid(2, 2, c.src);
+        ImagePtr dest = Solid(4, 4, 0xFFFFFFFF);
+        dest->BltF(src.get(), 1, 1, Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color::White, 0);
+        EXPECT_EQ(At(*dest, 1, 1), c.want) << std::hex << c.src;
+    }
+}
+
 TEST(SoftwareStretch, FastAndSmooth)
 {
     ImagePtr src(MakeImage(2, 1, {0xFFFF0000, 0xFF0000FF}));

@@ -192,6 +192,11 @@ TEST_F(D3DTesterTest, EachDeviceDefectGivesItsText)
         {D3DDEFECT_TEXEL_SHIFT, "", "Clip problem detected."},
         {D3DDEFECT_NO_NEGATIVE_CLIP, "", "Clip problem detected."},
         {D3DDEFECT_UNEVEN, "", "AlphaModulated blend test not uniform."},
+        // A card may be off by up to 16 levels per channel (3 x 16 x 16 = 768) in what
+        // a test reads back; the additive test blends twice, so 8 per write passes
+        // and 20 fails at once.
+        {D3DDEFECT_DARKER_8, "", ""},
+        {D3DDEFECT_DARKER_20, "Alpha blend Not Supported", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.defects);

@@ -22,6 +22,8 @@ TEST(DDImageFill, PixelValuesPerFormat)
         {"opaque white", 0xFF000000, Color::White, 0, {0xFFFF, 0x7FFF, 0x00FEFEFE}},
         {"half white over black", 0xFF000000, Color(255, 255, 255, 128), 0, {0x7BEF, 0x3DEF, 0x007F7F7F}},
         {"alpha 0 keeps the colour", 0xFF123456, Color(255, 0, 0, 0), 0, {0x11AA, 0x08CA, 0x00123456}},
+        // 31 x 165 / 256 is 19.98: the 16-bit fills round it up to 20, the 32-bit one truncates.
+        {"alpha 91 black over white", 0xFFFFFFFF, Color(0, 0, 0, 91), 0, {0xA514, 0x5294, 0x00A4A4A4}},
         {"additive white saturates", 0xFFFFFFFF, Color::White, 1, {0xFFFF, 0x7FFF, 0x00FFFFFF}},
         {"additive half grey on black", 0xFF000000, Color(128, 128, 128), 1, {0x8410, 0x4210, 0x00808080}},
         {"mode 2 draws nothing", 0xFF000000, Color::White, 2, {0, 0, 0}},

@@ -33,6 +33,7 @@ TEST(DDImageRotate, UnturnedBlitDrawsOnlyTheInnerColumns)
         {"transparent keeps the picture", 0x00FFFFFF, 0xFF00FF00, Color::White, 0, {0x07E0, 0x03E0, 0x0000FF00}},
         {"tint alpha 0 keeps the picture", 0xFFFFFFFF, 0xFF00FF00, Color(255, 0, 0, 0), 0, {0x07E0, 0x03E0, 0x0000FF00}},
         {"tinted red", 0xFFFFFFFF, 0xFF000000, Color(255, 0, 0), 0, {0xF800, 0x7C00, 0x00FC0000}},
+        {"tinted by a mid colour", 0xFFFFFFFF, 0xFF000000, Color(100, 36, 200), 0, {0x6138, 0x3098, 0x006324C5}},
         {"additive white saturates", 0xFFFFFFFF, 0xFFFFFFFF, Color::White, 1, {0xFFFF, 0x7FFF, 0x00FFFFFF}},
         {"mode 2 adds too", 0xFFFFFFFF, 0xFF000000, Color(255, 255, 255, 128), 2, {0x7BEF, 0x3DEF, 0x007E7E7E}},
     };

@@ -128,9 +128,13 @@ TEST_F(FontDataTest, CreateLayerFromCopiesTheSource)
 TEST_F(FontDataTest, ImageRectangleBounds)
 {
     ASSERT_TRUE(Load("CreateLayer A; LayerSetImage A 'glyphs.png';"
-                     "LayerSetImageMap A ('a', 'b') ((35, 0, 5, 20), (0, 0, 40, 20))"));
+                     "LayerSetImageMap A ('a', 'b') ((35, 0, 5, 20), (0, 0, 40, 20));"
+                     "CreateLayer B; LayerSetImage B 'glyphs.png'; LayerSetCharOffsets B ('a', 'b') ((0, 6), (0, 1));"
+                     "LayerSetImageMap B ('a', 'b') ((0, 0, 5, 10), (0, 0, 5, 12))"));
     EXPECT_EQ(Layer("A").mCharData['a'].mImageRect, Rect(35, 0, 5, 20));
     EXPECT_EQ(Layer("A").mDefaultHeight, 20);
+    // Offsets given before the map count: the tallest of 10 + 6 and 12 + 1.
+    EXPECT_EQ(Layer("B").mDefaultHeight, 16);
 
     const char* bad[] = {"(36, 0, 5, 20)", "(0, 1, 5, 20)", "(-1, 0, 5, 5)", "(0, -1, 5, 5)", "(5, 0, -3, 5)",
                          "(0, 0, 2147483647, 1)"};

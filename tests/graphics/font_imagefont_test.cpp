@@ -100,6 +100,27 @@ TEST_F(ImageFontTest, WidthsWithKerningAndSpacing)
     EXPECT_EQ(rects[2], Rect(12, 12, 10, 10));
 }
 
+// Layers with different advances: the pen moves by the widest, whichever layer
+// comes last; the ascent padding is the smallest of the layers'.
+TEST_F(ImageFontTest, ThePenTakesTheLargestAdvanceOfTheLayers)
+{
+    auto font = Make("Define C ('a', 'b'); CreateLayer Wide; LayerSetImage Wide 'face.png';"
+                     "LayerSetImageMap Wide C ((0, 0, 4, 4), (4, 0, 4, 4)); LayerSetCharWidths Wide C (9, 9);"
+                     "LayerSetAscentPadding Wide 2;"
+                     "CreateLayer Narrow; LayerSetImage Narrow 'face.png';"
+                     "LayerSetImageMap Narrow C ((0, 0, 4, 4), (4, 0, 4, 4)); LayerSetCharWidths Narrow C (5, 5);"
+                     "LayerSetAscentPadding Narrow 5;");
+    EXPECT_EQ(font->GetAscentPadding(), 2);
+    RecordingImage dest(100, 100);
+    Graphics g(&dest);
+    int width = -1;
+    font->DrawStringLayered(&g, 10, 20, "ab", Color::White, nullptr, &width);
+    EXPECT_EQ(width, 18);
+    ASSERT_EQ(dest.mCalls.size(), 4u);
+    EXPECT_EQ(dest.mCalls[2].dest.mX, 19); // b of each layer at pen 10 + 9
+    EXPECT_EQ(dest.mCalls[3].dest.mX, 19);
+}
+
 TEST_F(ImageFontTest, ColoursModesAndTheContextIsRestored)
 {
     auto font = Make("Define C ('a'); CreateLayer L; LayerSetImage L 'face.png';"
