@@ -1,5 +1,6 @@
 // Mounts the input as a pack (the input is the plain form; it is masked on the
-// way to disk) and reads every entry every way the file layer can.
+// way to disk) and reads every entry every way the file layer can. Only pack
+// entries are read, never a file of the disk.
 #include "resources/PakInterface.h"
 
 #include <cstdint>
@@ -41,9 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!pak.AddPakFile(path))
         return 0;
     for (auto& item : pak.mEntries) {
-        Lumo::PakFileHandle* f = pak.FOpen(item.second.mFileName.c_str(), "rb");
-        if (!f)
-            continue;
+        // Opened on the entry itself: by name, an entry the lookup normalises
+        // differently would fall through to the disk (a folder, a device file).
+        Lumo::PakFileHandle* f = new Lumo::PakFileHandle;
+        f->mEntry = &item.second;
         char buf[37];
         while (pak.FRead(buf, 3, 12, f) > 0) {
         }
