@@ -232,23 +232,29 @@ void KeLoEvaluator::ConvertStatement(std::vector<std::string>& tokens)
 
 float KeLoEvaluator::Evaluate(const std::string& text)
 {
+    if (mRunDepth > 0) {
+        // Started from a box shown inside another evaluation: that one's
+        // tokens and stack are left as they were.
+        std::vector<double> saved(mStack + 1, mStack + 1 + mTop);
+        std::vector<std::string> tokens;
+        float value = EvaluateTokens(text, tokens);
+        std::copy(saved.begin(), saved.end(), mStack + 1);
+        mTop = int(saved.size());
+        return value;
+    }
+    mTokens.clear();
+    return EvaluateTokens(text, mTokens);
+}
+
+float KeLoEvaluator::EvaluateTokens(const std::string& text, std::vector<std::string>& tokens)
+{
     mStack[1] = 0.0;
     mTop = 1;
     if (text.find('?') != std::string::npos)
         ReportError("Found undefined '?' in statement");
-    if (mRunDepth > 0) {
-        // Started from inside another evaluation (a box's message loop): its
-        // token list stays untouched.
-        std::vector<std::string> tokens;
-        Tokenize(text, tokens);
-        tokens.emplace_back(";");
-        Run(tokens);
-    } else {
-        mTokens.clear();
-        Tokenize(text, mTokens);
-        mTokens.emplace_back(";");
-        Run(mTokens);
-    }
+    Tokenize(text, tokens);
+    tokens.emplace_back(";");
+    Run(tokens);
     return mTop > 0 ? ToFloat(mStack[mTop]) : 0.0f;
 }
 
@@ -294,8 +300,8 @@ void KeLoEvaluator::Run(const std::vector<std::string>& tokens)
             pending.clear();
         }
         if (mTop < 0) {
-            ShowBox("Stack underflow while executing", "KeLo error");
             mTop = 0;
+            ShowBox("Stack underflow while executing", "KeLo error");
         }
     }
     mRunDepth--;

@@ -89,6 +89,8 @@ private:
     bool mOverflowReported = false;
 
     void Tokenize(const std::string& text, std::vector<std::string>& tokens) const;
+    // Evaluate's work, with the token list to fill.
+    float EvaluateTokens(const std::string& text, std::vector<std::string>& tokens);
     // Steps after the index substitution: numbers, "@", operators, built-ins, names.
     void CalculatePlain(const std::string& token);
     std::string SubstituteIndices(const std::string& token);

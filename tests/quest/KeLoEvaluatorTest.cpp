@@ -3,6 +3,7 @@
 #include "QuestFixture.h"
 
 #include "game/panel/MainPanel.h"
+#include "platform/input_inject.h"
 #include "quest/expr/KeLoEvaluator.h"
 #include "widgets/WidgetManager.h"
 
@@ -235,6 +236,17 @@ TEST_F(KeLoEvaluatorTest, BoxesOfTheEvaluation)
     EXPECT_EQ(mBoxes[0].caption, "Error"); // the box's own caption: none was given
     std::string first = mBoxes[0].text;
     EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>(5, first));
+}
+
+TEST_F(KeLoEvaluatorTest, AnEvaluationFromInsideABoxLeavesTheInterruptedOne)
+{
+    float inner = 0.0f;
+    SetMessageBoxAnswerer([&](const std::string&, const std::string&, UINT) {
+        inner = mEval->Evaluate("2 3 *");
+        return IDOK;
+    });
+    EXPECT_FLOAT_EQ(mEval->Evaluate("4 5 @ + 7 1 1 1 @ + + + +"), 19.0f);
+    EXPECT_FLOAT_EQ(inner, 6.0f);
 }
 
 TEST_F(KeLoEvaluatorTest, ConditionsReadTheValueInSinglePrecision)
