@@ -94,7 +94,7 @@ public:
     bool mRunnerCall = false;     // set by the runner just before it calls Execute
     int mRunDepth = 0;            // nested walks of the runner (for_each bodies)
     int mRunStatements = 0;       // statements the current run has handed to Execute
-    bool mRunStopped = false;     // the current run must end (statement limit)
+    bool mRunStopped = false;     // the current run must end (statement limit, missing label)
     // Includes of the file being loaded.
     int mIncludeDepth = 0;
     int mIncludeCount = 0;
@@ -180,8 +180,8 @@ public:
 
     // The runner. Process runs mScript from its start; RunFrom runs from the
     // position up to and including the next "endfe" statement, false when the
-    // run must stop (a statement ended it, the script was emptied or replaced,
-    // or the statement limit was reached).
+    // run must stop (a statement ended it, the script was emptied, a label was
+    // missing or the statement limit was reached).
     void Process();
     bool RunFrom(int position);
 
