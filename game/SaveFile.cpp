@@ -263,9 +263,8 @@ void WriteSaveData(GameApp& app, Buffer& out)
 SaveReadResult ReadSaveData(GameApp& app, Buffer& data)
 {
     SaveReader in(data);
-    uint8_t header[4];
-    for (uint8_t& byte : header)
-        byte = in.Byte();
+    // Four plain reads: GCC's Release build misreads a range loop here as writing past the array.
+    const uint8_t header[4] = {in.Byte(), in.Byte(), in.Byte(), in.Byte()};
 
     const int pageCount = std::clamp(app.mPageCount, 0, kPageCapacity);
     int openPages = 0;
