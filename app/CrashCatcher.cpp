@@ -8,6 +8,7 @@
 #include "app/LumoAppBase.h"
 #include "platform/files.h"
 #include "platform/imagehlp.h"
+#include "platform/session.h"
 #include "platform/win32.h"
 
 #include <atomic>
@@ -531,9 +532,12 @@ void HandleException()
     if (symbolsOk)
         report = ResolveMapFile(report);
     if (FILE* file = std::fopen("crash.txt", "wb")) {
-        std::fwrite(report.data(), 1, report.size(), file);
-        std::fwrite("\r\n", 1, 2, file);
-        std::fclose(file);
+        bool written = std::fwrite(report.data(), 1, report.size(), file) == report.size() &&
+                       std::fwrite("\r\n", 1, 2, file) == 2;
+        if (std::fclose(file) == 0 && written) {
+            char folder[4096];
+            window.reportPath = getcwd(folder, sizeof folder) ? std::string(folder) + "/crash.txt" : "crash.txt";
+        }
     }
     gReportWritten = true;
     window.report = report;
@@ -578,8 +582,19 @@ void HandleException()
     char started = 'A';
     WriteAll(gDonePipe[1], std::string(1, started));
     if (pid > 0) {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        // Until the player closes it, or the program is asked to end (SIGTERM,
+        // SIGINT), which closes it.
+        bool closing = false;
+        for (;;) {
+            int status = 0;
+            pid_t done = waitpid(pid, &status, WNOHANG);
+            if (done == pid || (done < 0 && errno != EINTR))
+                break;
+            if (!closing && TerminationRequested()) {
+                kill(pid, SIGTERM);
+                closing = true;
+            }
+            usleep(20000);
         }
     }
 

@@ -54,9 +54,13 @@ struct CrashWindowInput {
     std::map<std::string, std::string> fields; // the application's extra upload fields
     bool attachDemo = false;
     std::string attachmentPath;
+    std::string reportPath; // where "crash.txt" was written; empty when it could not be
 };
 
 std::string EncodeCrashWindowInput(const CrashWindowInput& input);
+// The crash window's text: the start of the report (CrashReportSummary), which
+// fits on a screen, and where the whole report is.
+std::string CrashWindowText(const CrashWindowInput& input);
 bool DecodeCrashWindowInput(const std::string& bytes, CrashWindowInput* input);
 
 // The hidden option that runs the crash window process.

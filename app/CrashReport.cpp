@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 namespace Lumo {
 
@@ -111,6 +112,34 @@ std::string CrashReportHeader(uint32_t code, uint64_t address, uint32_t threadId
 std::string CrashErrorTitle(uint32_t section, uint32_t offset)
 {
     return FormatString("Exception at %04X:%08X", section, offset);
+}
+
+std::string CrashReportSummary(const std::string& report)
+{
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < report.size() && (int)lines.size() <= kCrashSummaryLines) {
+        size_t end = report.find('\n', at);
+        if (end == std::string::npos)
+            end = report.size();
+        std::string line = report.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos || line.rfind("Params:", 0) == 0)
+            continue;
+        if ((int)line.size() > kCrashSummaryWidth)
+            line = line.substr(0, kCrashSummaryWidth - 3) + "...";
+        lines.push_back(line);
+    }
+    if ((int)lines.size() > kCrashSummaryLines) {
+        lines.resize(kCrashSummaryLines - 1);
+        lines.push_back("...");
+    }
+    std::string summary;
+    for (const std::string& line : lines)
+        summary += (summary.empty() ? "" : "\r\n") + line;
+    return summary;
 }
 
 std::string CrashUploadBody(const CrashUpload& upload)

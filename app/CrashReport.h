@@ -19,6 +19,15 @@ std::string CrashReportHeader(uint32_t code, uint64_t address, uint32_t threadId
 // "Exception at %04X:%08X".
 std::string CrashErrorTitle(uint32_t section, uint32_t offset);
 
+// The start of the report for the crash window, which must fit on a screen:
+// the fault, the module, the logical address and the top of the stack, without
+// blank and parameter lines; at most kCrashSummaryLines lines (the last "..."
+// when lines were left out) of at most kCrashSummaryWidth characters (a longer
+// line is cut and ends with "...").
+constexpr int kCrashSummaryLines = 12;
+constexpr int kCrashSummaryWidth = 100;
+std::string CrashReportSummary(const std::string& report);
+
 struct CrashUpload {
     std::map<std::string, std::string> extraFields; // the application's own fields
     std::string product;

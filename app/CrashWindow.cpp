@@ -2,9 +2,11 @@
 // window and the report upload with its retry box.
 //
 // The crash and details windows are message boxes: the crash window shows the
-// report with "Close Now" only, or, with a report server, asks whether to send
-// it; the details window asks to continue with the upload. The progress window
-// is a dialog ("Abort" stops the upload) that polls the transfer.
+// start of the report and where the whole of it is, with "Close Now" only, or,
+// with a report server, asks whether to send it; the details window asks to
+// continue with the upload. The progress window is a dialog ("Abort" stops the
+// upload) that polls the transfer. The windows run in a child process, while
+// the crash window process itself serves the clipboard.
 #include "app/CrashCatcher.h"
 
 #include "app/CrashReport.h"
@@ -15,8 +17,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <csignal>
 #include <sstream>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace Lumo {
@@ -200,6 +206,36 @@ void Submit(const CrashWindowInput& input, const std::string& userText)
     gProgress.job = nullptr;
 }
 
+// The process group of the crash window's windows (SDL shows a message box
+// from a child of its own); 0 before it is made.
+pid_t gWindowsGroup = 0;
+
+// Ending the crash window process ends its windows too.
+void EndWindowsAndExit(int signal)
+{
+    if (gWindowsGroup > 0)
+        kill(-gWindowsGroup, SIGKILL);
+    _exit(128 + signal);
+}
+
+// The crash window, and with a report server the details and the upload.
+void ShowWindows(const CrashWindowInput& input)
+{
+    std::string text = CrashWindowText(input);
+    // "Send Report" only with a server, and only with an application object.
+    if (input.server.empty() || !input.haveApp) {
+        MessageBoxA(nullptr, text.c_str(), "Fatal Error!", MB_OK | MB_ICONERROR);
+        return;
+    }
+    text += "\r\n\r\nSend Report?";
+    if (MessageBoxA(nullptr, text.c_str(), "Fatal Error!", MB_YESNO | MB_ICONERROR) != IDYES)
+        return;
+    if (MessageBoxA(nullptr, "Please help out by providing as much information as you can about this crash.",
+                    "Error Details", MB_OKCANCEL) != IDOK)
+        return;
+    Submit(input, std::string());
+}
+
 } // namespace
 
 std::string EncodeCrashWindowInput(const CrashWindowInput& input)
@@ -219,6 +255,7 @@ std::string EncodeCrashWindowInput(const CrashWindowInput& input)
     }
     PutText(out, input.attachDemo ? "1" : "0");
     PutText(out, input.attachmentPath);
+    PutText(out, input.reportPath);
     return out;
 }
 
@@ -245,30 +282,30 @@ bool DecodeCrashWindowInput(const std::string& bytes, CrashWindowInput* input)
     }
     result.attachDemo = in.Flag();
     result.attachmentPath = in.Text();
+    result.reportPath = in.Text();
     if (!in.ok || in.at != bytes.size())
         return false;
     *input = result;
     return true;
 }
 
+std::string CrashWindowText(const CrashWindowInput& input)
+{
+    std::string text = "An unexpected error has occured!\r\n\r\n" + CrashReportSummary(input.report) + "\r\n\r\n";
+    if (input.reportPath.empty())
+        text += "The full report could not be written to crash.txt.";
+    else
+        text += "The full report is in\r\n" + input.reportPath;
+    if (input.haveApp)
+        text += "\r\nand on the clipboard while this window is open.";
+    return text;
+}
+
 void CrashCatcher::ShowCrashWindow(const CrashWindowInput& input)
 {
     if (input.haveApp)
         CopyReportToClipboard(input.clipboardText);
-
-    std::string text = "An unexpected error has occured!\r\n\r\n" + input.report;
-    // "Send Report" only with a server, and only with an application object.
-    if (input.server.empty() || !input.haveApp) {
-        MessageBoxA(nullptr, text.c_str(), "Fatal Error!", MB_OK | MB_ICONERROR);
-        return;
-    }
-    text += "\r\n\r\nSend Report?";
-    if (MessageBoxA(nullptr, text.c_str(), "Fatal Error!", MB_YESNO | MB_ICONERROR) != IDYES)
-        return;
-    if (MessageBoxA(nullptr, "Please help out by providing as much information as you can about this crash.",
-                    "Error Details", MB_OKCANCEL) != IDOK)
-        return;
-    Submit(input, std::string());
+    ShowWindows(input);
 }
 
 int CrashCatcher::RunCrashWindowProcess()
@@ -292,7 +329,62 @@ int CrashCatcher::RunCrashWindowProcess()
         std::fprintf(stderr, "The crash report could not be read.\n");
         return 1;
     }
-    ShowCrashWindow(input);
+    // The windows run in a child made before this process opens the display;
+    // this one keeps the report on the clipboard meanwhile. Pasting an X
+    // selection asks its owner for the text, and a process waiting in a message
+    // box answers nobody. The child shows the windows once the clipboard is set.
+    int go[2];
+    pid_t windows = -1;
+    pid_t parent = getpid();
+    if (pipe2(go, O_CLOEXEC) == 0) {
+        windows = fork();
+        if (windows == 0) {
+            setpgid(0, 0);
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent)
+                _exit(0);
+            close(go[1]);
+            char byte = 0;
+            while (read(go[0], &byte, 1) < 0 && errno == EINTR) {
+            }
+            ShowWindows(input);
+            _exit(0);
+        }
+        close(go[0]);
+    }
+    if (windows < 0) {
+        ShowCrashWindow(input);
+        return 0;
+    }
+    setpgid(windows, windows);
+    gWindowsGroup = windows;
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = EndWindowsAndExit;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
+    signal(SIGPIPE, SIG_IGN); // a child gone early is seen by waitpid
+    if (input.haveApp)
+        CopyReportToClipboard(input.clipboardText);
+    for (bool started = false;;) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        if (!started) {
+            // The pump above has handed the clipboard to the X server.
+            char byte = 1;
+            while (write(go[1], &byte, 1) < 0 && errno == EINTR) {
+            }
+            close(go[1]);
+            started = true;
+        }
+        int status = 0;
+        pid_t done = waitpid(windows, &status, WNOHANG);
+        if (done == windows || (done < 0 && errno != EINTR))
+            break;
+        usleep(20000); // real time: the other program asks whenever it likes
+    }
     return 0;
 }
 

@@ -1,11 +1,80 @@
 // MessageBoxA/W: an SDL message box in a window session; headless, a test's
-// answer or the default button with the text on standard error.
+// answer or the default button with the text on standard error. A request to
+// end the program closes a box unanswered.
 #include "platform/input_inject.h"
+#include "platform/session.h"
 #include "platform/user_internal.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
+
+// The processes the thread has started and not yet waited for.
+std::set<pid_t> ChildrenOf(pid_t thread)
+{
+    std::set<pid_t> children;
+    std::ifstream list("/proc/self/task/" + std::to_string(thread) + "/children");
+    pid_t child = 0;
+    while (list >> child)
+        children.insert(child);
+    return children;
+}
+
+// SDL shows a box from a child process of its own and waits for it. While one
+// is up, a request to end the program (platform/session.h) ends that process,
+// so that the program does not wait for a player who may be gone.
+class BoxWatch {
+public:
+    BoxWatch() : mThread((pid_t)syscall(SYS_gettid)), mBefore(ChildrenOf(mThread))
+    {
+        mWatcher = std::thread([this] { Watch(); });
+    }
+    ~BoxWatch()
+    {
+        {
+            std::lock_guard<std::mutex> guard(mLock);
+            mDone = true;
+        }
+        mWake.notify_all();
+        mWatcher.join();
+    }
+    bool Interrupted() const { return mInterrupted; }
+
+private:
+    void Watch()
+    {
+        std::unique_lock<std::mutex> lock(mLock);
+        while (!mDone) {
+            if (TerminationRequested()) {
+                for (pid_t child : ChildrenOf(mThread)) {
+                    if (mBefore.count(child) == 0) {
+                        kill(child, SIGKILL);
+                        mInterrupted = true;
+                    }
+                }
+            }
+            mWake.wait_for(lock, std::chrono::milliseconds(20));
+        }
+    }
+
+    pid_t mThread;
+    std::set<pid_t> mBefore;
+    std::mutex mLock;
+    std::condition_variable mWake;
+    bool mDone = false;
+    std::atomic<bool> mInterrupted{false};
+    std::thread mWatcher;
+};
 
 MessageBoxAnswerer& Answerer()
 {
@@ -44,14 +113,22 @@ int ShowBox(HWND owner, const std::string& textUtf8, const std::string& captionU
     int defaultId = buttons.ids[DefaultIndex(flags, buttons.count)];
     if (Answerer())
         return Answerer()(text1251, caption1251, flags);
+    // A box the program ends before anyone answers it gives the answer that
+    // does nothing.
+    int unanswered = defaultId;
+    for (int id : {IDNO, IDCANCEL})
+        for (int i = 0; i < buttons.count; ++i)
+            if (buttons.ids[i] == id)
+                unanswered = id;
 
-    if (!UserHeadless()) {
+    if (!UserHeadless() && !TerminationRequested()) {
         SDL_MessageBoxButtonData data[3];
         for (int i = 0; i < buttons.count; ++i) {
             Uint32 buttonFlags = 0;
             if (buttons.ids[i] == defaultId)
                 buttonFlags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-            if (buttons.ids[i] == IDCANCEL)
+            // Escape answers Cancel, and OK when it is the only button.
+            if (buttons.ids[i] == IDCANCEL || buttons.count == 1)
                 buttonFlags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
             data[i] = SDL_MessageBoxButtonData{buttonFlags, buttons.ids[i], buttons.labels[i]};
         }
@@ -69,7 +146,19 @@ int ShowBox(HWND owner, const std::string& textUtf8, const std::string& captionU
         SDL_MessageBoxData box = {boxFlags | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT, parent, captionUtf8.c_str(),
                                   textUtf8.c_str(), buttons.count, data, nullptr};
         int pressed = -1;
-        if (SDL_ShowMessageBox(&box, &pressed) == 0) {
+        int shown;
+        bool interrupted;
+        {
+            BoxWatch watch;
+            shown = SDL_ShowMessageBox(&box, &pressed);
+            interrupted = watch.Interrupted();
+        }
+        if (interrupted) {
+            std::fprintf(stderr, "[MessageBox] %s: %s (closed: the program ends)\n", captionUtf8.c_str(),
+                         textUtf8.c_str());
+            return unanswered;
+        }
+        if (shown == 0) {
             // Input that reached our windows while the box was up is not theirs.
             SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
             if (pressed >= 0)
@@ -82,7 +171,7 @@ int ShowBox(HWND owner, const std::string& textUtf8, const std::string& captionU
         }
     }
     std::fprintf(stderr, "[MessageBox] %s: %s\n", captionUtf8.c_str(), textUtf8.c_str());
-    return defaultId;
+    return TerminationRequested() ? unanswered : defaultId;
 }
 
 }  // namespace

@@ -93,6 +93,7 @@ TEST(CrashCatcherTest, CrashWindowInputSurvivesTheTripAndDamageIsRefused)
     input.server = "reports.example";
     input.attachDemo = true;
     input.attachmentPath = "/tmp/demo.dmo";
+    input.reportPath = "/home/player/game/crash.txt";
     input.report += std::string("\0\xff", 2);
     std::string bytes = EncodeCrashWindowInput(input);
 
@@ -108,6 +109,7 @@ TEST(CrashCatcherTest, CrashWindowInputSurvivesTheTripAndDamageIsRefused)
     EXPECT_EQ(back.fields, input.fields);
     EXPECT_TRUE(back.attachDemo);
     EXPECT_EQ(back.attachmentPath, input.attachmentPath);
+    EXPECT_EQ(back.reportPath, input.reportPath);
 
     for (size_t cut : {size_t(0), size_t(3), bytes.size() / 2, bytes.size() - 1})
         EXPECT_FALSE(DecodeCrashWindowInput(bytes.substr(0, cut), &back)) << cut;
@@ -164,7 +166,7 @@ TEST_F(CrashWindowTest, WithoutAServerOnlyClosingIsOffered)
     ASSERT_EQ(mBoxes.size(), 1u);
     EXPECT_EQ(mBoxes[0].caption, "Fatal Error!");
     EXPECT_EQ(mBoxes[0].flags & MB_TYPEMASK, MB_OK);
-    EXPECT_EQ(mBoxes[0].text, "An unexpected error has occured!\r\n\r\n" + input.report);
+    EXPECT_EQ(mBoxes[0].text, CrashWindowText(input));
     // The clipboard has the report as it was before the map file named its addresses.
     EXPECT_EQ(Clipboard(), input.clipboardText);
 
@@ -182,6 +184,23 @@ TEST_F(CrashWindowTest, WithoutAServerOnlyClosingIsOffered)
     ASSERT_EQ(mBoxes.size(), 1u);
     EXPECT_EQ(mBoxes[0].flags & MB_TYPEMASK, MB_OK);
     EXPECT_EQ(Clipboard(), "");
+}
+
+TEST(CrashWindowTextTest, TheStartOfTheReportAndWhereTheWholeIs)
+{
+    CrashWindowInput input = SampleInput();
+    input.reportPath = "/home/player/game/crash.txt";
+    EXPECT_EQ(CrashWindowText(input), "An unexpected error has occured!\r\n\r\n" + CrashReportSummary(input.report) +
+                                          "\r\n\r\nThe full report is in\r\n/home/player/game/crash.txt\r\n"
+                                          "and on the clipboard while this window is open.");
+    input.haveApp = false; // nothing goes to the clipboard
+    input.reportPath.clear();
+    EXPECT_EQ(CrashWindowText(input), "An unexpected error has occured!\r\n\r\n" + CrashReportSummary(input.report) +
+                                          "\r\n\r\nThe full report could not be written to crash.txt.");
+    // However long the report, the window's text stays short.
+    for (int i = 0; i < 10000; i++)
+        input.report += "\r\n00401000 00402000 " + std::string(300, 'f');
+    EXPECT_LT(CrashWindowText(input).size(), 2000u);
 }
 
 TEST_F(CrashWindowTest, SendReportUploadsTheFormWithTheDemo)

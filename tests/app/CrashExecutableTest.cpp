@@ -85,6 +85,8 @@ TEST(CrashExecutableTest, CrashOptionWritesTheReportAndOffersOnlyClosing)
     EXPECT_NE(run.errors.find("[MessageBox] Fatal Error!: An unexpected error has occured!"), std::string::npos)
         << run.errors;
     EXPECT_NE(run.errors.find("Exception: Access Violation"), std::string::npos);
+    EXPECT_NE(run.errors.find("The full report is in\r\n" + folder.Path() + "/crash.txt"), std::string::npos)
+        << run.errors;
     EXPECT_EQ(run.errors.find("Send Report"), std::string::npos);
 }
 

@@ -22,6 +22,51 @@ TEST(CrashReport, HeaderNamesTheExceptionOrCallsItUnknown)
     EXPECT_EQ("Exception at 0001:0000023A", CrashErrorTitle(1, 0x23A));
 }
 
+TEST(CrashReport, SummaryKeepsTheFaultAndTheTopOfTheStackWithinItsBounds)
+{
+    std::string header = CrashReportHeader(0xC0000005, 0x40123A, 0x1F, "/opt/lumo/game", 1, 0x23A);
+    std::string frame = "00007FFC 0040123A Lumo::LumoAppBase::ApplyCommandLineOption(" + std::string(200, 'x') +
+                        ")+1A\r\nParams: 00000001 00000002 00000003 00000004\r\n\r\n";
+    std::string longReport = header;
+    for (int i = 0; i < 200; i++)
+        longReport += frame;
+    struct Case {
+        const char* name;
+        std::string report;
+        std::string summary;
+    } cases[] = {
+        {"short", "Exception: x\r\n\r\nModule: game\r\nParams: 1 2 3 4\r\n  \r\nlast", "Exception: x\r\nModule: game\r\nlast"},
+        {"bare line ends", "one\ntwo\n", "one\r\ntwo"},
+        {"empty", "", ""},
+        {"long",
+         longReport,
+         "Exception: Access Violation (code 0xc0000005) at address 0040123A in thread 1F\r\nModule: game\r\n"
+         "Logical Address: 0001:0000023A"},
+    };
+    for (const Case& c : cases) {
+        std::string summary = CrashReportSummary(c.report);
+        EXPECT_EQ(summary.rfind(c.summary, 0), 0u) << c.name << ": " << summary;
+        // Bounded whatever the report.
+        int lines = 0;
+        size_t at = 0;
+        for (;;) {
+            size_t end = summary.find("\r\n", at);
+            std::string line = summary.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            EXPECT_LE((int)line.size(), kCrashSummaryWidth) << c.name;
+            EXPECT_NE(line.rfind("Params:", 0), 0u) << c.name;
+            lines++;
+            if (end == std::string::npos)
+                break;
+            at = end + 2;
+        }
+        EXPECT_LE(lines, kCrashSummaryLines) << c.name;
+    }
+    std::string summary = CrashReportSummary(longReport);
+    EXPECT_EQ(summary.substr(summary.size() - 5), "\r\n...");
+    EXPECT_NE(summary.find("ApplyCommandLineOption(xxx"), std::string::npos);
+    EXPECT_EQ(CrashReportSummary(frame).size(), (size_t)kCrashSummaryWidth); // cut, ending with "..."
+}
+
 TEST(CrashReport, UploadBodyHasExtraFieldsInNameOrderThenTheFixedOnes)
 {
     CrashUpload upload;

@@ -9,6 +9,8 @@ namespace LumoTest {
 
 std::string GamePath()
 {
+    if (const char* build = std::getenv("LUMO_BINARY_DIR"); build && *build)
+        return std::string(build) + "/main/game";
     char self[4096] = {};
     ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
     if (n <= 0)
@@ -30,7 +32,10 @@ pid_t StartGame(const GameStart& start)
             if (errors >= 0)
                 dup2(errors, 2);
         }
-        if (start.withoutDisplay) {
+        if (!start.xDisplay.empty()) {
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            setenv("DISPLAY", start.xDisplay.c_str(), 1);
+        } else if (start.withoutDisplay) {
             unsetenv("SDL_VIDEODRIVER");
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");

@@ -7,7 +7,7 @@
 
 namespace LumoTest {
 
-// The game executable beside this test program's folder.
+// The game executable of this build ($LUMO_BINARY_DIR/main/game).
 std::string GamePath();
 
 struct GameStart {
@@ -17,10 +17,11 @@ struct GameStart {
     std::string workDir;    // the working folder; empty: this one
     std::string errorsPath; // standard error goes here; empty: this process's
     bool withoutDisplay = false; // no video driver asked for and no DISPLAY, as over ssh
+    std::string xDisplay;        // a real X display to show the windows on
 };
 
 // Starts the game with the SDL dummy drivers (the video one unless
-// withoutDisplay); the child's process id.
+// withoutDisplay or xDisplay); the child's process id.
 pid_t StartGame(const GameStart& start);
 
 // Waits up to about limitMs for the process: its exit code, 1000 + the signal
