@@ -161,8 +161,10 @@ void WriteHudPictures(Output& out)
         if (n < 6)
             out.Png(kFolder + "hud_hint_b_" + std::to_string(n) + "_1.png", HintWheel(n, true));
     }
-    Canvas right(220, 110);
-    right.VerticalGradient(0, 20, 220, 90, Mix(kTeal, kBlack, 0.2), Mix(kTeal, kBlack, 0.5));
+    // The part of the board right of the splitter, between the task board's
+    // column and the pause button: drawn over the buttons, it must not reach them.
+    Canvas right(100, 110);
+    right.VerticalGradient(0, 20, 100, 90, Mix(kTeal, kBlack, 0.2), Mix(kTeal, kBlack, 0.5));
     out.Png(kFolder + "hud_right_bg.png", right);
     Canvas splitter(12, 110);
     splitter.FillRect(3, 18, 6, 92, kGold);
