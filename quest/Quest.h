@@ -7,7 +7,8 @@
 // The operations are spread over files by concern: tables and records
 // (QuestTables.cpp), names and lookups (QuestNames.cpp), messages, notes and
 // saves (QuestMessages.cpp), conditions and error boxes (QuestConditions.cpp),
-// the lifecycle (QuestLifecycle.cpp), sounds (QuestSounds.cpp), statements
+// the lifecycle (QuestLifecycle.cpp), sounds (QuestSounds.cpp and
+// AmbientValues.cpp), statements
 // (QuestExecute.cpp) and input (QuestInput.cpp). The script machinery lives in
 // script/ (files and the preprocessor, the runner, statement words and their
 // arguments) and the command words in commands/, one file per family.
@@ -48,8 +49,10 @@ public:
     int mBitmapCount = 0;
     QuestSound mSounds[kQuestSoundCapacity];
     int mSoundCount = 0;
-    bool mSoundsFading = false;
+    bool mSoundsFading = false; // stopping: a finished fade releases the voice
     bool mSoundsPaused = false;
+    std::string mMusicFile;     // the file the music word loaded as mSongId
+    bool mClickRequest = false; // the frame update plays the click sound
     QuestTimer mTimers[kQuestTimerCapacity];
     int mTimerCount = 0;
     QuestList mLists[kQuestListCapacity]; // slot 0 is never used
@@ -206,6 +209,17 @@ public:
     void ResumeAllSounds() override;
     void StopAllSounds(bool fade) override;
     bool HeldObjectAllowsHud() override;
+
+    // Sounds (QuestSounds.cpp). Reads the scene's ambient-sound description
+    // (beside the program, not in the pack) into the sound table.
+    void LoadAmbientSounds(const std::string& questFolder);
+    // Advances every active entry by dt update ticks: delay, first play,
+    // play-time limit, pause and replay, fade.
+    void UpdateAmbientSounds(float dt);
+    // Stops every voice, releases the ids the quest loaded and empties the table.
+    void ReleaseAllSounds();
+    // The entry's id for the file, found or loaded; false when there is none.
+    bool LoadSoundEntry(QuestSound& entry, const std::string& file);
 
     // Teardown of the tables (unloading and the destructor; each may run again).
     // Frees every picture of the bitmap table and empties it.

@@ -56,6 +56,7 @@ bool Quest::LoadQuest(QuestBase* previous, const std::string& folder)
     // The page covers the scene until it is ready.
     if (Page* page = mApp->mPage)
         page->mFadeBlur = 1.0f;
+    LoadAmbientSounds(folder);
     mTutorialAnchor = GetObjectRecord("_TUT_DLG");
     // A folder with neither script is no quest (a wrong switch or page).
     return found;
@@ -63,6 +64,10 @@ bool Quest::LoadQuest(QuestBase* previous, const std::string& folder)
 
 void Quest::ResetPending() {}
 
-void Quest::Unload() {}
+void Quest::Unload()
+{
+    StopAllSounds(false);
+    ReleaseAllSounds();
+}
 
 } // namespace Lumo

@@ -52,6 +52,16 @@ struct QuestSound {
     float mTargetVolume = 0.0f;
     float mVolumeStep = 0.0f;
     int mGroup = 0;          // 1 ambient, 0 otherwise
+    // The quest loaded the id itself; an id the game already held (the same
+    // file) stays loaded when the quest lets its sounds go.
+    bool mOwnsSound = false;
+
+    // Inactive, with the default value lists and every countdown drawn or cleared; no voice.
+    void Reset();
+    // The default value lists: volume 1, pan 0, pause -1, delay 0, play time -1.
+    void SetDefaults();
+    // Stops and releases the voice, if any.
+    void StopVoice();
 };
 
 // A named countdown in update ticks.

@@ -1,12 +1,269 @@
-// The quest's sounds as the game shell stops, pauses and resumes them.
+// The quest's sound table: script sounds and the scene's ambient sounds,
+// their per-update machine, and stopping, pausing and releasing them as the
+// game shell and the lifecycle ask.
 #include "quest/Quest.h"
+
+#include "app/Common.h"
+#include "audio/SoundInstance.h"
+#include "audio/SoundManager.h"
+#include "game/GameApp.h"
+#include "quest/AmbientValues.h"
 
 namespace Lumo {
 
-void Quest::PauseAllSounds() {}
+namespace {
 
-void Quest::ResumeAllSounds() {}
+constexpr int kAmbientGroup = 1;
+// Update ticks per second of a description's times.
+constexpr float kTicksPerSecond = 100.0f;
+// Update ticks of the fade-out of a fading stop.
+constexpr float kStopFadeTicks = 40.0f;
 
-void Quest::StopAllSounds(bool) {}
+bool HasSeparator(const std::string& name)
+{
+    return name.find_first_of("\\/") != std::string::npos;
+}
+
+} // namespace
+
+void QuestSound::SetDefaults()
+{
+    SetValueList(mVolumes, 1.0f);
+    SetValueList(mPans, 0.0f);
+    SetValueList(mPauses, -1.0f);
+    SetValueList(mDelays, 0.0f);
+    SetValueList(mPlayTimes, -1.0f);
+}
+
+void QuestSound::Reset()
+{
+    // A voice left over from the scene before would otherwise play on unowned.
+    StopVoice();
+    mActive = false;
+    SetDefaults();
+    mFade = 0.0f;
+    mLoop = 0.0f;
+    mDelayCountdown = PickFromList(mDelays);
+    mPlayTimeCountdown = -1.0f;
+    mPlayTimeLimited = false;
+    mPauseCountdown = -1.0f;
+    mVolumeStep = 0.0f;
+    mVolume = PickFromList(mVolumes);
+    mTargetVolume = mVolume;
+    mGroup = 0;
+}
+
+void QuestSound::StopVoice()
+{
+    if (mVoice) {
+        mVoice->Stop();
+        mVoice->Release();
+        mVoice = nullptr;
+    }
+}
+
+bool Quest::LoadSoundEntry(QuestSound& entry, const std::string& file)
+{
+    entry.mSoundId = -1;
+    entry.mOwnsSound = false;
+    SoundManager* manager = mApp->mSoundManager;
+    if (!manager)
+        return false;
+    // An id that holds the file already belongs to whoever loaded it.
+    int held = manager->GetNumSounds();
+    entry.mSoundId = manager->FindOrLoadSound(file);
+    entry.mOwnsSound = entry.mSoundId >= 0 && manager->GetNumSounds() > held;
+    return entry.mSoundId >= 0;
+}
+
+void Quest::LoadAmbientSounds(const std::string& questFolder)
+{
+    IniFile ini(AmbientFileName(questFolder));
+    const std::string& iniName = ini.Path();
+    std::vector<std::string> sections;
+    if (!ini.GetSectionNames(sections))
+        return;
+    std::vector<std::string> keys;
+    std::vector<SoundRange> list;
+    std::string value;
+    for (const std::string& section : sections) {
+        if (mSoundCount >= kQuestSoundCapacity) {
+            ScriptError("Warning: max number of sounds reached!");
+            return;
+        }
+        QuestSound& entry = mSounds[mSoundCount++];
+        entry.mName = section;
+        entry.Reset();
+        std::string file = HasSeparator(section) ? section : "ambients\\" + section;
+        if (!LoadSoundEntry(entry, file)) {
+            ScriptError(FormatString("Error loading sound '%s' found in '%s'.\nPlease check file path.", file.c_str(),
+                                     iniName.c_str()));
+            continue;
+        }
+        entry.mGroup = kAmbientGroup;
+        entry.mActive = true;
+        ini.GetKeyNames(section, keys);
+        for (const std::string& key : keys) {
+            ini.GetValue(section, key, value);
+            if (!ParseValueList(value, list))
+                ScriptError(FormatString("Error. Bad characters found in value '%s' of key '%s' in [%s] in '%s'",
+                                         value.c_str(), key.c_str(), section.c_str(), iniName.c_str()));
+            if (key == "volume") {
+                entry.mVolumes = list;
+            } else if (key == "pan") {
+                entry.mPans = list;
+            } else if (key == "pause") {
+                entry.mPauses = list;
+            } else if (key == "playtime") {
+                entry.mPlayTimes = list;
+            } else if (key == "delay") {
+                entry.mDelays = list;
+                entry.mDelayCountdown = PickFromList(list) * kTicksPerSecond;
+            } else if (key == "fade") {
+                entry.mFade = PickFromList(list);
+            } else if (key == "loop") {
+                entry.mLoop = PickFromList(list);
+            } else {
+                ScriptError(FormatString("Warning. Unknown key '%s' in [%s] in '%s'.", key.c_str(), section.c_str(),
+                                         iniName.c_str()));
+            }
+        }
+    }
+}
+
+void Quest::UpdateAmbientSounds(float dt)
+{
+    SoundManager* manager = mApp->mSoundManager;
+    if (!manager)
+        return;
+    for (int i = 0; i < mSoundCount; i++) {
+        QuestSound& s = mSounds[i];
+        if (!s.mActive)
+            continue;
+        if (s.mDelayCountdown >= 0.0f) {
+            s.mDelayCountdown -= dt;
+            if (s.mDelayCountdown <= 0.0f) {
+                // The first play.
+                s.mDelayCountdown = -1.0f;
+                manager->SetSoundGroup(unsigned(s.mSoundId), s.mGroup);
+                if (!s.mVoice)
+                    s.mVoice = manager->GetSoundInstance(unsigned(s.mSoundId));
+                if (!s.mVoice)
+                    continue;
+                s.mVoice->SetPan(PanToDirectSound(PickFromList(s.mPans)));
+                s.mVoice->Play(s.mLoop == 1.0f, false);
+                float playTime = PickFromList(s.mPlayTimes);
+                s.mPlayTimeLimited = playTime != -1.0f;
+                if (s.mPlayTimeLimited)
+                    s.mPlayTimeCountdown = playTime * kTicksPerSecond;
+                if (s.mFade == 0.0f) {
+                    s.mVolume = PickFromList(s.mVolumes);
+                    s.mVolumeStep = 0.0f;
+                } else {
+                    s.mTargetVolume = PickFromList(s.mVolumes);
+                    s.mVolume = 0.0f;
+                    s.mVolumeStep = s.mTargetVolume / (s.mFade * kTicksPerSecond);
+                }
+                s.mVoice->SetVolume(s.mVolume);
+            }
+        } else if (s.mVoice && !mSoundsPaused) {
+            if (s.mPlayTimeLimited) {
+                s.mPlayTimeCountdown -= dt;
+                if (s.mPlayTimeCountdown <= 0.0f) {
+                    s.StopVoice();
+                    s.mPlayTimeLimited = false;
+                }
+            } else if (!s.mVoice->IsPlaying()) {
+                if (s.mPauseCountdown >= 0.0f) {
+                    s.mPauseCountdown -= dt;
+                    if (s.mPauseCountdown <= 0.0f) {
+                        s.mVolume = PickFromList(s.mVolumes);
+                        s.mVoice->SetVolume(s.mVolume);
+                        s.mVoice->SetPan(PanToDirectSound(PickFromList(s.mPans)));
+                        s.mVoice->Play(false, false);
+                        // The next end draws its own pause (a countdown
+                        // left at exactly 0 would replay at once).
+                        s.mPauseCountdown = -1.0f;
+                    }
+                } else {
+                    float pause = PickFromList(s.mPauses);
+                    if (pause < 0.0f)
+                        s.StopVoice();
+                    else
+                        s.mPauseCountdown = pause * kTicksPerSecond;
+                }
+            }
+        }
+        // The fade.
+        if (s.mVoice && s.mVolumeStep != 0.0f) {
+            s.mVolume += s.mVolumeStep * dt;
+            if ((s.mVolumeStep > 0.0f && s.mVolume >= s.mTargetVolume) ||
+                (s.mVolumeStep < 0.0f && s.mVolume <= s.mTargetVolume)) {
+                s.mVolume = s.mTargetVolume;
+                s.mVolumeStep = 0.0f;
+            }
+            s.mVoice->SetVolume(s.mVolume);
+            if (s.mVolumeStep == 0.0f) {
+                if (mSoundsFading)
+                    s.StopVoice();
+                else if (mSoundsPaused)
+                    s.mVoice->Stop();
+            }
+        }
+    }
+}
+
+void Quest::StopAllSounds(bool fade)
+{
+    mSoundsFading = true;
+    for (int i = 0; i < mSoundCount; i++) {
+        QuestSound& s = mSounds[i];
+        if (!s.mActive || !s.mVoice)
+            continue;
+        // A silent voice has nothing to fade and would never reach its end.
+        if (fade && s.mVoice->IsPlaying() && s.mVolume > 0.0f) {
+            s.mTargetVolume = 0.0f;
+            s.mVolumeStep = -s.mVolume / kStopFadeTicks;
+        } else {
+            s.StopVoice();
+        }
+    }
+}
+
+void Quest::PauseAllSounds()
+{
+    mSoundsPaused = true;
+    for (int i = 0; i < mSoundCount; i++)
+        if (mSounds[i].mActive && mSounds[i].mVoice)
+            mSounds[i].mVoice->Stop();
+}
+
+void Quest::ResumeAllSounds()
+{
+    mSoundsPaused = false;
+    for (int i = 0; i < mSoundCount; i++) {
+        QuestSound& s = mSounds[i];
+        if (s.mActive && s.mVoice)
+            s.mVoice->Play(s.mLoop == 1.0f, false);
+    }
+}
+
+void Quest::ReleaseAllSounds()
+{
+    SoundManager* manager = mApp->mSoundManager;
+    for (int i = 0; i < mSoundCount; i++) {
+        QuestSound& s = mSounds[i];
+        if (s.mSoundId == -1)
+            continue;
+        s.StopVoice();
+        if (manager && s.mOwnsSound)
+            manager->ReleaseSound(s.mSoundId);
+        s.mSoundId = -1;
+        s.mOwnsSound = false;
+    }
+    for (int i = 0; i < mSoundCount; i++)
+        mSounds[i].Reset();
+    mSoundCount = 0;
+}
 
 } // namespace Lumo

@@ -10,5 +10,7 @@ namespace Lumo {
 CommandFamily FlowCommands();
 // Assignments, messages, notes and saves (StateCommands.cpp).
 CommandFamily StateCommands();
+// Sound effects, the click request and the music (SoundCommands.cpp).
+CommandFamily SoundCommands();
 
 } // namespace Lumo

@@ -15,6 +15,7 @@ namespace {
 CommandFamily (*const kFamilies[])() = {
     FlowCommands,
     StateCommands,
+    SoundCommands,
 };
 
 // Command counter slots of the shapes the dispatch serves itself.
