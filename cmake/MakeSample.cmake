@@ -30,6 +30,7 @@ endforeach()
 # The music loops, each with its own fixed stream serial.
 run(${MAKEOGG} ${SCRATCH_DIR}/menu.wav ${SAMPLE_DIR}/music/menu.ogg 7101)
 run(${MAKEOGG} ${SCRATCH_DIR}/comix.wav ${SAMPLE_DIR}/music/comix.ogg 7103)
+run(${MAKEOGG} ${SCRATCH_DIR}/greenhouse.wav ${SAMPLE_DIR}/music/greenhouse.ogg 7105)
 
 foreach(file ${DATA_FILES})
   get_filename_component(dir ${file} DIRECTORY)
@@ -37,3 +38,11 @@ foreach(file ${DATA_FILES})
 endforeach()
 
 run(${PAKBUILD} ${SAMPLE_DIR} ${PAK})
+
+# The ambient-sound descriptions are read from disk beside the game, not from the pack.
+get_filename_component(game_dir ${PAK} DIRECTORY)
+file(REMOVE_RECURSE ${game_dir}/environmental)
+file(GLOB ambient_descriptions ${SAMPLE_DIR}/environmental/*.ini)
+if(ambient_descriptions)
+  file(COPY ${ambient_descriptions} DESTINATION ${game_dir}/environmental)
+endif()

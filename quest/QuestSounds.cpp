@@ -78,6 +78,9 @@ bool Quest::LoadSoundEntry(QuestSound& entry, const std::string& file)
 
 void Quest::LoadAmbientSounds(const std::string& questFolder)
 {
+    // Without a sound device there is nothing to load, nor to report.
+    if (!mApp->mSoundManager)
+        return;
     IniFile ini(AmbientFileName(questFolder));
     const std::string& iniName = ini.Path();
     std::vector<std::string> sections;

@@ -41,7 +41,8 @@ bool LoadSound(Quest& q, int count)
             entry.mName = q.mWords[3];
         else
             q.ScriptError("No \"as\" in loading sound");
-        if (entry.mSoundId == -1)
+        // Without a sound device every sound is silently missing.
+        if (entry.mSoundId == -1 && q.mApp->mSoundManager)
             q.ScriptError(FormatString("Error loading sound '%s'.\nPlease check its file path.", file.c_str()));
     }
     q.mSoundCount++;

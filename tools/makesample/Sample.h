@@ -76,7 +76,9 @@ void WriteScenePictures(Output& out);
 void WriteGreenhousePictures(Output& out);
 void WriteParticlePictures(Output& out);
 void WriteSounds(Output& out);
-// The two music loops as 16-bit WAV, for the Ogg encoder.
+// The greenhouse's ambient drip and the chime of its finds.
+void WriteGreenhouseSounds(Output& out);
+// The three music loops as 16-bit WAV, for the Ogg encoder.
 void WriteMusicSources(Output& out);
 
 } // namespace Sample

@@ -1,5 +1,6 @@
 // The sample's sounds, synthesised: 17 short effects as 16-bit mono WAV at
-// 22050 Hz, and the two music loops (as WAV, for the Ogg encoder).
+// 22050 Hz, the greenhouse's drip and chime, and the three music loops (as
+// WAV, for the Ogg encoder).
 #include "Sample.h"
 
 #include <algorithm>
@@ -168,6 +169,29 @@ void WriteSounds(Output& out)
               }));
 }
 
+void WriteGreenhouseSounds(Output& out)
+{
+    // A water drop: a short rising plink with a faint echo of itself.
+    out.Bytes("ambients/drip.wav", Effect(0.25, [](Signal& s) {
+                  for (int echo = 0; echo < 2; echo++) {
+                      double start = echo * 0.09, loud = echo ? 0.12 : 0.45, phase = 0;
+                      for (size_t i = 0; i < size_t(0.06 * kRate); i++) {
+                          double t = double(i) / kRate;
+                          phase += kTau * (700 + 1400 * t / 0.06) / kRate;
+                          size_t at = size_t(start * kRate) + i;
+                          if (at < s.size())
+                              s[at] += loud * std::min(1.0, t / 0.002) * std::exp(-55 * t) * std::sin(phase);
+                      }
+                  }
+              }));
+    // The chime of a find: two bell partials ringing out.
+    out.Bytes("quests/room1/chime.wav", Effect(0.7, [](Signal& s) {
+                  Tone(s, 0, 1568.0, 0.7, 0.35, 5, 0.2);
+                  Tone(s, 0.03, 2093.0, 0.65, 0.25, 6, 0.1);
+                  Tone(s, 0, 3951.1, 0.3, 0.06, 14, 0.0);
+              }));
+}
+
 void WriteMusicSources(Output& out)
 {
     // The menu: a calm four-bar loop in C; the comic: a lighter one in A minor.
@@ -181,6 +205,12 @@ void WriteMusicSources(Output& out)
                                     {5, 4, 2, 4, 5, -1, 7, -1, 4, 2, 0, 2, 4, -1, 2, -1,
                                      3, 2, 0, 2, 3, -1, 6, -1, 4, 3, 2, 1, 2, -1, -1, -1},
                                     220.0)));
+    // The greenhouse: a slow, quiet loop in G.
+    out.Bytes("greenhouse.wav", Wav(Loop(76,
+                                         {{0, 4, 7}, {-3, 0, 4}, {-5, -1, 2}, {0, 4, 7}},
+                                         {4, -1, -1, 2, 4, -1, 5, -1, 4, -1, 2, -1, 0, -1, -1, -1,
+                                          2, -1, -1, 1, 2, -1, 4, -1, 2, -1, 0, -1, 0, -1, -1, -1},
+                                         196.0)));
 }
 
 } // namespace Sample

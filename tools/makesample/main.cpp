@@ -1,5 +1,5 @@
 // makesample: draws every picture and synthesises every sound of the sample
-// book into a folder laid out as the game reads it, and writes the two music
+// book into a folder laid out as the game reads it, and writes the three music
 // loops as WAV into a scratch folder for the Ogg encoder (tools/makeogg).
 // Fixed seeds only: two runs give byte-identical files.
 //
@@ -40,6 +40,7 @@ int main(int argc, char** argv)
             Sample::WriteGreenhousePictures(sample);
             Sample::WriteParticlePictures(sample);
             Sample::WriteSounds(sample);
+            Sample::WriteGreenhouseSounds(sample);
             Sample::Output scratch(argv[2], regular, bold);
             Sample::WriteMusicSources(scratch);
             if (!sample.Ok() || !scratch.Ok())

@@ -1,0 +1,114 @@
+// The quest fixture with sound: a sound manager on the mixer's null sink (time
+// in the mixer moves only when a test advances it, so a voice plays until the
+// test lets it finish) and a music interface that records its calls.
+#pragma once
+
+#include "QuestFixture.h"
+
+#include "app/Common.h"
+
+#include "audio/DSoundManager.h"
+#include "audio/MusicInterface.h"
+#include "audio/SoundInstance.h"
+#include "platform/audio_mixer.h"
+#include "platform/dsound.h"
+#include "platform/modules.h"
+#include "platform/win32.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace QuestTest {
+
+class RecordingMusic : public Lumo::MusicInterface {
+public:
+    std::vector<std::string> mCalls;
+    bool mLoadWorks = true;
+
+    bool LoadMusic(int songId, const std::string& fileName) override
+    {
+        mCalls.push_back("load " + std::to_string(songId) + " " + fileName);
+        return mLoadWorks;
+    }
+    void UnloadMusic(int songId) override { mCalls.push_back("unload " + std::to_string(songId)); }
+    void FadeOutAll(bool stopSong, double speed) override
+    {
+        mCalls.push_back(Lumo::FormatString("fade out all %d %g", int(stopSong), speed));
+    }
+    void FadeIn(int songId, int offset, double speed, bool noLoop) override
+    {
+        mCalls.push_back(Lumo::FormatString("fade in %d %d %g %d", songId, offset, speed, int(noLoop)));
+    }
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> calls;
+        calls.swap(mCalls);
+        return calls;
+    }
+};
+
+class QuestSoundFixture : public QuestFixture {
+protected:
+    HMODULE mOldModule = nullptr;
+    Lumo::DSoundManager* mSounds = nullptr; // owned by the game
+    RecordingMusic* mMusic = nullptr;       // likewise
+    AudioMixer* mMixer = nullptr;
+
+    void SetUp() override
+    {
+        AudioMixerSetSink(AudioSinkKind::Null);
+        mOldModule = Lumo::gDSoundModule;
+        Lumo::gDSoundModule = LoadLibraryA("dsound.dll");
+        QuestFixture::SetUp();
+        mSounds = new Lumo::DSoundManager(reinterpret_cast<HWND>(uintptr_t(0x1000)), false);
+        ASSERT_TRUE(mSounds->Initialized());
+        mApp->mSoundManager = mSounds;
+        mMixer = mSounds->GetDirectSound()->DebugMixer();
+        delete mApp->mMusicInterface;
+        mMusic = new RecordingMusic();
+        mApp->mMusicInterface = mMusic;
+    }
+    void TearDown() override
+    {
+        QuestFixture::TearDown();
+        Lumo::gDSoundModule = mOldModule;
+        ModuleTestReset();
+        AudioMixerSetSink(AudioSinkKind::Sdl);
+    }
+
+    // A 16-bit mono WAV of `frames` frames at 22050 Hz in the working folder (name without ".wav").
+    void WriteSound(const std::string& name, uint32_t frames = 100)
+    {
+        std::string b = "RIFF";
+        auto u32 = [&b](uint32_t v) {
+            for (int i = 0; i < 4; i++)
+                b += char(v >> (8 * i));
+        };
+        auto u16 = [&b](uint32_t v) {
+            b += char(v);
+            b += char(v >> 8);
+        };
+        u32(36 + frames * 2);
+        b += "WAVEfmt ";
+        u32(16);
+        u16(1);
+        u16(1);
+        u32(22050);
+        u32(44100);
+        u16(2);
+        u16(16);
+        b += "data";
+        u32(frames * 2);
+        for (uint32_t i = 0; i < frames; i++)
+            u16(1000);
+        mWork.WriteFile(name + ".wav", b);
+    }
+    // The ambient description of the fixture's quest folder.
+    void WriteAmbients(const std::string& ini) { mWork.WriteFile("environmental/test.ini", ini); }
+    // Lets every playing voice run to its end (the sounds are short).
+    void FinishVoices() { mMixer->Advance(22050); }
+    Lumo::QuestSound& Sound(int slot) { return mQuest->mSounds[slot]; }
+};
+
+} // namespace QuestTest
