@@ -1,6 +1,7 @@
 // Taking the quest through a scene: reset, load, unload.
 #include "quest/Quest.h"
 
+#include "audio/MusicInterface.h"
 #include "game/GameApp.h"
 #include "game/book/Page.h"
 #include "quest/expr/KeLoEvaluator.h"
@@ -10,6 +11,18 @@ namespace Lumo {
 void Quest::Reset()
 {
     mEvaluator->Reset(this);
+    // Sounds: the table emptied (what Unload left has no voice and no id) and
+    // the quest's song let go.
+    ReleaseAllSounds();
+    mSoundsFading = false;
+    mSoundsPaused = false;
+    mClickRequest = false;
+    if (mSongId != -1) {
+        if (mApp->mMusicInterface)
+            mApp->mMusicInterface->UnloadMusic(mSongId);
+        mSongId = -1;
+        mMusicFile.clear();
+    }
 }
 
 bool Quest::LoadQuest(QuestBase* previous, const std::string& folder)

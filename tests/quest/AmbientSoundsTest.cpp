@@ -325,6 +325,29 @@ TEST_F(AmbientSoundsTest, UnloadKeepsTheGamesOwnSounds)
     EXPECT_NE(mSounds->GetIdBuffer(shell), nullptr);
 }
 
+TEST_F(AmbientSoundsTest, TheNextSceneAfterUnloadAndResetPlaysAfresh)
+{
+    WriteSound("ambients/hum");
+    WriteAmbients("[hum]\nloop=1\nfade=1\n");
+    ASSERT_TRUE(LoadScripts({{"init.scr", "[music music/a.ogg]\n"}, {"game.scr", ""}}));
+    Tick();
+    mQuest->PauseAllSounds();
+    mQuest->Unload();
+    mMusic->Take();
+    ASSERT_TRUE(LoadScripts({{"init.scr", ""}, {"game.scr", ""}}));
+    EXPECT_EQ(mMusic->Take(), (std::vector<std::string>{"unload 4"}));
+    EXPECT_EQ(mQuest->mSongId, -1);
+    EXPECT_FALSE(mQuest->mSoundsFading);
+    EXPECT_FALSE(mQuest->mSoundsPaused);
+    ASSERT_EQ(mQuest->mSoundCount, 1);
+    // The fade-in ends with the voice playing on: neither the earlier stop
+    // nor the earlier pause holds for the new scene.
+    Tick(101);
+    ASSERT_NE(Sound(0).mVoice, nullptr);
+    EXPECT_TRUE(Sound(0).mVoice->IsPlaying());
+    EXPECT_DOUBLE_EQ(Sound(0).mVoice->GetVolume(), 1.0);
+}
+
 TEST_F(AmbientSoundsTest, LoadQuestReadsTheDescription)
 {
     WriteSound("ambients/drip");
