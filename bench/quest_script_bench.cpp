@@ -1,7 +1,13 @@
 // The script machinery of a quest: one run of a preprocessed 2,000-statement
 // script (target 1 ms) and preprocessing a 5,000-line script with an include
-// and brace expressions (target 20 ms), one core.
+// and brace expressions (target 20 ms), one core; and one update of a scene's
+// 20 ambient sounds on the mixer's null sink, the share of the frame update
+// they take.
+#include "audio/DSoundManager.h"
 #include "game/GameApp.h"
+#include "platform/audio_mixer.h"
+#include "platform/modules.h"
+#include "platform/win32.h"
 #include "platform/input_inject.h"
 #include "quest/Quest.h"
 
@@ -118,6 +124,71 @@ void ScriptPreprocess(benchmark::State& state)
         state.SkipWithError(scene.mError.c_str());
 }
 BENCHMARK(ScriptPreprocess)->Unit(benchmark::kMillisecond);
+
+// A 16-bit mono WAV of half a second.
+std::string HalfSecondWav()
+{
+    const uint32_t frames = 11025;
+    std::string b = "RIFF";
+    auto u32 = [&b](uint32_t v) {
+        for (int i = 0; i < 4; i++)
+            b += char(v >> (8 * i));
+    };
+    auto u16 = [&b](uint32_t v) {
+        b += char(v);
+        b += char(v >> 8);
+    };
+    u32(36 + frames * 2);
+    b += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(22050);
+    u32(44100);
+    u16(2);
+    u16(16);
+    b += "data";
+    u32(frames * 2);
+    b.append(frames * 2, '\x10');
+    return b;
+}
+
+void AmbientUpdate(benchmark::State& state)
+{
+    AudioMixerSetSink(AudioSinkKind::Null);
+    Lumo::gDSoundModule = LoadLibraryA("dsound.dll");
+    Scene scene;
+    scene.mGame->mSoundManager = new Lumo::DSoundManager(reinterpret_cast<HWND>(uintptr_t(0x1000)), false);
+    std::filesystem::create_directories(scene.mWork / "ambients");
+    std::filesystem::create_directories(scene.mWork / "environmental");
+    // Twenty sounds as scenes describe them: loops with a fade-in and
+    // one-shots replayed after short pauses, each with ranged volume and pan.
+    std::string ini;
+    for (int i = 0; i < 20; i++) {
+        std::string name = "s" + std::to_string(i);
+        std::ofstream(scene.mWork / "ambients" / (name + ".wav"), std::ios::binary) << HalfSecondWav();
+        ini += "[" + name + "]\nvolume=0.2/0.8\npan=-0.5/0.5,0\n";
+        ini += i % 2 ? "loop=1\nfade=2\n" : "pause=0,0.5/1\ndelay=0/0.5\n";
+    }
+    std::ofstream(scene.mWork / "environmental" / "bench.ini", std::ios::binary) << ini;
+    scene.mQuest->LoadAmbientSounds("quests/bench/");
+    AudioMixer* mixer = static_cast<Lumo::DSoundManager*>(scene.mGame->mSoundManager)->GetDirectSound()->DebugMixer();
+    int updates = 0;
+    for (auto _ : state) {
+        scene.mQuest->UpdateAmbientSounds(1.0f);
+        // Ten milliseconds of sound go by with each update, so the one-shots end and replay.
+        if (++updates % 100 == 0) {
+            state.PauseTiming();
+            mixer->Advance(44100);
+            state.ResumeTiming();
+        }
+    }
+    if (scene.mQuest->mSoundCount != 20)
+        state.SkipWithError("the ambient sounds did not load");
+    if (!scene.mError.empty())
+        state.SkipWithError(scene.mError.c_str());
+}
+BENCHMARK(AmbientUpdate)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
