@@ -2,6 +2,8 @@
 // with code 0 (also after the replay of a demo cut before loading finished has
 // ended with its message); a second instance hands over to the first and exits
 // at once. A fatal start-up error, and a missing display, fail with code 1.
+// What the game writes into the folder it starts in (scripts/play starts it in
+// the checkout) is ignored by git.
 #include "app/DemoFile.h"
 #include "support/DemoHarness.h"
 #include "support/GameProcess.h"
@@ -9,8 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <dirent.h>
@@ -68,6 +74,50 @@ int Terminate(pid_t pid)
         waitpid(pid, nullptr, 0);
     }
     return code;
+}
+
+// The files under folder, as paths relative to it.
+void ListFiles(const std::string& folder, const std::string& prefix, std::vector<std::string>* files)
+{
+    DIR* dir = opendir((folder + "/" + prefix).c_str());
+    if (!dir)
+        return;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        std::string relative = prefix.empty() ? name : prefix + "/" + name;
+        struct stat info;
+        if (lstat((folder + "/" + relative).c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            ListFiles(folder, relative, files);
+        else
+            files->push_back(relative);
+    }
+    closedir(dir);
+}
+
+// Runs git with the arguments in the checkout, its output dropped: the exit
+// code, or -1 when git could not be run.
+int RunGit(const std::string& checkout, const std::vector<std::string>& arguments)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        int none = open("/dev/null", O_RDWR);
+        dup2(none, 1);
+        dup2(none, 2);
+        std::vector<std::string> words = {"git", "-C", checkout};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(&word[0]);
+        argv.push_back(nullptr);
+        execvp("git", argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 127)
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 } // namespace
@@ -156,4 +206,35 @@ TEST(GameExecutableTest, FatalErrorsAndAMissingDisplayFail)
     EXPECT_EQ(WaitExit(StartGame(start), 30000), 1);
     EXPECT_NE(TempDir::ReadFile(start.errorsPath).find("No display: "), std::string::npos)
         << TempDir::ReadFile(start.errorsPath);
+}
+
+TEST(GameExecutableTest, WhatItWritesInTheFolderItStartsInIsIgnoredByGit)
+{
+    const char* source = std::getenv("LUMO_SOURCE_DIR");
+    if (!source || RunGit(source, {"rev-parse", "--is-inside-work-tree"}) != 0)
+        GTEST_SKIP() << "the sources are not a git checkout";
+    TempDir work;
+    TempDir folder;
+    GameStart start;
+    start.workDir = work.Path();
+    start.runtimeDir = folder.MakeDir("run");
+    chmod(start.runtimeDir.c_str(), 0700);
+    start.dataDir = folder.MakeDir("data");
+    start.errorsPath = folder.Join("stderr.txt");
+
+    // A run closed from outside, a crash, an error in screensaver mode.
+    pid_t running = StartGame(start);
+    ASSERT_TRUE(WaitUntilRunning(start.runtimeDir, running));
+    EXPECT_EQ(Terminate(running), 0);
+    start.options = {"-crash"};
+    EXPECT_EQ(WaitExit(StartGame(start), 60000), 1000 + SIGSEGV) << TempDir::ReadFile(start.errorsPath);
+    start.options = {"-screensaver", "-bogus"};
+    EXPECT_EQ(WaitExit(StartGame(start), 30000), 1);
+
+    std::vector<std::string> written;
+    ListFiles(work.Path(), "", &written);
+    EXPECT_NE(std::find(written.begin(), written.end(), "crash.txt"), written.end());
+    EXPECT_NE(std::find(written.begin(), written.end(), "ScrError.txt"), written.end());
+    for (const std::string& path : written)
+        EXPECT_EQ(RunGit(source, {"check-ignore", "-q", "--no-index", path}), 0) << path << " is not ignored";
 }

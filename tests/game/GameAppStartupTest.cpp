@@ -148,7 +148,7 @@ TEST_F(GameAppStartupTest, AnInterfaceIdMissingEndsTheStartWithTheManagersError)
     EXPECT_FALSE(InitApp());
     ASSERT_EQ(mBoxes.size(), 1u);
     EXPECT_NE(mBoxes[0].find("SOUND_WIN"), std::string::npos) << mBoxes[0];
-    EXPECT_NE(sQuitCode, -1);
+    EXPECT_EQ(sQuitCode, 1); // a failure, which scripts and launchers see
     EXPECT_TRUE(mApp->mShutdownRequested);
     EXPECT_EQ(SOUND_WIN, -7);
     // Every other Interface global was filled (the missing name is the last one asked for).
@@ -170,6 +170,7 @@ TEST_F(GameAppStartupTest, ACommonIdMissingEndsTheStartBeforeTheCursors)
     EXPECT_FALSE(InitApp());
     ASSERT_EQ(mBoxes.size(), 1u);
     EXPECT_NE(mBoxes[0].find("IMAGE_404"), std::string::npos) << mBoxes[0];
+    EXPECT_EQ(sQuitCode, 1);
     EXPECT_EQ(mApp->mCursorCopies[0], nullptr);
 }
 
@@ -181,6 +182,7 @@ TEST_F(GameAppStartupTest, WithoutAnyManifestTheStartEndsNamingThePlainOne)
     ASSERT_EQ(mBoxes.size(), 1u);
     EXPECT_NE(mBoxes[0].find("Resource file not found"), std::string::npos) << mBoxes[0];
     EXPECT_NE(mBoxes[0].find("resources.xml"), std::string::npos) << mBoxes[0];
+    EXPECT_EQ(sQuitCode, 1);
 }
 
 TEST_F(GameAppStartupTest, LogFileIsResetOnlyWhenItExists)
