@@ -60,6 +60,10 @@ bool LumoAppBase::RunAppStep(bool* updated)
             WriteDemoBuffer();
             mDemoRecording = false;
         }
+        // The session asks the program to end, as a close does: a replay takes
+        // nothing more from its stream, so the shutdown's writes (which no
+        // record follows) report no loss of sync.
+        mCloseRequested = true;
         LumoAppBase::Shutdown();
     }
     if (mLeaveNestedLoops)

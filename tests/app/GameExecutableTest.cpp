@@ -1,9 +1,9 @@
 // Runs the game executable headless: it starts, runs its loop, ends on SIGTERM
-// with code 0 (also after the replay of a demo cut before loading finished has
-// ended with its message); a second instance hands over to the first and exits
-// at once. A fatal start-up error, and a missing display, fail with code 1.
-// What the game writes into the folder it starts in (scripts/play starts it in
-// the checkout) is ignored by git.
+// with code 0 (a replay too, with no word of sync; also after the replay of a
+// demo cut before loading finished has ended with its message); a second
+// instance hands over to the first and exits at once. A fatal start-up error,
+// and a missing display, fail with code 1. What the game writes into the
+// folder it starts in (scripts/play starts it in the checkout) is ignored by git.
 #include "app/DemoFile.h"
 #include "support/DemoHarness.h"
 #include "support/GameProcess.h"
@@ -152,7 +152,7 @@ TEST(GameExecutableTest, RunsUntilClosedAndASecondInstanceHandsOver)
     EXPECT_EQ(code, 0);
 }
 
-TEST(GameExecutableTest, AReplayCutBeforeLoadingEndsWithItsMessageAndTheGameOnSigterm)
+TEST(GameExecutableTest, ARecordingEndedBySigtermReplaysAndAReplayCutBeforeLoadingEndsWithItsMessage)
 {
     TempDir folder;
     std::string demo = folder.Join("session.dmo");
@@ -165,6 +165,14 @@ TEST(GameExecutableTest, AReplayCutBeforeLoadingEndsWithItsMessageAndTheGameOnSi
     pid_t recording = StartGame(start);
     ASSERT_TRUE(WaitUntilRunning(start.runtimeDir, recording));
     ASSERT_EQ(Terminate(recording), 0);
+    // Replayed whole and ended the same way: its shutdown's writes, which the
+    // recording holds no record of, are no loss of sync.
+    start.options = {"-demofile=" + demo, "-play"};
+    pid_t replay = StartGame(start);
+    ASSERT_TRUE(WaitUntilRunning(start.runtimeDir, replay));
+    EXPECT_EQ(Terminate(replay), 0);
+    EXPECT_EQ(TempDir::ReadFile(start.errorsPath).find("Demo out of sync"), std::string::npos)
+        << TempDir::ReadFile(start.errorsPath);
     // Cut before its loading-done record, as a crash while loading leaves it
     // (a run ended before its first update has none): the replay ends with its
     // message and holds until SIGTERM.
@@ -179,7 +187,6 @@ TEST(GameExecutableTest, AReplayCutBeforeLoadingEndsWithItsMessageAndTheGameOnSi
         break;
     }
     folder.WriteFile("session.dmo", bytes);
-    start.options = {"-demofile=" + demo, "-play"};
     pid_t cutReplay = StartGame(start);
     EXPECT_TRUE(WaitForText(start.errorsPath, "Demo out of sync at update 0: the demo ends before loading finished"))
         << TempDir::ReadFile(start.errorsPath);
