@@ -2,7 +2,7 @@
 // window and the report upload with its retry box.
 //
 // The crash and details windows are message boxes: the crash window shows the
-// start of the report and where the whole of it is, with "Close Now" only, or,
+// start of the report and where the whole of it is, with OK only, or,
 // with a report server, asks whether to send it; the details window asks to
 // continue with the upload. The progress window is a dialog ("Abort" stops the
 // upload) that polls the transfer. The windows run in a child process, while
