@@ -8,6 +8,7 @@
 #include "platform/audio_mixer.h"
 #include "platform/modules.h"
 #include "platform/win32.h"
+#include "../tests/support/WavBytes.h"
 #include "platform/input_inject.h"
 #include "quest/Quest.h"
 
@@ -125,34 +126,6 @@ void ScriptPreprocess(benchmark::State& state)
 }
 BENCHMARK(ScriptPreprocess)->Unit(benchmark::kMillisecond);
 
-// A 16-bit mono WAV of half a second.
-std::string HalfSecondWav()
-{
-    const uint32_t frames = 11025;
-    std::string b = "RIFF";
-    auto u32 = [&b](uint32_t v) {
-        for (int i = 0; i < 4; i++)
-            b += char(v >> (8 * i));
-    };
-    auto u16 = [&b](uint32_t v) {
-        b += char(v);
-        b += char(v >> 8);
-    };
-    u32(36 + frames * 2);
-    b += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(22050);
-    u32(44100);
-    u16(2);
-    u16(16);
-    b += "data";
-    u32(frames * 2);
-    b.append(frames * 2, '\x10');
-    return b;
-}
-
 void AmbientUpdate(benchmark::State& state)
 {
     AudioMixerSetSink(AudioSinkKind::Null);
@@ -166,7 +139,7 @@ void AmbientUpdate(benchmark::State& state)
     std::string ini;
     for (int i = 0; i < 20; i++) {
         std::string name = "s" + std::to_string(i);
-        std::ofstream(scene.mWork / "ambients" / (name + ".wav"), std::ios::binary) << HalfSecondWav();
+        std::ofstream(scene.mWork / "ambients" / (name + ".wav"), std::ios::binary) << TestSound::MonoWav(11025);
         ini += "[" + name + "]\nvolume=0.2/0.8\npan=-0.5/0.5,0\n";
         ini += i % 2 ? "loop=1\nfade=2\n" : "pause=0,0.5/1\ndelay=0/0.5\n";
     }

@@ -10,6 +10,7 @@
 #include "platform/dsound.h"
 #include "platform/modules.h"
 #include "platform/win32.h"
+#include "../tests/support/WavBytes.h"
 
 #include <unistd.h>
 
@@ -17,33 +18,6 @@
 #include <vector>
 
 namespace {
-
-// A 16-bit mono WAV of 200 frames at 22050 Hz.
-std::string ShortWav()
-{
-    std::string b = "RIFF";
-    auto u32 = [&b](uint32_t v) {
-        for (int i = 0; i < 4; i++)
-            b += char(v >> (8 * i));
-    };
-    auto u16 = [&b](uint32_t v) {
-        b += char(v);
-        b += char(v >> 8);
-    };
-    u32(36 + 400);
-    b += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(22050);
-    u32(44100);
-    u16(2);
-    u16(16);
-    b += "data";
-    u32(400);
-    b.append(400, '\x10');
-    return b;
-}
 
 void WriteWorldFile(const std::string& relative, const std::string& bytes)
 {
@@ -63,8 +37,8 @@ AudioMixer* Setup()
         Lumo::gDSoundModule = LoadLibraryA("dsound.dll");
         auto* sounds = new Lumo::DSoundManager(reinterpret_cast<HWND>(uintptr_t(0x1000)), false);
         world.mApp->mSoundManager = sounds;
-        WriteWorldFile("ambients/a.wav", ShortWav());
-        WriteWorldFile("ambients/b.wav", ShortWav());
+        WriteWorldFile("ambients/a.wav", TestSound::MonoWav(200));
+        WriteWorldFile("ambients/b.wav", TestSound::MonoWav(200));
         return sounds->GetDirectSound() ? sounds->GetDirectSound()->DebugMixer() : nullptr;
     }();
     return mixer;

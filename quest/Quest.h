@@ -218,7 +218,11 @@ public:
     void UpdateAmbientSounds(float dt);
     // Stops every voice, releases the ids the quest loaded and empties the table.
     void ReleaseAllSounds();
-    // The entry's id for the file, found or loaded; false when there is none.
+    // The sound manager's id for the file, found or loaded (-1 none); loaded
+    // tells whether this call loaded it, so that the quest releases only its
+    // own ids and never one the game or an earlier quest holds.
+    int FindOrLoadSound(const std::string& file, bool* loaded);
+    // The entry's id for the file, so found or loaded; false when there is none.
     bool LoadSoundEntry(QuestSound& entry, const std::string& file);
 
     // Teardown of the tables (unloading and the destructor; each may run again).

@@ -62,17 +62,22 @@ void QuestSound::StopVoice()
     }
 }
 
-bool Quest::LoadSoundEntry(QuestSound& entry, const std::string& file)
+int Quest::FindOrLoadSound(const std::string& file, bool* loaded)
 {
-    entry.mSoundId = -1;
-    entry.mOwnsSound = false;
+    *loaded = false;
     SoundManager* manager = mApp->mSoundManager;
     if (!manager)
-        return false;
+        return -1;
     // An id that holds the file already belongs to whoever loaded it.
     int held = manager->GetNumSounds();
-    entry.mSoundId = manager->FindOrLoadSound(file);
-    entry.mOwnsSound = entry.mSoundId >= 0 && manager->GetNumSounds() > held;
+    int id = manager->FindOrLoadSound(file);
+    *loaded = id >= 0 && manager->GetNumSounds() > held;
+    return id;
+}
+
+bool Quest::LoadSoundEntry(QuestSound& entry, const std::string& file)
+{
+    entry.mSoundId = FindOrLoadSound(file, &entry.mOwnsSound);
     return entry.mSoundId >= 0;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/dsound.h"
 #include "platform/modules.h"
 #include "platform/win32.h"
+#include "support/WavBytes.h"
 
 #include <cstdint>
 #include <string>
@@ -80,29 +81,7 @@ protected:
     // A 16-bit mono WAV of `frames` frames at 22050 Hz in the working folder (name without ".wav").
     void WriteSound(const std::string& name, uint32_t frames = 100)
     {
-        std::string b = "RIFF";
-        auto u32 = [&b](uint32_t v) {
-            for (int i = 0; i < 4; i++)
-                b += char(v >> (8 * i));
-        };
-        auto u16 = [&b](uint32_t v) {
-            b += char(v);
-            b += char(v >> 8);
-        };
-        u32(36 + frames * 2);
-        b += "WAVEfmt ";
-        u32(16);
-        u16(1);
-        u16(1);
-        u32(22050);
-        u32(44100);
-        u16(2);
-        u16(16);
-        b += "data";
-        u32(frames * 2);
-        for (uint32_t i = 0; i < frames; i++)
-            u16(1000);
-        mWork.WriteFile(name + ".wav", b);
+        mWork.WriteFile(name + ".wav", TestSound::MonoWav(frames));
     }
     // The ambient description of the fixture's quest folder.
     void WriteAmbients(const std::string& ini) { mWork.WriteFile("environmental/test.ini", ini); }
