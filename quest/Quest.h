@@ -7,9 +7,9 @@
 // The operations are spread over files by concern: tables and records
 // (QuestTables.cpp), names and lookups (QuestNames.cpp), messages, notes and
 // saves (QuestMessages.cpp), conditions and error boxes (QuestConditions.cpp),
-// the lifecycle (QuestLifecycle.cpp), sounds (QuestSounds.cpp and
-// AmbientValues.cpp), statements
-// (QuestExecute.cpp) and input (QuestInput.cpp). The script machinery lives in
+// the lifecycle (QuestLifecycle.cpp), the inventory layout
+// (QuestInventory.cpp), sounds (QuestSounds.cpp and AmbientValues.cpp),
+// statements (QuestExecute.cpp) and input (QuestInput.cpp). The script machinery lives in
 // script/ (files and the preprocessor, the runner, statement words and their
 // arguments) and the command words in commands/, one file per family.
 #pragma once
@@ -114,6 +114,10 @@ public:
     double mHintCountdown = 0.0;
     double mHintTime = 1000.0;
     double mHintStopDelay = 1000.0;
+    int mHintChosen = -1;     // the member the running hint points at, -1 none
+    int mHintLastChosen = -1;
+    // The held object's index as it stood at the end of the last mouse press.
+    int mHeldAtPress = -1;
 
     Quest(GameApp* app, int questIndex);
     ~Quest() override;
@@ -224,6 +228,13 @@ public:
     int FindOrLoadSound(const std::string& file, bool* loaded);
     // The entry's id for the file, so found or loaded; false when there is none.
     bool LoadSoundEntry(QuestSound& entry, const std::string& file);
+
+    // Inventory. Puts each visible object of the inventory list on the next
+    // slot (from the first); objects past the last slot keep their places.
+    void LayoutInventory();
+    // Puts each object of the inventory list, visible or not, on the slot of
+    // its own position in the list.
+    void ReinventorizeSlots();
 
     // Teardown of the tables (unloading and the destructor; each may run again).
     // Frees every picture of the bitmap table and empties it.

@@ -12,5 +12,11 @@ CommandFamily FlowCommands();
 CommandFamily StateCommands();
 // Sound effects, the click request and the music (SoundCommands.cpp).
 CommandFamily SoundCommands();
+// Creating objects, parents, groups and hint sets (CreationCommands.cpp).
+CommandFamily CreationCommands();
+// Showing, hiding, drawing order and the inventory (InventoryCommands.cpp).
+CommandFamily InventoryCommands();
+// Placing and moving objects and strings (PlacementCommands.cpp).
+CommandFamily PlacementCommands();
 
 } // namespace Lumo

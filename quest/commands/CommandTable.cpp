@@ -16,6 +16,9 @@ CommandFamily (*const kFamilies[])() = {
     FlowCommands,
     StateCommands,
     SoundCommands,
+    CreationCommands,
+    InventoryCommands,
+    PlacementCommands,
 };
 
 // Command counter slots of the shapes the dispatch serves itself.
