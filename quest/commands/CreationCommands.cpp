@@ -6,6 +6,7 @@
 #include "app/Common.h"
 #include "app/MTRand.h"
 #include "game/GameApp.h"
+#include "game/panel/MainPanel.h"
 #include "quest/commands/CommandFamilies.h"
 #include "quest/commands/CommandHelpers.h"
 
@@ -131,6 +132,8 @@ bool MakeMainBoard(Quest& q, int count)
     q.MakeObject(nullptr, "_MAIN_PANEL", false, false);
     SetCreatedKind(q, kPlainObject, 1);
     q.mMainBoardMade = true;
+    if (MainPanel* panel = q.mApp->mMainPanel)
+        panel->ResetHintButton(q.mApp->mQuestIndex >= 1);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // hint sets.
 #include "QuestFixture.h"
 
+#include "game/panel/MainPanel.h"
 #include "graphics/MemoryImage.h"
 
 using namespace Lumo;
@@ -130,6 +131,22 @@ TEST_F(CreationCommandsTest, MakeWordsCreateObjectsWithoutPictures)
                                    "Syntax error: expecting 2 params. Found 1",
                                    "Unknown parameter 'chest' in command 'make_spec_obj chest'."}));
     EXPECT_EQ(mQuest->mObjectCount, objects);
+}
+
+TEST_F(CreationCommandsTest, TheMainBoardResetsTheHintButtonKeepingTheCountAfterTheFirstQuest)
+{
+    auto* panel = new MainPanel(mApp);
+    mApp->mMainPanel = panel;
+    int stored = 1;
+    panel->mStoredHints = &stored;
+    for (int questIndex : {0, 1, 2}) {
+        panel->mHints = 3;
+        panel->mHintsShown = 0;
+        mApp->mQuestIndex = questIndex;
+        Exec("make_main_board");
+        EXPECT_EQ(panel->mHints, questIndex >= 1 ? 3 : 1) << questIndex;
+        EXPECT_EQ(panel->mHintsShown, panel->mHints) << questIndex;
+    }
 }
 
 TEST_F(CreationCommandsTest, MasksAndAlphaThreshold)
