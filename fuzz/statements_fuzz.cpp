@@ -1,6 +1,7 @@
 // Any bytes as statements, one per line, run through Quest::Execute as
 // program code runs them, on a quest that holds a few objects, notes and a
-// small loaded script (so block words find partners for some positions).
+// small loaded script (so block words find partners for some positions), and
+// inventory notes.
 // The first byte chooses which error boxes are cancelled; shutdown requests
 // and links are recorded, never acted on.
 #include "support/FuzzQuest.h"
@@ -26,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const char* name : {"door", "key", "box"})
             quest.MakeObject(nullptr, name, false, false);
     quest.AddNote("a");
+    // Inventory notes as a save file brings them, well formed or not.
+    for (const char* note : {"_INV_1_key", "_INV_0_box_2_lid", "_INV_x_door", "_INV_", "_INV_7"})
+        quest.AddNote(note);
     quest.mQuery = "?";
     quest.mQueryStack.clear();
     quest.mSkipTarget.clear();

@@ -46,14 +46,15 @@ double Over(double distance, double time)
 }
 
 // Speeds of magnitude s toward the move target, split by the direction's
-// angle.
+// angle into the magnitudes of the two axes.
 void SpeedsToward(QuestObject& object, double s)
 {
     double dx = object.mMoveToX - object.mX;
     double dy = object.mMoveToY - object.mY;
     double a = dx == 0.0 ? kPi / 2 : std::atan(dy / dx);
-    object.mVelX = std::fabs(std::cos(a) * s);
-    object.mVelY = std::fabs(std::sin(a) * s);
+    // An axis without distance stands still, also at an infinite speed.
+    object.mVelX = dx == 0.0 ? 0.0 : std::fabs(std::cos(a) * s);
+    object.mVelY = dy == 0.0 ? 0.0 : std::fabs(std::sin(a) * s);
     if (object.mVelX < kLeastSpeed)
         object.mVelX = 0.0;
     if (object.mVelY < kLeastSpeed)

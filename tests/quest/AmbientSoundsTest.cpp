@@ -367,6 +367,7 @@ TEST_F(AmbientSoundsTest, SampleGreenhouseDripsChimesAndPlaysItsMusic)
         mWork.WriteFile(name, TempDir::ReadFile(sample + name));
     // The quest folder here is quests/test/, so its description is test.ini.
     WriteAmbients(TempDir::ReadFile(std::string(dir ? dir : "") + "/main/environmental/room1.ini"));
+    CopyGreenhousePictures();
     mQuest->Reset();
     ASSERT_TRUE(mQuest->LoadQuest(nullptr, kFolder));
     EXPECT_TRUE(mBoxes.empty());

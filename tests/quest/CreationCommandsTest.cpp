@@ -5,6 +5,9 @@
 #include "game/panel/MainPanel.h"
 #include "graphics/MemoryImage.h"
 
+#include <cmath>
+#include <cstdlib>
+
 using namespace Lumo;
 using namespace QuestTest;
 
@@ -389,6 +392,46 @@ TEST_F(CreationCommandsTest, ShowOnlyPicksEveryMemberSometimes)
     for (int i = 0; i < 4; i++)
         EXPECT_GT(picked[i], 0) << i;
     EXPECT_EQ(picked[0] + picked[1] + picked[2] + picked[3], 40);
+}
+
+TEST_F(CreationCommandsTest, TheSampleGreenhouseLoadsItsObjectsWhereItsScriptPlacesThem)
+{
+    const char* dir = std::getenv("LUMO_BINARY_DIR");
+    for (const char* name : {"init.scr", "game.scr", "found.inc", "dialogs.info"})
+        WriteQuestFile(name, TempDir::ReadFile(std::string(dir ? dir : "") + "/sample/quests/room1/" + name));
+    mQuest->Reset();
+    ASSERT_TRUE(mQuest->LoadQuest(nullptr, kFolder));
+    EXPECT_TRUE(mBoxes.empty());
+
+    struct Placed {
+        const char* name;
+        double x, y;
+        int width;
+        bool visible;
+    };
+    const Placed placed[] = {
+        {"bg", 0, 0, 800, true},         {"find01", 118, 342, 72, true},   {"find02", 455, 207, 84, true},
+        {"find03", 640, 398, 30, true},  {"key", 300, 480, 64, true},      {"chest", 560, 300, 140, true},
+        {"chest_open", 560, 300, 140, false}, {"hints", 0, 0, 120, true}, {"moth", 820, 120, 40, true},
+    };
+    for (const Placed& p : placed) {
+        const QuestObject& object = Obj(p.name);
+        EXPECT_DOUBLE_EQ(object.mX, p.x) << p.name;
+        EXPECT_DOUBLE_EQ(object.mY, p.y) << p.name;
+        EXPECT_EQ(object.mWidth, p.width) << p.name;
+        EXPECT_EQ(object.mVisible, p.visible) << p.name;
+    }
+    EXPECT_TRUE(mQuest->mMainBoardMade);
+    EXPECT_EQ(Obj("_MAIN_PANEL").mSpecialKind, 1);
+    EXPECT_EQ(Obj("finds").mGroupTag, 1);
+    EXPECT_EQ(Obj("finds").mMemberCount, 3);
+    EXPECT_EQ(Obj("hints").mGroupTag, 2);
+    EXPECT_EQ(Obj("hints").mMemberCount, 3);
+    // The moth heads left, a little upward, for 1200 ticks.
+    const QuestObject& moth = Obj("moth");
+    EXPECT_DOUBLE_EQ(moth.mMoveToX, -60.0);
+    EXPECT_NEAR(std::hypot(moth.mVelX, moth.mVelY), std::hypot(880.0, 40.0) / 1200, 1e-12);
+    EXPECT_GT(moth.mVelX, moth.mVelY);
 }
 
 } // namespace

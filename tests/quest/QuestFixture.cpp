@@ -75,7 +75,7 @@ void QuestFixture::WriteQuestFile(const std::string& name, const std::string& by
 
 void QuestFixture::CopyGreenhousePictures()
 {
-    for (const char* name : {"bg", "find01", "find02", "find03", "key", "chest", "chest_open", "glow"})
+    for (const char* name : {"bg", "find01", "find02", "find03", "key", "chest", "chest_open", "glow", "moth"})
         CopySampleFile(std::string("quests/room1/") + name + ".png", mWork.Join(std::string(kFolder) + name + ".png"));
 }
 

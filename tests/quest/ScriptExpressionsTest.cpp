@@ -127,6 +127,7 @@ TEST_F(ScriptExpressionsTest, GreenhouseCountsItsFinds)
         const char* dir = std::getenv("LUMO_BINARY_DIR");
         WriteQuestFile(name, TempDir::ReadFile(std::string(dir ? dir : "") + "/sample/quests/room1/" + name));
     }
+    CopyGreenhousePictures();
     mQuest->Reset();
     ASSERT_TRUE(mQuest->LoadQuest(nullptr, kFolder));
     EXPECT_EQ(Value("gh_total"), 3.0);

@@ -320,6 +320,7 @@ TEST_F(ScriptFilesTest, SampleGreenhouseLoads)
         ASSERT_FALSE(bytes.empty()) << name;
         WriteQuestFile(name, bytes);
     }
+    CopyGreenhousePictures();
     mQuest->Reset();
     EXPECT_TRUE(mQuest->LoadQuest(nullptr, kFolder));
     EXPECT_TRUE(mBoxes.empty());

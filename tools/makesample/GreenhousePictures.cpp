@@ -1,6 +1,7 @@
 // The greenhouse, the book's quest page: the room behind the glass, the three
 // things hidden in it (a blue feather, a tin whistle, a glass marble), the brass
-// key, the seed chest shut and open, and the glow the hint draws over an item.
+// key, the seed chest shut and open, the glow the hint draws over an item, and
+// a moth that flies across.
 // All in the page's quest folder.
 #include "Sample.h"
 
@@ -147,6 +148,19 @@ Canvas HintGlow()
     return c;
 }
 
+// Two pale wings on each side of a dark body, seen from above.
+Canvas Moth()
+{
+    Canvas c(40, 28);
+    constexpr Rgba kWing = RGB(214, 200, 170);
+    c.FillPolygon({{20, 10}, {4, 2}, {1, 12}, {18, 15}}, kWing);
+    c.FillPolygon({{20, 10}, {36, 2}, {39, 12}, {22, 15}}, kWing);
+    c.FillPolygon({{19, 15}, {7, 24}, {18, 22}}, Mix(kWing, kBlack, 0.15));
+    c.FillPolygon({{21, 15}, {33, 24}, {22, 22}}, Mix(kWing, kBlack, 0.15));
+    c.FillEllipse(20, 14, 2.5, 8, RGB(90, 70, 50));
+    return c;
+}
+
 } // namespace
 
 void WriteGreenhousePictures(Output& out)
@@ -159,6 +173,7 @@ void WriteGreenhousePictures(Output& out)
     out.Png(kFolder + "chest.png", Chest(false));
     out.Png(kFolder + "chest_open.png", Chest(true));
     out.Png(kFolder + "glow.png", HintGlow());
+    out.Png(kFolder + "moth.png", Moth());
 }
 
 } // namespace Sample
