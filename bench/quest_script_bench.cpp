@@ -2,7 +2,7 @@
 // script (target 1 ms) and preprocessing a 5,000-line script with an include
 // and brace expressions (target 20 ms), one core; and one update of a scene's
 // 20 ambient sounds on the mixer's null sink, the share of the frame update
-// they take.
+// they take; and loading a scene of 1,000 objects (target 50 ms).
 #include "audio/DSoundManager.h"
 #include "game/GameApp.h"
 #include "platform/audio_mixer.h"
@@ -162,6 +162,48 @@ void AmbientUpdate(benchmark::State& state)
         state.SkipWithError(scene.mError.c_str());
 }
 BENCHMARK(AmbientUpdate)->Unit(benchmark::kMicrosecond);
+
+// LoadQuest of a scene of 1,000 objects that share 20 small pictures, each
+// object loaded and placed by its start-up script (target 50 ms, one core).
+// The pictures are the greenhouse's small ones from the sample book beside
+// the benchmarks, under 20 names; the tables are emptied between loads as
+// leaving a scene empties them.
+void LoadQuest(benchmark::State& state)
+{
+    Scene scene;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
+    std::filesystem::path sample = exe.parent_path().parent_path() / "sample" / "quests" / "room1";
+    const char* const pictures[] = {"find01", "find02", "find03", "key", "moth"};
+    std::error_code failed;
+    for (int i = 0; i < 20 && !failed; i++)
+        std::filesystem::copy_file(sample / (std::string(pictures[i % 5]) + ".png"),
+                                   scene.mWork / "quests" / "bench" / ("p" + std::to_string(i) + ".png"),
+                                   std::filesystem::copy_options::overwrite_existing, failed);
+    if (failed) {
+        state.SkipWithError("no sample book beside the benchmarks");
+        return;
+    }
+    std::string init;
+    for (int i = 0; i < 1000; i++) {
+        std::string name = "o" + std::to_string(i);
+        init += "[load p" + std::to_string(i % 20) + " as " + name + "] [tport " + name + " " +
+                std::to_string(i % 800) + " " + std::to_string(i % 600) + "]\n";
+    }
+    scene.Write("init.scr", init);
+    scene.Write("game.scr", "[post tick]\n");
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.mQuest->ReleaseBitmaps();
+        scene.mQuest->Reset();
+        state.ResumeTiming();
+        scene.mQuest->LoadQuest(nullptr, "quests/bench/");
+    }
+    if (scene.mQuest->mObjectCount != 1001 || scene.mQuest->mBitmapCount != 20)
+        state.SkipWithError("the scene did not load its objects");
+    if (!scene.mError.empty())
+        state.SkipWithError(scene.mError.c_str());
+}
+BENCHMARK(LoadQuest)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
