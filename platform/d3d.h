@@ -402,7 +402,13 @@ int D3DStandInFastQuadCount();
 // Draws every pixel through the plain per-pixel path (no specialised loops),
 // to compare against.
 void D3DStandInUseReferencePath(bool on);
+// Lets the specialised loops use their eight-pixel AVX2 forms where the
+// processor has them (true, the default) or keeps them to the four-pixel SSE2
+// forms every x86-64 has (false).
+void D3DStandInUseWideLanes(bool on);
+// True when the processor has the wide forms.
+bool D3DStandInHasWideLanes();
 
-// Clears failures, counts, the primitive log, defects, the reference switch
-// and the device description.
+// Clears failures, counts, the primitive log, defects, the reference and
+// wide-lane switches and the device description.
 void D3DStandInReset();

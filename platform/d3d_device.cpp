@@ -3,6 +3,7 @@
 #include "platform/d3d.h"
 
 #include "platform/d3d_raster.h"
+#include "platform/d3d_spans_wide.h"
 
 #include <algorithm>
 #include <atomic>
@@ -142,7 +143,7 @@ struct D3DDeviceState {
 
     // The texture's sampling copy, made again when the surface changed; null
     // when it cannot be made.
-    const d3dsw::Texture* Sampled()
+    d3dsw::Texture* Sampled()
     {
         if (!texture)
             return nullptr;
@@ -524,9 +525,12 @@ HRESULT IDirect3DDevice7::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID
     if (!mState->MakeDrawState(&st))
         return DDERR_INVALIDPIXELFORMAT;
     if (mState->texture) {
-        st.texture = mState->Sampled();
-        if (!st.texture)
+        d3dsw::Texture* sampled = mState->Sampled();
+        if (!sampled)
             return D3DERR_INVALIDPALETTE;
+        if (st.magFilter == D3DTFG_LINEAR || st.minFilter == D3DTFN_LINEAR)
+            d3dsw::AddBorder(sampled);
+        st.texture = sampled;
     }
     TestState& ts = State();
     if (ts.recording.load(std::memory_order_relaxed)) {
@@ -631,6 +635,16 @@ void D3DStandInUseReferencePath(bool on)
     State().reference = on;
 }
 
+void D3DStandInUseWideLanes(bool on)
+{
+    d3dsw::AllowWideLanes(on);
+}
+
+bool D3DStandInHasWideLanes()
+{
+    return d3dsw::wide::Available();
+}
+
 void D3DStandInReset()
 {
     TestState& s = State();
@@ -646,4 +660,5 @@ void D3DStandInReset()
     s.recording = false;
     s.primitives.clear();
     s.fastQuads = 0;
+    d3dsw::AllowWideLanes(true);
 }

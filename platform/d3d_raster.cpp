@@ -454,6 +454,7 @@ bool BuildTexture(IDirectDrawSurface* surface, Texture* out)
     out->height = h;
     out->texels.resize((size_t)w * h);
     out->native565.clear();
+    out->bordered.clear();
     uint32_t* dst = out->texels.data();
 
     if (f.dwFlags & DDPF_PALETTEINDEXED8) {
@@ -534,6 +535,22 @@ bool BuildTexture(IDirectDrawSurface* surface, Texture* out)
         }
     out->writeCount = D3DSurfaceAccess::WriteCount(surface);
     return true;
+}
+
+void AddBorder(Texture* tx)
+{
+    const int w = tx->width, h = tx->height;
+    if (!tx->bordered.empty() || w <= 0 || h <= 0 || tx->texels.size() != (size_t)w * h)
+        return;
+    const size_t bw = (size_t)w + 2;
+    tx->bordered.resize(bw * ((size_t)h + 2));
+    for (int y = -1; y <= h; y++) {
+        const uint32_t* row = tx->texels.data() + (size_t)std::min(std::max(y, 0), h - 1) * w;
+        uint32_t* out = tx->bordered.data() + (size_t)(y + 1) * bw;
+        out[0] = row[0];
+        std::memcpy(out + 1, row, (size_t)w * 4);
+        out[w + 1] = row[w - 1];
+    }
 }
 
 void FillRect(const Target& t, int left, int top, int right, int bottom, uint32_t color)

@@ -36,6 +36,10 @@ struct Texture {
     bool opaque = false; // every alpha is 255
     // An R5G6B5 surface's own pixels, copied as they are onto 5-6-5 targets.
     std::vector<uint16_t> native565;
+    // The texels inside a one-texel frame repeating the edge texels, (width + 2)
+    // x (height + 2), made for bilinear drawing (AddBorder): samples that clamp
+    // at an edge read it without clamping.
+    std::vector<uint32_t> bordered;
     uint32_t writeCount = 0; // the surface's count when made
 };
 
@@ -66,6 +70,8 @@ bool TextureFormatSupported(const DDPIXELFORMAT& format);
 // Makes the 32-bit copy of a texture surface; false for an 8-bit surface
 // without a palette.
 bool BuildTexture(IDirectDrawSurface* surface, Texture* out);
+// Makes the texture's bordered copy when it has none.
+void AddBorder(Texture* texture);
 
 // Everything a primitive is drawn with, decided once per DrawPrimitive.
 struct DrawState {
@@ -127,5 +133,8 @@ void ReferenceSpan(const Pipeline& p, const Span& span);
 // Texels src[0 .. n) onto n pixels from dst (point sampling at unit scale).
 typedef void (*RowFunc)(const Pipeline& p, uint8_t* dst, const uint32_t* src, int n);
 RowFunc ChooseRow(const Pipeline& p);
+// Whether the loops may use the AVX2 forms where the processor has them (the
+// default); the SSE2 forms are kept for every processor and for the tests.
+void AllowWideLanes(bool allowed);
 
 } // namespace d3dsw

@@ -2,8 +2,10 @@
 // filter, tint and blend, chosen once per primitive, and the plain reference
 // loop they must match pixel for pixel.
 #include "platform/d3d_raster.h"
+#include "platform/d3d_spans_wide.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -14,6 +16,14 @@
 namespace d3dsw {
 
 namespace {
+
+std::atomic<bool> gWideLanesAllowed{true};
+
+// The AVX2 loops where the processor has them and the tests have not ruled them out.
+inline bool WideLanes()
+{
+    return wide::Available() && gWideLanesAllowed.load(std::memory_order_relaxed);
+}
 
 // (a * b + 127) / 255: the modulate rounding.
 inline uint32_t Mul8(uint32_t a, uint32_t b)
@@ -188,6 +198,106 @@ inline uint32_t SampleLinear(const Texture& tx, int64_t s, int64_t t)
 #endif
 }
 
+// Bilinear samples at s + i * ds, t + i * dt for i in [0, n) into out, the same
+// values as SampleLinear. A sample whose upper-left texel lies within the
+// texture's bordered copy (the frame included) reads its four texels there
+// without clamping, eight or four samples at a time; the others (far outside
+// the texture) one by one.
+void FetchLinear(const Texture& tx, int64_t s, int64_t t, int64_t ds, int64_t dt, int n, uint32_t* out)
+{
+    if (tx.bordered.empty()) {
+        for (int i = 0; i < n; i++)
+            out[i] = SampleLinear(tx, s + i * ds, t + i * dt);
+        return;
+    }
+    // Positions from the bordered copy's first texel, the frame's corner.
+    const int64_t origin = 0x10000 - 0x8000;
+    const int stride = tx.width + 2;
+    const uint64_t sEnd = (uint64_t)(tx.width + 1) << 16, tEnd = (uint64_t)(tx.height + 1) << 16;
+    auto direct = [&](int i) {
+        return (uint64_t)(s + i * ds + origin) < sEnd && (uint64_t)(t + i * dt + origin) < tEnd;
+    };
+    // The direct samples form one stretch of the run (each coordinate moves in a
+    // straight line): find its ends from both sides.
+    int first = 0, last = n;
+    for (; first < n && !direct(first); first++)
+        out[first] = SampleLinear(tx, s + first * ds, t + first * dt);
+    for (; last > first && !direct(last - 1); last--)
+        out[last - 1] = SampleLinear(tx, s + (last - 1) * ds, t + (last - 1) * dt);
+    int i = first;
+    // Within these sizes direct positions fit in 32 bits and the row offset
+    // y * stride is one 16-bit multiply-add.
+    const bool lanes = stride <= 32767 && tx.height <= 32765;
+    if (lanes && last - first >= 8 && WideLanes()) {
+        wide::Bilinear(tx.bordered.data(), stride, (int32_t)(s + first * ds + origin),
+                       (int32_t)(t + first * dt + origin), (int32_t)ds, (int32_t)dt, last - first, out + first);
+        i = last;
+    }
+#ifdef D3DSW_SSE2
+    if (lanes && last - i >= 4) {
+        const __m128i zero = _mm_setzero_si128(), c256 = _mm_set1_epi16(256), low8 = _mm_set1_epi32(0xFF);
+        const __m128i width = _mm_set1_epi32(stride);
+        // Steps in wrapping 32-bit arithmetic: four of them may pass 2^31 where
+        // the positions they reach do not.
+        const uint32_t s0 = (uint32_t)(s + i * ds + origin), t0 = (uint32_t)(t + i * dt + origin);
+        const uint32_t ds1 = (uint32_t)ds, dt1 = (uint32_t)dt;
+        __m128i sv = _mm_setr_epi32((int)s0, (int)(s0 + ds1), (int)(s0 + 2 * ds1), (int)(s0 + 3 * ds1));
+        __m128i tv = _mm_setr_epi32((int)t0, (int)(t0 + dt1), (int)(t0 + 2 * dt1), (int)(t0 + 3 * dt1));
+        const __m128i ds4 = _mm_set1_epi32((int)(4 * ds1)), dt4 = _mm_set1_epi32((int)(4 * dt1));
+        const uint32_t* texels = tx.bordered.data();
+        // Each of two pixels' weights over its four 16-bit channel lanes.
+        auto pairs = [](__m128i w4, __m128i* lo, __m128i* hi) {
+            const __m128i w16 = _mm_packs_epi32(w4, w4);
+            const __m128i twice = _mm_unpacklo_epi16(w16, w16);
+            *lo = _mm_unpacklo_epi32(twice, twice);
+            *hi = _mm_unpackhi_epi32(twice, twice);
+        };
+        // Two pixels from the texel pairs of their upper rows a, b and lower rows
+        // c, d: (left (256 - fx) + right fx) >> 8 along each row, then down.
+        auto two = [&](__m128i a, __m128i b, __m128i c, __m128i d, __m128i fx, __m128i fy) {
+            const __m128i up = _mm_unpacklo_epi32(a, b), down = _mm_unpacklo_epi32(c, d);
+            const __m128i ifx = _mm_sub_epi16(c256, fx), ify = _mm_sub_epi16(c256, fy);
+            const __m128i h0 = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(up, zero), ifx),
+                                                            _mm_mullo_epi16(_mm_unpackhi_epi8(up, zero), fx)),
+                                              8);
+            const __m128i h1 = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(down, zero), ifx),
+                                                            _mm_mullo_epi16(_mm_unpackhi_epi8(down, zero), fx)),
+                                              8);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(h0, ify), _mm_mullo_epi16(h1, fy)), 8);
+        };
+        for (; i < last; i += 4) {
+            if (i + 4 > last) {
+                // The last few: the four samples ending at the run's end, some of
+                // them again.
+                const int back = i + 4 - last;
+                sv = _mm_sub_epi32(sv, _mm_set1_epi32((int)(back * ds1)));
+                tv = _mm_sub_epi32(tv, _mm_set1_epi32((int)(back * dt1)));
+                i = last - 4;
+            }
+            const __m128i x = _mm_srai_epi32(sv, 16), y = _mm_srai_epi32(tv, 16);
+            alignas(16) int32_t at[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(_mm_madd_epi16(y, width), x));
+            __m128i fx01, fx23, fy01, fy23;
+            pairs(_mm_and_si128(_mm_srli_epi32(sv, 8), low8), &fx01, &fx23);
+            pairs(_mm_and_si128(_mm_srli_epi32(tv, 8), low8), &fy01, &fy23);
+            __m128i up[4], down[4];
+            for (int k = 0; k < 4; k++) {
+                const uint32_t* p = texels + at[k];
+                up[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+                down[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride));
+            }
+            const __m128i v01 = two(up[0], up[1], down[0], down[1], fx01, fy01);
+            const __m128i v23 = two(up[2], up[3], down[2], down[3], fx23, fy23);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v01, v23));
+            sv = _mm_add_epi32(sv, ds4);
+            tv = _mm_add_epi32(tv, dt4);
+        }
+    }
+#endif
+    for (; i < last; i++)
+        out[i] = SampleLinear(tx, s + i * ds, t + i * dt);
+}
+
 // ---------------------------------------------------------------- colour and blend
 
 inline uint32_t Channel(int64_t c)
@@ -291,6 +401,9 @@ template <int K, int B> inline void Put(uint8_t* dst, uint32_t src, const Pipeli
 template <int T, int B> void ShadeBlend8888(const Pipeline& p, uint8_t* dst, const uint32_t* src, int n)
 {
     int i = 0;
+    if constexpr (B != kAnyBlend && T != kGouraud)
+        if (n >= 8 && WideLanes())
+            i = wide::ShadeBlend8888(T, B, p.flat, dst, src, n);
 #ifdef D3DSW_SSE2
     if constexpr (B != kAnyBlend) {
         // Four pixels at a time in 16-bit lanes, with the rounding of the
@@ -315,23 +428,34 @@ template <int T, int B> void ShadeBlend8888(const Pipeline& p, uint8_t* dst, con
                 return _mm_add_epi16(d, mul8(s, a));
             return div255(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(c255, a))), c127));
         };
-        for (; i + 4 <= n; i += 4) {
-            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            uint8_t* out = dst + (size_t)i * 4;
+        auto four = [&](const uint32_t* in, uint8_t* out) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
             if (B == kNormal || B == kAdd) {
                 // Texels of alpha 0 leave the pixel alone; opaque white texels replace it.
                 const int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, opaque), zero));
                 if (clear == 0xFFFF)
-                    continue;
+                    return;
                 if (B == kNormal && T == kWhite && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, opaque), opaque)) == 0xFFFF) {
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), s);
-                    continue;
+                    return;
                 }
             }
             const __m128i d = B == kReplace ? zero : _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
             const __m128i lo = two(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
             const __m128i hi = two(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(lo, hi));
+        };
+        for (; i + 4 <= n; i += 4)
+            four(src + i, dst + (size_t)i * 4);
+        if (i < n) {
+            // The last one to three pixels go through the same lanes by way of a
+            // copy (its spare texels are clear, and only the pixels there go back).
+            uint32_t in[4] = {0, 0, 0, 0}, px[4] = {0, 0, 0, 0};
+            std::memcpy(in, src + i, (size_t)(n - i) * 4);
+            std::memcpy(px, dst + (size_t)i * 4, (size_t)(n - i) * 4);
+            four(in, reinterpret_cast<uint8_t*>(px));
+            std::memcpy(dst + (size_t)i * 4, px, (size_t)(n - i) * 4);
+            i = n;
         }
     }
 #endif
@@ -341,7 +465,7 @@ template <int T, int B> void ShadeBlend8888(const Pipeline& p, uint8_t* dst, con
 
 #ifdef D3DSW_SSE2
 // Eight 5-6-5 pixels widened to 0xFFRRGGBB as Pixels<kTarget565>::Load does.
-inline void Widen565x8(const uint8_t* src, uint32_t* out)
+__attribute__((always_inline)) inline void Widen565x8(const uint8_t* src, uint32_t* out)
 {
     const __m128i v16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
     const __m128i zero = _mm_setzero_si128(), c31 = _mm_set1_epi32(31), c63 = _mm_set1_epi32(63);
@@ -360,7 +484,7 @@ inline void Widen565x8(const uint8_t* src, uint32_t* out)
 }
 
 // Eight 32-bit pixels narrowed to 5-6-5 as Pixels<kTarget565>::Store does.
-inline void Narrow565x8(const uint32_t* in, uint8_t* dst)
+__attribute__((always_inline)) inline void Narrow565x8(const uint32_t* in, uint8_t* dst)
 {
     const __m128i mr = _mm_set1_epi32(0xF800), mg = _mm_set1_epi32(0x07E0), mb = _mm_set1_epi32(0x001F);
     __m128i v[2];
@@ -381,32 +505,46 @@ inline void Narrow565x8(const uint32_t* in, uint8_t* dst)
 template <int K, int T, int B> void ShadeBlendNarrow(const Pipeline& p, uint8_t* dst, const uint32_t* src, int n)
 {
     int i = 0;
+    if constexpr (K == kTarget565 && B != kAnyBlend && T != kGouraud)
+        if (n >= 8 && WideLanes())
+            i = wide::ShadeBlend565(T, B, p.flat, dst, src, n);
 #ifdef D3DSW_SSE2
     if constexpr (K == kTarget565 && B != kAnyBlend) {
         // Eight pixels at a time; runs of clear texels are skipped and opaque
         // white ones stored without reading the target.
         const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32((int)0xFF000000u);
-        for (; i + 8 <= n; i += 8) {
-            uint8_t* out = dst + (size_t)i * 2;
+        auto eight = [&](const uint32_t* in, uint8_t* out) {
             if (B == kNormal || B == kAdd || (B == kReplace && T == kWhite)) {
-                const __m128i a0 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), opaque);
-                const __m128i a1 =
-                    _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4)), opaque);
+                const __m128i a0 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), opaque);
+                const __m128i a1 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4)), opaque);
                 if (B != kReplace && (_mm_movemask_epi8(_mm_cmpeq_epi32(a0, zero)) &
                                       _mm_movemask_epi8(_mm_cmpeq_epi32(a1, zero))) == 0xFFFF)
-                    continue;
+                    return;
                 if (T == kWhite && (B == kReplace || (B == kNormal && (_mm_movemask_epi8(_mm_cmpeq_epi32(a0, opaque)) &
                                                                        _mm_movemask_epi8(_mm_cmpeq_epi32(a1, opaque))) ==
                                                                           0xFFFF))) {
-                    Narrow565x8(src + i, out);
-                    continue;
+                    Narrow565x8(in, out);
+                    return;
                 }
             }
             uint32_t wide[8];
             if (B != kReplace)
                 Widen565x8(out, wide);
-            ShadeBlend8888<T, B>(p, reinterpret_cast<uint8_t*>(wide), src + i, 8);
+            ShadeBlend8888<T, B>(p, reinterpret_cast<uint8_t*>(wide), in, 8);
             Narrow565x8(wide, out);
+        };
+        for (; i + 8 <= n; i += 8)
+            eight(src + i, dst + (size_t)i * 2);
+        if (i < n) {
+            // The last one to seven pixels go through the same lanes by way of a
+            // copy (its spare texels are clear, and only the pixels there go back).
+            uint32_t in[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+            uint16_t px[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+            std::memcpy(in, src + i, (size_t)(n - i) * 4);
+            std::memcpy(px, dst + (size_t)i * 2, (size_t)(n - i) * 2);
+            eight(in, reinterpret_cast<uint8_t*>(px));
+            std::memcpy(dst + (size_t)i * 2, px, (size_t)(n - i) * 2);
+            i = n;
         }
     }
 #endif
@@ -452,6 +590,10 @@ template <int K, int F, int T, int B> void SpanLoop(const Pipeline& p, const Spa
                 const uint32_t* texels0 = tx->texels.data();
                 for (int i = 0; i < m; i++, s += sp.dsdx, t += sp.dtdx)
                     texels[i] = texels0[(size_t)(t >> 16) * tx->width + (size_t)(s >> 16)];
+            } else if (F == kLinear) {
+                FetchLinear(*tx, s, t, sp.dsdx, sp.dtdx, m, texels);
+                s += m * sp.dsdx;
+                t += m * sp.dtdx;
             } else {
                 for (int i = 0; i < m; i++) {
                     if (F == kNoTexture) {
@@ -541,6 +683,11 @@ const Tables& GetTables()
 }
 
 } // namespace
+
+void AllowWideLanes(bool allowed)
+{
+    gWideLanesAllowed.store(allowed, std::memory_order_relaxed);
+}
 
 // Every pixel the slow, obvious way: the reference the loops above must match.
 void ReferenceSpan(const Pipeline& p, const Span& sp)

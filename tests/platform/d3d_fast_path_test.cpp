@@ -1,8 +1,10 @@
-// The rasteriser's fast paths (runs of four pixels, 16-bit targets blended
-// through widened runs, bilinear sampling in lanes) against the reference loop,
-// on rows longer than one run, texel groups that are all clear, all opaque or
-// mixed, colours that shade the alpha away, clipping by the target and by the
-// viewport, and tiny textures. Also the DirectDraw row copy of same-size blits.
+// The rasteriser's fast paths (runs of four pixels in SSE2 and of eight in
+// AVX2 where the processor has it, 16-bit targets blended through widened runs,
+// bilinear sampling in lanes, with and without the texture's bordered copy)
+// against the reference loop, on rows longer than one run, texel groups that
+// are all clear, all opaque or mixed, colours that shade the alpha away,
+// clipping by the target and by the viewport, every blend, and tiny and huge
+// textures. Also the DirectDraw row copy of same-size blits.
 #include "d3d_fixture.h"
 
 #include <cmath>
@@ -87,6 +89,13 @@ TEST_F(D3DFixture, FastPathsMatchTheReferenceLoop)
         {"bilinear additive tinted", true, SA, ONE, quad(-5.5f, 2.25f, 140, 30, tint), all},
         {"bilinear turned", true, SA, ONE, turned(80, 20, 120, 30, 0.4f, tint), all},
         {"bilinear turned in a viewport", true, SA, ISA, turned(60, 22, 150, 45, -0.9f, white), inner},
+        {"bilinear turned steeply, shrunk", true, SA, ONE, turned(70, 20, 60, 300, 1.3f, tint), all},
+        {"bilinear one one", true, ONE, ONE, turned(80, 20, 100, 36, 0.7f, tint), all},
+        {"bilinear blending off", true, 0, 0, turned(75, 18, 110, 30, -0.2f, tint), all},
+        {"bilinear inverse blend", true, ISA, SA, turned(78, 21, 120, 34, 0.15f, tint), all},
+        {"bilinear short rows", true, SA, ISA, turned(30, 20, 9, 7, 0.5f, white), all},
+        {"bilinear mirrored both ways", true, SA, ISA, quad(2, 3, 141, 33, tint, 1, 1, 0, 0), all},
+        {"bilinear turned around", true, SA, ONE, turned(81, 19, 110, 32, 2.6f, white), all},
         {"point turned", false, SA, ISA, turned(70, 18, 90, 30, 2.5f, faint), all},
         {"fill", false, SA, ISA, [] { return Quad(3, 3, 140, 30, 0x80FF8040); }, all},
         {"additive fill", false, SA, ONE, [] { return Quad(-3, -2, 170, 50, 0x60408020); }, all},
@@ -103,67 +112,76 @@ TEST_F(D3DFixture, FastPathsMatchTheReferenceLoop)
                     {"A4R4G4B4 64x16", A4R4G4B4(), 64, 16},
                     {"R5G6B5 40x40", R5G6B5(), 40, 40},
                     {"A8R8G8B8 1x1", A8R8G8B8(), 1, 1},
-                    {"A8R8G8B8 2x3", A8R8G8B8(), 2, 3}};
+                    {"A8R8G8B8 2x3", A8R8G8B8(), 2, 3},
+                    {"A8R8G8B8 2048x8", A8R8G8B8(), 2048, 8},
+                    {"A4R4G4B4 8x2048", A4R4G4B4(), 8, 2048}};
 
-    for (const Target& tg : targets) {
-        MakeDevice(kW, kH, tg.format);
-        for (const Tex& tx : textures) {
-            IDirectDrawSurface* tex = MakeTexture(tx.w, tx.h, tx.format);
-            const std::vector<uint32_t> argb = GroupedTexels(tx.w, tx.h, 11);
-            if (tx.format.dwRGBBitCount == 32) {
-                Upload(tex, argb, tx.w);
-            } else {
-                std::vector<uint16_t> px(argb.size());
-                for (size_t i = 0; i < px.size(); i++)
-                    px[i] = (uint16_t)(argb[i] ^ argb[i] >> 16);
-                Upload(tex, px, tx.w);
-            }
-            for (const Case& c : cases) {
-                const bool textured = std::string(c.name).find("fill") == std::string::npos;
-                std::vector<uint8_t> results[2];
-                for (int ref = 0; ref < 2; ref++) {
-                    D3DStandInUseReferencePath(ref == 1);
-                    Rng bg{5};
-                    for (int y = 0; y < kH; y++)
-                        for (int x = 0; x < kW; x++)
-                            target->DebugSetPixel(x, y, bg.Next());
-                    D3DVIEWPORT7 vp = c.viewport;
-                    if (!vp.dwWidth)
-                        vp = D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
-                    ASSERT_EQ(D3D_OK, dev->SetViewport(&vp));
-                    if (c.src) {
-                        Blending(c.src, c.dst);
-                    } else {
-                        ASSERT_EQ(D3D_OK, dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE));
-                    }
-                    ASSERT_EQ(D3D_OK, dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE));
-                    Linear(c.linear);
-                    ASSERT_EQ(D3D_OK, dev->SetTexture(0, textured ? tex : nullptr));
-                    ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLESTRIP, c.vertices()));
-                    const uint8_t* p = target->DebugPixels();
-                    results[ref].assign(p, p + (size_t)target->DebugPitch() * kH);
+    for (const bool wideLanes : {true, false}) {
+        if (!wideLanes && !D3DStandInHasWideLanes())
+            continue;
+        D3DStandInUseWideLanes(wideLanes);
+        for (const Target& tg : targets) {
+            MakeDevice(kW, kH, tg.format);
+            for (const Tex& tx : textures) {
+                IDirectDrawSurface* tex = MakeTexture(tx.w, tx.h, tx.format);
+                const std::vector<uint32_t> argb = GroupedTexels(tx.w, tx.h, 11);
+                if (tx.format.dwRGBBitCount == 32) {
+                    Upload(tex, argb, tx.w);
+                } else {
+                    std::vector<uint16_t> px(argb.size());
+                    for (size_t i = 0; i < px.size(); i++)
+                        px[i] = (uint16_t)(argb[i] ^ argb[i] >> 16);
+                    Upload(tex, px, tx.w);
                 }
-                D3DStandInUseReferencePath(false);
-                if (results[0] == results[1])
-                    continue;
-                const int bpp = tg.format.dwRGBBitCount / 8;
-                for (int y = 0, shown = 0; y < kH && !shown; y++)
-                    for (int x = 0; x < kW && !shown; x++) {
-                        const size_t at = (size_t)y * target->DebugPitch() + (size_t)x * bpp;
-                        uint32_t a = 0, b = 0;
-                        std::memcpy(&a, &results[0][at], bpp);
-                        std::memcpy(&b, &results[1][at], bpp);
-                        if (a != b) {
-                            ADD_FAILURE() << tg.name << ", " << tx.name << ", " << c.name << ": pixel " << x << ","
-                                          << y << " " << std::hex << a << " vs reference " << b;
-                            shown = 1;
+                for (const Case& c : cases) {
+                    const bool textured = std::string(c.name).find("fill") == std::string::npos;
+                    std::vector<uint8_t> results[2];
+                    for (int ref = 0; ref < 2; ref++) {
+                        D3DStandInUseReferencePath(ref == 1);
+                        Rng bg{5};
+                        for (int y = 0; y < kH; y++)
+                            for (int x = 0; x < kW; x++)
+                                target->DebugSetPixel(x, y, bg.Next());
+                        D3DVIEWPORT7 vp = c.viewport;
+                        if (!vp.dwWidth)
+                            vp = D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
+                        ASSERT_EQ(D3D_OK, dev->SetViewport(&vp));
+                        if (c.src) {
+                            Blending(c.src, c.dst);
+                        } else {
+                            ASSERT_EQ(D3D_OK, dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE));
                         }
+                        ASSERT_EQ(D3D_OK, dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE));
+                        Linear(c.linear);
+                        ASSERT_EQ(D3D_OK, dev->SetTexture(0, textured ? tex : nullptr));
+                        ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLESTRIP, c.vertices()));
+                        const uint8_t* p = target->DebugPixels();
+                        results[ref].assign(p, p + (size_t)target->DebugPitch() * kH);
                     }
+                    D3DStandInUseReferencePath(false);
+                    if (results[0] == results[1])
+                        continue;
+                    const int bpp = tg.format.dwRGBBitCount / 8;
+                    for (int y = 0, shown = 0; y < kH && !shown; y++)
+                        for (int x = 0; x < kW && !shown; x++) {
+                            const size_t at = (size_t)y * target->DebugPitch() + (size_t)x * bpp;
+                            uint32_t a = 0, b = 0;
+                            std::memcpy(&a, &results[0][at], bpp);
+                            std::memcpy(&b, &results[1][at], bpp);
+                            if (a != b) {
+                                ADD_FAILURE() << (wideLanes ? "wide lanes, " : "SSE2 lanes, ") << tg.name << ", "
+                                              << tx.name << ", " << c.name << ": pixel " << x << "," << y << " "
+                                              << std::hex << a << " vs reference " << b;
+                                shown = 1;
+                            }
+                        }
+                }
+                ASSERT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
+                tex->Release();
             }
-            ASSERT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
-            tex->Release();
         }
     }
+    D3DStandInUseWideLanes(true);
 }
 
 // Opaque R5G6B5 textures at unit scale onto a 5-6-5 target copy their rows as

@@ -1,0 +1,253 @@
+// The Direct3D stand-in's eight-pixel loops (see d3d_spans_wide.h): the
+// four-pixel SSE2 arithmetic of d3d_spans.cpp on 256-bit registers, whose
+// 128-bit halves each work as one SSE2 register.
+#include "platform/d3d_spans_wide.h"
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
+namespace d3dsw {
+namespace wide {
+
+#if defined(__AVX2__)
+
+namespace {
+
+// Each of four pixels' weights over its four 16-bit channel lanes, from eight
+// 32-bit weights: pixels 0, 1 | 4, 5 in lo and 2, 3 | 6, 7 in hi.
+inline void Pairs(__m256i w8, __m256i* lo, __m256i* hi)
+{
+    const __m256i w16 = _mm256_packs_epi32(w8, w8);
+    const __m256i twice = _mm256_unpacklo_epi16(w16, w16);
+    *lo = _mm256_unpacklo_epi32(twice, twice);
+    *hi = _mm256_unpackhi_epi32(twice, twice);
+}
+
+// The texel pairs (left, right) of one row of pixels a, b | c, d.
+inline __m256i Rows(const uint32_t* a, const uint32_t* b, const uint32_t* c, const uint32_t* d)
+{
+    const __m128i ab = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+    const __m128i cd = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c)),
+                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(ab), cd, 1);
+}
+
+// Four pixels: (left (256 - fx) + right fx) >> 8 along the upper and lower
+// rows, then the same down the column with fy.
+inline __m256i Four(__m256i up, __m256i down, __m256i fx, __m256i fy)
+{
+    const __m256i zero = _mm256_setzero_si256(), c256 = _mm256_set1_epi16(256);
+    const __m256i ifx = _mm256_sub_epi16(c256, fx), ify = _mm256_sub_epi16(c256, fy);
+    const __m256i h0 = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(up, zero), ifx),
+                                                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(up, zero), fx)),
+                                         8);
+    const __m256i h1 = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(down, zero), ifx),
+                                                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(down, zero), fx)),
+                                         8);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(h0, ify), _mm256_mullo_epi16(h1, fy)), 8);
+}
+
+// x / 255 for any 16-bit x is (x * 0x8081) >> 23.
+inline __m256i Div255(__m256i x)
+{
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16((short)0x8081)), 7);
+}
+
+// (a * b + 127) / 255 per lane.
+inline __m256i Mul8(__m256i a, __m256i b)
+{
+    return Div255(_mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(127)));
+}
+
+// Two pixels per 128-bit half in 16-bit lanes: shaded by the flat colour and
+// blended onto d.
+template <int T, int B> inline __m256i Blend(__m256i s, __m256i d, __m256i diffuse)
+{
+    if (T == 1)
+        s = Mul8(s, diffuse);
+    if (B == 0)
+        return s;
+    if (B == 3)
+        return _mm256_add_epi16(d, s); // the pack saturates at 255
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    if (B == 2)
+        return _mm256_add_epi16(d, Mul8(s, a));
+    return Div255(_mm256_add_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a))),
+        _mm256_set1_epi16(127)));
+}
+
+template <int T, int B> int Run(uint32_t flat, uint8_t* dst, const uint32_t* src, int n)
+{
+    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32((int)0xFF000000u);
+    const __m256i diffuse = _mm256_unpacklo_epi8(_mm256_set1_epi32((int)flat), zero);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        uint8_t* out = dst + (long)i * 4;
+        if (B == 1 || B == 2) {
+            // Texels of alpha 0 leave the pixel alone; opaque white texels replace it.
+            const __m256i alpha = _mm256_and_si256(s, opaque);
+            if ((unsigned)_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == 0xFFFFFFFFu)
+                continue;
+            if (B == 1 && T == 0 && (unsigned)_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == 0xFFFFFFFFu) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), s);
+                continue;
+            }
+        }
+        const __m256i d = B == 0 ? zero : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+        const __m256i lo = Blend<T, B>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), diffuse);
+        const __m256i hi = Blend<T, B>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), diffuse);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
+// Eight 5-6-5 pixels widened to 0xFFRRGGBB, each channel's bits repeated.
+inline __m256i Widen565(const uint8_t* src)
+{
+    const __m256i v = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+    const __m256i c31 = _mm256_set1_epi32(31), c63 = _mm256_set1_epi32(63);
+    __m256i r = _mm256_and_si256(_mm256_srli_epi32(v, 11), c31);
+    __m256i g = _mm256_and_si256(_mm256_srli_epi32(v, 5), c63);
+    __m256i b = _mm256_and_si256(v, c31);
+    r = _mm256_slli_epi32(_mm256_or_si256(_mm256_slli_epi32(r, 3), _mm256_srli_epi32(r, 2)), 16);
+    g = _mm256_slli_epi32(_mm256_or_si256(_mm256_slli_epi32(g, 2), _mm256_srli_epi32(g, 4)), 8);
+    b = _mm256_or_si256(_mm256_slli_epi32(b, 3), _mm256_srli_epi32(b, 2));
+    return _mm256_or_si256(_mm256_or_si256(r, g), _mm256_or_si256(b, _mm256_set1_epi32((int)0xFF000000u)));
+}
+
+// Eight 32-bit pixels narrowed to 5-6-5 (the top bits of each channel).
+inline void Narrow565(__m256i p, uint8_t* dst)
+{
+    const __m256i w = _mm256_or_si256(
+        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(p, 8), _mm256_set1_epi32(0xF800)),
+                        _mm256_and_si256(_mm256_srli_epi32(p, 5), _mm256_set1_epi32(0x07E0))),
+        _mm256_and_si256(_mm256_srli_epi32(p, 3), _mm256_set1_epi32(0x001F)));
+    // Each half packs its four words twice; the first copy of each half is kept.
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(w, w), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(packed));
+}
+
+// The 32-bit form's arithmetic on eight widened 5-6-5 pixels, narrowed again.
+template <int T, int B> int Run565(uint32_t flat, uint8_t* dst, const uint32_t* src, int n)
+{
+    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32((int)0xFF000000u);
+    const __m256i diffuse = _mm256_unpacklo_epi8(_mm256_set1_epi32((int)flat), zero);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        uint8_t* out = dst + (long)i * 2;
+        if (B == 1 || B == 2 || (B == 0 && T == 0)) {
+            const __m256i alpha = _mm256_and_si256(s, opaque);
+            if (B != 0 && (unsigned)_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == 0xFFFFFFFFu)
+                continue;
+            if (T == 0 &&
+                (B == 0 || (B == 1 && (unsigned)_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == 0xFFFFFFFFu))) {
+                Narrow565(s, out);
+                continue;
+            }
+        }
+        const __m256i d = B == 0 ? zero : Widen565(out);
+        const __m256i lo = Blend<T, B>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), diffuse);
+        const __m256i hi = Blend<T, B>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), diffuse);
+        Narrow565(_mm256_packus_epi16(lo, hi), out);
+    }
+    return i;
+}
+
+template <int T, bool Narrow> int RunTint(int blend, uint32_t flat, uint8_t* dst, const uint32_t* src, int n)
+{
+    switch (blend) {
+    case 0:
+        return Narrow ? Run565<T, 0>(flat, dst, src, n) : Run<T, 0>(flat, dst, src, n);
+    case 1:
+        return Narrow ? Run565<T, 1>(flat, dst, src, n) : Run<T, 1>(flat, dst, src, n);
+    case 2:
+        return Narrow ? Run565<T, 2>(flat, dst, src, n) : Run<T, 2>(flat, dst, src, n);
+    case 3:
+        return Narrow ? Run565<T, 3>(flat, dst, src, n) : Run<T, 3>(flat, dst, src, n);
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool Available()
+{
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+
+void Bilinear(const uint32_t* texels, int stride, int32_t s, int32_t t, int32_t ds, int32_t dt, int n, uint32_t* out)
+{
+    const __m256i low8 = _mm256_set1_epi32(0xFF), width = _mm256_set1_epi32(stride);
+    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(s), _mm256_mullo_epi32(steps, _mm256_set1_epi32(ds)));
+    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(t), _mm256_mullo_epi32(steps, _mm256_set1_epi32(dt)));
+    // Eight steps may pass 2^31 where the positions they reach do not: wrapping arithmetic.
+    const __m256i ds8 = _mm256_set1_epi32((int)(8u * (uint32_t)ds)), dt8 = _mm256_set1_epi32((int)(8u * (uint32_t)dt));
+    for (int i = 0; i < n; i += 8) {
+        if (i + 8 > n) {
+            // The last few: the eight samples ending at the run's end, some of them again.
+            const int back = i + 8 - n;
+            sv = _mm256_sub_epi32(sv, _mm256_set1_epi32((int)((uint32_t)back * (uint32_t)ds)));
+            tv = _mm256_sub_epi32(tv, _mm256_set1_epi32((int)((uint32_t)back * (uint32_t)dt)));
+            i = n - 8;
+        }
+        const __m256i x = _mm256_srai_epi32(sv, 16), y = _mm256_srai_epi32(tv, 16);
+        alignas(32) int32_t at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(_mm256_madd_epi16(y, width), x));
+        __m256i fxA, fxB, fyA, fyB;
+        Pairs(_mm256_and_si256(_mm256_srli_epi32(sv, 8), low8), &fxA, &fxB);
+        Pairs(_mm256_and_si256(_mm256_srli_epi32(tv, 8), low8), &fyA, &fyB);
+        const uint32_t* p[8];
+        for (int k = 0; k < 8; k++)
+            p[k] = texels + at[k];
+        // Pixels 0, 1 | 4, 5 and 2, 3 | 6, 7, as the weights.
+        const __m256i a = Four(Rows(p[0], p[1], p[4], p[5]), Rows(p[0] + stride, p[1] + stride, p[4] + stride, p[5] + stride),
+                               fxA, fyA);
+        const __m256i b = Four(Rows(p[2], p[3], p[6], p[7]), Rows(p[2] + stride, p[3] + stride, p[6] + stride, p[7] + stride),
+                               fxB, fyB);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(a, b));
+        sv = _mm256_add_epi32(sv, ds8);
+        tv = _mm256_add_epi32(tv, dt8);
+    }
+}
+
+int ShadeBlend8888(int tint, int blend, uint32_t flat, uint8_t* dst, const uint32_t* src, int n)
+{
+    return tint == 0 ? RunTint<0, false>(blend, flat, dst, src, n) : RunTint<1, false>(blend, flat, dst, src, n);
+}
+
+int ShadeBlend565(int tint, int blend, uint32_t flat, uint8_t* dst, const uint32_t* src, int n)
+{
+    return tint == 0 ? RunTint<0, true>(blend, flat, dst, src, n) : RunTint<1, true>(blend, flat, dst, src, n);
+}
+
+#else
+
+bool Available()
+{
+    return false;
+}
+
+void Bilinear(const uint32_t*, int, int32_t, int32_t, int32_t, int32_t, int, uint32_t*) {}
+
+int ShadeBlend8888(int, int, uint32_t, uint8_t*, const uint32_t*, int)
+{
+    return 0;
+}
+
+int ShadeBlend565(int, int, uint32_t, uint8_t*, const uint32_t*, int)
+{
+    return 0;
+}
+
+#endif
+
+} // namespace wide
+} // namespace d3dsw

@@ -1,0 +1,29 @@
+// The Direct3D stand-in's eight-pixel loops for processors with AVX2
+// (platform/d3d_spans_avx2.cpp, the only file built for AVX2). d3d_spans.cpp
+// calls them only after asking WideLanesAvailable; each gives exactly the
+// pixels of its four-pixel SSE2 counterpart there. Plain types only: nothing
+// inline is shared with the other files, so no AVX2 code can reach them.
+#pragma once
+
+#include <cstdint>
+
+namespace d3dsw {
+namespace wide {
+
+// True when the processor has AVX2 and the wide loops were built.
+bool Available();
+
+// n >= 8 bilinear samples whose four texels all lie in texels (rows of stride
+// texels), from positions s, t (16 fractional bits, relative to the first texel
+// a sample may start at, so never negative) stepping by ds, dt; into out.
+void Bilinear(const uint32_t* texels, int stride, int32_t s, int32_t t, int32_t ds, int32_t dt, int n, uint32_t* out);
+
+// Shades (tint 0 white, 1 flat colour) and blends (0 replace, 1 normal, 2 add,
+// 3 add one) the texels src onto the 32-bit pixels dst, eight at a time; returns
+// how many it did (n rounded down to eight).
+int ShadeBlend8888(int tint, int blend, uint32_t flat, uint8_t* dst, const uint32_t* src, int n);
+// The same onto 5-6-5 pixels, widened to 32 bits, blended there and narrowed.
+int ShadeBlend565(int tint, int blend, uint32_t flat, uint8_t* dst, const uint32_t* src, int n);
+
+} // namespace wide
+} // namespace d3dsw
