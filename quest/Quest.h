@@ -9,7 +9,9 @@
 // saves (QuestMessages.cpp), conditions and error boxes (QuestConditions.cpp),
 // the lifecycle (QuestLifecycle.cpp), the inventory layout
 // (QuestInventory.cpp), sounds (QuestSounds.cpp and AmbientValues.cpp),
-// statements (QuestExecute.cpp) and input (QuestInput.cpp). The script machinery lives in
+// statements (QuestExecute.cpp), input (QuestInput.cpp), the frame update
+// (QuestFrame.cpp) and its developer dumps (QuestDumps.cpp). The script
+// machinery lives in
 // script/ (files and the preprocessor, the runner, statement words and their
 // arguments) and the command words in commands/, one file per family.
 #pragma once
@@ -24,6 +26,7 @@
 #include "game/QuestString.h"
 #include "graphics/Color.h"
 #include "graphics/Point.h"
+#include "graphics/Rect.h"
 #include "quest/QuestRecords.h"
 #include "widgets/Widget.h"
 
@@ -110,7 +113,8 @@ public:
     c_MgLogicBase* mMgLogic = nullptr;
     float mFrameTime = 0.0f;
     float mClock = 0.0f; // ticks while the quest logic ran; shown in the error captions
-    // Hints: the running hint timer, and the time a hint shows and its stop delay.
+    // Hints: the running hint timer (the hint is drawn while it is positive),
+    // and the time a hint shows and its stop delay.
     double mHintCountdown = 0.0;
     double mHintTime = 1000.0;
     double mHintStopDelay = 1000.0;
@@ -118,6 +122,49 @@ public:
     int mHintLastChosen = -1;
     // The held object's index as it stood at the end of the last mouse press.
     int mHeldAtPress = -1;
+
+
+    // Frame state. The shell's countdown fields of QuestBase are the quest's:
+    // mSwitchInCountdown is the switch-out that "switch" starts (its end sets
+    // the page's "entered" flag), mSwitchOutCountdown the fade-in of the quest
+    // that became current.
+    bool mModalMessage = false;   // a script box is open: no frame runs meanwhile
+    double mPauseCountdown = 0.0; // the runner waits while it or the end countdown runs
+    Rect mLockZone = Rect(kLockZoneOff, 0, 0, 0);
+    double mCursorAngle = 0.0;    // its whole part picks the animated cursor's cel
+    bool mAnimatedCursor = false; // the quest draws the animated cursor itself
+    int mWantedCursor = -1;
+    int mAppliedCursor = -1;
+    bool mHideTopCursor = false;  // no cursor over the top strip
+    double mForbidClicking = 0.0; // clicks are ignored while it runs
+    int mClickSuppression = 0;    // click sounds still to swallow (one per closed box)
+    bool mClickSound = true;      // input asks for the click sound
+    bool mHintAreaHover = true;   // hovering the hint area counts
+    bool mButtonWentDown[3] = {};
+    bool mLabelSide = true;       // the hover label on the right of the pointer
+    bool mScreenshot = false;     // drawing into a picture instead of the screen
+    // Hover label and hint choice.
+    std::string mHoverLabel;
+    double mLabelReveal = 0.0;    // the typewriter reveal of the hover label
+    double mLabelFade = 0.0;      // its fade-out
+    int mHintMember = -1;         // the member of the hint set being hinted
+    int mHintLastMember = -1;
+    int mHoverInventory = -1;
+    int mHoverSlot = -2;
+    int mHoverSlotLeft = -2;
+    int mHoverSlotRight = -2;
+    // Timed hints.
+    QuestObject* mBulletsGroup = nullptr;
+    QuestObject* mSearchTarget = nullptr;
+    QuestObject* mSearchPointer = nullptr;
+    double mBulletsCountdown = 0.0;
+    double mSearchCountdown = 0.0;
+    QuestString* mTutorialString = nullptr; // the tip text shown now
+    // Messages posted from now on are seen by a later run: the frame's end
+    // removes only those numbered below the mark (QuestMessages.cpp).
+    unsigned mMessageSerials[kQuestMessageCapacity] = {};
+    unsigned mNextMessageSerial = 0;
+    unsigned mSeenMessageMark = 0;
 
     Quest(GameApp* app, int questIndex);
     ~Quest() override;
@@ -158,6 +205,10 @@ public:
     // Messages, notes and saves.
     void AddMessage(const std::string& message) override;
     void RemoveMessage(const std::string& message);
+    // Removes every message the test picks, keeping the others in order.
+    template <class Test> void RemoveMessagesIf(Test test);
+    // Empties the message table (switch_back, restart, the end of a switch).
+    void ClearMessages();
     void AddNote(const std::string& note) override;
     void RemoveNote(const std::string& note);
     void RemoveSave(const std::string& save);
@@ -201,11 +252,33 @@ public:
     // that names nothing); never null.
     QuestObject* FindObjRecord(const std::string& word);
 
-    // Lifecycle.
+    // Lifecycle (QuestLifecycle.cpp).
     void Reset() override;
     bool LoadQuest(QuestBase* previous, const std::string& folder) override;
     void ResetPending() override;
     void Unload() override;
+    // The object's particle system follows it and advances.
+    void UpdateObjectParticles(int slot, float step);
+
+    // The frame update (QuestFrame.cpp) and its developer dumps (QuestDumps.cpp).
+    void UpdateF(float step) override;
+    void ClearHoverLabel();
+    // "Brief for": the hint matrix, notes and saves.
+    std::string BriefText();
+    // The dumps of the keys held now (debug mode, window active).
+    void ShowDeveloperDumps();
+    // A modal developer box; the quest's own frames wait while it is open.
+    void ShowDeveloperBox(const std::string& caption, const std::string& text);
+
+    // Frame steps of the other parts of the engine, in the order the frame runs them.
+    void UpdateTimedHints(float step);
+    void UpdateHover(int x, int y);
+    void UpdateInventorySlide(QuestObject& object);
+    // Motion: the object's animation step, ending with its pick flight.
+    void AnimateObject(QuestObject& object);
+    void UpdatePickFlight(float step, QuestObject& object);
+    void ApplyParentTransform(QuestObject& object);
+    void PickObjectPopup();
 
     // Statements, sounds and input.
     bool Execute(const std::string& statement) override;
@@ -243,6 +316,11 @@ public:
     void ReleaseObjectParticles();
 
 private:
+    // The delayed statements whose time has come, in queue order.
+    void RunDueStatements(float step);
+    // The switch the request asks for, once the cover is in; false after a
+    // fatal error, which ends the frame.
+    bool PerformSwitch();
     // The preprocessor's steps (script/ScriptFiles.cpp).
     void PreprocessText(Buffer& source, const std::string& shownName, std::string& target);
     void IncludeFile(const std::string& line, int lineNumber, const std::string& includer, std::string& target);
@@ -257,5 +335,22 @@ private:
     QuestBitmap* AddBitmap(const std::string& fullName, bool fullAlphaTexture);
     void LogCommandCounts();
 };
+
+template <class Test> void Quest::RemoveMessagesIf(Test test)
+{
+    int kept = 0;
+    for (int i = 0; i < mMessageCount; i++) {
+        if (test(mMessages[i], mMessageSerials[i]))
+            continue;
+        if (kept != i) {
+            mMessages[kept].swap(mMessages[i]);
+            mMessageSerials[kept] = mMessageSerials[i];
+        }
+        kept++;
+    }
+    for (int i = kept; i < mMessageCount; i++)
+        mMessages[i].clear();
+    mMessageCount = kept;
+}
 
 } // namespace Lumo

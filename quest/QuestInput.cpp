@@ -5,7 +5,10 @@ namespace Lumo {
 
 bool Quest::HeldObjectAllowsHud()
 {
-    return true;
+    if (mHeldObject < 0 || mHeldObject >= kQuestObjectCapacity)
+        return false;
+    const QuestObject& held = mObjects[mHeldObject];
+    return (held.mMultiUse && held.mUseValue == -1) || held.mStaysOnCursor;
 }
 
 } // namespace Lumo

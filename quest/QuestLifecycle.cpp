@@ -1,28 +1,113 @@
-// Taking the quest through a scene: reset, load, unload.
+// Taking the quest through a scene: reset, load, unload; and the particle
+// systems that follow their objects.
 #include "quest/Quest.h"
 
 #include "audio/MusicInterface.h"
+#include "audio/SoundManager.h"
 #include "game/GameApp.h"
 #include "game/book/Page.h"
+#include "game/panel/MainPanel.h"
+#include "quest/MgLogicBase.h"
 #include "quest/expr/KeLoEvaluator.h"
+#include "quest/particles/ParticleSystem.h"
+
+#include <algorithm>
 
 namespace Lumo {
 
 void Quest::Reset()
 {
-    mEvaluator->Reset(this);
-    // Sounds: the table emptied (what Unload left has no voice and no id) and
-    // the quest's song let go.
+    GameApp* app = mApp;
+    mModalMessage = false;
+    mClickSuppression = 0;
+    app->mInventoryCount = 0;
+    mPrevQuest = nullptr;
+    mHoverObject = 0;
+    mLabelSide = true;
+    mIdle = false;
+    mHeldObject = -1;
+    mPressedObject = -1;
+
+    mReady = 0;
+
+    ClearMessages();
+    for (int i = 0; i < std::clamp(mNoteCount, 0, kQuestNoteCapacity); i++)
+        mNotes[i].clear();
+    mNoteCount = 0;
+    // One string: "NULL_STR" in slot 0, as a new quest has it.
+    for (int i = 0; i < mStringCount && i < kQuestStringCapacity; i++)
+        mStrings[i] = QuestString();
+    mStringCount = 0;
+    mStringNames.clear();
+    MakeString("NULL_STR", "NULL_STR");
+    for (int i = 0; i < mTimerCount && i < kQuestTimerCapacity; i++)
+        mTimers[i] = QuestTimer();
+    mTimerCount = 0;
+    // The table emptied (what Unload left has no voice and no id).
     ReleaseAllSounds();
     mSoundsFading = false;
     mSoundsPaused = false;
-    mClickRequest = false;
+
     if (mSongId != -1) {
-        if (mApp->mMusicInterface)
-            mApp->mMusicInterface->UnloadMusic(mSongId);
+        if (app->mMusicInterface)
+            app->mMusicInterface->UnloadMusic(mSongId);
         mSongId = -1;
         mMusicFile.clear();
     }
+
+    mItObject = -1;
+    mItString = -1;
+    mInventoryShown = true;
+    mMainBoardMade = false;
+    mHintAreaHover = true;
+    app->ClearSkipMode();
+    mClickSound = true;
+    mScreenshot = false;
+    mClickRequest = false;
+
+    delete mMgLogic;
+    mMgLogic = nullptr;
+
+    mTextColor = Color(0, 0, 0, 255);
+    mTextJustify = -1;
+    for (int i = 0; i < mReferenceCount && i < kQuestReferenceCapacity; i++)
+        mReferences[i] = QuestReference();
+    mReferenceCount = 0;
+
+    for (int i = 0; i < kInventorySlotCount; i++)
+        mInventorySlots[i] = app->mInvSlots[i];
+    Point mouse = app->GetMousePos();
+    mMouseX = mouse.x;
+    mMouseY = mouse.y;
+
+    ResetPending();
+
+    mEndCountdown = 0.0;
+    mPauseCountdown = 0.0;
+    mLockCountdown = 0.0;
+    mHideTopCursor = false;
+    mSwitchInCountdown = 0.0;
+    mFirstDraw = true;
+    mSwitchOutCountdown = 0.0;
+    mAnimatedCursor = false;
+    mCursorLetter = ' ';
+    mBulletsCountdown = float(app->mConfig.Time_hints_bullets_time);
+    mSearchCountdown = float(app->mConfig.Time_hints_ispy_time);
+    mWantedCursor = -1;
+    mAppliedCursor = -1;
+    mSearchTarget = nullptr;
+    mClock = 0.0f;
+    mBulletsGroup = nullptr;
+    mLockZone = Rect(kLockZoneOff, 0, 0, 0);
+    mTutorialString = nullptr;
+    mTutorialAnchor = nullptr;
+
+    mEvaluator->Reset(this);
+    mDelayed.clear();
+    mHintMatrix.clear();
+    mForbidClicking = 0.0;
+    mSearchPointer = nullptr;
+    mForContinue = false;
 }
 
 bool Quest::LoadQuest(QuestBase* previous, const std::string& folder)
@@ -75,12 +160,73 @@ bool Quest::LoadQuest(QuestBase* previous, const std::string& folder)
     return found;
 }
 
-void Quest::ResetPending() {}
+void Quest::ResetPending()
+{
+    mHintCountdown = -1.0;
+    mLabelFade = 0.0;
+    mHintAvailability = -1;
+    mHintMember = -1;
+    mHintLastMember = -1;
+    mHoverObject = -1;
+    mLabelReveal = mApp->mConfig.HIN;
+    mHoverLabel.clear();
+    mHoverInventory = -1;
+    mHoverSlot = -2;
+    mHoverSlotLeft = -2;
+    mHoverSlotRight = -2;
+}
 
 void Quest::Unload()
 {
+    GameApp* app = mApp;
+    app->SetCursor(CURSOR_HAND);
+    if (mMainBoardMade && app->mMainPanel)
+        app->mMainPanel->ResetAnimations();
+    delete mMgLogic;
+    mMgLogic = nullptr;
     StopAllSounds(false);
     ReleaseAllSounds();
+    for (int i = 1; i < mStringCount && i < kQuestStringCapacity; i++) {
+        QuestString& string = mStrings[i];
+        if (string.mSoundId != -1) {
+            if (app->mSoundManager)
+                app->mSoundManager->ReleaseSound(string.mSoundId);
+            string.mSoundId = -1;
+        }
+    }
+    ReleaseBitmaps();
+    ReleaseObjectParticles();
+    // The bitmap table owned every picture; no record keeps a pointer to a freed one.
+    for (QuestObject& object : mObjects) {
+        object.mImage = nullptr;
+        object.mBitmap = nullptr;
+        object.mPathX.clear();
+        object.mPathY.clear();
+        object.mPathTimes.clear();
+        object.mPathPointsX.clear();
+        object.mPathPointsY.clear();
+        object.mPathSegments.clear();
+    }
+    mDelayed.clear();
+}
+
+void Quest::UpdateObjectParticles(int slot, float step)
+{
+    if (slot < 0 || slot >= kQuestObjectCapacity)
+        return;
+    QuestObject& object = mObjects[slot];
+    ::ParticleSystem* system = object.mParticles;
+    if (!system)
+        return;
+    system->SetPosition(float(object.mPsOffsetX + object.mEffX), float(object.mPsOffsetY + object.mEffY));
+    system->Update(step);
+    if (object.mPsTimeLeft != -1.0) {
+        object.mPsTimeLeft -= step;
+        if (object.mPsTimeLeft <= 0.0) {
+            system->SetEmitting(false);
+            object.mPsTimeLeft = -1.0;
+        }
+    }
 }
 
 } // namespace Lumo

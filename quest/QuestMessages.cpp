@@ -30,12 +30,20 @@ void Quest::AddMessage(const std::string& message)
         ScriptError("Warning! Max number of messages reached.");
         return;
     }
+    mMessageSerials[mMessageCount] = mNextMessageSerial++;
     mMessages[mMessageCount++] = message;
 }
 
 void Quest::RemoveMessage(const std::string& message)
 {
-    mMessageCount = RemoveAll(mMessages, mMessageCount, message);
+    RemoveMessagesIf([&](const std::string& entry, unsigned) { return entry == message; });
+}
+
+void Quest::ClearMessages()
+{
+    for (int i = 0; i < mMessageCount; i++)
+        mMessages[i].clear();
+    mMessageCount = 0;
 }
 
 void Quest::AddNote(const std::string& note)

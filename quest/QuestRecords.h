@@ -27,6 +27,8 @@ constexpr int kQuestCommandSlots = 1024;
 constexpr int kInventorySlotCount = 32;
 constexpr int kPlaceholderSlot = 1023;
 constexpr int kPlaceholderReference = 99;
+// The lock zone's x when there is none.
+constexpr int kLockZoneOff = -10000;
 
 // One (min, max) range of an ambient-sound value list.
 typedef std::pair<float, float> SoundRange;

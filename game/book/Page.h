@@ -105,6 +105,12 @@ public:
     bool mDeferredEscape = false;
     bool mCursorCheckPending = true;
     bool mStartFirstPage = false;
+    // How the running scene ended: happy or bad, the_end; completed when the
+    // book's last page ended.
+    bool mEnded = false;
+    bool mBadEnd = false;
+    bool mCompleted = false;
+    bool mSecondHold = false;  // the scene holds for one update; the page's update clears it
 
     explicit Page(GameApp* app);
     ~Page() override;

@@ -149,7 +149,7 @@ bool ForgetAll(Quest& q, int count)
     GameApp& app = *q.mApp;
     app.mSaveCount = RemovePatternNames(app.mSaves, std::clamp(app.mSaveCount, 0, kSaveCapacity), pattern);
     q.mNoteCount = RemovePatternNames(q.mNotes, std::clamp(q.mNoteCount, 0, kQuestNoteCapacity), pattern);
-    q.mMessageCount = RemovePatternNames(q.mMessages, q.mMessageCount, pattern);
+    q.RemoveMessagesIf([&](const std::string& message, unsigned) { return PatternNames(pattern, message); });
     return true;
 }
 

@@ -40,7 +40,21 @@ public:
 
 class QuestTestApp : public Lumo::GameApp {
 public:
+    std::vector<int> mSamples;       // every sound played through PlaySample, in order
+    std::vector<std::string> mUrls; // every address given to OpenURL, in order
+
     Lumo::QuestBase* CreateQuest(int index) override { return new ObservedQuest(this, index); }
+    using Lumo::GameApp::PlaySample;
+    void PlaySample(int soundId) override
+    {
+        mSamples.push_back(soundId);
+        GameApp::PlaySample(soundId);
+    }
+    bool OpenURL(const std::string& url, bool) override
+    {
+        mUrls.push_back(url);
+        return true;
+    }
     // Stays in the working folder the test chose.
     bool HandleChangeDir(const char*) override { return true; }
 };

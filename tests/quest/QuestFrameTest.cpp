@@ -1,0 +1,331 @@
+// One frame of a scene, step by step: the countdowns, the holds and early
+// exits that keep the messages, timers and delayed statements, the runner
+// under a pause, the switch with its cover and its fatal texts, the strings'
+// fades and moves, "scene_is_ready" once, the click sound and the developer
+// dumps.
+#include "QuestFixture.h"
+
+#include "game/ResourceIds.h"
+#include "game/book/Cover.h"
+#include "game/book/Page.h"
+#include "game/scenes/UCD.h"
+#include "widgets/WidgetManager.h"
+
+#include <algorithm>
+
+using namespace Lumo;
+using namespace QuestTest;
+
+namespace {
+
+class QuestFrameTest : public QuestFixture {
+protected:
+    void SetUp() override
+    {
+        QuestFixture::SetUp();
+        GameConfig& config = mApp->mConfig;
+        config.SW_IN_P = 10;
+        config.SW_IN_F = 40;
+        config.SW_OUT_P = 10;
+        config.SW_OUT_F = 40;
+    }
+
+    // Loads the scene with the main script given and steps past its first
+    // two frames (the first posts "scene_is_ready", the second's run sees
+    // it); forgets what was posted.
+    void Start(const std::string& game, const std::string& init = "")
+    {
+        ASSERT_TRUE(LoadScripts({{"init.scr", init}, {"game.scr", game}}));
+        Step(2);
+        TakePosted();
+    }
+
+    int Count(const std::vector<std::string>& posted, const std::string& message)
+    {
+        return int(std::count(posted.begin(), posted.end(), message));
+    }
+
+    std::vector<std::string> Messages()
+    {
+        return std::vector<std::string>(mQuest->mMessages, mQuest->mMessages + mQuest->mMessageCount);
+    }
+
+    void SetTimer(const std::string& name, double value)
+    {
+        mQuest->mTimers[mQuest->mTimerCount].mName = name;
+        mQuest->mTimers[mQuest->mTimerCount++].mValue = value;
+    }
+};
+
+TEST_F(QuestFrameTest, ATimerPostsItsTimeOutOnceAndStaysInTheTable)
+{
+    Start("");
+    SetTimer("egg", 1.0);
+    Step();
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{"egg_time_out"});
+    Step(3);
+    EXPECT_TRUE(TakePosted().empty());
+    EXPECT_EQ(mQuest->mTimerCount, 1);
+    EXPECT_LE(mQuest->mTimers[0].mValue, 0.0);
+}
+
+TEST_F(QuestFrameTest, APauseHoldsOnlyTheRunner)
+{
+    Start("[post ran]\n");
+    mQuest->mPauseCountdown = 2.0;
+    SetTimer("t", 1.0);
+    DelayedStatement later;
+    later.mDueTime = 1.0;
+    later.mStatement = "post delayed_ran";
+    mQuest->mDelayed.push_back(later);
+
+    Step();
+    std::vector<std::string> posted = TakePosted();
+    EXPECT_EQ(Count(posted, "ran"), 0);
+    EXPECT_EQ(Count(posted, "t_time_out"), 1);
+    EXPECT_EQ(Count(posted, "delayed_ran"), 1);
+    EXPECT_FLOAT_EQ(mQuest->mClock, 3.0f);
+    // What was posted meanwhile does not pile up.
+    EXPECT_TRUE(Messages().empty());
+    Step();
+    EXPECT_EQ(Count(TakePosted(), "ran"), 1);
+}
+
+// Queued by the runner in frame N (after the delayed statements' scan) with
+// delay 3, it runs in frame N + 3.
+TEST_F(QuestFrameTest, ADelayOfThreeRunsThreeFramesLater)
+{
+    Start("");
+    DelayedStatement later;
+    later.mDueTime = 3.0;
+    later.mStatement = "post late";
+    later.mLine = "7";
+    later.mFile = "game.scr";
+    mQuest->mDelayed.push_back(later);
+    Step(2);
+    EXPECT_TRUE(TakePosted().empty());
+    Step();
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{"late"});
+    EXPECT_TRUE(mQuest->mDelayed.empty());
+    EXPECT_EQ(mQuest->mCurFile, "game.scr");
+}
+
+TEST_F(QuestFrameTest, FramesThatEndEarlyKeepTheMessagesForTheFirstFrameThatRuns)
+{
+    Start("[if knock]\n[post heard]\n[endif]\n");
+    mQuest->SetVisible(false);
+    mQuest->AddMessage("knock");
+    mQuest->mEndCountdown = 5.0;
+    Step(2);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"knock"});
+    // An invisible quest's end countdown is always 0.
+    EXPECT_EQ(mQuest->mEndCountdown, 0.0);
+
+    mQuest->SetVisible(true);
+    mQuest->mModalMessage = true;
+    Step();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"knock"});
+    mQuest->mModalMessage = false;
+    mApp->mActive = false;
+    Step();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"knock"});
+    mApp->mActive = true;
+
+    TakePosted();
+    Step();
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{"heard"});
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(QuestFrameTest, SceneIsReadyIsPostedOnceTheTurnIsOverAndSeenByOneRun)
+{
+    Page* page = new Page(mApp);
+    mApp->mPage = page;
+    page->mSelectedItem = 10;
+    page->mItemProgress[10] = 0.5f;
+    ASSERT_TRUE(LoadScripts({{"init.scr", ""}, {"game.scr", "[if scene_is_ready]\n[post seen]\n[endif]\n"}}));
+    Step(2);
+    EXPECT_TRUE(TakePosted().empty());
+
+    page->mItemProgress[10] = 1.0f;
+    page->mFadeBlur = 0.2f;
+    Step();
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{"scene_is_ready"});
+    EXPECT_EQ(page->mFadeBlur, 1.0f);
+    EXPECT_EQ(page->mFadeBlurDir, -1);
+    EXPECT_EQ(page->mFadeCLDir, -1);
+    EXPECT_EQ(mQuest->mReady, 1);
+    // The loaded quest's cursor letter is 'l': the loupe, applied next frame.
+    EXPECT_EQ(mQuest->mWantedCursor, 0);
+    Step(3);
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{"seen"});
+}
+
+TEST_F(QuestFrameTest, ARestartReloadsTheFolderAndTheQuestFadesInFromTheCover)
+{
+    Cover* cover = new Cover(mApp);
+    cover->SetVisible(false);
+    mApp->mCover = cover;
+    Start("", "[post loaded]\n[note kept_until_reset]\n");
+    mQuest->mSwitchRequest = "RESTART";
+    mQuest->mSwitchInCountdown = 50.0;
+    mQuest->AddNote("from_before");
+    // The cover waits SW_IN_P, then fades in over SW_IN_F.
+    Step(11);
+    EXPECT_FALSE(cover->mVisible);
+    Step();
+    EXPECT_TRUE(cover->mVisible);
+    EXPECT_FLOAT_EQ(cover->mAlpha, 255.0f - 39.0f * 255.0f / 40.0f);
+    Step(37);
+    EXPECT_TRUE(TakePosted().empty());
+    Step();
+    EXPECT_EQ(Count(TakePosted(), "loaded"), 1);
+    EXPECT_EQ(mQuest->mSwitchInCountdown, 0.0);
+    EXPECT_EQ(mQuest->mSwitchOutCountdown, 50.0);
+    EXPECT_TRUE(mQuest->mVisible);
+    EXPECT_FALSE(mQuest->CheckCondition("from_before"));
+    Step();
+    EXPECT_FLOAT_EQ(cover->mAlpha, 255.0f);
+    Step(49);
+    EXPECT_FALSE(cover->mVisible);
+    EXPECT_EQ(mQuest->mSwitchOutCountdown, 0.0);
+}
+
+TEST_F(QuestFrameTest, ASwitchThatCannotHappenEndsTheFrameWithItsFatalText)
+{
+    struct Case {
+        std::string request;
+        std::string text;
+    } cases[] = {
+        {"SWITCH_BACK", "Page quest can't call 'switch_back'"},
+        {"quests/nowhere/", "Quest was not loaded. Check paths"},
+    };
+    for (const Case& c : cases) {
+        Start("[post ran]\n");
+        mQuest->mSwitchRequest = c.request;
+        mQuest->mSwitchInCountdown = 1.0;
+        mQuest->AddMessage("pending");
+        Answer({IDCANCEL}); // keeps the test's game running
+        Step();
+        std::vector<std::string> boxes = TakeBoxTexts();
+        ASSERT_FALSE(boxes.empty()) << c.request;
+        EXPECT_EQ(boxes.back(), c.text + "\n\nSorry, you can't continue with this error") << c.request;
+        EXPECT_EQ(Count(TakePosted(), "ran"), 0) << c.request;
+        EXPECT_TRUE(Messages().empty()) << c.request;
+        mApp->mQuest = mQuest;
+        mApp->mQuestIndex = 0;
+    }
+}
+
+TEST_F(QuestFrameTest, StringsFadeAndMoveToTheirTargets)
+{
+    Start("");
+    mQuest->MakeString("$s", "text");
+    QuestString& s = mQuest->mStrings[mQuest->FindStringSilent("$s")];
+    s.mFadeStep = 0.3;
+    s.mSpeedX = 4.0;
+    s.mMoveToX = 10;
+    s.mSpeedY = -2.5;
+    s.mMoveToY = -4;
+    Step(3);
+    EXPECT_DOUBLE_EQ(s.mOpacity, 0.9);
+    EXPECT_EQ(s.mX, 10);
+    EXPECT_EQ(s.mSpeedX, 0.0);
+    EXPECT_EQ(s.mY, -4);
+    Step();
+    EXPECT_DOUBLE_EQ(s.mOpacity, 1.0);
+    EXPECT_EQ(s.mFadeStep, 0.0);
+    s.mFadeStep = -0.6;
+    Step(2);
+    EXPECT_DOUBLE_EQ(s.mOpacity, 0.0);
+    EXPECT_EQ(s.mFadeStep, 0.0);
+}
+
+TEST_F(QuestFrameTest, TheClickAfterAClosedBoxIsSwallowedOnce)
+{
+    Start("");
+    mQuest->mClickSuppression = 1;
+    mQuest->mClickRequest = true;
+    Step();
+    EXPECT_TRUE(mApp->mSamples.empty());
+    mQuest->mClickRequest = true;
+    Step();
+    EXPECT_EQ(mApp->mSamples, std::vector<int>{SOUND_CLICK_DUMMY});
+    EXPECT_FALSE(mQuest->mClickRequest);
+}
+
+TEST_F(QuestFrameTest, TheLockCountdownPostsUnlockedAndAPlayingSceneHoldsTheQuest)
+{
+    Start("[post ran]\n");
+    mQuest->mLockCountdown = 1.5;
+    Step();
+    EXPECT_EQ(Count(TakePosted(), "unlocked"), 0);
+    Step();
+    std::vector<std::string> posted = TakePosted();
+    EXPECT_EQ(Count(posted, "unlocked"), 1);
+    EXPECT_EQ(Count(posted, "ran"), 1);
+
+    UCD* ucd = new UCD(mApp);
+    mApp->mUCD = ucd;
+    ucd->mState = "Playtime";
+    Step();
+    EXPECT_EQ(Count(TakePosted(), "ran"), 1);
+    ucd->mState = "Talking";
+    mQuest->mHoverObject = 2;
+    Step();
+    EXPECT_EQ(mQuest->mHoverObject, -1);
+    EXPECT_EQ(Count(TakePosted(), "ran"), 1);
+    ucd->mPauseQuest = true;
+    mQuest->AddMessage("waiting");
+    Step();
+    EXPECT_EQ(Count(TakePosted(), "ran"), 0);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"waiting"});
+}
+
+TEST_F(QuestFrameTest, DumpsShowTheTablesOfTheKeysHeldInDebugMode)
+{
+    Start("");
+    mApp->mDebugMode = true;
+    mQuest->AddNote("b_note");
+    mQuest->AddNote("a_note");
+    mApp->mSaves[0] = "s1";
+    mApp->mSaveCount = 1;
+    mApp->mCounters[1].mName = "c";
+    mApp->mCounters[1].mValue = 7;
+    mApp->mCounterCount = 2;
+    SetTimer("t", 3.5);
+    bool* keys = mApp->mWidgetManager->mKeyDown;
+
+    keys[VK_F9] = true;
+    Step();
+    keys[VK_CONTROL] = true;
+    Step();
+    keys[VK_F9] = keys[VK_CONTROL] = false;
+    keys[VK_F7] = true;
+    Step();
+    keys[VK_F7] = false;
+    keys[VK_F4] = true;
+    Step();
+    keys[VK_F4] = false;
+    ASSERT_EQ(mBoxes.size(), 4u);
+    EXPECT_EQ(mBoxes[0].caption, "Notes:");
+    EXPECT_EQ(mBoxes[0].text, "  - b_note\r\n  - a_note\r\n");
+    EXPECT_EQ(mBoxes[1].caption, "Saves:");
+    EXPECT_EQ(mBoxes[1].text, "  - s1\r\n");
+    EXPECT_EQ(mBoxes[2].caption, "Counters, Timers, Locks:");
+    EXPECT_EQ(mBoxes[2].text, "--------------------------\nCounters:\n--------------------------\n  -  val: 0\n"
+                              "  - c val: 7\n--------------------------\nTimers:\n--------------------------\n"
+                              "  - t val: 0.50\n--------------------------\nLocks:\n--------------------------\n"
+                              "  - lock countdown: 0.00\n  - lock to zone: off");
+    EXPECT_EQ(mBoxes[3].caption, "Brief for " + mQuest->mScriptPath);
+    EXPECT_EQ(mBoxes[3].text, "Hint matrix is empty\n\nNotes:  \ta_note\tb_note\n\nSaves:  \ts1");
+
+    // Away from the window, nothing is shown.
+    mBoxes.clear();
+    mApp->mActive = false;
+    keys[VK_F9] = true;
+    Step();
+    EXPECT_TRUE(mBoxes.empty());
+}
+
+} // namespace
