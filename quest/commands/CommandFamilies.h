@@ -18,5 +18,9 @@ CommandFamily CreationCommands();
 CommandFamily InventoryCommands();
 // Placing and moving objects and strings (PlacementCommands.cpp).
 CommandFamily PlacementCommands();
+// Book pages, quest switches, endings, links, scenes (GameFlowCommands.cpp).
+CommandFamily GameFlowCommands();
+// On-screen strings, display names and references (StringCommands.cpp).
+CommandFamily StringCommands();
 
 } // namespace Lumo

@@ -19,6 +19,8 @@ CommandFamily (*const kFamilies[])() = {
     CreationCommands,
     InventoryCommands,
     PlacementCommands,
+    GameFlowCommands,
+    StringCommands,
 };
 
 // Command counter slots of the shapes the dispatch serves itself.
