@@ -264,51 +264,52 @@ Span MakeSpan(const DrawState& st, const Planes& pl, int ax, int ay, int x, int 
     return sp;
 }
 
-void RasterTriangle(const DrawState& st, Setup& su, const Tri& t, int ax, int ay)
-{
-    const Planes pl = MakePlanes(t, su, ax, ay);
-    DecideFilter(st, su, su.pipe, pl.s, pl.t);
-    const SpanFunc fn = ChooseSpan(su.pipe, st.reference);
-
-    int64_t minY = std::min(std::min(t.v[0]->Y, t.v[1]->Y), t.v[2]->Y);
-    int64_t maxY = std::max(std::max(t.v[0]->Y, t.v[1]->Y), t.v[2]->Y);
-    const int64_t y0 = std::max<int64_t>(CeilDiv(minY, 256), st.clipTop);
-    const int64_t y1 = std::min<int64_t>(FloorDiv(maxY, 256) + 1, st.clipBottom);
-    if (y0 >= y1)
-        return;
-
-    // Edge e is covered where K + m * x > 0; K includes 1 for top and left
-    // edges, which own the pixel centres lying exactly on them.
-    int64_t K[3], step[3], m[3];
-    // Where m is not 0 the row's bound on x comes from F = floor(-K / |m|),
-    // stepped from row to row with its remainder R (0 <= R < |m|), exactly and
-    // without a division per row.
+// The rows of one triangle: edge e covers where K + m * x > 0; K includes 1
+// for top and left edges, which own the pixel centres lying exactly on them.
+// Where m is not 0 the row's bound on x comes from F = floor(-K / |m|), stepped
+// from row to row with its remainder R (0 <= R < |m|), exactly and without a
+// division per row.
+struct Edges {
+    int64_t y0 = 0, y1 = 0; // rows drawn, within the clip; y1 excluded
+    int64_t K[3] = {}, step[3] = {}, m[3] = {};
     int64_t F[3] = {}, R[3] = {}, n[3] = {}, fStep[3] = {}, rStep[3] = {};
-    for (int e = 0; e < 3; e++) {
-        const Vert& p = *t.v[e];
-        const Vert& q = *t.v[(e + 1) % 3];
-        const int64_t dx = q.X - p.X, dy = q.Y - p.Y;
-        const int64_t topLeft = dy < 0 || (dy == 0 && dx > 0) ? 1 : 0;
-        K[e] = dx * (256 * y0 - p.Y) + dy * p.X + topLeft;
-        step[e] = 256 * dx;
-        m[e] = -256 * dy;
-        if (m[e] != 0) {
-            n[e] = m[e] > 0 ? m[e] : -m[e];
-            F[e] = FloorDiv(-K[e], n[e]);
-            R[e] = -K[e] - F[e] * n[e];
-            fStep[e] = FloorDiv(-step[e], n[e]);
-            rStep[e] = -step[e] - fStep[e] * n[e];
+
+    Edges(const DrawState& st, const Tri& t)
+    {
+        const int64_t minY = std::min(std::min(t.v[0]->Y, t.v[1]->Y), t.v[2]->Y);
+        const int64_t maxY = std::max(std::max(t.v[0]->Y, t.v[1]->Y), t.v[2]->Y);
+        y0 = std::max<int64_t>(CeilDiv(minY, 256), st.clipTop);
+        y1 = std::min<int64_t>(FloorDiv(maxY, 256) + 1, st.clipBottom);
+        for (int e = 0; e < 3; e++) {
+            const Vert& p = *t.v[e];
+            const Vert& q = *t.v[(e + 1) % 3];
+            const int64_t dx = q.X - p.X, dy = q.Y - p.Y;
+            const int64_t topLeft = dy < 0 || (dy == 0 && dx > 0) ? 1 : 0;
+            K[e] = dx * (256 * y0 - p.Y) + dy * p.X + topLeft;
+            step[e] = 256 * dx;
+            m[e] = -256 * dy;
+            if (m[e] != 0) {
+                n[e] = m[e] > 0 ? m[e] : -m[e];
+                F[e] = FloorDiv(-K[e], n[e]);
+                R[e] = -K[e] - F[e] * n[e];
+                fStep[e] = FloorDiv(-step[e], n[e]);
+                rStep[e] = -step[e] - fStep[e] * n[e];
+            }
         }
     }
-    for (int64_t y = y0; y < y1; y++) {
-        int64_t xl = st.clipLeft, xr = st.clipRight;
+
+    // The covered pixels [*xl, *xr) of the next row, from y0 on, within the clip.
+    void Row(const DrawState& st, int64_t* xl, int64_t* xr)
+    {
+        *xl = st.clipLeft;
+        *xr = st.clipRight;
         for (int e = 0; e < 3; e++) {
             if (m[e] > 0)
-                xl = std::max(xl, F[e] + 1); // x > -K / m
+                *xl = std::max(*xl, F[e] + 1); // x > -K / m
             else if (m[e] < 0)
-                xr = std::min(xr, -F[e]); // x < K / -m
+                *xr = std::min(*xr, -F[e]); // x < K / -m
             else if (K[e] <= 0)
-                xr = xl;
+                *xr = *xl;
             K[e] += step[e];
             if (m[e] != 0) {
                 F[e] += fStep[e];
@@ -319,9 +320,63 @@ void RasterTriangle(const DrawState& st, Setup& su, const Tri& t, int ax, int ay
                 }
             }
         }
+    }
+};
+
+void RasterTriangle(const DrawState& st, Setup& su, const Tri& t, int ax, int ay)
+{
+    const Planes pl = MakePlanes(t, su, ax, ay);
+    DecideFilter(st, su, su.pipe, pl.s, pl.t);
+    const SpanFunc fn = ChooseSpan(su.pipe, st.reference);
+    Edges edges(st, t);
+    for (int64_t y = edges.y0; y < edges.y1; y++) {
+        int64_t xl, xr;
+        edges.Row(st, &xl, &xr);
         if (xl < xr)
             fn(su.pipe, MakeSpan(st, pl, ax, ay, (int)xl, (int)y, (int)(xr - xl)));
     }
+}
+
+bool SamePlane(const Plane& a, const Plane& b)
+{
+    return a.at == b.at && a.dx == b.dx && a.dy == b.dy;
+}
+
+// The two triangles of a four-vertex strip whose texture positions lie on one
+// plane (a rotated or sheared rectangle, as pictures are drawn), row by row
+// together: where a row of the one ends at the first pixel of the other's, the
+// two parts are one span, twice as long. Every pixel gets the values it gets
+// from the triangles one after the other: the planes are the same to the last
+// bit, the triangles' pixels are drawn in the same order on each pixel, and
+// joined parts never share a pixel. False (nothing drawn) when the planes
+// differ.
+bool RasterQuad(const DrawState& st, Setup& su, const Tri& a, const Tri& b, int ax, int ay)
+{
+    const Planes pa = MakePlanes(a, su, ax, ay), pb = MakePlanes(b, su, ax, ay);
+    if (!SamePlane(pa.s, pb.s) || !SamePlane(pa.t, pb.t))
+        return false;
+    DecideFilter(st, su, su.pipe, pa.s, pa.t);
+    const SpanFunc fn = ChooseSpan(su.pipe, false);
+    Edges ea(st, a), eb(st, b);
+    for (int64_t y = std::min(ea.y0, eb.y0), end = std::max(ea.y1, eb.y1); y < end; y++) {
+        int64_t l0 = 0, r0 = 0, l1 = 0, r1 = 0;
+        if (y >= ea.y0 && y < ea.y1)
+            ea.Row(st, &l0, &r0);
+        if (y >= eb.y0 && y < eb.y1)
+            eb.Row(st, &l1, &r1);
+        const bool hasA = l0 < r0, hasB = l1 < r1;
+        if (hasA && hasB && (r0 == l1 || r1 == l0)) {
+            l0 = std::min(l0, l1);
+            r0 = std::max(r0, r1);
+            fn(su.pipe, MakeSpan(st, pa, ax, ay, (int)l0, (int)y, (int)(r0 - l0)));
+            continue;
+        }
+        if (hasA)
+            fn(su.pipe, MakeSpan(st, pa, ax, ay, (int)l0, (int)y, (int)(r0 - l0)));
+        if (hasB)
+            fn(su.pipe, MakeSpan(st, pb, ax, ay, (int)l1, (int)y, (int)(r1 - l1)));
+    }
+    return true;
 }
 
 // A strip of four vertices forming an axis-aligned rectangle whose texture
@@ -598,6 +653,10 @@ int DrawTriangles(const DrawState& st, D3DPRIMITIVETYPE type, const D3DTLVERTEX*
             if (SetUp(verts[i], verts[i + 1], verts[i + 2], &t))
                 RasterTriangle(st, su, t, ax, ay);
     } else if (type == D3DPT_TRIANGLESTRIP) {
+        Tri second;
+        if (count == 4 && su.pipe.tint != kGouraud && !st.reference && SetUp(verts[0], verts[1], verts[2], &t) &&
+            SetUp(verts[1], verts[2], verts[3], &second) && RasterQuad(st, su, t, second, ax, ay))
+            return 0;
         for (int i = 0; i + 2 < count; i++)
             if (SetUp(verts[i], verts[i + 1], verts[i + 2], &t))
                 RasterTriangle(st, su, t, ax, ay);

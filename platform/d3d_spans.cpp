@@ -402,7 +402,7 @@ template <int T, int B> void ShadeBlend8888(const Pipeline& p, uint8_t* dst, con
 {
     int i = 0;
     if constexpr (B != kAnyBlend && T != kGouraud)
-        if (n >= 8 && WideLanes())
+        if (WideLanes())
             i = wide::ShadeBlend8888(T, B, p.flat, dst, src, n);
 #ifdef D3DSW_SSE2
     if constexpr (B != kAnyBlend) {

@@ -83,26 +83,41 @@ template <int T, int B> int Run(uint32_t flat, uint8_t* dst, const uint32_t* src
 {
     const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32((int)0xFF000000u);
     const __m256i diffuse = _mm256_unpacklo_epi8(_mm256_set1_epi32((int)flat), zero);
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        uint8_t* out = dst + (long)i * 4;
+    // Eight pixels; past the end of the run (a tail of fewer than eight) the
+    // lanes outside the mask read as clear texels and are not written.
+    auto eight = [&](const uint32_t* in, uint8_t* out, bool tail, __m256i mask) {
+        const __m256i s = tail ? _mm256_maskload_epi32(reinterpret_cast<const int*>(in), mask)
+                               : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
         if (B == 1 || B == 2) {
             // Texels of alpha 0 leave the pixel alone; opaque white texels replace it.
             const __m256i alpha = _mm256_and_si256(s, opaque);
             if ((unsigned)_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == 0xFFFFFFFFu)
-                continue;
-            if (B == 1 && T == 0 && (unsigned)_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == 0xFFFFFFFFu) {
+                return;
+            if (B == 1 && T == 0 && !tail &&
+                (unsigned)_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == 0xFFFFFFFFu) {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), s);
-                continue;
+                return;
             }
         }
-        const __m256i d = B == 0 ? zero : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+        const __m256i d = B == 0 ? zero
+                          : tail ? _mm256_maskload_epi32(reinterpret_cast<const int*>(out), mask)
+                                 : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
         const __m256i lo = Blend<T, B>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), diffuse);
         const __m256i hi = Blend<T, B>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), diffuse);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_packus_epi16(lo, hi));
+        const __m256i v = _mm256_packus_epi16(lo, hi);
+        if (tail)
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(out), mask, v);
+        else
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
+    };
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        eight(src + i, dst + (long)i * 4, false, zero);
+    if (i < n) {
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        eight(src + i, dst + (long)i * 4, true, mask);
     }
-    return i;
+    return n;
 }
 
 // Eight 5-6-5 pixels widened to 0xFFRRGGBB, each channel's bits repeated.

@@ -19,10 +19,11 @@ bool Available();
 void Bilinear(const uint32_t* texels, int stride, int32_t s, int32_t t, int32_t ds, int32_t dt, int n, uint32_t* out);
 
 // Shades (tint 0 white, 1 flat colour) and blends (0 replace, 1 normal, 2 add,
-// 3 add one) the texels src onto the 32-bit pixels dst, eight at a time; returns
-// how many it did (n rounded down to eight).
+// 3 add one) the texels src onto the 32-bit pixels dst, eight at a time, the
+// last few under a mask; returns n.
 int ShadeBlend8888(int tint, int blend, uint32_t flat, uint8_t* dst, const uint32_t* src, int n);
-// The same onto 5-6-5 pixels, widened to 32 bits, blended there and narrowed.
+// The same onto 5-6-5 pixels, widened to 32 bits, blended there and narrowed;
+// returns how many it did (n rounded down to eight).
 int ShadeBlend565(int tint, int blend, uint32_t flat, uint8_t* dst, const uint32_t* src, int n);
 
 } // namespace wide

@@ -97,6 +97,14 @@ TEST_F(D3DFixture, FastPathsMatchTheReferenceLoop)
         {"bilinear mirrored both ways", true, SA, ISA, quad(2, 3, 141, 33, tint, 1, 1, 0, 0), all},
         {"bilinear turned around", true, SA, ONE, turned(81, 19, 110, 32, 2.6f, white), all},
         {"point turned", false, SA, ISA, turned(70, 18, 90, 30, 2.5f, faint), all},
+        // Strips whose two triangles are not one rotated rectangle: a trapezoid
+        // (two texture planes) and a bow tie (one plane, triangles overlapping).
+        {"trapezoid", true, SA, ISA, [] { return std::vector<D3DTLVERTEX>{V(10, 2, white, 0, 0), V(3, 37, white, 0, 1),
+                                                                    V(120, 5, white, 1, 0), V(150, 33, white, 1, 1)}; }, all},
+        {"bow tie", true, SA, ONE, [] { return std::vector<D3DTLVERTEX>{V(5, 3, tint, 0, 0), V(5, 35, tint, 0, 1),
+                                                                   V(125, 35, tint, 1, 1), V(125, 3, tint, 1, 0)}; }, all},
+        {"point bow tie", false, SA, ISA, [] { return std::vector<D3DTLVERTEX>{V(9, 1, tint, 0, 0), V(9, 38, tint, 0, 1),
+                                                                         V(149, 38, tint, 1, 1), V(149, 1, tint, 1, 0)}; }, all},
         {"fill", false, SA, ISA, [] { return Quad(3, 3, 140, 30, 0x80FF8040); }, all},
         {"additive fill", false, SA, ONE, [] { return Quad(-3, -2, 170, 50, 0x60408020); }, all},
     };
