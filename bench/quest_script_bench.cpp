@@ -1,8 +1,9 @@
 // The script machinery of a quest: one run of a preprocessed 2,000-statement
 // script (target 1 ms) and preprocessing a 5,000-line script with an include
-// and brace expressions (target 20 ms), one core; and one update of a scene's
+// and brace expressions (target 20 ms), one core; one update of a scene's
 // 20 ambient sounds on the mixer's null sink, the share of the frame update
-// they take; and loading a scene of 1,000 objects (target 50 ms).
+// they take; loading a scene of 1,000 objects (target 50 ms); and one whole
+// frame update of a busy scene (target 2 ms).
 #include "audio/DSoundManager.h"
 #include "game/GameApp.h"
 #include "platform/audio_mixer.h"
@@ -204,6 +205,40 @@ void LoadQuest(benchmark::State& state)
         state.SkipWithError(scene.mError.c_str());
 }
 BENCHMARK(LoadQuest)->Unit(benchmark::kMillisecond);
+
+// A frame of a busy scene: 500 objects, 100 running timers, 50 waiting
+// delayed statements and the 2,000-statement script run by the frame.
+void FrameUpdate(benchmark::State& state)
+{
+    Scene scene;
+    Lumo::Quest& quest = *scene.mQuest;
+    scene.mGame->mQuestIndex = 0;
+    scene.Write("init.scr", "");
+    scene.Write("game.scr", SceneScript(2000));
+    quest.Reset();
+    quest.LoadQuest(nullptr, "quests/bench/");
+    quest.AddNote("door_open");
+    for (int i = quest.mObjectCount; i < 500; i++)
+        quest.MakeObject(nullptr, "obj" + std::to_string(i), false, false);
+    for (int i = 0; i < 100; i++) {
+        quest.mTimers[i].mName = "timer" + std::to_string(i);
+        quest.mTimers[i].mValue = 1e12;
+    }
+    quest.mTimerCount = 100;
+    for (int i = 0; i < 50; i++) {
+        Lumo::DelayedStatement waiting;
+        waiting.mDueTime = 1e12;
+        waiting.mStatement = "post delayed" + std::to_string(i);
+        quest.mDelayed.push_back(waiting);
+    }
+    for (auto _ : state)
+        quest.UpdateF(1.0f);
+    if (quest.mObjectCount < 500 || quest.mDelayed.size() != 50 || quest.mReady != 1)
+        state.SkipWithError("the scene was not set up");
+    if (!scene.mError.empty())
+        state.SkipWithError(scene.mError.c_str());
+}
+BENCHMARK(FrameUpdate)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

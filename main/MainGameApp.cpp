@@ -1,6 +1,6 @@
 #include "main/MainGameApp.h"
 
-#include "main/StandInQuest.h"
+#include "quest/Quest.h"
 #include "quest/particles/ParticleSystemEffect.h"
 #include "quest/particles/ParticleZephroAPI.h"
 
@@ -8,7 +8,7 @@ namespace Lumo {
 
 QuestBase* MainGameApp::CreateQuest(int index)
 {
-    return new StandInQuest(this, index);
+    return new Quest(this, index);
 }
 
 ParticleSystemAPI* MainGameApp::CreateParticleAPI()

@@ -282,6 +282,28 @@ TEST_F(QuestFrameTest, TheLockCountdownPostsUnlockedAndAPlayingSceneHoldsTheQues
     EXPECT_EQ(Messages(), std::vector<std::string>{"waiting"});
 }
 
+TEST_F(QuestFrameTest, TheHeldObjectLetsThePanelTakeInputWhenItHasNoUseTargetOrStaysOnTheCursor)
+{
+    struct Case {
+        int held;
+        bool multiUse;
+        int useValue;
+        bool staysOnCursor;
+        bool allows;
+    } cases[] = {
+        {-1, true, -1, true, false}, {1, false, -1, false, false}, {1, true, -1, false, true},
+        {1, true, 4, false, false},  {1, false, 4, true, true},    {kQuestObjectCapacity, true, -1, true, false},
+    };
+    for (const Case& c : cases) {
+        QuestObject& object = mQuest->mObjects[1];
+        object.mMultiUse = c.multiUse;
+        object.mUseValue = c.useValue;
+        object.mStaysOnCursor = c.staysOnCursor;
+        mQuest->mHeldObject = c.held;
+        EXPECT_EQ(mQuest->HeldObjectAllowsHud(), c.allows) << c.held << c.multiUse << c.useValue << c.staysOnCursor;
+    }
+}
+
 TEST_F(QuestFrameTest, DumpsShowTheTablesOfTheKeysHeldInDebugMode)
 {
     Start("");
