@@ -8,6 +8,7 @@
 namespace Lumo {
 
 class GameApp;
+class Graphics;
 
 // The fifteen mini-games, in the order the game object creates them.
 enum MiniGameKind {
@@ -42,6 +43,9 @@ public:
     // and restore the cursor). As it stands, this is the whole of a game that
     // is not installed.
     virtual void Stop() { mVisible = false; }
+    // The magnifier's lens over the scene, drawn by the quest near the end of
+    // its frame under the same flag; the other games have none.
+    virtual void DrawLens(Graphics*) {}
 };
 
 } // namespace Lumo

@@ -33,6 +33,8 @@
 namespace Lumo {
 
 class Buffer;
+class Graphics;
+class Image;
 class KeLoEvaluator;
 class c_MgLogicBase;
 
@@ -120,8 +122,11 @@ public:
     double mHintStopDelay = 1000.0;
     int mHintChosen = -1;     // the member the running hint points at, -1 none
     int mHintLastChosen = -1;
+    int mHintObject = -1;     // the object the hint shows, -1 none
+    int mHintMode = 1;        // 1 over every member, 0 over the chosen one
     // The held object's index as it stood at the end of the last mouse press.
     int mHeldAtPress = -1;
+    Image* mBackground = nullptr; // drawn first; owned by the bitmap table
 
 
     // Frame state. The shell's countdown fields of QuestBase are the quest's:
@@ -279,6 +284,18 @@ public:
     void UpdatePickFlight(float step, QuestObject& object);
     void ApplyParentTransform(QuestObject& object);
     void PickObjectPopup();
+
+    // Drawing (QuestDraw.cpp). One frame of the scene, back to front; it changes
+    // only the pre-draw flag, a vanished hint member and the drawn positions
+    // the inventory shift and the hint put back or take over.
+    void Draw(Graphics* g) override;
+    // The object with its particles, under or over its picture as its flags say.
+    void DrawObjectWithParticles(QuestObject* object, Graphics* g);
+    // The object's picture at its drawn position plus the offset.
+    void DrawObjectPicture(QuestObject* object, Graphics* g, float dx, float dy);
+    void DrawObjectParticles(Graphics* g, QuestObject* object);
+    // The hint object over every visible member, or over the chosen one.
+    void DrawHint(Graphics* g);
 
     // Statements, sounds and input.
     bool Execute(const std::string& statement) override;

@@ -165,6 +165,7 @@ void Quest::ResetPending()
     mHintCountdown = -1.0;
     mLabelFade = 0.0;
     mHintAvailability = -1;
+    mHintObject = -1;
     mHintMember = -1;
     mHintLastMember = -1;
     mHoverObject = -1;

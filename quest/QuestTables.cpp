@@ -264,6 +264,7 @@ void Quest::ReleaseBitmaps()
         entry = QuestBitmap();
     }
     mBitmapCount = 0;
+    mBackground = nullptr; // it was one of them
 }
 
 void Quest::ReleaseObjectParticles()

@@ -1,0 +1,414 @@
+// The quest's drawing, by pixel probes on a software Graphics over an 800 x
+// 600 picture: objects made with solid pictures and placed as the motion step
+// places them, the fonts and the cursor strip replaced by small stand-ins.
+#include "QuestFixture.h"
+
+#include "game/ResourceIds.h"
+#include "game/book/Page.h"
+#include "game/book/Spot.h"
+#include "game/panel/MainPanel.h"
+#include "graphics/Font.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+
+#include <cstdlib>
+#include <memory>
+
+using namespace Lumo;
+
+namespace QuestTest {
+
+namespace {
+
+constexpr uint32_t kBlue = 0x0000FF;
+constexpr uint32_t kRed = 0xFF0000;
+constexpr uint32_t kGreen = 0x00FF00;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+// Every character a solid 8 x 10 block in the drawing colour, on the baseline.
+class BlockFont : public Font {
+public:
+    BlockFont()
+    {
+        mAscent = 10;
+        mHeight = 10;
+    }
+    int StringWidth(const std::string& text) override { return 8 * (int)text.size(); }
+    int CharWidth(char) override { return 8; }
+    int CharWidthKern(char, char) override { return 8; }
+    std::vector<Color> mColors; // of every string drawn
+
+    void DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color, const Rect&) override
+    {
+        mColors.push_back(color);
+        g->PushState();
+        g->SetColor(color);
+        g->FillRect(x, y - mAscent, StringWidth(text), mHeight);
+        g->PopState();
+    }
+    Font* Duplicate() override { return new BlockFont(*this); }
+};
+
+// Counts its draws instead of drawing.
+class CountingPanel : public MainPanel {
+public:
+    int mDraws = 0;
+    explicit CountingPanel(GameApp* app) : MainPanel(app) {}
+    void Draw(Graphics*) override { mDraws++; }
+};
+
+class QuestDrawTest : public QuestFixture {
+protected:
+    std::unique_ptr<MemoryImage> mScreen;
+    std::vector<std::unique_ptr<MemoryImage>> mPictures;
+    BlockFont mFont;
+    Font* mSavedFont = nullptr;
+    Image* mSavedCursor = nullptr;
+
+    void SetUp() override
+    {
+        QuestFixture::SetUp();
+        mScreen = std::make_unique<MemoryImage>();
+        mScreen->Create(800, 600);
+        mSavedFont = FONT_DEFAULT;
+        mSavedCursor = IMAGE_CUR_LOUPE_ANI;
+        FONT_DEFAULT = &mFont;
+        mQuest->Reset();
+        mQuest->mFirstDraw = false;
+        mQuest->mBackground = Solid(800, 600, kBlue);
+    }
+    void TearDown() override
+    {
+        FONT_DEFAULT = mSavedFont;
+        IMAGE_CUR_LOUPE_ANI = mSavedCursor;
+        // The pictures leave the game object's list before it goes.
+        mPictures.clear();
+        mScreen.reset();
+        QuestFixture::TearDown();
+    }
+
+    MemoryImage* Solid(int w, int h, uint32_t rgb, int columns = 1)
+    {
+        auto picture = std::make_unique<MemoryImage>();
+        picture->Create(w, h);
+        std::fill(picture->GetBits(), picture->GetBits() + w * h, 0xFF000000 | rgb);
+        picture->BitsChanged();
+        picture->mCols = columns;
+        mPictures.push_back(std::move(picture));
+        return mPictures.back().get();
+    }
+    // A visible object with the picture, placed at (x, y) as the motion step
+    // leaves a still, unscaled object.
+    QuestObject& Make(const std::string& name, Image* picture, double x, double y)
+    {
+        mQuest->MakeObject(nullptr, name, false, false);
+        QuestObject& o = mQuest->mObjects[mQuest->mItObject];
+        o.SetImage(picture);
+        Place(o, x, y);
+        return o;
+    }
+    static void Place(QuestObject& o, double x, double y)
+    {
+        o.mX = o.mEffX = x;
+        o.mY = o.mEffY = y;
+        o.mEffScaleX = o.mEffScaleY = 1.0;
+        o.mEffOpacity = o.mOpacity;
+        o.mCorners[0] = {x, y};
+        o.mCorners[1] = {x + o.mWidth, y};
+        o.mCorners[2] = {x + o.mWidth, y + o.mHeight};
+        o.mCorners[3] = {x, y + o.mHeight};
+    }
+    void DrawFrame()
+    {
+        Graphics g(mScreen.get());
+        mQuest->Draw(&g);
+    }
+    uint32_t Raw(int x, int y) { return mScreen->GetBits()[y * 800 + x] & 0xFFFFFF; }
+    // The colour at the point, to the three levels the filtered picture path may lose per channel.
+    uint32_t At(int x, int y)
+    {
+        uint32_t p = Raw(x, y), out = 0;
+        for (int shift : {0, 8, 16}) {
+            int c = (p >> shift) & 0xFF;
+            for (int level : {0, 0x80, 0xFF})
+                if (std::abs(c - level) <= 3)
+                    c = level;
+            out |= (uint32_t)c << shift;
+        }
+        return out;
+    }
+};
+
+TEST_F(QuestDrawTest, ObjectsLieOverTheBackgroundInDrawingOrder)
+{
+    Make("a", Solid(40, 40, kRed), 100, 100);
+    Make("b", Solid(40, 40, kGreen), 120, 120);
+    DrawFrame();
+    EXPECT_EQ(At(50, 50), kBlue);
+    EXPECT_EQ(At(105, 105), kRed);
+    EXPECT_EQ(At(130, 130), kGreen); // b over a
+    EXPECT_EQ(At(159, 159), kGreen);
+    EXPECT_EQ(At(160, 160), kBlue);
+
+    // A hidden object draws nothing; a group or a hint set is never drawn by the scene.
+    Make("hidden", Solid(10, 10, kWhite), 300, 300).mVisible = false;
+    Make("group", Solid(10, 10, kWhite), 320, 300).mGroupTag = 1;
+    Make("hints", Solid(10, 10, kWhite), 340, 300).mGroupTag = 2;
+    DrawFrame();
+    for (int x : {305, 325, 345})
+        EXPECT_EQ(At(x, 305), kBlue) << x;
+}
+
+TEST_F(QuestDrawTest, PictureTransforms)
+{
+    // Scale 2 from the drawn corner; half opacity tints the picture half through.
+    QuestObject& big = Make("big", Solid(20, 20, kRed), 100, 100);
+    big.mEffScaleX = big.mEffScaleY = 2.0;
+    QuestObject& faint = Make("faint", Solid(20, 20, kWhite), 300, 100);
+    faint.mEffOpacity = 0.5;
+    // An animated strip shows the cel of its frame only.
+    MemoryImage* strip = Solid(40, 10, kGreen, 2);
+    std::fill(strip->GetBits(), strip->GetBits() + 40 * 10, 0xFF000000 | kGreen);
+    for (int y = 0; y < 10; y++)
+        std::fill(strip->GetBits() + y * 40 + 20, strip->GetBits() + y * 40 + 40, 0xFF000000 | kRed);
+    strip->BitsChanged();
+    QuestObject& anim = Make("anim", strip, 500, 100);
+    anim.mWidth = 20;
+    anim.mAnimated = true;
+    anim.mFrame = 1.7;
+    DrawFrame();
+    EXPECT_EQ(At(101, 101), kRed);
+    EXPECT_EQ(At(138, 138), kRed);
+    EXPECT_EQ(At(142, 142), kBlue);
+    EXPECT_EQ(At(310, 110), 0x8080FFu); // white at 128 over blue
+    EXPECT_EQ(At(505, 105), kRed);
+    EXPECT_EQ(At(525, 105), kBlue);
+}
+
+TEST_F(QuestDrawTest, StringsByOpacity)
+{
+    mQuest->MakeString("$half", "ab");
+    mQuest->MakeString("$full", "ab");
+    mQuest->MakeString("$none", "ab");
+    QuestString* half = mQuest->GetStringRecord("$half");
+    QuestString* full = mQuest->GetStringRecord("$full");
+    QuestString* none = mQuest->GetStringRecord("$none");
+    half->mColor = full->mColor = none->mColor = Color(255, 255, 255, 255);
+    half->mOpacity = 0.5;
+    full->mOpacity = 1.0;
+    none->mOpacity = 0.0;
+    half->mX = 100, half->mY = 100;
+    full->mX = 200, full->mY = 100;
+    none->mX = 300, none->mY = 100;
+    DrawFrame();
+    // 255 x 0.5 = 127.5 rounds to the even 128: white at 128 over blue.
+    EXPECT_EQ(At(104, 105), 0x8080FFu);
+    ASSERT_EQ(mFont.mColors.size(), 2u);
+    EXPECT_EQ(mFont.mColors[0].mAlpha, 128);
+    EXPECT_EQ(mFont.mColors[1], Color(255, 255, 255, 255));
+    EXPECT_EQ(At(204, 105), kWhite);
+    EXPECT_EQ(At(304, 105), kBlue);
+
+    // Not while the quest is drawn into a picture.
+    mQuest->mScreenshot = true;
+    DrawFrame();
+    EXPECT_EQ(At(204, 105), kBlue);
+}
+
+TEST_F(QuestDrawTest, FullCoverDrawsOnlyThePreDrawPass)
+{
+    mApp->mPage = new Page(mApp);
+    mApp->mPage->mFadeBlur = 1.0f;
+    Make("a", Solid(40, 40, kRed), 100, 100);
+    mQuest->mFirstDraw = true;
+    DrawFrame();
+    // Every picture once at the origin, nothing else.
+    EXPECT_FALSE(mQuest->mFirstDraw);
+    EXPECT_EQ(At(5, 5), kRed);
+    EXPECT_EQ(At(105, 105), 0u);
+    mApp->mPage->mFadeBlur = 0.99f;
+    DrawFrame();
+    EXPECT_EQ(At(105, 105), kRed);
+    EXPECT_EQ(At(5, 5), kBlue);
+}
+
+TEST_F(QuestDrawTest, PanelAtItsPlaceOnlyWhileTheInventoryIsShown)
+{
+    auto* panel = new CountingPanel(mApp);
+    delete mApp->mMainPanel;
+    mApp->mMainPanel = panel;
+    mQuest->MakeObject(nullptr, "_MAIN_PANEL", false, false);
+    mQuest->mObjects[mQuest->mItObject].mSpecialKind = 1;
+    mQuest->mInventoryShown = true;
+    DrawFrame();
+    EXPECT_EQ(panel->mDraws, 1);
+    mQuest->mInventoryShown = false;
+    DrawFrame();
+    EXPECT_EQ(panel->mDraws, 1);
+    mQuest->mInventoryShown = true;
+    mQuest->mScreenshot = true;
+    DrawFrame();
+    EXPECT_EQ(panel->mDraws, 1);
+}
+
+TEST_F(QuestDrawTest, HintOverEveryMemberOrTheChosenOne)
+{
+    QuestObject& a = Make("a", Solid(40, 40, kRed), 100, 100);
+    QuestObject& b = Make("b", Solid(40, 40, kRed), 300, 100);
+    QuestObject& hint = Make("hints", Solid(10, 10, kGreen), 0, 0);
+    hint.mGroupTag = 2;
+    hint.mMembers[0] = &a;
+    hint.mMembers[1] = &b;
+    hint.mMemberCount = 2;
+    mQuest->mHintObject = hint.mIndex;
+    mQuest->mHintCountdown = 50.0;
+
+    // Every member: centred over each (x + (0 - 5) + 20).
+    mQuest->mHintMode = 1;
+    DrawFrame();
+    EXPECT_EQ(At(120, 120), kGreen);
+    EXPECT_EQ(At(320, 120), kGreen);
+    EXPECT_EQ(At(112, 112), kRed);
+
+    // The chosen member only; gone, and forgotten, once it hides.
+    mQuest->mHintMode = 0;
+    mQuest->mHintChosen = b.mIndex;
+    DrawFrame();
+    EXPECT_EQ(At(120, 120), kRed);
+    EXPECT_EQ(At(320, 120), kGreen);
+    b.mVisible = false;
+    DrawFrame();
+    EXPECT_EQ(At(320, 120), kBlue);
+    EXPECT_EQ(mQuest->mHintChosen, -1);
+
+    // A member that may be hinted while hidden keeps the hint.
+    b.mHintShown = true;
+    mQuest->mHintChosen = b.mIndex;
+    DrawFrame();
+    EXPECT_EQ(At(320, 120), kGreen);
+
+    // Nothing once the hint timer ran out.
+    mQuest->mHintCountdown = 0.0;
+    DrawFrame();
+    EXPECT_EQ(At(320, 120), kBlue);
+}
+
+TEST_F(QuestDrawTest, ScrollingPictureWrapsInsideItsPeriod)
+{
+    // Left half red, right half green.
+    MemoryImage* picture = Solid(40, 20, kRed);
+    for (int y = 0; y < 20; y++)
+        std::fill(picture->GetBits() + y * 40 + 20, picture->GetBits() + y * 40 + 40, 0xFF000000 | kGreen);
+    picture->BitsChanged();
+    QuestObject& o = Make("scroll", picture, 100, 100);
+    o.mScrolling = true;
+    o.mScrollPeriodWidth = 40;
+    o.mScrollPeriodHeight = 20;
+
+    // At offsets 0, 0 the picture once, unshifted.
+    DrawFrame();
+    EXPECT_EQ(At(100, 100), kRed);
+    EXPECT_EQ(At(139, 119), kGreen);
+    EXPECT_EQ(At(140, 110), kBlue);
+    EXPECT_EQ(At(110, 120), kBlue);
+
+    // Shifted by 10 across: the right end comes round to the left.
+    o.mScrollOffsetX = 10;
+    DrawFrame();
+    EXPECT_EQ(At(105, 110), kGreen);
+    EXPECT_EQ(At(115, 110), kRed);
+    EXPECT_EQ(At(135, 110), kGreen);
+    EXPECT_EQ(At(140, 110), kBlue);
+}
+
+TEST_F(QuestDrawTest, InventoryItemsTakeTheirSlotShiftOnlyAtRest)
+{
+    mApp->mConfig.IHDIV = 2.0;
+    mQuest->mInventorySlots[3] = Point(200, 500);
+    mApp->mSlotShifts[3] = 30.0;
+    QuestObject& item = Make("item", Solid(20, 20, kRed), 200, 500);
+    item.mInInventory = true;
+    item.mEffScaleX = item.mEffScaleY = 1.0;
+    DrawFrame();
+    EXPECT_EQ(At(235, 505), kRed);
+    EXPECT_EQ(At(205, 505), kBlue);
+    EXPECT_DOUBLE_EQ(item.mCorners[0].x, 200.0); // put back after drawing
+
+    // Hovered: no shift.
+    mQuest->mHoverSlot = 3;
+    DrawFrame();
+    EXPECT_EQ(At(205, 505), kRed);
+    mQuest->mHoverSlot = -2;
+
+    // Still sliding: drawn where it is.
+    item.mSlideCountdown = 5.0;
+    DrawFrame();
+    EXPECT_EQ(At(205, 505), kRed);
+    EXPECT_EQ(At(235, 505), kBlue);
+
+    // Scaled up at rest, it is lifted by (scale - 1) x height / IHDIV; a
+    // divisor of 0 lifts nothing.
+    item.mSlideCountdown = 0.0;
+    mApp->mSlotShifts[3] = 0.0;
+    item.mEffScaleY = 1.5;
+    DrawFrame();
+    EXPECT_EQ(At(205, 496), kRed); // lifted by 5
+    mApp->mConfig.IHDIV = 0.0;
+    DrawFrame();
+    EXPECT_EQ(At(205, 496), kBlue);
+    EXPECT_EQ(At(205, 501), kRed);
+}
+
+TEST_F(QuestDrawTest, AnimatedCursorOnlyAsTheLoupeAndWhileClicksCount)
+{
+    IMAGE_CUR_LOUPE_ANI = Solid(40, 10, kGreen, 4);
+    mQuest->mMouseX = 400;
+    mQuest->mMouseY = 300;
+    mApp->mConfig.CURSOR_DX = 5;
+    mApp->mConfig.CURSOR_DY = 5;
+    mQuest->mAnimatedCursor = true;
+    mQuest->mCursorAngle = 6.5; // cel 2
+    struct Case {
+        int cursor;
+        double forbid;
+        bool drawn;
+    } cases[] = {{11, 0.0, true}, {0, 0.0, false}, {11, 3.0, false}};
+    for (const Case& c : cases) {
+        mApp->mCursorId = c.cursor;
+        mQuest->mForbidClicking = c.forbid;
+        DrawFrame();
+        EXPECT_EQ(At(400, 300), c.drawn ? kGreen : kBlue) << c.cursor << " " << c.forbid;
+    }
+    mApp->mCursorId = 0;
+}
+
+TEST_F(QuestDrawTest, SpotPlaceGetsItsCentreSizeAndOpacity)
+{
+    struct RecordingSpot : c_Spot {
+        std::vector<double> mArgs;
+        using c_Spot::c_Spot;
+        void DrawSpot(Graphics*, double x, double y, double w, double h, double alpha) override
+        {
+            mArgs = {x, y, w, h, alpha};
+        }
+    };
+    auto* spot = new RecordingSpot(mApp);
+    delete mApp->mSpot;
+    mApp->mSpot = spot;
+    QuestObject& place = Make("_SPOT", nullptr, 0, 0);
+    place.mWidth = 60;
+    place.mHeight = 40;
+    place.mOpacity = 0.25;
+    Place(place, 100, 80);
+    place.mSpecialKind = 2;
+    DrawFrame();
+    EXPECT_EQ(spot->mArgs, (std::vector<double>{100, 80, 60, 40, 0.25}));
+    spot->mArgs.clear();
+    place.mVisible = false;
+    DrawFrame();
+    EXPECT_TRUE(spot->mArgs.empty());
+}
+
+} // namespace
+
+} // namespace QuestTest
