@@ -359,6 +359,48 @@ TEST_F(QuestDrawTest, InventoryItemsTakeTheirSlotShiftOnlyAtRest)
     EXPECT_EQ(At(205, 501), kRed);
 }
 
+TEST_F(QuestDrawTest, HoverLabelTypesInThenFadesBesideThePointer)
+{
+    GameConfig& c = mApp->mConfig;
+    c.HIN = 100, c.HN = 20, c.HOUT = 50, c.HDRX = 10, c.HDLX = -10, c.HDY = 20;
+    QuestObject& o = Make("a", Solid(10, 10, kRed), 0, 0);
+    o.mHighlightKind = 1;
+    mQuest->mHoverObject = o.mIndex;
+    mQuest->mHoverLabel = "abcd";
+    mQuest->mMouseX = 300;
+    mQuest->mMouseY = 200;
+    // Typing over HIN - HN = 80 ticks: at 40 left, half the label (8 pixels a letter).
+    mQuest->mLabelReveal = 40.0;
+    mQuest->mLabelFade = 0.0;
+    DrawFrame();
+    EXPECT_EQ(At(311, 215), kWhite);
+    EXPECT_EQ(At(325, 215), kWhite);
+    EXPECT_EQ(At(327, 215), kBlue);
+    // Not yet started: nothing.
+    mQuest->mLabelReveal = 90.0;
+    DrawFrame();
+    EXPECT_EQ(At(311, 215), kBlue);
+    // On the left of the pointer the whole label ends at x + HDLX.
+    mQuest->mLabelReveal = 0.01;
+    mQuest->mLabelSide = false;
+    DrawFrame();
+    EXPECT_EQ(At(258, 215), kWhite);
+    EXPECT_EQ(At(289, 215), kWhite);
+    EXPECT_EQ(At(291, 215), kBlue);
+    EXPECT_EQ(At(256, 215), kBlue);
+    // An object without a highlight kind, outside the inventory, gets no typing.
+    o.mHighlightKind = 0;
+    DrawFrame();
+    EXPECT_EQ(At(270, 215), kBlue);
+    // Fading: the whole label at countdown / HOUT of full alpha.
+    mQuest->mLabelFade = 25.0;
+    mFont.mColors.clear();
+    DrawFrame();
+    ASSERT_EQ(mFont.mColors.size(), 1u);
+    EXPECT_EQ(mFont.mColors[0].mAlpha, 127);
+    EXPECT_EQ(At(270, 215), 0x8080FFu);
+}
+
 TEST_F(QuestDrawTest, AnimatedCursorOnlyAsTheLoupeAndWhileClicksCount)
 {
     IMAGE_CUR_LOUPE_ANI = Solid(40, 10, kGreen, 4);
