@@ -10,8 +10,11 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "quest/particles/ParticleSystem.h"
+#include "quest/particles/ParticleZephroAPI.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 using namespace Lumo;
@@ -399,6 +402,58 @@ TEST_F(QuestDrawTest, HoverLabelTypesInThenFadesBesideThePointer)
     ASSERT_EQ(mFont.mColors.size(), 1u);
     EXPECT_EQ(mFont.mColors[0].mAlpha, 127);
     EXPECT_EQ(At(270, 215), 0x8080FFu);
+}
+
+TEST_F(QuestDrawTest, ParticlesUnderOverOrNotAtAll)
+{
+    // The sample's sparkle with its sprites, in the working folder.
+    const char* dir = std::getenv("LUMO_BINARY_DIR");
+    for (const char* name : {"particles/sparkle.xml", "particles/gfx_sparkle_01.png", "data/particles/gfx_spot_01.png"}) {
+        std::filesystem::create_directories(std::filesystem::path(name).parent_path());
+        std::filesystem::copy_file(std::string(dir ? dir : "") + "/sample/" + name, name);
+    }
+    auto* api = new ParticleZephroAPI(mApp);
+    mApp->mParticleAPI = api; // the game's
+    QuestObject& o = Make("lamp", Solid(60, 60, kRed), 100, 100);
+    o.mParticles = LoadParticleSystem("particles/sparkle.xml", api);
+    ASSERT_NE(o.mParticles, nullptr);
+    o.mHasParticles = true;
+    o.mParticles->SetPosition(130, 130);
+    std::srand(3);
+    for (int i = 0; i < 50; i++)
+        o.mParticles->Update(1.0f);
+    ASSERT_TRUE(o.mParticles->IsAlive() && o.mParticles->IsEmitting());
+    EXPECT_TRUE(TakeBoxTexts().empty());
+
+    // Whether any particle shows over the object's picture.
+    struct Case {
+        bool under, front, inventory, screenshot;
+        double playTime, timeLeft;
+        bool over;
+    } cases[] = {
+        {false, false, false, false, -1.0, -1.0, true},  // over the picture
+        {true, false, false, false, -1.0, -1.0, false},  // under it
+        {true, true, false, false, -1.0, -1.0, true},    // in front of everything
+        {false, false, true, false, -1.0, -1.0, false},  // an inventory item lies over its particles
+        {false, false, false, true, -1.0, -1.0, false},  // none in a picture of the scene
+        {false, false, false, false, 5.0, -1.0, false},  // a timed play that has not started
+        {false, false, false, false, 5.0, 10.0, true},   // a timed play running
+    };
+    for (const Case& c : cases) {
+        o.mPsUnder = c.under;
+        o.mPsToFront = c.front;
+        o.mInInventory = c.inventory;
+        mQuest->mScreenshot = c.screenshot;
+        o.mPsPlayTime = c.playTime;
+        o.mPsTimeLeft = c.timeLeft;
+        DrawFrame();
+        int lit = 0;
+        for (int y = 100; y < 160; y++)
+            for (int x = 100; x < 160; x++)
+                lit += At(x, y) != kRed;
+        EXPECT_EQ(lit > 0, c.over) << c.under << c.front << c.inventory << c.screenshot << " " << c.playTime << " "
+                                   << c.timeLeft << ": " << lit;
+    }
 }
 
 TEST_F(QuestDrawTest, AnimatedCursorOnlyAsTheLoupeAndWhileClicksCount)
