@@ -456,6 +456,43 @@ TEST_F(QuestDrawTest, ParticlesUnderOverOrNotAtAll)
     }
 }
 
+TEST_F(QuestDrawTest, MiniGamesDrawnByTheQuestOnlyWhenShownAndWithTheirFlag)
+{
+    // Notes each Draw and lens with the flag it found, in one log for all.
+    struct Game : MiniGameWidget {
+        std::string mName;
+        std::vector<std::string>* mLog;
+        Game(GameApp* app, const std::string& name, std::vector<std::string>* log)
+            : MiniGameWidget(app), mName(name), mLog(log)
+        {
+        }
+        void Draw(Graphics*) override { mLog->push_back(mName + (mDrawNow ? "" : " without the flag")); }
+        void DrawLens(Graphics*) override { mLog->push_back(mName + " lens" + (mDrawNow ? "" : " without the flag")); }
+    };
+    std::vector<std::string> log;
+    struct Slot {
+        MiniGameWidget** widget;
+        const char* name;
+    } slots[] = {{&mApp->mMGElectrics, "electrics"}, {&mApp->mMGLoupe, "loupe"},     {&mApp->mMGPong, "pong"},
+                 {&mApp->mMGArcanoid, "arcanoid"},   {&mApp->mMGHanoi, "hanoi"},     {&mApp->mMGMemento, "memento"},
+                 {&mApp->mMGMatch3, "match3"},       {&mApp->mMGPuzzle, "puzzle"}};
+    for (Slot& slot : slots) {
+        delete *slot.widget;
+        *slot.widget = new Game(mApp, slot.name, &log);
+    }
+    // The three boards at their places among the objects, the puzzle's behind an object.
+    const std::pair<const char*, int> places[] = {{"MG_PUZZLE", 6}, {"a", 0}, {"MG_MATCH3", 5}, {"MG_MEMENTO", 4}};
+    for (const auto& place : places)
+        Make(place.first, nullptr, 0, 0).mSpecialKind = place.second;
+    mApp->mMGPong->mVisible = false;
+    mApp->mMGMatch3->mVisible = false;
+    DrawFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"electrics", "loupe", "arcanoid", "hanoi", "puzzle", "memento",
+                                             "loupe lens"}));
+    for (Slot& slot : slots)
+        EXPECT_FALSE((*slot.widget)->mDrawNow) << slot.name;
+}
+
 TEST_F(QuestDrawTest, AnimatedCursorOnlyAsTheLoupeAndWhileClicksCount)
 {
     IMAGE_CUR_LOUPE_ANI = Solid(40, 10, kGreen, 4);
