@@ -191,6 +191,38 @@ TEST_F(QuestFrameTest, ARestartReloadsTheFolderAndTheQuestFadesInFromTheCover)
     EXPECT_EQ(mQuest->mSwitchOutCountdown, 0.0);
 }
 
+TEST_F(QuestFrameTest, ASwitchOpensTheQuestWhichFadesInAndSwitchBackReturns)
+{
+    mWork.WriteFile("quests/second/init.scr", "[note second_loaded]\n");
+    mWork.WriteFile("quests/second/game.scr", "[if scene_is_ready]\n[switch_back]\n[endif]\n");
+    mApp->mPages[2].mProgress4 = false;
+    Page* page = new Page(mApp);
+    mApp->mPage = page;
+    page->mCurPage = 2;
+    Start("", "[note first_note]\n");
+    Exec("switch quests/second/");
+    Step(50);
+    ASSERT_NE(mApp->mQuest, mQuest);
+    QuestBase* second = mApp->mQuest;
+    EXPECT_EQ(second->mFolder, "quests/second/");
+    EXPECT_EQ(second->mPrevQuest, mQuest);
+    EXPECT_TRUE(second->CheckCondition("first_note"));
+    EXPECT_TRUE(second->CheckCondition("second_loaded"));
+    EXPECT_EQ(second->mSwitchOutCountdown, 50.0);
+    EXPECT_FALSE(mQuest->mVisible);
+    // The switch-out's end marks the page entered.
+    EXPECT_TRUE(mApp->mPages[2].mProgress4);
+
+    // The second scene is ready in its first frame and switches back.
+    for (int i = 0; i < 60 && mApp->mQuest == second; i++)
+        second->UpdateF(1.0f);
+    EXPECT_EQ(mApp->mQuest, mQuest);
+    EXPECT_TRUE(mQuest->mVisible);
+    EXPECT_TRUE(mQuest->CheckCondition("second_loaded"));
+    EXPECT_EQ(mQuest->mSwitchOutCountdown, 50.0);
+    EXPECT_TRUE(mBoxes.empty());
+}
+
 TEST_F(QuestFrameTest, ASwitchThatCannotHappenEndsTheFrameWithItsFatalText)
 {
     struct Case {
