@@ -152,8 +152,6 @@ public:
     std::string mHoverLabel;
     double mLabelReveal = 0.0;    // the typewriter reveal of the hover label
     double mLabelFade = 0.0;      // its fade-out
-    int mHintMember = -1;         // the member of the hint set being hinted
-    int mHintLastMember = -1;
     int mHoverInventory = -1;
     int mHoverSlot = -2;
     int mHoverSlotLeft = -2;

@@ -26,6 +26,7 @@ void Quest::Reset()
     mLabelSide = true;
     mIdle = false;
     mHeldObject = -1;
+    mHeldAtPress = -1;
     mPressedObject = -1;
 
     mReady = 0;
@@ -166,8 +167,8 @@ void Quest::ResetPending()
     mLabelFade = 0.0;
     mHintAvailability = -1;
     mHintObject = -1;
-    mHintMember = -1;
-    mHintLastMember = -1;
+    mHintChosen = -1;
+    mHintLastChosen = -1;
     mHoverObject = -1;
     mLabelReveal = mApp->mConfig.HIN;
     mHoverLabel.clear();
