@@ -110,6 +110,43 @@ TEST_F(QuestFrameTest, ADelayOfThreeRunsThreeFramesLater)
     EXPECT_EQ(mQuest->mCurFile, "game.scr");
 }
 
+// A statement that queues another one while the scan runs: the new entry
+// waits for the next frame's scan, even when its time is already up.
+class QueueingQuest : public ObservedQuest {
+public:
+    using ObservedQuest::ObservedQuest;
+    bool Execute(const std::string& statement) override
+    {
+        if (statement != "queue_more")
+            return ObservedQuest::Execute(statement);
+        DelayedStatement more;
+        more.mDueTime = 0.0;
+        more.mStatement = "post more_ran";
+        mDelayed.push_back(more);
+        return true;
+    }
+};
+
+TEST_F(QuestFrameTest, AStatementQueuedDuringTheScanRunsInTheNextFrame)
+{
+    auto* quest = new QueueingQuest(mApp, 1);
+    mApp->mQuests[1] = quest;
+    mApp->mWidgetManager->AddWidget(quest);
+    mApp->mQuest = quest;
+    mApp->mQuestIndex = 1;
+    quest->Reset();
+    DelayedStatement first;
+    first.mDueTime = 1.0;
+    first.mStatement = "queue_more";
+    quest->mDelayed.push_back(first);
+    quest->UpdateF(1.0f);
+    EXPECT_EQ(quest->mDelayed.size(), 1u);
+    EXPECT_EQ(quest->mPosted, std::vector<std::string>{"scene_is_ready"});
+    quest->UpdateF(1.0f);
+    EXPECT_EQ(quest->mPosted, (std::vector<std::string>{"scene_is_ready", "more_ran"}));
+    EXPECT_TRUE(quest->mDelayed.empty());
+}
+
 TEST_F(QuestFrameTest, FramesThatEndEarlyKeepTheMessagesForTheFirstFrameThatRuns)
 {
     Start("[if knock]\n[post heard]\n[endif]\n");
