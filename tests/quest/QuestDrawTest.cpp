@@ -402,6 +402,10 @@ TEST_F(QuestDrawTest, HoverLabelTypesInThenFadesBesideThePointer)
     ASSERT_EQ(mFont.mColors.size(), 1u);
     EXPECT_EQ(mFont.mColors[0].mAlpha, 127);
     EXPECT_EQ(At(270, 215), 0x8080FFu);
+    // A fade time of 0 or less in the configuration shows no fading label.
+    c.HOUT = 0;
+    DrawFrame();
+    EXPECT_EQ(At(270, 215), kBlue);
 }
 
 TEST_F(QuestDrawTest, ParticlesUnderOverOrNotAtAll)
@@ -513,6 +517,12 @@ TEST_F(QuestDrawTest, AnimatedCursorOnlyAsTheLoupeAndWhileClicksCount)
         DrawFrame();
         EXPECT_EQ(At(400, 300), c.drawn ? kGreen : kBlue) << c.cursor << " " << c.forbid;
     }
+    // An angle turned below 0 still picks a cel of the strip (-1 is the last).
+    mApp->mCursorId = 11;
+    mQuest->mForbidClicking = 0.0;
+    mQuest->mCursorAngle = -1.5;
+    DrawFrame();
+    EXPECT_EQ(At(400, 300), kGreen);
     mApp->mCursorId = 0;
 }
 
