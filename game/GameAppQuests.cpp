@@ -8,18 +8,12 @@
 
 #include "audio/MusicInterface.h"
 #include "game/QuestBase.h"
+#include "game/SaveFile.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
 #include "widgets/WidgetManager.h"
 
 namespace Lumo {
-
-namespace {
-
-// The note that keeps a quest's notes out of the save.
-const char kNoSaveNote[] = "__NO_SAVE";
-
-} // namespace
 
 int GameApp::OpenQuest(const std::string& location)
 {

@@ -11,7 +11,6 @@ namespace Lumo {
 
 namespace {
 
-const char kNoSaveNote[] = "__NO_SAVE";
 const int kMaxHintRows = 100;
 
 // Smallest number of bytes one item takes in the file: what a count is held
@@ -137,12 +136,7 @@ void WriteLiveSceneState(GameApp& app, Buffer& out)
         out.WriteLong(0);
         return;
     }
-    // A chain never holds more quests than the table; the bound also ends a
-    // chain that would loop.
-    std::vector<std::string> chain;
-    for (QuestBase* quest = app.mQuest; quest && (int)chain.size() < kQuestCapacity; quest = quest->mPrevQuest)
-        chain.push_back(QuestFolder(quest->mScriptPath));
-    std::reverse(chain.begin(), chain.end());
+    std::vector<std::string> chain = QuestFolderChain(app.mQuest);
     WriteStrings(out, chain, chain.size());
     WriteStrings(out, app.mNotesCopy, kQuestNoteCapacity);
     for (int slot = 0; slot < kQuestCapacity; slot++)
@@ -203,6 +197,17 @@ SaveReadResult ReadSceneState(GameApp& app, SaveReader& in)
 }
 
 } // namespace
+
+std::vector<std::string> QuestFolderChain(const QuestBase* current)
+{
+    // A chain never holds more quests than the table; the bound also ends a
+    // chain that would loop.
+    std::vector<std::string> chain;
+    for (const QuestBase* quest = current; quest && (int)chain.size() < kQuestCapacity; quest = quest->mPrevQuest)
+        chain.push_back(QuestFolder(quest->mScriptPath));
+    std::reverse(chain.begin(), chain.end());
+    return chain;
+}
 
 void MakeSaveHeader(const uint8_t signature[4], int openPages, int donePages, uint8_t header[4])
 {

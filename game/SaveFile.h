@@ -6,11 +6,22 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Lumo {
 
 class Buffer;
 class GameApp;
+class QuestBase;
+
+// The note that keeps a quest's notes out of the save.
+inline constexpr char kNoSaveNote[] = "__NO_SAVE";
+
+// The folders of the quests to return to, outermost first, ending with the
+// current quest's: each quest's last script path up to its last "\" (else its
+// last "/"), empty when it has neither.
+std::vector<std::string> QuestFolderChain(const QuestBase* current);
 
 // The header: the second and third signature bytes carry the counts of open
 // and of done pages (xor), so a save whose page flags were changed, or read

@@ -124,7 +124,7 @@ void Page::PlayClicked()
 
 void Page::OptionsClicked()
 {
-    Options* dialog = new Options(mApp, mApp->mLocalTexts.options_control5);
+    Options* dialog = new Options(mApp, this, mApp->mLocalTexts.options_control5, "");
     dialog->Resize(50, 50, 300, 400);
     mApp->AddDialog(Options::kDialogId, dialog);
     dialog->WaitForResult(true);
@@ -133,7 +133,7 @@ void Page::OptionsClicked()
 void Page::ExtrasClicked()
 {
     mStartFirstPage = false;
-    Extra* dialog = new Extra(mApp, mApp->mLocalTexts.extra);
+    Extra* dialog = new Extra(mApp, mApp->mLocalTexts.extra, "");
     dialog->Resize(50, 50, 300, 400);
     mApp->AddDialog(Extra::kDialogId, dialog);
     dialog->WaitForResult(true);

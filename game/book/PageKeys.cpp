@@ -55,7 +55,7 @@ void Page::OpenPauseDialog()
 {
     mPauseOpen = true;
     mApp->SetCursor(CURSOR_HAND);
-    Pause* dialog = new Pause(mApp, mApp->mLocalTexts.pause_message);
+    Pause* dialog = new Pause(mApp, this, mApp->mLocalTexts.pause_message, "");
     dialog->Resize(50, 50, 300, 400);
     mPauseDialog = dialog;
     mApp->AddDialog(Pause::kDialogId, dialog);

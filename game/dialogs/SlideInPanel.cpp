@@ -19,19 +19,6 @@ namespace {
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 
-// Saturating float to int: a configuration value out of all proportion must
-// not make the conversion undefined.
-int Trunc(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value <= -2147483648.0f)
-        return INT32_MIN;
-    if (value >= 2147483648.0f)
-        return INT32_MAX;
-    return (int)value;
-}
-
 int WidthOf(Image* image)
 {
     return image ? image->GetWidth() : 0;
@@ -46,6 +33,17 @@ void DrawPicture(Graphics* g, Image* picture, bool firstCel, int x, int y)
 }
 
 } // namespace
+
+int SaturatingTrunc(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value <= -2147483648.0)
+        return INT32_MIN;
+    if (value >= 2147483647.0)
+        return INT32_MAX;
+    return (int)value;
+}
 
 SlideKeys GetSlideKeys(const GameConfig& c, SlideGroup group)
 {
@@ -64,20 +62,20 @@ SlideKeys GetSlideKeys(const GameConfig& c, SlideGroup group)
 int EnteringOffset(float slide, int restY, int jump)
 {
     const int64_t twoJ = (int64_t)2 * jump;
-    int64_t o = Trunc((float)(twoJ - restY + kScreenHeight) * (1.0f - slide) - (float)twoJ);
+    int64_t o = SaturatingTrunc((float)(twoJ - restY + kScreenHeight) * (1.0f - slide) - (float)twoJ);
     if (o < -(int64_t)jump)
         o = -o - twoJ;
     // Only reached with J > 0: with J <= 0 the reflection above leaves o >= 0.
     if (o < 0) {
         const float h = 1.5707963705062866f;
-        o = Trunc((float)jump * std::sin((float)o * h / (float)jump) / h);
+        o = SaturatingTrunc((float)jump * std::sin((float)o * h / (float)jump) / h);
     }
     return o < INT32_MIN ? INT32_MIN : o > INT32_MAX ? INT32_MAX : (int)o;
 }
 
 int LeavingOffset(float slide, int restY, int bottomRow)
 {
-    return Trunc((float)((int64_t)bottomRow - restY) * (1.0f - slide));
+    return SaturatingTrunc((float)((int64_t)bottomRow - restY) * (1.0f - slide));
 }
 
 void SetDialogShown(GameApp* app, bool shown)
@@ -239,7 +237,7 @@ void SlideInPanel::DrawBackdrop(Graphics* g)
 {
     SlideKeys k = Keys();
     // A scale above 1 means fully black, not an alpha that spills into the colour.
-    int alpha = Trunc((float)(mSlide * 255 * mApp->mConfig.BLACK));
+    int alpha = SaturatingTrunc((float)(mSlide * 255 * mApp->mConfig.BLACK));
     alpha = alpha < 0 ? 0 : alpha > 255 ? 255 : alpha;
     g->SetColor(Color(0, 0, 0, alpha));
     g->FillRect(-k.mRestX, -k.mRestY - mSlideOffset, kScreenWidth, kScreenHeight);

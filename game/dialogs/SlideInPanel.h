@@ -42,6 +42,10 @@ struct SlideKeys {
 
 SlideKeys GetSlideKeys(const GameConfig& config, SlideGroup group);
 
+// Truncation to int that saturates: a configuration value out of all
+// proportion must not make the conversion undefined.
+int SaturatingTrunc(double value);
+
 // Offset from the resting row while entering at slide value s (0 < s < 1):
 // a straight rise that passes the row, reflected and eased by a sine so the
 // panel overshoots by at most J / (pi/2) pixels. Single precision throughout.

@@ -2,6 +2,7 @@
 // follows a finished page, finished comics and the contents-seen flag.
 #include "BookTestSupport.h"
 
+#include "game/ResourceIds.h"
 #include "game/book/Cover.h"
 #include "game/dialogs/Pause.h"
 #include "game/scenes/UCD.h"
@@ -109,7 +110,9 @@ TEST_F(BookKeysTest, EscapeInAScenePausesAndWaitsForTheDialog)
     };
     Escape();
     EXPECT_EQ(mCloser->mSeen, std::vector<int>{900});
-    EXPECT_EQ(mCloser->mRects, std::vector<Rect>{Rect(50, 50, 300, 400)});
+    // Placed by its own key group, whatever place the book gave it: still below the screen.
+    EXPECT_EQ(mCloser->mRects, std::vector<Rect>{Rect(mApp->mConfig.PX_, 600, IMAGE_W_OPTIONS->GetWidth(),
+                                                      IMAGE_W_OPTIONS->GetHeight())});
     EXPECT_TRUE(pausedWhileShown);
     EXPECT_FALSE(Pg()->mPauseOpen);
     EXPECT_EQ(Pg()->mPauseDialog, nullptr);

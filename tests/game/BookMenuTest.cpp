@@ -227,7 +227,9 @@ TEST_F(BookMenuTest, OptionsAndExtrasOpenTheirDialogsAndWaitForThem)
     page->ButtonClicked(5);
     page->ButtonClicked(8);
     EXPECT_EQ(mCloser->mSeen, (std::vector<int>{7, 1}));
-    EXPECT_EQ(mCloser->mRects, (std::vector<Rect>{Rect(50, 50, 300, 400), Rect(50, 50, 300, 400)}));
+    // Both in the options box, placed by key group O whatever place the book gave.
+    Rect box(mApp->mConfig.OX_, 600, IMAGE_W_OPTIONS->GetWidth(), IMAGE_W_OPTIONS->GetHeight());
+    EXPECT_EQ(mCloser->mRects, (std::vector<Rect>{box, box}));
     EXPECT_EQ(headers, (std::vector<std::string>{"Options", "Extras"}));
     Updates(1);
     EXPECT_EQ(mApp->CountDialogs(), 0);

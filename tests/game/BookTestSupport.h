@@ -97,10 +97,10 @@ protected:
     Lumo::Page* Pg() { return mApp->mPage; }
 
     // The game started with the panels' geometry and texts, the splash gone
-    // and the desk intro over: the book at rest on its menu page.
-    void StartBook()
+    // and the desk intro over: the book at rest on its menu page. A test may
+    // bring its own game object.
+    void StartBook(BookTestApp* app = new BookTestApp())
     {
-        BookTestApp* app = new BookTestApp();
         app->mProductName += std::to_string(getpid());
         app->mCommandLineRead = true;
         app->mNoSound = true;

@@ -95,13 +95,14 @@ public:
     bool Done() const { return mNext == mSteps.size(); }
     std::string Waiting() const { return Done() ? "" : mSteps[mNext].mExpect; }
 
-    // The top panel: a question, message or name panel over the player list.
+    // The top panel: a question, message or name panel over the player list
+    // or over the pause, options and extras panels.
     Lumo::SlideInPanel* TopPanel()
     {
-        Lumo::Dialog* d = mApp->GetDialog(987);
-        if (!d)
-            d = mApp->GetDialog(988);
-        return dynamic_cast<Lumo::SlideInPanel*>(d);
+        for (int id : {987, 988, 900, 7, 1})
+            if (Lumo::Dialog* d = mApp->GetDialog(id))
+                return dynamic_cast<Lumo::SlideInPanel*>(d);
+        return nullptr;
     }
 
     void Update() override
