@@ -17,6 +17,7 @@ class ParticleSystem;
 namespace Lumo {
 
 class Image;
+class Quest;
 struct QuestBitmap;
 
 constexpr int kGroupMemberCapacity = 200;
@@ -48,6 +49,7 @@ struct QuestObject {
     double mSlotY = 0.0;
     QuadCorner mCorners[4];         // effective quad: top-left, top-right, bottom-right, bottom-left
     bool mRotated = false;          // the quad is transformed; Contains tests it by dot products
+    bool mDistorted = false;        // the picture is drawn into the four corners (the picture test maps through them)
     int mWidth = 0;
     int mHeight = 0;
     // Resizing: drawn size, target size and steps per frame.
@@ -192,6 +194,22 @@ struct QuestObject {
     // The ready override decides when set; otherwise visible, at full effective
     // opacity and at effective scale 1.
     bool IsReady() const;
+
+    // Motion and hit tests (quest/QuestMotion.cpp, quest/QuestHitTests.cpp).
+    // The effective quad, opacity, scale and visibility from the own values.
+    void UpdateOwnTransform();
+    // Whether the point hits the picture (or hit mask); true when the object
+    // tests neither.
+    bool HitTestPixel(int x, int y) const;
+    // The objects' rectangles overlap (strictly; rotated ones exactly).
+    static bool RectsOverlap(const QuestObject& a, const QuestObject& b);
+    static bool PrimitiveCollide(const QuestObject& a, const QuestObject& b);
+    // Opaque pixels (alpha 21 or more) of both meet, the top-left pixels aside.
+    static bool PixelsCollide(Quest& quest, const QuestObject& a, const QuestObject& b);
+    // The common part covers at least percent of either object.
+    static bool OverlapPercent(const QuestObject& a, const QuestObject& b, int percent);
+    // Every corner of b lies on one side of every corner of a, on x or on y.
+    static bool CornersApart(const QuestObject& a, const QuestObject& b);
 };
 
 } // namespace Lumo

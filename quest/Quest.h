@@ -273,14 +273,10 @@ public:
     // A modal developer box; the quest's own frames wait while it is open.
     void ShowDeveloperBox(const std::string& caption, const std::string& text);
 
-    // Frame steps of the other parts of the engine, in the order the frame runs them.
+    // Frame steps of the other parts of the engine, in the order the frame
+    // runs them (the motion steps are below).
     void UpdateTimedHints(float step);
     void UpdateHover(int x, int y);
-    void UpdateInventorySlide(QuestObject& object);
-    // Motion: the object's animation step, ending with its pick flight.
-    void AnimateObject(QuestObject& object);
-    void UpdatePickFlight(float step, QuestObject& object);
-    void ApplyParentTransform(QuestObject& object);
     void PickObjectPopup();
 
     // Drawing (QuestDraw.cpp). One frame of the scene, back to front; it changes
@@ -301,6 +297,24 @@ public:
     void ResumeAllSounds() override;
     void StopAllSounds(bool fade) override;
     bool HeldObjectAllowsHud() override;
+
+    // Motion (QuestMotion.cpp), run by the frame update with mFrameTime as
+    // the frame step. The object's animation step, ending with its pick flight.
+    void AnimateObject(QuestObject& object);
+    // The pick countdown: the flight into the inventory and "_picked".
+    void UpdatePickFlight(float step, QuestObject& object);
+    // Composes the effective values with the parent's (one level).
+    void ApplyParentTransform(QuestObject& object);
+    // The point from the parent's space into the scene's.
+    void ToParentSpace(const QuestObject& parent, double& x, double& y) const;
+    // An inventory object slides onto its slot, after those left of it.
+    void UpdateInventorySlide(QuestObject& object);
+    // The group's "_is_visible_any/_all" and "_is_ready_any/_all" events.
+    void PostGroupEvents(int index);
+
+    // Hit tests (QuestHitTests.cpp): a visible object other than the excluded
+    // one (-1 none) whose quad and picture hold the point.
+    bool HitTestObject(int index, int x, int y, int excluded);
 
     // Sounds (QuestSounds.cpp). Reads the scene's ambient-sound description
     // (beside the program, not in the pack) into the sound table.

@@ -1,6 +1,6 @@
 // Steps of the frame update that belong to the engine's other concerns (timed
-// hints, hover, motion, the developer popup) and are not part of this build
-// yet: each leaves the quest as it is, and its own file takes its place.
+// hints, hover, the developer popup) and are not part of this build yet: each
+// leaves the quest as it is, and its own file takes its place.
 #include "quest/Quest.h"
 
 namespace Lumo {
@@ -8,14 +8,6 @@ namespace Lumo {
 void Quest::UpdateTimedHints(float) {}
 
 void Quest::UpdateHover(int, int) {}
-
-void Quest::UpdateInventorySlide(QuestObject&) {}
-
-void Quest::AnimateObject(QuestObject&) {}
-
-void Quest::UpdatePickFlight(float, QuestObject&) {}
-
-void Quest::ApplyParentTransform(QuestObject&) {}
 
 void Quest::PickObjectPopup() {}
 

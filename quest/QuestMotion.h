@@ -1,0 +1,46 @@
+// Geometry the object motion and the hit tests share: rotations of points and
+// quads, the blend of two neighbouring quadratic path pieces, and the corner
+// vectors of the rotated-rectangle test.
+#pragma once
+
+#include "game/QuestObject.h"
+
+namespace Lumo {
+
+// A point rotated about (cx, cy) by the angle in degrees: (x, y) becomes
+// (cx + c(x - cx) + s(y - cy), cy - s(x - cx) + c(y - cy)).
+void RotatePointAbout(double cx, double cy, double degrees, QuadCorner& point);
+void RotatePointAbout(double cx, double cy, double degrees, double& x, double& y);
+void RotateQuadAbout(QuadCorner corners[4], double cx, double cy, double degrees);
+
+// The blend of two neighbouring quadratics at a point between their key
+// frames: the later piece (a1, b1, c1) at v and the earlier (a0, b0, c0) at u,
+// weighted 1/v^2 and 1/u^2. u and v come in single precision; the blend is in
+// doubles (a curve that keeps floats rounds the result itself).
+inline double QuadBlend(float u, float v, double a0, double b0, double c0, double a1, double b1, double c1)
+{
+    const double du = u, dv = v;
+    const double wu = 1.0 / (du * du), wv = 1.0 / (dv * dv);
+    return ((dv * dv * a1 + dv * b1 + c1) / (dv * dv) + (du * du * a0 + du * b0 + c0) / (du * du)) / (wu + wv);
+}
+
+// The same blend of the two pieces' derivatives: the tangent.
+inline double QuadBlendSlope(float u, float v, double a0, double b0, double a1, double b1)
+{
+    const double du = u, dv = v;
+    const double wu = 1.0 / (du * du), wv = 1.0 / (dv * dv);
+    return ((2.0 * a1 * dv + b1) / (dv * dv) + (2.0 * a0 * du + b0) / (du * du)) / (wu + wv);
+}
+
+struct Vector {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// Turns v by the angle in degrees: x' = x cos + y sin, y' = y cos - x sin.
+void RotateVectorDeg(Vector& v, double degrees);
+// The two corner vectors of a rectangle with the half size turned by the
+// angle whose cosine and sine are given.
+void RotatedCornerVectors(Vector halfSize, double cosine, double sine, Vector& cornerA, Vector& cornerB);
+
+} // namespace Lumo
