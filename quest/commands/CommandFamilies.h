@@ -22,5 +22,7 @@ CommandFamily PlacementCommands();
 CommandFamily GameFlowCommands();
 // On-screen strings, display names and references (StringCommands.cpp).
 CommandFamily StringCommands();
+// Particle effects on objects, scrolling and animation strips (ParticleCommands.cpp).
+CommandFamily ParticleCommands();
 
 } // namespace Lumo

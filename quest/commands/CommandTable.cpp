@@ -21,6 +21,7 @@ CommandFamily (*const kFamilies[])() = {
     PlacementCommands,
     GameFlowCommands,
     StringCommands,
+    ParticleCommands,
 };
 
 // Command counter slots of the shapes the dispatch serves itself.
