@@ -84,7 +84,10 @@ bool AddPs(Quest& q, int count)
         offsetX = DoubleWord(q, 3);
         offsetY = DoubleWord(q, 4);
     }
-    ::ParticleSystem* system = LoadParticleSystem(file.c_str(), q.mApp->mParticleAPI);
+    // Without a drawing interface (a game that made none) no effect can be made.
+    ::ParticleSystem* system = nullptr;
+    if (q.mApp->mParticleAPI)
+        system = LoadParticleSystem(file.c_str(), q.mApp->mParticleAPI);
     if (!system) {
         q.ScriptError(FormatString("The particle effect \"%s\" can not be read", file.c_str()));
         return true;

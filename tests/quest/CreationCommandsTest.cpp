@@ -4,6 +4,7 @@
 
 #include "game/panel/MainPanel.h"
 #include "graphics/MemoryImage.h"
+#include "quest/particles/ParticleSystem.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -432,6 +433,19 @@ TEST_F(CreationCommandsTest, TheSampleGreenhouseLoadsItsObjectsWhereItsScriptPla
     EXPECT_DOUBLE_EQ(moth.mMoveToX, -60.0);
     EXPECT_NEAR(std::hypot(moth.mVelX, moth.mVelY), std::hypot(880.0, 40.0) / 1200, 1e-12);
     EXPECT_GT(moth.mVelX, moth.mVelY);
+
+    // The sparkles wait for their moments; the candle flickers, the water drifts.
+    for (const char* name : {"key", "hints"}) {
+        const QuestObject& object = Obj(name);
+        ASSERT_NE(object.mParticles, nullptr) << name;
+        EXPECT_FALSE(object.mParticles->IsEmitting()) << name;
+    }
+    EXPECT_DOUBLE_EQ(Obj("key").mPsPlayTime, 150.0);
+    EXPECT_EQ(Obj("candle").mHeight, 48);
+    EXPECT_DOUBLE_EQ(Obj("candle").mAnimSpeed, 4.0 / 50);
+    EXPECT_TRUE(Obj("candle").mAnimLoop);
+    EXPECT_TRUE(Obj("water").mScrolling);
+    EXPECT_EQ(Obj("water").mScrollPeriodWidth, 120);
 }
 
 } // namespace

@@ -38,6 +38,7 @@ protected:
         QuestFixture::SetUp();
         mApi = new ParticleTest::CountingAPI();
         mApi->mPictures[kDefaultParticleSprite] = ParticleTest::Picture{16, 16, {}};
+        delete mApp->mParticleAPI;
         mApp->mParticleAPI = mApi; // the game deletes it
         mWork.WriteFile("fx/spark.xml", kEffect);
         CopyGreenhousePictures();
@@ -88,7 +89,11 @@ TEST_F(ParticleCommandsTest, AddPsOffsets)
     EXPECT_EQ(Obj().mParticles, kept);
     mWork.WriteFile("fx/broken.xml", "<Effect>");
     Exec("add_ps chest fx/broken.xml");
-    EXPECT_EQ(TakeErrors(), Texts{"The particle effect \"fx/broken.xml\" can not be read"});
+    delete mApp->mParticleAPI;
+    mApp->mParticleAPI = nullptr;
+    Exec("add_ps chest fx/spark.xml");
+    EXPECT_EQ(TakeErrors(), (Texts{"The particle effect \"fx/broken.xml\" can not be read",
+                                   "The particle effect \"fx/spark.xml\" can not be read"}));
     EXPECT_EQ(Obj().mParticles, kept);
 }
 

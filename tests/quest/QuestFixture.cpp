@@ -1,6 +1,7 @@
 #include "QuestFixture.h"
 
 #include "platform/input_inject.h"
+#include "quest/particles/ParticleZephroAPI.h"
 #include "widgets/WidgetManager.h"
 
 #include <cstdlib>
@@ -43,6 +44,7 @@ void QuestFixture::SetUp()
     std::filesystem::current_path(mWork.Path());
 
     mApp = new QuestTestApp();
+    mApp->mParticleAPI = new Lumo::ParticleZephroAPI(mApp);
     mQuest = MakeQuest(0);
     mApp->mQuestIndex = 0;
     mApp->mQuest = mQuest;
@@ -75,8 +77,11 @@ void QuestFixture::WriteQuestFile(const std::string& name, const std::string& by
 
 void QuestFixture::CopyGreenhousePictures()
 {
-    for (const char* name : {"bg", "find01", "find02", "find03", "key", "chest", "chest_open", "glow", "moth"})
+    for (const char* name :
+         {"bg", "find01", "find02", "find03", "key", "chest", "chest_open", "glow", "moth", "candle", "water"})
         CopySampleFile(std::string("quests/room1/") + name + ".png", mWork.Join(std::string(kFolder) + name + ".png"));
+    for (const char* name : {"particles/sparkle.xml", "particles/gfx_sparkle_01.png", "data/particles/gfx_spot_01.png"})
+        CopySampleFile(name, mWork.Join(name));
 }
 
 bool QuestFixture::LoadScripts(const std::map<std::string, std::string>& files)

@@ -1,7 +1,8 @@
 // The greenhouse, the book's quest page: the room behind the glass, the three
 // things hidden in it (a blue feather, a tin whistle, a glass marble), the brass
-// key, the seed chest shut and open, the glow the hint draws over an item, and
-// a moth that flies across.
+// key, the seed chest shut and open, the glow the hint draws over an item, a
+// moth that flies across, a candle whose flame is a strip of four frames, and
+// the water of a tank that scrolls behind its glass.
 // All in the page's quest folder.
 #include "Sample.h"
 
@@ -161,6 +162,39 @@ Canvas Moth()
     return c;
 }
 
+// Four frames one above the other: the candle the same, the flame leaning
+// and stretching a little differently in each.
+Canvas CandleStrip()
+{
+    constexpr int kFrame = 48;
+    Canvas c(24, kFrame * 4);
+    const double lean[] = {0.0, 1.5, -1.0, 0.5};
+    const double tall[] = {9.0, 10.5, 8.5, 11.0};
+    for (int f = 0; f < 4; f++) {
+        double top = f * kFrame;
+        c.Glow(12 + lean[f], top + 14, 11, 13, RGB(255, 220, 120, 90));
+        c.FillEllipse(12 + lean[f], top + 16, 3.5, tall[f], RGB(255, 200, 80));
+        c.FillEllipse(12 + lean[f] * 0.5, top + 19, 1.8, tall[f] * 0.5, RGB(255, 250, 220));
+        c.Line(12, top + 24, 12, top + 28, 1, RGB(40, 30, 24));
+        c.FillRect(6, int(top) + 28, 12, 20, RGB(236, 228, 204));
+        c.FillRect(6, int(top) + 28, 3, 20, RGB(250, 246, 232));
+    }
+    return c;
+}
+
+// Water with ripples that repeats seamlessly across its width.
+Canvas TankWater()
+{
+    Canvas c(120, 60);
+    c.VerticalGradient(0, 0, 120, 60, RGB(90, 160, 180, 200), RGB(40, 90, 120, 230));
+    for (int row = 0; row < 5; row++)
+        for (int x = 0; x < 120; x += 2) {
+            double y = 8 + row * 11 + 2.5 * std::sin(x * 2 * 3.14159265 / 60 + row);
+            c.FillEllipse(x, y, 1.5, 0.8, RGB(200, 236, 240, 120));
+        }
+    return c;
+}
+
 } // namespace
 
 void WriteGreenhousePictures(Output& out)
@@ -174,6 +208,8 @@ void WriteGreenhousePictures(Output& out)
     out.Png(kFolder + "chest_open.png", Chest(true));
     out.Png(kFolder + "glow.png", HintGlow());
     out.Png(kFolder + "moth.png", Moth());
+    out.Png(kFolder + "candle.png", CandleStrip());
+    out.Png(kFolder + "water.png", TankWater());
 }
 
 } // namespace Sample
