@@ -195,8 +195,9 @@ bool SetParent(Quest& q, int count)
         return true;
     }
     QuestObject* object = q.FindObjRecord(q.mWords[1]);
+    int it = q.mItObject;
     int parent = q.find_obj(q.mWords[2]);
-    q.mItObject = object->mIndex;
+    q.mItObject = it;
     object->mParent = parent;
     object->mInheritParent = true;
     if (count >= 4) {

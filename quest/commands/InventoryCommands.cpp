@@ -51,7 +51,8 @@ bool Hide(Quest& q, int count)
         QuestObject* object = q.FindObjRecord(name);
         object->mVisible = false;
         object->mOpacity = 0.0;
-        if (object->mIndex == q.mHeldObject) {
+        int held = q.mHeldObject;
+        if (held >= 0 && held < kQuestObjectCapacity && &q.mObjects[held] == object) {
             q.AddMessage(object->mName + "_is_dropped");
             q.mHeldObject = -1;
             q.mHeldAtPress = -1;

@@ -101,7 +101,8 @@ bool Align(Quest& q, int count)
             q.ScriptError("Non-implemented feature!");
             return true;
         }
-        if (object->mParent == ref->mIndex)
+        int parent = object->mParent;
+        if (parent >= 0 && parent < kQuestObjectCapacity && &q.mObjects[parent] == ref)
             object->mY = offset - object->mHeight;
         else
             object->mY = ref->mCorners[0].y - object->mHeight + offset;

@@ -89,9 +89,11 @@ TEST_F(ParticleCommandsTest, AddPsOffsets)
     EXPECT_EQ(Obj().mParticles, kept);
     mWork.WriteFile("fx/broken.xml", "<Effect>");
     Exec("add_ps chest fx/broken.xml");
-    delete mApp->mParticleAPI;
+    // A game without a drawing interface (the systems made keep theirs).
+    ParticleSystemAPI* api = mApp->mParticleAPI;
     mApp->mParticleAPI = nullptr;
     Exec("add_ps chest fx/spark.xml");
+    mApp->mParticleAPI = api;
     EXPECT_EQ(TakeErrors(), (Texts{"The particle effect \"fx/broken.xml\" can not be read",
                                    "The particle effect \"fx/spark.xml\" can not be read"}));
     EXPECT_EQ(Obj().mParticles, kept);
