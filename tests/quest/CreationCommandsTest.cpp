@@ -422,6 +422,8 @@ TEST_F(CreationCommandsTest, TheSampleGreenhouseLoadsItsObjectsWhereItsScriptPla
         EXPECT_EQ(object.mWidth, p.width) << p.name;
         EXPECT_EQ(object.mVisible, p.visible) << p.name;
     }
+    EXPECT_EQ(Obj("key").mDisplayName, "brass key");
+    EXPECT_EQ(Obj("find02").mDisplayName, "tin whistle");
     EXPECT_TRUE(mQuest->mMainBoardMade);
     EXPECT_EQ(Obj("_MAIN_PANEL").mSpecialKind, 1);
     EXPECT_EQ(Obj("finds").mGroupTag, 1);
