@@ -38,7 +38,6 @@ protected:
         QuestFixture::SetUp();
         mApi = new ParticleTest::CountingAPI();
         mApi->mPictures[kDefaultParticleSprite] = ParticleTest::Picture{16, 16, {}};
-        delete mApp->mParticleAPI;
         mApp->mParticleAPI = mApi; // the game deletes it
         mWork.WriteFile("fx/spark.xml", kEffect);
         CopyGreenhousePictures();

@@ -44,7 +44,6 @@ void QuestFixture::SetUp()
     std::filesystem::current_path(mWork.Path());
 
     mApp = new QuestTestApp();
-    mApp->mParticleAPI = new Lumo::ParticleZephroAPI(mApp);
     mQuest = MakeQuest(0);
     mApp->mQuestIndex = 0;
     mApp->mQuest = mQuest;
@@ -82,6 +81,9 @@ void QuestFixture::CopyGreenhousePictures()
         CopySampleFile(std::string("quests/room1/") + name + ".png", mWork.Join(std::string(kFolder) + name + ".png"));
     for (const char* name : {"particles/sparkle.xml", "particles/gfx_sparkle_01.png", "data/particles/gfx_spot_01.png"})
         CopySampleFile(name, mWork.Join(name));
+    // The greenhouse's effects draw through the game's interface.
+    if (!mApp->mParticleAPI)
+        mApp->mParticleAPI = new Lumo::ParticleZephroAPI(mApp);
 }
 
 bool QuestFixture::LoadScripts(const std::map<std::string, std::string>& files)

@@ -5,8 +5,7 @@
 // files and pictures as the game does. Scripts and statements come from
 // strings, frames are stepped by hand, every message posted through AddMessage
 // is observed, and message boxes are recorded and answered from a script of
-// answers (OK once it runs out). The game has the real particle drawing
-// interface.
+// answers (OK once it runs out).
 #pragma once
 
 #include "game/GameApp.h"
@@ -89,7 +88,8 @@ protected:
     // Files of the quest folder.
     void WriteQuestFile(const std::string& name, const std::string& bytes);
     // The greenhouse pictures of the built sample book, into the quest folder,
-    // and its particle effect with its sprites, into the working folder.
+    // and its particle effect with its sprites, into the working folder; the
+    // game gets the real particle drawing interface unless it has one.
     void CopyGreenhousePictures();
     // Writes the scripts, resets the quest and loads the quest folder with no
     // predecessor; the load's answer.
