@@ -82,22 +82,29 @@ Sample& TheSample()
     return sample;
 }
 
+// The same counters on every benchmark: the CSV report takes its columns from
+// the first run and refuses a run that has others.
+void CountSample(benchmark::State& state)
+{
+    Sample& sample = TheSample();
+    state.counters["pages"] = sample.app.mPageCount;
+    state.counters["pictures"] = (double)sample.pictures.size();
+}
+
 // A start's loading: a new game object each time (made and freed outside the timing).
 void LoadConfig(benchmark::State& state)
 {
     TheSample();
-    int pages = 0;
     for (auto _ : state) {
         state.PauseTiming();
         BenchApp* app = new BenchApp();
         state.ResumeTiming();
         app->LoadConfig();
         state.PauseTiming();
-        pages = app->mPageCount;
         delete app;
         state.ResumeTiming();
     }
-    state.counters["pages"] = pages;
+    CountSample(state);
 }
 BENCHMARK(LoadConfig)->Unit(benchmark::kMillisecond);
 
@@ -115,7 +122,7 @@ void DecodePagePictures(benchmark::State& state)
             benchmark::DoNotOptimize(picture->GetBits());
         }
     }
-    state.counters["pictures"] = (double)sample.pictures.size();
+    CountSample(state);
 }
 BENCHMARK(DecodePagePictures)->Unit(benchmark::kMillisecond);
 
