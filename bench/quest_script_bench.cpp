@@ -162,7 +162,9 @@ void AmbientUpdate(benchmark::State& state)
     if (!scene.mError.empty())
         state.SkipWithError(scene.mError.c_str());
 }
-BENCHMARK(AmbientUpdate)->Unit(benchmark::kMicrosecond);
+// A fixed count: the untimed mixing between updates costs far more than an
+// update, so the usual CPU-time target ran for an hour and more.
+BENCHMARK(AmbientUpdate)->Unit(benchmark::kMicrosecond)->Iterations(10000);
 
 // LoadQuest of a scene of 1,000 objects that share 20 small pictures, each
 // object loaded and placed by its start-up script (target 50 ms, one core).
