@@ -38,6 +38,11 @@ public:
     BoxWatch() : mThread((pid_t)syscall(SYS_gettid)), mBefore(ChildrenOf(mThread))
     {
         mWatcher = std::thread([this] { Watch(); });
+        // SDL forks for the box: the watcher must be waiting by then, holding
+        // no lock (an allocator's, while the thread starts) that the child
+        // would wait on for ever.
+        std::unique_lock<std::mutex> lock(mLock);
+        mWake.wait(lock, [this] { return mWaiting; });
     }
     ~BoxWatch()
     {
@@ -54,6 +59,8 @@ private:
     void Watch()
     {
         std::unique_lock<std::mutex> lock(mLock);
+        mWaiting = true;
+        mWake.notify_all();
         while (!mDone) {
             if (TerminationRequested()) {
                 for (pid_t child : ChildrenOf(mThread)) {
@@ -72,6 +79,7 @@ private:
     std::mutex mLock;
     std::condition_variable mWake;
     bool mDone = false;
+    bool mWaiting = false;
     std::atomic<bool> mInterrupted{false};
     std::thread mWatcher;
 };
