@@ -273,6 +273,10 @@ public:
     // Frees every picture the configuration made (page and desk pictures).
     void ReleaseConfigPictures();
 
+    // The book's page has come to rest after a turn: +1 it went forward, -1
+    // backward (game/book/PageTurn.cpp).
+    void TurnPage(int direction);
+
     // The player's save, the contents page and the profile button.
     void LoadGame();
     void RedrawContentsPage();

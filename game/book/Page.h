@@ -17,6 +17,7 @@ namespace Lumo {
 class ButtonWidget;
 class DDImage;
 class GameApp;
+class Graphics;
 class Image;
 class Pause;
 class ParticleEffect;
@@ -111,6 +112,10 @@ public:
     bool mBadEnd = false;
     bool mCompleted = false;
     bool mSecondHold = false;  // the scene holds for one update; the page's update clears it
+    // The desk intro has run once (a sum of intro times of 0 still runs it).
+    bool mDeskIntroRun = false;
+    // F1, F9 and Shift+F9 act once per press, not every update they are held.
+    bool mDebugKeyHeld[3] = {};
 
     explicit Page(GameApp* app);
     ~Page() override;
@@ -123,6 +128,25 @@ public:
     void KeyChar(char ch) override;
     void KeyDown(int keyCode) override;
     void ButtonClicked(int id) override;
+    // One update of the book: turning, the camera, the fades, the menu's
+    // hover animation, the first player's name and the debug keys.
+    void UpdateF(float step) override;
+    // The desk, the book (at rest, turning, or seen from the camera while it
+    // zooms onto a page), the menu and the overlay.
+    void Draw(Graphics* g) override;
+    // Corner grabs and drags turn pages only in debug mode.
+    using Widget::MouseDown;
+    using Widget::MouseUp;
+    void MouseMove(int x, int y) override;
+    void MouseDown(int x, int y, int clickCode) override;
+    void MouseUp(int x, int y, int clickCode) override;
+    void MouseDrag(int x, int y) override;
+
+    // Screen positions as texture coordinates of a page picture.
+    float ToBookU(float x);
+    float ToBookV(float y);
+    // Whether the pixel of the image lies inside it and has an alpha above 128.
+    static bool HitsOpaquePixel(Image* image, int x, int y);
 
     // The work image with the contents tab drawn into it; the menu time restarts.
     void PrepareImages();
@@ -164,6 +188,35 @@ private:
     // the given picture.
     void ListFlipPictures(int from, int to, Image* last);
     void PlayTurnSound();
+
+    // The steps of UpdateF (PageUpdate.cpp, PageTurn.cpp).
+    void UpdateMenuCover();
+    void UpdateDebugKeys();
+    void UpdateEffects(float step);
+    void UpdateMenuHover(float step);
+    void UpdateMenuButtons();
+    void AskFirstPlayerName();
+    void UpdateBreathing(float step);
+    void UpdateTurn(float step);
+    void ShowBookAgain();
+    void RunDeskIntro();
+    void UpdateZoom(float step);
+    void UpdateFades();
+    void UpdateSceneCover();
+    void UpdateSmoke(float step);
+    void StartMenuMusic();
+    // A click replayed where the mouse was last pressed, which starts the
+    // next of the queued turns.
+    void ReplayClick();
+
+    // The layers of Draw (PageDraw.cpp, PageSheets.cpp).
+    void DrawDesk(Graphics* g);
+    void DrawBookFromAfar(Graphics* g);
+    void DrawOpenBook(Graphics* g);
+    void DrawRestingPages(Graphics* g);
+    void DrawTurningSheets(Graphics* g);
+    void DrawMenu(Graphics* g);
+    void DrawSmoke(Graphics* g);
 };
 
 } // namespace Lumo

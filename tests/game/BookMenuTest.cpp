@@ -236,6 +236,8 @@ TEST_F(BookMenuTest, OptionsAndExtrasOpenTheirDialogsAndWaitForThem)
     EXPECT_EQ(First()->CountCalls("LoadQuest"), 0);
 
     // The extras ask for page 0's scene: button 3 starts it once they close.
+    // (The book's updates while the dialogs were shown took the pointer off the buttons.)
+    HoverAllMenuButtons();
     mCloser->mOnSeen = [&](Dialog*) { page->mStartFirstPage = true; };
     page->ButtonClicked(8);
     EXPECT_EQ(First()->CountCalls("LoadQuest scene0"), 1);
@@ -244,6 +246,7 @@ TEST_F(BookMenuTest, OptionsAndExtrasOpenTheirDialogsAndWaitForThem)
     // Not without a scene on page 0.
     First()->SetVisible(false);
     mApp->mPages[0].mDir = "";
+    HoverAllMenuButtons();
     page->ButtonClicked(8);
     EXPECT_EQ(First()->CountCalls("LoadQuest"), 1);
 }

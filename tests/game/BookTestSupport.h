@@ -53,9 +53,27 @@ public:
     void SetEmitting(bool emitting) override { mEmitting = emitting; }
 };
 
+// A mini-game that notes its kind when it is stopped.
+class StopRecordingGame : public Lumo::MiniGameWidget {
+public:
+    int mKind;
+    std::vector<int>* mStops;
+
+    StopRecordingGame(Lumo::GameApp* app, int kind, std::vector<int>* stops)
+        : MiniGameWidget(app), mKind(kind), mStops(stops)
+    {
+    }
+    void Stop() override
+    {
+        mStops->push_back(mKind);
+        MiniGameWidget::Stop();
+    }
+};
+
 class BookTestApp : public PanelTestApp {
 public:
     std::vector<std::string> mUrls;
+    std::vector<int> mStoppedGames; // kinds of the mini-games stopped, in order
     RecordingMusic* mMusic = nullptr; // owned by the application
     int mEffectsAlive = 0;
     bool mNextLoadResult = true; // what the quests made from now on answer to LoadQuest
@@ -65,6 +83,11 @@ public:
         Lumo::QuestBase* quest = PanelTestApp::CreateQuest(index);
         static_cast<QuestDouble*>(quest)->mLoadResult = mNextLoadResult;
         return quest;
+    }
+
+    Lumo::MiniGameWidget* CreateMiniGame(int kind) override
+    {
+        return new StopRecordingGame(this, kind, &mStoppedGames);
     }
 
     bool OpenURL(const std::string& url, bool shutdownAfter) override
@@ -121,6 +144,8 @@ protected:
         page->mItemDir[10] = 0;
         page->mOpenState = 0;
         page->mCursorCheckPending = true;
+        // A player is known: the book asks for no first name.
+        mApp->mNoPlayerYet = false;
         for (int i = 0; i < Lumo::kPageCapacity; i++)
             mSavedPages[i] = mApp->mPages[i];
         mSavedPageCount = mApp->mPageCount;

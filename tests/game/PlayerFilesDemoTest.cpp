@@ -58,8 +58,9 @@ TEST(PlayerFilesDemoTest, TheLastPlayerIsSavedFreshThenLoadedAndReplaysWriteTheS
     harness.DataFolder().WriteFile("Quillon Games/DemoHarness" + std::to_string(getpid()) + "/players.lst",
                                    std::string(list.GetDataPtr(), list.GetDataPtr() + list.GetDataLen()));
 
+    // No close: a loaded game would ask whether to quit once the book is at
+    // rest, and no one answers here. The runs end after their updates.
     DemoScript script;
-    script.Close(30);
     DemoRun first = harness.Record(script, 500);
     DemoRun firstReplay = harness.Replay(500);
     DemoRun second = harness.Record(script, 500);

@@ -77,10 +77,13 @@ TEST_F(SplashTest, LogoQuestIsShownInEntryZeroAsAnOpenedPage)
     EXPECT_TRUE(mApp->mAltEnterSwitch);
     EXPECT_EQ(mApp->mQuest, quest);
     Page* page = mApp->mPage;
+    // The book takes it for a page it has just opened: the camera arrives on
+    // it at once and the book hides under the scene.
     EXPECT_EQ(page->mItemDir[10], 1);
-    EXPECT_FLOAT_EQ(page->mItemProgress[10], 0.99f);
-    EXPECT_EQ(page->mOpenState, -1);
+    EXPECT_FLOAT_EQ(page->mItemProgress[10], 1.0f);
+    EXPECT_EQ(page->mOpenState, 0);
     EXPECT_EQ(page->mSelectedItem, 10);
+    EXPECT_FALSE(page->mVisible);
 
     // Hidden for good: neither updates nor clicks bring it back.
     Updates(50);

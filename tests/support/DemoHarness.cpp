@@ -23,6 +23,9 @@ const int kStepsOutOfSync = 2000;
 
 DemoRun* gRun = nullptr;
 int gQuitCode = -1;
+// The recording script of the run in progress and its next event.
+std::vector<std::pair<int32_t, DemoScript::Event>>* gScriptEvents = nullptr;
+size_t gNextEvent = 0;
 
 void RecordQuit(int code)
 {
@@ -117,6 +120,14 @@ DemoHarness::~DemoHarness()
     }
 }
 
+void DemoHarness::FeedScript(LumoAppBase* app)
+{
+    if (!gScriptEvents || !app)
+        return;
+    while (gNextEvent < gScriptEvents->size() && (*gScriptEvents)[gNextEvent].first <= app->mUpdateCount)
+        (*gScriptEvents)[gNextEvent++].second(app->mHWnd);
+}
+
 void DemoHarness::Log(const std::string& line)
 {
     if (gRun)
@@ -176,18 +187,19 @@ DemoRun DemoHarness::Run(const DemoScript* script, int32_t maxUpdates)
             events = script->mEvents;
         std::stable_sort(events.begin(), events.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        size_t next = 0;
+        gScriptEvents = &events;
+        gNextEvent = 0;
         int64_t steps = 0;
         int64_t stepLimit = (int64_t)maxUpdates * 50 + 1000;
         int stepsOutOfSync = 0;
         while (!app->mShutdown && app->mUpdateCount < maxUpdates && steps++ < stepLimit) {
-            while (next < events.size() && events[next].first <= app->mUpdateCount)
-                events[next++].second(app->mHWnd);
+            FeedScript(app);
             app->mLeaveNestedLoops = false;
             app->RunAppStep(nullptr);
             if (!script && app->mDemoDesyncUpdate >= 0 && ++stepsOutOfSync > kStepsOutOfSync)
                 break;
         }
+        gScriptEvents = nullptr;
         app->ProcessDeferredDeletes();
         app->mRunning = false;
         app->WaitForLoadingThread();

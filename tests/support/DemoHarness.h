@@ -93,6 +93,11 @@ public:
 
     // Adds a line to the log of the run in progress (no effect outside a run).
     static void Log(const std::string& line);
+    // Sends the recording script's events that are due by the application's
+    // update count. The harness does so between loop steps; an application
+    // whose updates wait inside a modal loop (a question panel) calls it from
+    // its updates, so that the script can answer. Nothing outside a recording.
+    static void FeedScript(LumoAppBase* app);
 
     // The demo file (in the private data folder) and the folders of the runs.
     const std::string& DemoPath() const { return mDemoPath; }

@@ -46,19 +46,30 @@ Canvas StudioLogo(Output& out)
     return c;
 }
 
-// Page 0: the title on the left page; the right page is left for the menu,
-// whose buttons the book draws over it. The profile button's resting plate is
-// part of the page, so that the player's name, drawn on both, shows on the
-// page while it turns as well.
+// Page 0: the closed book lying on the desk, its cover on the right and
+// nothing on the left, where the desk shows until the cover is turned. The
+// book draws the menu's buttons over the cover. The profile button's resting
+// plate is part of the cover, so that the player's name, drawn on both, shows
+// on the cover while it turns.
 Canvas MenuPage(Output& out)
 {
-    Canvas c = BookSpread(31);
-    DrawPlate(c, out.Bold(), 502, 72, 146, 46, "", kWood, 0.0);
-    Lantern(c, 192, 330, 150);
-    c.Text(out.Bold(), 38, 192, 110, "Tess Marlow", kInk, 0);
-    c.Text(out.Regular(), 22, 192, 146, "and the Hollow Lantern", kTeal, 0);
-    c.Text(out.Regular(), 16, 192, 520, "a Lumo sample book", WithAlpha(kInk, 180), 0);
-    c.Text(out.Regular(), 15, 575, 64, "Reader", WithAlpha(kInk, 200), 0);
+    const int w = 767, h = 588, left = w / 2 + 1;
+    Canvas c(w, h);
+    Random random(31);
+    double phase = random.Unit() * 6.28;
+    const Rgba leather = RGB(30, 40, 68), leatherDark = RGB(16, 22, 40);
+    c.Shade(left, 0, w - left, h, [&](int x, int y) {
+        double grain = 0.5 + 0.5 * std::sin(phase + y * 0.05 + std::sin(x * 0.03) * 2.0);
+        double spine = std::exp(-(x - left) / 10.0) * 0.6;
+        double edge = std::min(std::min(x - left, w - 1 - x), std::min(y, h - 1 - y)) < 4 ? 0.35 : 0.0;
+        return Mix(leather, leatherDark, spine + edge + grain * 0.12);
+    });
+    c.RoundRectOutline(left + 16, 16, w - left - 32, h - 32, 10, 3, kGold);
+    c.Text(out.Bold(), 36, 575, 62, "Tess Marlow", kGold, 0);
+    c.Text(out.Regular(), 18, 575, 90, "and the Hollow Lantern", kPaper, 0);
+    c.Text(out.Regular(), 15, 575, 128, "Reader", WithAlpha(kPaper, 200), 0);
+    DrawPlate(c, out.Bold(), 502, 134, 146, 46, "", kWood, 0.0);
+    c.Text(out.Regular(), 14, 575, 556, "a Lumo sample book", WithAlpha(kPaper, 170), 0);
     return c;
 }
 
