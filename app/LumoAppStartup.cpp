@@ -334,6 +334,16 @@ void LumoAppBase::CreateMainWindow()
 
     bool wasActive = mActive;
     mActive = GetActiveWindow() == mHWnd;
+    // The activation read here reached no window procedure, and a replay
+    // reads its own window's: a recording notes it as an activation message,
+    // so the replay starts as active or inactive as the recorded session did.
+    if (mDemoRecording) {
+        DeferredMessage note = {};
+        note.hwnd = mHWnd;
+        note.message = WM_ACTIVATEAPP;
+        note.wParam = mActive ? 1 : 0;
+        mDeferredMessages.push_back(note);
+    }
     mSizeMinimized = false;
     if (mMinimized) {
         Unmute(true);
