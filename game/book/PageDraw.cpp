@@ -241,36 +241,16 @@ void Page::DrawRestingPages(Graphics* g)
         left.behind = PagePicture(mCurPage - 1);
     }
     const double x0 = c.BoardX, y0 = c.BoardY, w = app->mBookGeometry[0], h = app->mBookGeometry[4];
-    // No roll as big as a pixel: the picture as it is.
     const double limit = std::min(w, h) * 0.5;
     right.radius = std::clamp(right.radius, 0.0, limit);
     left.radius = std::clamp(left.radius, 0.0, limit);
-    if (right.radius < 0.5 && left.radius < 0.5) {
-        g->DrawImage(face, c.BoardX, c.BoardY);
-        return;
-    }
 
+    // The face lies flat as it is; each rolled corner (one of a pixel or
+    // more) is drawn over it: the picture the roll uncovers across the
+    // corner, then the roll, which covers the face up to its rolled edge.
+    g->DrawImage(face, c.BoardX, c.BoardY);
     PageMesh mesh(g, this);
     const int bent = std::clamp(c.cDi, 0, kCurlSamples);
-    // The page's outline, round from the top left; the rolled corners follow
-    // their edges.
-    std::vector<MeshPoint> outline;
-    outline.push_back(mesh.Natural(x0, y0));
-    outline.push_back(mesh.Natural(x0 + w, y0));
-    auto curl = [&](const CornerCurl& corner, double cx, double cy, bool rightSide) {
-        if (corner.radius < 0.5) {
-            outline.push_back(mesh.Natural(cx, cy));
-            return;
-        }
-        CurlEdge edge = MakeCurlEdge(cx, cy, corner.radius, bent, rightSide);
-        for (int i = 0; i < kCurlSamples; i++)
-            outline.push_back(mesh.Natural(edge.mEdge[i].x, edge.mEdge[i].y));
-    };
-    curl(right, x0 + w, y0 + h, true);
-    curl(left, x0, y0 + h, false);
-    const MeshPoint middle = mesh.Natural(x0 + w * 0.5, y0 + h * 0.5);
-    for (size_t i = 0; i < outline.size(); i++)
-        mesh.Tri(face, middle, outline[i], outline[(i + 1) % outline.size()]);
 
     // What lies behind each roll and the roll itself, the back of the corner.
     auto roll = [&](const CornerCurl& corner, double cx, double cy, bool rightSide) {
