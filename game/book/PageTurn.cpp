@@ -178,7 +178,6 @@ void Page::UpdateZoom(float step)
         // No camera path: the page is reached, or left, at once.
         if (d == 1) {
             SetVisible(false);
-            mFadeBlurDir = -1;
             d = 0;
         } else if (d == -1) {
             d = 0;
@@ -193,11 +192,8 @@ void Page::UpdateZoom(float step)
             p = speed > 0.0 ? (float)(p + step * speed) : 1.0f;
         if (p >= 1.0f) {
             p = 1.0f;
-            if (s != kPageItemCount - 1) {
+            if (s != kPageItemCount - 1)
                 SetVisible(false);
-                // The scene comes out of the dark the camera went into.
-                mFadeBlurDir = -1;
-            }
         }
     } else if (d == -1 && p > 0.0f) {
         p = speed > 0.0 ? (float)(p - step * speed) : 0.0f;

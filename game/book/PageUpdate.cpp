@@ -77,6 +77,8 @@ void Page::UpdateF(float step)
 {
     GameApp* app = mApp;
     MarkDirty();
+    // A scene's hold lasts until the book's next update.
+    mSecondHold = false;
 
     // A very slow first update before any input: the machine cannot keep up
     // with drawn cursors.

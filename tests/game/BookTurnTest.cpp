@@ -196,8 +196,10 @@ TEST_F(BookTurnTest, TheCameraFollowsItsPathOntoThePageAndTheSceneComesOutOfTheD
     EXPECT_EQ(page->mItemProgress[10], 1.0f);
     EXPECT_NEAR(page->mCameraX, 5.0 * (9 + 6 + 3), 1e-6);
     EXPECT_NEAR(page->mCameraZoom, 2.0, 1e-6);
-    // The scene shows through the cover as it fades out.
-    EXPECT_EQ(page->mFadeBlurDir, -1);
+    // The scene, once ready, lowers the book's cover; it shows through the
+    // script cover as that fades out.
+    EXPECT_EQ(page->mFadeBlur, 1.0f);
+    page->mFadeBlurDir = -1;
     Step();
     EXPECT_TRUE(mApp->mCover->mVisible);
     EXPECT_NEAR(mApp->mCover->mAlpha, page->mFadeBlur * 255.0f, 1e-3);

@@ -95,6 +95,8 @@ public:
             // The book zoomed onto the scene, at rest.
             Page* page = mApp->mPage;
             page->mFadeCLDir = 0;
+            page->mFadeBlur = 0.0f; // the scene is ready: the book's cover is down
+            page->mFadeBlurDir = 0;
             page->mItemProgress[10] = 1.0f;
             page->mItemDir[10] = 0;
             panel->ResetHintButton(false);
