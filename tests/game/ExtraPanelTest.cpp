@@ -197,6 +197,7 @@ TEST_F(ExtraPanelTest, FromTheBookTheThirdButtonStartsPageZeroAndBackOrEscapeDoN
         Updates(1);
         mApp->mWidgetManager->KeyUp(VK_ESCAPE);
     });
+    page->mMinigameFrame = 1.0f;  // the book's update lowered it while the pointer was away
     page->ButtonClicked(8);
     EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
     EXPECT_FALSE(page->mStartFirstPage);
@@ -207,6 +208,7 @@ TEST_F(ExtraPanelTest, FromTheBookTheThirdButtonStartsPageZeroAndBackOrEscapeDoN
         Point at = OnButton(panel, 2);
         mDriver->ClickAt(panel, at.x, at.y);
     });
+    page->mMinigameFrame = 1.0f;
     page->ButtonClicked(8);
     EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
     EXPECT_EQ(First()->CountCalls("LoadQuest scene0"), 1);

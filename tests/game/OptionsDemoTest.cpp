@@ -9,6 +9,7 @@
 #include "game/Loading.h"
 #include "game/QuestBase.h"
 #include "game/book/Page.h"
+#include "game/book/Cover.h"
 #include "game/dialogs/Options.h"
 #include "support/DemoHarness.h"
 #include "widgets/ButtonWidget.h"
@@ -113,6 +114,10 @@ public:
             page->mItemProgress[10] = 0.0f;
             page->mItemDir[10] = 0;
             page->mOpenState = 0;
+            // The book shown again puts the scene's cover away with the scene.
+            if (mApp->mCover)
+                mApp->mCover->mVisible = false;
+            mApp->mNoPlayerYet = false; // a player is known: no first-name question
             DemoHarness::Log("logo scene ended");
         }
         Hover(page->mOptionsButton, &page->mOptionsFrame);
