@@ -14,6 +14,7 @@
 #include "game/panel/TutorialDialog.h"
 #include "game/scenes/UCD.h"
 #include "quest/MgLogicBase.h"
+#include "quest/QuestMotion.h"
 #include "quest/commands/CommandHelpers.h"
 #include "quest/particles/ParticleSystem.h"
 
@@ -213,19 +214,7 @@ void Quest::UpdateF(float step)
     }
     for (int i = 0; i < mStringCount && i < kQuestStringCapacity; i++) {
         QuestString& string = mStrings[i];
-        if (string.mFadeStep > 0.0) {
-            string.mOpacity += string.mFadeStep * step;
-            if (string.mOpacity >= 1.0) {
-                string.mOpacity = 1.0;
-                string.mFadeStep = 0.0;
-            }
-        } else if (string.mFadeStep < 0.0) {
-            string.mOpacity += string.mFadeStep * step;
-            if (string.mOpacity <= 0.0) {
-                string.mOpacity = 0.0;
-                string.mFadeStep = 0.0;
-            }
-        }
+        StepFade(string.mOpacity, string.mFadeStep, step);
         MoveStringAxis(string.mX, string.mSpeedX, string.mMoveToX);
         MoveStringAxis(string.mY, string.mSpeedY, string.mMoveToY);
     }

@@ -122,19 +122,7 @@ void Blink(QuestObject& o, double step)
 
 void Fade(QuestObject& o, double step)
 {
-    if (o.mFadeSpeed > 0.0) {
-        o.mOpacity += o.mFadeSpeed * step;
-        if (o.mOpacity >= 1.0) {
-            o.mOpacity = 1.0;
-            o.mFadeSpeed = 0.0;
-        }
-    } else if (o.mFadeSpeed < 0.0) {
-        o.mOpacity += o.mFadeSpeed * step;
-        if (o.mOpacity <= 0.0) {
-            o.mOpacity = 0.0;
-            o.mFadeSpeed = 0.0;
-        }
-    }
+    StepFade(o.mOpacity, o.mFadeSpeed, step);
 }
 
 void FaceMotion(QuestObject& o)

@@ -32,6 +32,25 @@ inline double QuadBlendSlope(float u, float v, double a0, double b0, double a1, 
     return ((2.0 * a1 * dv + b1) / (dv * dv) + (2.0 * a0 * du + b0) / (du * du)) / (wu + wv);
 }
 
+// One step of a fade: the opacity moves by speed * step and the speed drops
+// to 0 once the opacity reaches 1 (fading in) or 0 (fading out).
+inline void StepFade(double& opacity, double& speed, double step)
+{
+    if (speed > 0.0) {
+        opacity += speed * step;
+        if (opacity >= 1.0) {
+            opacity = 1.0;
+            speed = 0.0;
+        }
+    } else if (speed < 0.0) {
+        opacity += speed * step;
+        if (opacity <= 0.0) {
+            opacity = 0.0;
+            speed = 0.0;
+        }
+    }
+}
+
 struct Vector {
     double x = 0.0;
     double y = 0.0;

@@ -193,13 +193,7 @@ TEST(HudDemoTest, TaskSayAndPauseBoardReplayTheSame)
     EXPECT_TRUE(recorded.mShutDown);
     EXPECT_EQ(replayed.mDesyncUpdate, -1) << replayed.mDesyncText;
     for (DemoRun* run : {&recorded, &replayed}) {
-        for (auto it = run->mWrites.begin(); it != run->mWrites.end();)
-            it = it->first.find("options.bin") != std::string::npos ? run->mWrites.erase(it) : std::next(it);
-        run->mWriteOrder.erase(std::remove_if(run->mWriteOrder.begin(), run->mWriteOrder.end(),
-                                              [](const std::string& w) {
-                                                  return w.find("options.bin") != std::string::npos;
-                                              }),
-                               run->mWriteOrder.end());
+        run->ForgetWrites("options.bin");
     }
     EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "");
 }

@@ -254,13 +254,7 @@ TEST(OptionsDemoTest, VolumesAndCursorsSetInTheOptionsReplayAndComeBackOnTheNext
         for (std::string& line : run->mLog)
             if (line.find(": options standing: ") != std::string::npos || line.find(": options leaving: ") != std::string::npos)
                 line.erase(line.rfind(": ") + 1);
-        for (auto it = run->mWrites.begin(); it != run->mWrites.end();)
-            it = it->first.find("options.bin") != std::string::npos ? run->mWrites.erase(it) : std::next(it);
-        run->mWriteOrder.erase(std::remove_if(run->mWriteOrder.begin(), run->mWriteOrder.end(),
-                                              [](const std::string& w) {
-                                                  return w.find("options.bin") != std::string::npos;
-                                              }),
-                               run->mWriteOrder.end());
+        run->ForgetWrites("options.bin");
     }
     EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "");
 }

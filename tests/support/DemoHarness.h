@@ -22,6 +22,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -65,6 +66,17 @@ struct DemoRun {
     int32_t mDesyncUpdate = -1;
     std::string mDesyncText;
     int mQuitCode = -1;                             // QuitProcess was called (start-up failed)
+
+    // Drops the writes of every file whose path holds the part, from the
+    // written files and their order (a file a replay may legitimately skip).
+    void ForgetWrites(const std::string& part)
+    {
+        for (auto it = mWrites.begin(); it != mWrites.end();)
+            it = it->first.find(part) != std::string::npos ? mWrites.erase(it) : std::next(it);
+        mWriteOrder.erase(std::remove_if(mWriteOrder.begin(), mWriteOrder.end(),
+                                         [&part](const std::string& w) { return w.find(part) != std::string::npos; }),
+                          mWriteOrder.end());
+    }
 };
 
 class DemoHarness {
