@@ -87,7 +87,8 @@ TEST(AppThreadsTest, CursorThreadRunsUntilShutdownWaitsForIt)
     app.StartCursorThread();
     EXPECT_TRUE(app.mCursorThreadRunning);
     // The thread stores the pointer for the next present (or draws it itself).
-    for (int i = 0; i < 2000 && app.mDDInterface->mNextCursorX != 33; i++)
+    // X is stored before Y: wait for both.
+    for (int i = 0; i < 2000 && (app.mDDInterface->mNextCursorX != 33 || app.mDDInterface->mNextCursorY != 44); i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(app.mDDInterface->mNextCursorX, 33);
     EXPECT_EQ(app.mDDInterface->mNextCursorY, 44);
