@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -143,6 +144,30 @@ uint32_t ReadPixel(const uint8_t* p, int bytes)
 void WritePixel(uint8_t* p, int bytes, uint32_t v)
 {
     std::memcpy(p, &v, (size_t)bytes);
+}
+
+// The copy loops for one pixel size: B bytes a pixel, or 0 for the size read
+// at run time. With B fixed the per-pixel copies compile to plain moves.
+template <int B>
+void FillRow(uint8_t* out, int count, int bytes, uint32_t value)
+{
+    const size_t n = B ? (size_t)B : (size_t)bytes;
+    for (int i = 0; i < count; i++)
+        std::memcpy(out + (size_t)i * n, &value, B ? (size_t)B : n);
+}
+
+template <int B>
+void CopyRow(uint8_t* out, const uint8_t* row, const int* columns, int count, int bytes, bool keyed,
+             uint32_t rgbMask, uint32_t key)
+{
+    const size_t n = B ? (size_t)B : (size_t)bytes;
+    for (int i = 0; i < count; i++) {
+        uint32_t v = 0;
+        std::memcpy(&v, row + (size_t)columns[i] * n, B ? (size_t)B : n);
+        if (keyed && (v & rgbMask) == key)
+            continue;
+        std::memcpy(out + (size_t)i * n, &v, B ? (size_t)B : n);
+    }
 }
 
 } // namespace
@@ -470,9 +495,10 @@ HRESULT IDirectDrawSurface::Blt(LPRECT dstRect, IDirectDrawSurface* src, LPRECT 
                 return DDERR_INVALIDRECT;
             clipped = dst;
         }
+        auto fill = bytes == 4 ? FillRow<4> : bytes == 2 ? FillRow<2> : FillRow<0>;
         for (int y = clipped.top; y < clipped.bottom; y++)
-            for (int x = clipped.left; x < clipped.right; x++)
-                WritePixel(&mPixels[(size_t)y * mPitch + (size_t)x * bytes], bytes, fx->dwFillColor);
+            fill(&mPixels[(size_t)y * mPitch + (size_t)clipped.left * bytes], clipped.right - clipped.left, bytes,
+                 fx->dwFillColor);
         MarkWritten();
         return DD_OK;
     }
@@ -521,25 +547,33 @@ HRESULT IDirectDrawSurface::Blt(LPRECT dstRect, IDirectDrawSurface* src, LPRECT 
         return DD_OK;
     }
 
-    // A copy of the source rows guards against overlapping areas of one surface.
-    std::vector<uint8_t> copy((size_t)sw * sh * bytes);
-    for (int y = 0; y < sh; y++)
-        std::memcpy(&copy[(size_t)y * sw * bytes], &src->mPixels[(size_t)(s.top + y) * src->mPitch + (size_t)s.left * bytes],
-                    (size_t)sw * bytes);
+    // Within one surface a copy of the source rows guards against overlapping
+    // areas; from another surface the rows are read where they are.
+    const uint8_t* rows = &src->mPixels[(size_t)s.top * src->mPitch + (size_t)s.left * bytes];
+    size_t stride = src->mPitch;
+    std::unique_ptr<uint8_t[]> copy;
+    if (src == this) {
+        stride = (size_t)sw * bytes;
+        copy.reset(new uint8_t[stride * sh]);
+        for (int y = 0; y < sh; y++)
+            std::memcpy(&copy[(size_t)y * stride], rows + (size_t)y * src->mPitch, stride);
+        rows = copy.get();
+    }
 
+    // The source column of each destination column.
+    const int count = clipped.right - clipped.left;
+    std::vector<int> columns((size_t)count);
+    for (int i = 0; i < count; i++) {
+        const int x = clipped.left + i;
+        columns[(size_t)i] = sameSize ? x - dst.left : std::min(sw - 1, (int)((x - dst.left + 0.5) * scaleX));
+    }
+    auto copyRow = bytes == 4 ? CopyRow<4> : bytes == 2 ? CopyRow<2> : CopyRow<0>;
     const uint32_t rgbMask = mFormat.dwRBitMask | mFormat.dwGBitMask | mFormat.dwBBitMask;
     const uint32_t key = src->mKey.dwColorSpaceLowValue & rgbMask;
     for (int y = clipped.top; y < clipped.bottom; y++) {
         int sy = sameSize ? y - dst.top : std::min(sh - 1, (int)((y - dst.top + 0.5) * scaleY));
-        uint8_t* out = &mPixels[(size_t)y * mPitch];
-        const uint8_t* row = &copy[(size_t)sy * sw * bytes];
-        for (int x = clipped.left; x < clipped.right; x++) {
-            int sx = sameSize ? x - dst.left : std::min(sw - 1, (int)((x - dst.left + 0.5) * scaleX));
-            uint32_t v = ReadPixel(row + (size_t)sx * bytes, bytes);
-            if (keyed && (v & rgbMask) == key)
-                continue;
-            WritePixel(out + (size_t)x * bytes, bytes, v);
-        }
+        copyRow(&mPixels[(size_t)y * mPitch + (size_t)clipped.left * bytes], rows + (size_t)sy * stride,
+                columns.data(), count, bytes, keyed, rgbMask, key);
     }
     MarkWritten();
     return DD_OK;
@@ -1018,18 +1052,40 @@ void DDrawPresentToWindow(const DDrawFrame& frame)
         if (bits[c] == 0 || bits[c] > 8)
             return;
     }
-    std::vector<uint32_t> argb((size_t)frame.width * frame.height);
+    // One buffer for every present of the thread (the main thread presents).
+    thread_local std::vector<uint32_t> argb;
+    argb.resize((size_t)frame.width * frame.height);
+    const bool x8r8g8b8 = f.dwRGBBitCount == 32 && masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF;
+    const bool r5g6b5 = f.dwRGBBitCount == 16 && masks[0] == 0xF800 && masks[1] == 0x07E0 && masks[2] == 0x001F;
     for (int y = 0; y < frame.height; y++) {
         const uint8_t* row = frame.pixels + (size_t)y * frame.pitch;
+        uint32_t* out = &argb[(size_t)y * frame.width];
+        if (x8r8g8b8) {
+            for (int x = 0; x < frame.width; x++) {
+                uint32_t v;
+                std::memcpy(&v, row + (size_t)x * 4, 4);
+                out[x] = v | 0xFF000000u;
+            }
+            continue;
+        }
+        if (r5g6b5) {
+            for (int x = 0; x < frame.width; x++) {
+                uint16_t v;
+                std::memcpy(&v, row + (size_t)x * 2, 2);
+                const uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
+                out[x] = 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+            }
+            continue;
+        }
         for (int x = 0; x < frame.width; x++) {
             uint32_t v = f.dwRGBBitCount == 16 ? ReadPixel(row + x * 2, 2) : ReadPixel(row + x * 4, 4);
-            uint32_t out = 0xFF000000u;
+            uint32_t pixel = 0xFF000000u;
             for (int c = 0; c < 3; c++) {
                 uint32_t ch = (v & masks[c]) >> shift[c];
                 ch = (ch << (8 - bits[c])) | (ch >> (2 * bits[c] > 8 ? 2 * bits[c] - 8 : 0));
-                out |= (ch & 0xFF) << (16 - 8 * c);
+                pixel |= (ch & 0xFF) << (16 - 8 * c);
             }
-            argb[(size_t)y * frame.width + x] = out;
+            out[x] = pixel;
         }
     }
     PresentWindowPixels(frame.window, argb.data(), frame.width, frame.height, frame.width * 4);

@@ -27,10 +27,12 @@ bool PresentWindowPixels(HWND window, const uint32_t* pixels, int width, int hei
     if (w->texture == nullptr || w->textureWidth != width || w->textureHeight != height) {
         if (w->texture != nullptr)
             SDL_DestroyTexture(w->texture);
-        w->texture = SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width,
+        w->texture = SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width,
                                        height);
         if (w->texture == nullptr)
             return false;
+        // The frame is opaque: copied, never blended over the cleared window.
+        SDL_SetTextureBlendMode(w->texture, SDL_BLENDMODE_NONE);
         w->textureWidth = width;
         w->textureHeight = height;
         // Mouse events then arrive in these pixels' coordinates.
