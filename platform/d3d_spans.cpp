@@ -611,23 +611,27 @@ template <int K, int F, int T, int B> void SpanLoop(const Pipeline& p, const Spa
         }
         return;
     }
+    // Gouraud: texels fetched a run at a time as above, each shaded by its
+    // own interpolated colour.
     int64_t c[4] = {sp.c[0], sp.c[1], sp.c[2], sp.c[3]};
-    for (int i = 0; i < sp.count; i++, dst += Pixels<K>::kBytes) {
-        const uint32_t diffuse = GouraudColor(c);
-        uint32_t src;
-        if (F == kNoTexture)
-            src = diffuse;
-        else if (F == kPoint)
-            src = Shade<T>(SamplePoint(*tx, s, t), diffuse);
-        else
-            src = Shade<T>(SampleLinear(*tx, s, t), diffuse);
-        Put<K, B>(dst, src, p);
-        if (F != kNoTexture) {
-            s += sp.dsdx;
-            t += sp.dtdx;
+    uint32_t texels[64];
+    for (int done = 0; done < sp.count;) {
+        const int m = std::min(sp.count - done, 64);
+        if (F == kLinear) {
+            FetchLinear(*tx, s, t, sp.dsdx, sp.dtdx, m, texels);
+            s += m * sp.dsdx;
+            t += m * sp.dtdx;
+        } else if (F == kPoint) {
+            for (int i = 0; i < m; i++, s += sp.dsdx, t += sp.dtdx)
+                texels[i] = SamplePoint(*tx, s, t);
         }
-        for (int k = 0; k < 4; k++)
-            c[k] += sp.dc[k];
+        for (int i = 0; i < m; i++, dst += Pixels<K>::kBytes) {
+            const uint32_t diffuse = GouraudColor(c);
+            Put<K, B>(dst, F == kNoTexture ? diffuse : Shade<T>(texels[i], diffuse), p);
+            for (int k = 0; k < 4; k++)
+                c[k] += sp.dc[k];
+        }
+        done += m;
     }
 }
 

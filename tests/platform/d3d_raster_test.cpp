@@ -438,6 +438,13 @@ TEST_F(D3DRaster, SpecialisedLoopsMatchTheReference)
                                              V(31, 31, 0x00808080, 1, 1), V(5, 31, 0xFF102030, 0, 1)};
          },
          D3DPT_TRIANGLELIST, false},
+        {"gouraud bilinear", true, true, SA, ISA, true,
+         [] {
+             return std::vector<D3DTLVERTEX>{V(0.5f, 1.25f, 0xFFFF8040, 0, 0), V(31, 3, 0x80FFFFFF, 1, 0.1f),
+                                             V(2, 30.5f, 0xC04080FF, 0.2f, 1), V(29.75f, 29, 0xFF808080, 1, 1),
+                                             V(31, 3, 0x80FFFFFF, 1, 0.1f), V(2, 30.5f, 0xC04080FF, 0.2f, 1)};
+         },
+         D3DPT_TRIANGLELIST, false},
         {"gouraud fill fan", false, false, SA, ONE, false,
          [] {
              return std::vector<D3DTLVERTEX>{V(16, 16, 0xFFFFFFFF), V(0, 0, 0x80FF0000), V(31, 2, 0x4000FF00),
