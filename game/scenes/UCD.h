@@ -1,45 +1,139 @@
 // The scene player: plays scene scripts (the logos, the book's comic pages and
 // the dialogue scenes quests start). One for the whole run, GameApp::mUCD.
+// Its clock is game time (updates times the update interval), so typing, waits
+// and floating images replay the same in a demo.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/Buffer.h"
+#include "game/QuestBitmap.h"
 #include "widgets/Widget.h"
 
 namespace Lumo {
 
 class GameApp;
+class Graphics;
+class Image;
+class SoundInstance;
+
+// One image or speech-bubble background of a scene.
+struct SceneImage {
+    Image* mImage = nullptr;  // from the cache
+    double mX = 0.0, mY = 0.0;
+    int mWobbleX = 0, mWobbleY = 0; // floating amplitudes; both 0 = still
+    int mWobblePeriod = 1000;       // ms
+    int mWidth = 0, mHeight = 0;    // both non-zero: a nine-slice bubble of this size
+    int mTargetX = 0, mTargetY = 0;
+    double mSpeedX = 0.0, mSpeedY = 0.0; // pixels per step, sign ignored
+    std::string mName;                   // matched by substring
+    double mAlpha = 1.0;
+    double mTargetAlpha = 1.0;
+    double mFadeSpeed = 0.0; // opacity per step
+};
+
+// One answer button.
+struct SceneButton {
+    Image* mImage = nullptr;
+    std::string mAnswer = "ok";
+    int mX = 0, mY = 0;
+    int mWidth = 0, mHeight = 0; // the click rectangle
+    int mPressDX = 1, mPressDY = 1;
+    int mTargetX = 0, mTargetY = 0;
+    double mSpeedX = 0.0, mSpeedY = 0.0;
+};
+
+// A mood picture laid over a character's body while its face word is current.
+struct SceneMood {
+    std::string mMood;
+    Image* mImage = nullptr;
+    int mOffsetX = 0, mOffsetY = 0;
+    int mFrame = 1;  // 1-based frame within the cycle
+    int mPeriod = 1; // cycle length in typed characters
+};
+
+struct SceneCharacter {
+    static const int kMaxMoods = 256;
+
+    std::string mName; // exact
+    Image* mImage = nullptr; // body
+    int mHomeX = 0, mHomeY = 0;
+    double mX = 0.0, mY = 0.0;
+    double mEntrySpeed = 0.0; // > 0: enters from and leaves to the left edge
+    SceneMood mMoods[kMaxMoods];
+    int mMoodCount = 0;
+    std::string mFace = ":-|";
+    std::string mText;
+    int mTextX = 100, mTextY = 100;
+    int mTextWidth = 180;
+    int mTextColor[4] = {255, 50, 50, 50}; // red, green, blue, alpha
+    int mLineSpacing = -1;
+    bool mMirrored = false;
+    int mTargetX = 0, mTargetY = 0;
+    double mSpeedX = 0.0, mSpeedY = 0.0;
+    double mTurnTime = 0.0;  // ms; 0 = not turning
+    double mTurnClock = 0.0;
+};
+
+// A sound started by the script; the voice belongs to the sound manager and may be missing.
+struct PlayedSound {
+    int soundId = 0;
+    SoundInstance* instance = nullptr;
+};
 
 class UCD : public Widget {
 public:
+    static const int kVarCount = 1024;
+    static const int kCacheSize = 2048;
+    static const int kMaxImages = 32;
+    static const int kMaxButtons = 32;
+    static const int kMaxCharacters = 32;
+    // Longest scene text the player takes.
+    static const size_t kMaxScriptLength = 1000000;
+    // Passes of the repeat-step mode in one update at most.
+    static const int kMaxRepeatPasses = 10000;
+
     GameApp* mApp;
     int mLineChars = 0;
+    std::vector<PlayedSound> mPlayedSounds;
     bool mSoundsSuspended = false;
-    std::string mState;        // empty when idle, "Playtime" while the player may play
+    int mIntVars[kVarCount] = {};
+    double mRealVars[kVarCount] = {};
+    std::string mTextVars[kVarCount];
+    std::string mState; // empty when idle, "Playtime" while the player may play
     Buffer mFileData;
     std::string mScript;
-    int mTick = 0;
+    uint32_t mTick = 0;  // game-time ms
     int mReadPos = 0;
     int mTypeInterval = 15;
     int mPauseLength = 0;
     std::string mSceneName;
+    QuestBitmap mImageCache[kCacheSize];
+    int mImageCacheCount = 0;
+    SceneImage mImages[kMaxImages];
+    int mImageCount = 0;
+    SceneButton mButtons[kMaxButtons];
+    int mButtonCount = 0;
     int mSelectedButton = -1;
     std::string mAnswer;
+    SceneCharacter mCharacters[kMaxCharacters];
+    int mCharacterCount = 0; // only grows
     int mSpeaker = 0;
     int mTypedCount = 0;
-    Graphics* mLastGraphics = nullptr;
+    Graphics* mLastGraphics = nullptr; // set by Draw: the reader's word look-ahead is on
     double mFadeDuration = 0.0;
     double mFadeProgress = 0.0;
     std::string mFadeKind;
-    int mPassRect[4] = {};
+    int mPassRect[4] = {}; // left, top, right, bottom
     bool mIgnoreClicks = false;
     float mDragTime = 0.0f;
     double mDragSpeed = 0.0;
     int mDragX = 0;
     double mDragBase = 0.0;
     double mDragAmplitude = 0.0;
-    bool mPauseQuest = false;  // the current quest waits while the scene plays
+    bool mPauseQuest = false; // the current quest waits while the scene plays
     bool mDrawAsWidget = false;
     bool mFast = false;
     bool mSkip = false;
@@ -48,12 +142,71 @@ public:
     bool mEndMusic = false;
     int mEndSong = 0;
 
-    explicit UCD(GameApp* app) : mApp(app) {}
+    explicit UCD(GameApp* app);
+    ~UCD() override;
 
-    // Loads a scene ("|file|" and a scene name, or script text) and starts it.
-    void LoadScene(const std::string& source);
     // Plays the scene file of that name.
     void PlayScene(const std::string& name);
+    // "|file|" + name loads "scenes\name.scr" (or the scrambled ".scx") and starts it.
+    void LoadScene(const std::string& source);
+    // Starts playing a script text.
+    void StartScript(const std::string& text);
+    // One bracketed command, from "[" (excluded) to "]" (included).
+    void Execute(std::string command);
+    // Number parameters of the commands: a "Scene error" box and 0 when malformed.
+    int ParamToInt(const std::string& param);
+    double ParamToDouble(const std::string& param);
+    // Appends a line to "log.txt" when that file exists.
+    void Log(const std::string& line);
+
+    // The player's clock: game-time milliseconds.
+    uint32_t Now() const;
+
+    // Image cache.
+    Image* GetImage(const std::string& name);
+    Image* LoadImage(const std::string& name);
+    void PurgeTempImages();
+
+    void UpdateF(float fraction) override;
+    void Draw(Graphics* g) override;
+    void DrawCharacters(Graphics* g);
+    void DrawCharacterBody(int index, bool flip, Graphics* g);
+    void DrawCharacterMoods(int index, Graphics* g, bool flip);
+
+    void MouseMove(int x, int y) override;
+    void MouseDown(int x, int y, int button, int clickCount) override;
+    void MouseUp(int x, int y, int button, int clickCount) override;
+    void MouseDrag(int x, int y) override;
+    using Widget::MouseDown;
+    using Widget::MouseUp;
+
+    // Table slots for the commands: the next free one, or null after a "Scene error" box naming
+    // what was refused (the table is full).
+    SceneImage* AddImage(const std::string& what);
+    SceneButton* AddButton(const std::string& what);
+    SceneCharacter* AddCharacter(const std::string& what);
+    SceneMood* AddMood(SceneCharacter& character, const std::string& what);
+
+    // A "Scene error" box.
+    void SceneError(const std::string& text);
+    // Body width of a character (0 without a body).
+    int BodyWidth(const SceneCharacter& character) const;
+    // Puts a character off screen on its entry side (or the given side).
+    void PutOffScreen(SceneCharacter& character, bool leftSide);
+
+private:
+    // One pass of the per-frame step; false when the pass ended the step's work early.
+    bool Step(float fraction);
+    bool Read(uint32_t elapsed);
+    void EndScene();
+    void Motion(float fraction);
+    void Walk();
+    void ResetCharacters();
+    bool PassThrough(int x, int y) const;
+    void ForwardToQuest(int kind, int x, int y, int button, int clickCount);
+    void ClickSound();
+
+    Image* mBuiltinPlaceholder = nullptr; // when "images/404" is missing too
 };
 
 } // namespace Lumo
