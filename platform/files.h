@@ -89,3 +89,25 @@ DWORD WINAPI GetFileAttributesA(LPCSTR path);
 
 // Converts between Unix seconds and FILETIME.
 FILETIME UnixTimeToFileTime(int64_t seconds, long nanoseconds);
+
+// ---------------------------------------------------------------------------
+// The old 16-bit style file calls. A file handle is an int; HFILE_ERROR on
+// failure (with the thread's last error). _lopen opens an existing file only:
+// no mode creates one. Writes go where _llseek put the position.
+// ---------------------------------------------------------------------------
+
+typedef int HFILE;
+#define HFILE_ERROR ((HFILE)-1)
+#define OF_READ 0x0000
+#define OF_WRITE 0x0001
+#define OF_READWRITE 0x0002
+
+// Opens an existing file for reading (OF_READ), writing (OF_WRITE) or both.
+HFILE WINAPI _lopen(LPCSTR path, int mode);
+// Moves the position by offset from the start (FILE_BEGIN 0), the current
+// position (1) or the end (2); the new position, or HFILE_ERROR.
+LONG WINAPI _llseek(HFILE file, LONG offset, int origin);
+// Writes count bytes; the count written, or (UINT)HFILE_ERROR.
+UINT WINAPI _lwrite(HFILE file, LPCSTR data, UINT count);
+// Closes the handle; 0, or HFILE_ERROR for a handle that is not open.
+HFILE WINAPI _lclose(HFILE file);

@@ -1,16 +1,66 @@
+// The scene player: loading and starting scenes, the per-frame step, the reader
+// that types the script, the end of a scene and the mouse.
 #include "game/scenes/UCD.h"
 
+#include "audio/SoundInstance.h"
 #include "game/GameApp.h"
+#include "game/QuestBase.h"
+#include "game/ResourceIds.h"
+#include "game/book/Cover.h"
+#include "game/book/Page.h"
+#include "game/panel/MainPanel.h"
+#include "graphics/Graphics.h"
+#include "graphics/Image.h"
+#include "platform/files.h"
+#include "platform/win32_user.h"
+#include "audio/MusicInterface.h"
+#include "widgets/WidgetManager.h"
+
+#include <cmath>
 
 namespace Lumo {
 
+namespace {
+
+// A scene name is a plain name inside the scenes folder.
+bool IsPlainSceneName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (char c : name)
+        if (c == '\\' || c == '/' || c == ':' || c == '\0')
+            return false;
+    return true;
+}
+
+bool IsWordLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ',' || c == '.' || c == ':' || c == ';' ||
+           c == '!' || c == '?' || c == '\'' || c == '-';
+}
+
+} // namespace
+
 UCD::UCD(GameApp* app) : mApp(app) {}
 
-UCD::~UCD() {}
+UCD::~UCD()
+{
+    // The cache owns its pictures.
+    for (int i = 0; i < mImageCacheCount; i++)
+        if (mImageCache[i].mImage != mBuiltinPlaceholder)
+            delete mImageCache[i].mImage;
+    delete mBuiltinPlaceholder;
+}
 
 uint32_t UCD::Now() const
 {
     return mApp ? (uint32_t)mApp->mUpdateCount * (uint32_t)mApp->mUpdateInterval : 0u;
+}
+
+void UCD::SceneError(const std::string& text)
+{
+    if (mApp)
+        mApp->ShowMessageBox(text, "Scene error", MB_OK);
 }
 
 void UCD::PlayScene(const std::string& name)
@@ -19,27 +69,433 @@ void UCD::PlayScene(const std::string& name)
     LoadScene("|file|" + name);
 }
 
-void UCD::LoadScene(const std::string&) {}
-void UCD::StartScript(const std::string&) {}
-void UCD::Log(const std::string&) {}
-Image* UCD::GetImage(const std::string&) { return nullptr; }
-Image* UCD::LoadImage(const std::string&) { return nullptr; }
-void UCD::PurgeTempImages() {}
-void UCD::UpdateF(float) {}
-void UCD::Draw(Graphics*) {}
-void UCD::DrawCharacters(Graphics*) {}
-void UCD::DrawCharacterBody(int, bool, Graphics*) {}
-void UCD::DrawCharacterMoods(int, Graphics*, bool) {}
-void UCD::MouseMove(int, int) {}
-void UCD::MouseDown(int, int, int, int) {}
-void UCD::MouseUp(int, int, int, int) {}
-void UCD::MouseDrag(int, int) {}
-SceneImage* UCD::AddImage(const std::string&) { return nullptr; }
-SceneButton* UCD::AddButton(const std::string&) { return nullptr; }
-SceneCharacter* UCD::AddCharacter(const std::string&) { return nullptr; }
-SceneMood* UCD::AddMood(SceneCharacter&, const std::string&) { return nullptr; }
-void UCD::SceneError(const std::string&) {}
-int UCD::BodyWidth(const SceneCharacter&) const { return 0; }
-void UCD::PutOffScreen(SceneCharacter&, bool) {}
+void UCD::LoadScene(const std::string& source)
+{
+    mFast = false;
+    mSkip = false;
+    if (mApp && mApp->mPage && mApp->mPage->mComicPlaying && mApp->mMusicInterface) {
+        mApp->mMusicInterface->FadeOutAll(true, 0.004);
+        mApp->mMusicInterface->FadeIn(3, -1, 0.002, false);
+    }
+    mPauseQuest = false;
+    mScript.clear();
+
+    mFileData.Clear();
+    const std::string kFile = "|file|";
+    if (source.compare(0, kFile.size(), kFile) == 0 && mApp) {
+        std::string name = source.substr(kFile.size());
+        if (!IsPlainSceneName(name)) {
+            SceneError("Scene name leaves the scenes folder: " + name);
+            mState = "Done";
+            return;
+        }
+        std::string plain = "scenes\\" + name + ".scr";
+        std::string scrambled = "scenes\\" + name + ".scx";
+        if (mApp->FileExists(plain)) {
+            mApp->ReadBufferFromFile(plain, &mFileData, false);
+        } else if (mApp->FileExists(scrambled)) {
+            mApp->ReadBufferFromFile(scrambled, &mFileData, false);
+            mApp->UnscrambleBuffer(mFileData, mApp->mScrambleKey);
+        } else {
+            mApp->ShowMessageBox("There's no such dialog: " + name, "", MB_OK);
+            mState = "Done";
+            return;
+        }
+    }
+
+    ResetCharacters();
+    for (int i = 0; i < mCharacterCount; i++)
+        PutOffScreen(mCharacters[i], mCharacters[i].mEntrySpeed >= 0);
+
+    while (!mFileData.AtEnd()) {
+        mScript += mFileData.ReadLine();
+        mScript += "\r\n";
+        if (mScript.size() > kMaxScriptLength)
+            break;
+    }
+    mFileData.Clear();
+    StartScript(mScript);
+}
+
+void UCD::StartScript(const std::string& text)
+{
+    mFast = false;
+    mSkip = false;
+    mSoundsSuspended = false;
+    mDrawAsWidget = true;
+    if (text.size() > kMaxScriptLength) {
+        SceneError("The scene text is too long: " + mSceneName);
+        mScript.clear();
+    } else if (&text != &mScript) {
+        mScript = text;
+    }
+    mReadPos = 0;
+    mState = "Reading";
+    mTick = Now();
+    SetVisible(true);
+    if (mApp && mApp->mWidgetManager && mApp->mWidgetManager->HasWidget(this))
+        mApp->mWidgetManager->BringToFront(this);
+    mLineChars = 0;
+    mSelectedButton = -1;
+    ResetCharacters();
+    mFadeDuration = 0.0;
+    mSpeaker = 0;
+    mDragSpeed = 0.0;
+    mPauseLength = 0;
+    mTypedCount = 0;
+    mLastGraphics = nullptr;
+    mDragTime = 0.0f;
+    for (int& v : mPassRect)
+        v = 0;
+    mDragX = 0;
+    mIgnoreClicks = false;
+    mTypeInterval = 15;
+}
+
+void UCD::Log(const std::string& line)
+{
+    if (!mApp || !mApp->FileExists("log.txt"))
+        return;
+    HFILE file = _lopen("log.txt", OF_WRITE);
+    if (file == HFILE_ERROR)
+        return;
+    _llseek(file, 0, 2);
+    std::string text = line + "\r\n";
+    _lwrite(file, text.data(), (UINT)text.size());
+    _lclose(file);
+}
+
+void UCD::ResetCharacters()
+{
+    for (int i = 0; i < mCharacterCount; i++) {
+        mCharacters[i].mText.clear();
+        mCharacters[i].mLineSpacing = -1;
+    }
+    // Text typed while no character was declared lands in a free slot: it is
+    // never shown, and must not pile up from scene to scene.
+    for (int i = mCharacterCount; i < kMaxCharacters; i++)
+        mCharacters[i].mText.clear();
+}
+
+int UCD::BodyWidth(const SceneCharacter& character) const
+{
+    return character.mImage ? character.mImage->mWidth : 0;
+}
+
+void UCD::PutOffScreen(SceneCharacter& character, bool leftSide)
+{
+    character.mX = leftSide ? -BodyWidth(character) : 800;
+    character.mTargetX = (int)character.mX;
+}
+
+// ---------------------------------------------------------------------------
+// The per-frame step.
+
+void UCD::UpdateF(float fraction)
+{
+    // Interval-0 typing runs further passes with a whole step each; the cap
+    // only stops a script that jumps back for ever without waiting.
+    size_t typed = 0;
+    int repeats = 0;
+    for (;;) {
+        std::string stateBefore = mState;
+        int posBefore = mReadPos;
+        PassEnd end = Pass(fraction);
+        if (end == PASS_TYPED_AT_ONCE) {
+            if (++typed > kMaxScriptLength)
+                return;
+            fraction = 1.0f;
+            continue;
+        }
+        if (end != PASS_REPEATABLE || !mSkip || mState.empty())
+            return;
+        // Repeat-step mode: only while the pass moved the scene on.
+        if (mState == stateBefore && mReadPos == posBefore)
+            return;
+        if (++repeats >= kMaxRepeatPasses)
+            return;
+    }
+}
+
+UCD::PassEnd UCD::Pass(float fraction)
+{
+    Page* page = mApp ? mApp->mPage : nullptr;
+    if (page && (page->mTurnDir != 0 || page->mFadeBlurDir == 1) && !mState.empty())
+        mState = "Done";
+
+    bool dialogShown = page && page->mDialogShown;
+    bool inactive = mApp && mApp->IsInactiveOrMinimized() && mSceneName != "Logos";
+    if (dialogShown || inactive) {
+        if (!mSoundsSuspended)
+            for (PlayedSound& s : mPlayedSounds)
+                if (s.instance)
+                    s.instance->Stop();
+        mSoundsSuspended = true;
+        mTick = Now();
+        return PASS_ENDED;
+    }
+    if (mSoundsSuspended) {
+        for (PlayedSound& s : mPlayedSounds)
+            if (s.instance)
+                s.instance->Play(false, false);
+        mSoundsSuspended = false;
+    }
+    for (size_t i = 0; i < mPlayedSounds.size();) {
+        SoundInstance* instance = mPlayedSounds[i].instance;
+        if (instance && !instance->IsPlaying()) {
+            instance->Release();
+            mPlayedSounds.erase(mPlayedSounds.begin() + (long)i);
+        } else {
+            i++;
+        }
+    }
+    if (mState.empty())
+        return PASS_ENDED;
+
+    if (mDragSpeed != 0.0) {
+        mDragTime += (float)(fraction * mDragSpeed);
+        mDragX = (int)(std::cos(mDragTime * 0.01) * mDragAmplitude + mDragBase);
+        if (page)
+            page->MouseDrag(mDragX, 500);
+    }
+    if (mFadeDuration > 0.0) {
+        mFadeProgress += fraction * 10.0;
+        if (mFadeProgress > mFadeDuration) {
+            if (mFadeKind == "from_white" || mFadeKind == "from_black" || mFadeKind == "from_nothing")
+                mFadeDuration = 0.0;
+            else
+                mFadeProgress = mFadeDuration;
+        }
+    }
+    Motion(fraction);
+
+    uint32_t elapsed = Now() - mTick;
+    if (mFast)
+        elapsed = (uint32_t)mTypeInterval;
+
+    if (mState == "Reading")
+        return Read(elapsed) ? PASS_TYPED_AT_ONCE : PASS_ENDED;
+
+    if (mState == "Pause" || mState == "WaitPause") {
+        int32_t signedElapsed = mFast ? mPauseLength + 1 : (int32_t)elapsed;
+        if (signedElapsed > mPauseLength) {
+            mTick = Now();
+            mState = "Reading";
+        }
+        return PASS_ENDED;
+    }
+    if (mState == "Waiting") {
+        if (mFast)
+            mState = "Reading";
+    } else if (mState == "WaitSample") {
+        bool playing = false;
+        for (PlayedSound& s : mPlayedSounds)
+            if (s.instance && s.instance->IsPlaying())
+                playing = true;
+        if (!playing) {
+            mTick = Now();
+            mState = "Reading";
+        }
+    } else if (mState == "Char_in" || mState == "Char_out") {
+        Walk();
+        return PASS_ENDED;
+    } else if (mState == "Done") {
+        EndScene();
+    }
+    return PASS_REPEATABLE;
+}
+
+bool UCD::Read(uint32_t elapsed)
+{
+    if (mReadPos >= (int)mScript.size()) {
+        mState = "Done";
+        return false;
+    }
+    if (elapsed < (uint32_t)mTypeInterval && mTypeInterval != 0)
+        return false;
+    mTick = Now();
+    char c = mScript[(size_t)mReadPos];
+    mReadPos++;
+    SceneCharacter& speaker = mCharacters[mSpeaker];
+
+    if (c == ' ' && mLastGraphics && WordWraps(speaker)) {
+        speaker.mText += '\r';
+        c = '\n';
+    }
+
+    if (c == '[') {
+        size_t end = (size_t)mReadPos;
+        std::string command;
+        bool closed = false;
+        while (end < mScript.size()) {
+            char d = mScript[end++];
+            if (d == '[')
+                SceneError("Command enclosure is not allowed");
+            command += d;
+            if (d == ']') {
+                closed = true;
+                break;
+            }
+        }
+        mReadPos = (int)end;
+        if (!closed) {
+            SceneError("Script ended within '[]'");
+        } else {
+            mTick += (uint32_t)mTypeInterval + 1;
+            Execute(command);
+        }
+    } else if (c == '\r' || c == '\n') {
+        if (mLineChars > 0) {
+            speaker.mText += c;
+            mTypedCount++;
+        } else {
+            mTick += (uint32_t)mTypeInterval + 1;
+        }
+        if (c == '\n')
+            mLineChars = 0;
+    } else if (c != '\t') {
+        speaker.mText += c;
+        mTypedCount++;
+        mLineChars++;
+    }
+    return mState == "Reading" && mTypeInterval == 0;
+}
+
+bool UCD::WordWraps(const SceneCharacter& speaker)
+{
+    size_t end = (size_t)mReadPos;
+    while (end < mScript.size() && IsWordLetter(mScript[end]))
+        end++;
+    std::string word = mScript.substr((size_t)mReadPos, end - (size_t)mReadPos);
+    Graphics g;
+    g.SetFont(FONT_DEFAULT);
+    Rect frame(0, 0, speaker.mTextWidth, 1000);
+    int before = g.DrawStringWordWrapped(speaker.mText, frame, -1, -1);
+    int after = g.DrawStringWordWrapped(speaker.mText + " " + word, frame, -1, -1);
+    return before != after;
+}
+
+void UCD::EndScene()
+{
+    if (mApp && mApp->mMainPanel)
+        mApp->mMainPanel->mIconShown = false;
+    mState.clear();
+    ResetCharacters();
+    for (int i = 0; i < mCharacterCount; i++)
+        PutOffScreen(mCharacters[i], mCharacters[i].mEntrySpeed >= 0);
+    for (PlayedSound& s : mPlayedSounds)
+        if (s.instance)
+            s.instance->Stop();
+    SetVisible(false);
+    mImageCount = 0;
+    mButtonCount = 0;
+    PurgeTempImages();
+    if (mApp && mApp->mQuest && mApp->mQuest->mVisible)
+        mApp->mQuest->AddMessage("dialog_" + mSceneName + "_done");
+}
+
+// ---------------------------------------------------------------------------
+// The mouse.
+
+void UCD::ForwardToQuest(MouseEvent kind, int x, int y, int button, int clickCount)
+{
+    QuestBase* quest = mApp ? mApp->mQuest : nullptr;
+    if (mPauseQuest || !quest || !quest->mVisible)
+        return;
+    switch (kind) {
+    case MOUSE_MOVE: quest->MouseMove(x, y); break;
+    case MOUSE_DRAG: quest->MouseDrag(x, y); break;
+    case MOUSE_DOWN: quest->MouseDown(x, y, button, clickCount); break;
+    case MOUSE_UP: quest->MouseUp(x, y, button, clickCount); break;
+    }
+}
+
+bool UCD::InPassRect(int x, int y) const
+{
+    return mApp && mApp->mPage && mPassRect[0] < x && x < mPassRect[2] && mPassRect[1] < y && y < mPassRect[3];
+}
+
+void UCD::ClickSound()
+{
+    if (mApp)
+        mApp->PlaySample(SOUND_CLICK);
+}
+
+void UCD::MouseMove(int x, int y)
+{
+    ForwardToQuest(MOUSE_MOVE, x, y, 0, 0);
+    if (InPassRect(x, y))
+        mApp->mPage->MouseMove(x, y);
+}
+
+void UCD::MouseDrag(int x, int y)
+{
+    ForwardToQuest(MOUSE_DRAG, x, y, 0, 0);
+    if (InPassRect(x, y))
+        mApp->mPage->MouseDrag(x, y);
+}
+
+void UCD::MouseDown(int x, int y, int button, int clickCount)
+{
+    ForwardToQuest(MOUSE_DOWN, x, y, button, clickCount);
+    if (InPassRect(x, y)) {
+        mApp->mPage->MouseDown(x, y, clickCount);
+        return;
+    }
+    mSelectedButton = -1;
+    for (int i = 0; i < mButtonCount; i++) {
+        const SceneButton& b = mButtons[i];
+        if (x > b.mX && y > b.mY && x < b.mX + b.mWidth && y < b.mY + b.mHeight)
+            mSelectedButton = i;
+    }
+}
+
+void UCD::MouseUp(int x, int y, int button, int clickCount)
+{
+    ForwardToQuest(MOUSE_UP, x, y, button, clickCount);
+    if (mApp) {
+        if (mApp->mMenuCover && mApp->mMenuCover->mAlpha > 0.0f)
+            return;
+        if (mApp->mQuest && mApp->mQuest->mVisible && mApp->mMainPanel && mApp->mMainPanel->IsOverHintArea(x, y))
+            return;
+    }
+    if (InPassRect(x, y)) {
+        mApp->mPage->MouseUp(x, y, clickCount);
+        return;
+    }
+    const SceneButton* selected =
+        mSelectedButton >= 0 && mSelectedButton < mButtonCount ? &mButtons[mSelectedButton] : nullptr;
+    bool waiting = mState == "Waiting" || mState == "WaitPause" || mState == "WaitSample";
+    if (selected && selected->mAnswer == "fast") {
+        mFast = true;
+        mSkip = true;
+    } else if (selected && selected->mAnswer == "skip") {
+        ClickSound();
+        for (int i = 0; i < mCharacterCount; i++)
+            PutOffScreen(mCharacters[i], mCharacters[i].mEntrySpeed > 0);
+        mState = "Done";
+        return;
+    }
+    if (selected && !selected->mAnswer.empty() && selected->mAnswer[0] == '@') {
+        ClickSound();
+        if (waiting)
+            mState = "Reading";
+        Execute("goto " + selected->mAnswer + "]");
+        return;
+    }
+    if (mState == "Asking") {
+        if (selected) {
+            ClickSound();
+            mAnswer = selected->mAnswer;
+            mButtonCount = 0;
+            mState = "Reading";
+        }
+    } else if (waiting) {
+        mState = "Reading";
+    } else if (!mIgnoreClicks) {
+        mTypeInterval = 0;
+    }
+    mSelectedButton = -1;
+}
 
 } // namespace Lumo

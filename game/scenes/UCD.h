@@ -55,7 +55,7 @@ struct SceneMood {
 };
 
 struct SceneCharacter {
-    static const int kMaxMoods = 256;
+    static constexpr int kMaxMoods = 256;
 
     std::string mName; // exact
     Image* mImage = nullptr; // body
@@ -85,15 +85,15 @@ struct PlayedSound {
 
 class UCD : public Widget {
 public:
-    static const int kVarCount = 1024;
-    static const int kCacheSize = 2048;
-    static const int kMaxImages = 32;
-    static const int kMaxButtons = 32;
-    static const int kMaxCharacters = 32;
+    static constexpr int kVarCount = 1024;
+    static constexpr int kCacheSize = 2048;
+    static constexpr int kMaxImages = 32;
+    static constexpr int kMaxButtons = 32;
+    static constexpr int kMaxCharacters = 32;
     // Longest scene text the player takes.
-    static const size_t kMaxScriptLength = 1000000;
+    static constexpr size_t kMaxScriptLength = 1000000;
     // Passes of the repeat-step mode in one update at most.
-    static const int kMaxRepeatPasses = 10000;
+    static constexpr int kMaxRepeatPasses = 10000;
 
     GameApp* mApp;
     int mLineChars = 0;
@@ -151,8 +151,9 @@ public:
     void LoadScene(const std::string& source);
     // Starts playing a script text.
     void StartScript(const std::string& text);
-    // One bracketed command, from "[" (excluded) to "]" (included).
-    void Execute(std::string command);
+    // One bracketed command, from "[" (excluded) to "]" (included). Virtual so
+    // that the reader can be tested with commands of its own.
+    virtual void Execute(std::string command);
     // Number parameters of the commands: a "Scene error" box and 0 when malformed.
     int ParamToInt(const std::string& param);
     double ParamToDouble(const std::string& param);
@@ -194,19 +195,32 @@ public:
     // Puts a character off screen on its entry side (or the given side).
     void PutOffScreen(SceneCharacter& character, bool leftSide);
 
+    // The one-pixel transparent picture used when even "images/404" is missing.
+    Image* BuiltinPlaceholder();
+
 private:
-    // One pass of the per-frame step; false when the pass ended the step's work early.
-    bool Step(float fraction);
+    enum PassEnd {
+        PASS_ENDED,         // the step ended early: no repeat
+        PASS_TYPED_AT_ONCE, // the reader typed with interval 0: another whole pass follows
+        PASS_REPEATABLE     // reached the end: repeat-step mode may run it again
+    };
+    enum MouseEvent { MOUSE_MOVE, MOUSE_DRAG, MOUSE_DOWN, MOUSE_UP };
+
+    // One pass of the per-frame step.
+    PassEnd Pass(float fraction);
+    // Takes one character of the script; true when interval-0 typing goes on at once.
     bool Read(uint32_t elapsed);
+    // Would the next word start a new line of the speaker's text?
+    bool WordWraps(const SceneCharacter& speaker);
     void EndScene();
     void Motion(float fraction);
     void Walk();
     void ResetCharacters();
-    bool PassThrough(int x, int y) const;
-    void ForwardToQuest(int kind, int x, int y, int button, int clickCount);
+    bool InPassRect(int x, int y) const;
+    void ForwardToQuest(MouseEvent kind, int x, int y, int button, int clickCount);
     void ClickSound();
 
-    Image* mBuiltinPlaceholder = nullptr; // when "images/404" is missing too
+    Image* mBuiltinPlaceholder = nullptr;
 };
 
 } // namespace Lumo
