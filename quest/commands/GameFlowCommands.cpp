@@ -210,7 +210,7 @@ bool PlayDialog(Quest& q, int count)
                                    q.mWords[1].c_str()));
     } else if (UCD* ucd = app->mUCD) {
         ucd->mSceneName = "string";
-        ucd->LoadScene(found->second.mText);
+        ucd->StartScript(found->second.mText);
     }
     CheckWait(q, count, "Second parameter for 'play_dialog' may only be 'wait'");
     return true;

@@ -10,6 +10,7 @@
 #include "game/ParticleEffect.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
+#include "game/scenes/UCD.h"
 #include "graphics/DDImage.h"
 #include "widgets/Dialog.h"
 
@@ -130,6 +131,11 @@ protected:
         app->mWindowed = true;
         mApp = app;
         StartGame();
+        // The logo scene is over: the book stands still while it plays.
+        if (mApp->mUCD && !mApp->mUCD->mState.empty()) {
+            mApp->mUCD->mState = "Done";
+            mApp->mUCD->UpdateF(1.0f);
+        }
         SetPanelGeometry(mApp->mConfig);
         Lumo::LocalTexts& t = mApp->mLocalTexts;
         t.confirm_button1 = "Yes", t.confirm_button2 = "No";

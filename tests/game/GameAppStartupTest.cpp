@@ -66,7 +66,9 @@ TEST_F(GameAppStartupTest, WidgetsAreMadeInOrderWithTheirVisibility)
     Page* page = mApp->mPage;
     expected.insert(expected.end(), {page, page->mContentsButton, page->mStartButton, page->mProfileButton,
                                      page->mOptionsButton, page->mMinigameButton, page->mPlayButton,
-                                     page->mExitButton, mApp->mUCD, mApp->mMenuCover, mApp->mCover});
+                                     page->mExitButton, mApp->mMenuCover, mApp->mCover});
+    // The logo scene started the scene player, which came to the front.
+    expected.push_back(mApp->mUCD);
     std::vector<Widget*> actual(mApp->mWidgetManager->mChildren.begin(), mApp->mWidgetManager->mChildren.end());
     ASSERT_EQ(actual, expected);
 
@@ -77,7 +79,9 @@ TEST_F(GameAppStartupTest, WidgetsAreMadeInOrderWithTheirVisibility)
     }
     EXPECT_TRUE(mApp->mPage->mVisible);
     EXPECT_EQ(mApp->mWidgetManager->mFocusWidget, mApp->mPage);
-    EXPECT_FALSE(mApp->mUCD->mVisible);
+    EXPECT_TRUE(mApp->mUCD->mVisible);
+    EXPECT_FALSE(mApp->mUCD->mState.empty());
+    EXPECT_EQ(mApp->mUCD->mScript.compare(0, 5, "[FFB "), 0);
     EXPECT_FALSE(mApp->mMenuCover->mVisible);
     EXPECT_FALSE(mApp->mCover->mVisible);
     EXPECT_FALSE(mApp->mMenuCover->mNotify);

@@ -146,6 +146,10 @@ TEST_F(GameFlowCommandsTest, ScenesAndDialoguesGoToTheScenePlayer)
     ucd->mPauseQuest = false;
     Exec("play_dialog hello");
     EXPECT_EQ(ucd->mSceneName, "string");
+    // The dialogue's text is the script itself.
+    EXPECT_EQ(ucd->mScript, "[say \"Hi\"]");
+    EXPECT_EQ(ucd->mState, "Reading");
+    EXPECT_TRUE(ucd->mVisible);
     EXPECT_FALSE(ucd->mPauseQuest);
 
     // Nothing starts while the book turns.
@@ -161,7 +165,9 @@ TEST_F(GameFlowCommandsTest, ScenesAndDialoguesGoToTheScenePlayer)
     Exec("play_dialog nobody wait");
     EXPECT_TRUE(ucd->mPauseQuest);
     EXPECT_EQ(TakeErrors(),
-              (std::vector<std::string>{"Scene not set", "Second parameter for 'play_scene' may only be 'wait'",
+              (std::vector<std::string>{"There's no such dialog: talk1", "Scene not set",
+                                        "There's no such dialog: talk1",
+                                        "Second parameter for 'play_scene' may only be 'wait'",
                                         "Dialog not set",
                                         "Dialog nobody was not found. Please check the dialogs.info file."}));
 }
