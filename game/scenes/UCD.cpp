@@ -370,8 +370,18 @@ bool UCD::WordWraps(const SceneCharacter& speaker)
     Graphics g;
     g.SetFont(FONT_DEFAULT);
     Rect frame(0, 0, speaker.mTextWidth, 1000);
-    int before = g.DrawStringWordWrapped(speaker.mText, frame, -1, -1);
-    int after = g.DrawStringWordWrapped(speaker.mText + " " + word, frame, -1, -1);
+    // A line feed starts the wrapping afresh, so only the text from the last
+    // one on can change the height (unless a colour code could hide it).
+    const std::string& text = speaker.mText;
+    size_t from = 0;
+    if (text.find('^') == std::string::npos) {
+        size_t feed = text.rfind('\n');
+        if (feed != std::string::npos)
+            from = feed;
+    }
+    std::string tail = text.substr(from);
+    int before = g.DrawStringWordWrapped(tail, frame, -1, -1);
+    int after = g.DrawStringWordWrapped(tail + " " + word, frame, -1, -1);
     return before != after;
 }
 

@@ -4,11 +4,13 @@
 #include "SceneTestSupport.h"
 
 #include "game/QuestBase.h"
+#include "game/ResourceIds.h"
 #include "game/Scramble.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -318,6 +320,40 @@ TEST_F(ScenePlayerTest, AWordThatDoesNotFitStartsANewLineOnceThePlayerWasDrawn)
             EXPECT_EQ(Text(), script);
         }
     }
+    // Many lines: each word starts a new line exactly when the whole text so far
+    // would wrap it, measured the long way here.
+    const std::string story = "It was the evening the old lantern went dark, and nobody in the house knew why; "
+                              "the keeper said nothing, the cat slept, and the wind kept on.";
+    std::string expected;
+    {
+        Graphics m;
+        m.SetFont(FONT_DEFAULT);
+        Rect frame(0, 0, 120, 1000);
+        for (size_t i = 0; i < story.size(); i++) {
+            if (story[i] == ' ') {
+                size_t end = story.find(' ', i + 1);
+                std::string word = story.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
+                if (m.DrawStringWordWrapped(expected, frame) != m.DrawStringWordWrapped(expected + " " + word, frame)) {
+                    expected += "\r\n";
+                    continue;
+                }
+            }
+            expected += story[i];
+        }
+    }
+    ASSERT_GE(std::count(expected.begin(), expected.end(), '\n'), 4);
+    mPlayer->StartScript(story);
+    mPlayer->mCharacters[0].mTextWidth = 120;
+    mPlayer->mTypeInterval = 0;
+    {
+        MemoryImage screen;
+        screen.Create(800, 600);
+        Graphics g(&screen);
+        mPlayer->Draw(&g);
+        Step();
+    }
+    EXPECT_EQ(Text(), expected);
+
     // Letters of other alphabets are never looked ahead.
     mPlayer->StartScript("Tiny \xe0\xe1\xe2\xe3\xe4\xe5\xe6\xe7\xe8\xe9\xea\xeb\xec\xed\xee\xef\xf0\xf1\xf2\xf3");
     mPlayer->mCharacters[0].mTextWidth = 60;
