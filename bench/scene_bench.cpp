@@ -1,7 +1,7 @@
 // The scene player on the sample book. A dialogue frame: into the 32-bit
 // 800x600 screen, a full-screen background picture, then the scene over it (two
 // characters with their mouths, a nine-slice bubble, the speech text and two
-// answer buttons), presented through Direct3D. Typing: a script of 2,000 characters typed at interval 0
+// answer buttons), presented through Direct3D (present:1) or only drawn (present:0). Typing: a script of 2,000 characters typed at interval 0
 // (the player clicked) within one update, with the word look-ahead on.
 // Targets: the dialogue frame at most 4 ms, the typing at most 5 ms; one core.
 #include "GameBenchSupport.h"
@@ -78,6 +78,7 @@ bench::BenchGame* StartGame(benchmark::State& state)
 
 void DialogueFrame(benchmark::State& state)
 {
+    const bool present = state.range(0) != 0;
     bench::SampleFolder folder("lumo-scene");
     if (!folder.Ready()) {
         state.SkipWithError(bench::SampleFolder::NotReady());
@@ -105,12 +106,13 @@ void DialogueFrame(benchmark::State& state)
             p->DrawCharacters(&g);
             p->Draw(&g);
             p->mLastGraphics = nullptr;
-            game->Redraw(nullptr);
+            if (present)
+                game->Redraw(nullptr);
         }
     }
     delete game;
 }
-BENCHMARK(DialogueFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(DialogueFrame)->ArgName("present")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void TypeAtOnce(benchmark::State& state)
 {
