@@ -219,6 +219,8 @@ private:
     bool InPassRect(int x, int y) const;
     void ForwardToQuest(MouseEvent kind, int x, int y, int button, int clickCount);
     void ClickSound();
+    // Drops every reference to a picture about to be deleted.
+    void ForgetImage(Image* image);
 
     Image* mBuiltinPlaceholder = nullptr;
 };

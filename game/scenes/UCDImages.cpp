@@ -55,8 +55,10 @@ void UCD::PurgeTempImages()
     for (int i = 0; i < mImageCacheCount; i++) {
         QuestBitmap& entry = mImageCache[i];
         if (entry.mFlag) {
-            if (entry.mImage != mBuiltinPlaceholder)
+            if (entry.mImage != mBuiltinPlaceholder) {
+                ForgetImage(entry.mImage);
                 delete entry.mImage;
+            }
             continue;
         }
         if (kept != i)
@@ -66,6 +68,24 @@ void UCD::PurgeTempImages()
     for (int i = kept; i < mImageCacheCount; i++)
         mImageCache[i] = QuestBitmap();
     mImageCacheCount = kept;
+}
+
+void UCD::ForgetImage(Image* image)
+{
+    // Characters outlive the scene: they lose a picture that goes, rather than keep a dangling one.
+    for (SceneCharacter& c : mCharacters) {
+        if (c.mImage == image)
+            c.mImage = nullptr;
+        for (int k = 0; k < c.mMoodCount; k++)
+            if (c.mMoods[k].mImage == image)
+                c.mMoods[k].mImage = nullptr;
+    }
+    for (SceneImage& m : mImages)
+        if (m.mImage == image)
+            m.mImage = nullptr;
+    for (SceneButton& b : mButtons)
+        if (b.mImage == image)
+            b.mImage = nullptr;
 }
 
 SceneImage* UCD::AddImage(const std::string& what)

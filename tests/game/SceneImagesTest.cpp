@@ -92,6 +92,25 @@ TEST_F(SceneImagesTest, TemporaryEntriesArePurgedAtTheEndOfTheScene)
     EXPECT_EQ(mPlayer->mImageCache[1].mName, "images/scene/btn_yes");
     EXPECT_EQ(mPlayer->mImageCache[2].mImage, nullptr);
     EXPECT_EQ(mPlayer->mImageCache[2].mName, "");
+
+    // A character keeps no picture that went with a scene: it is drawn without it.
+    Image* temporary = mPlayer->GetImage("images/scene/anna_mouth1");
+    Image* kept = mPlayer->GetImage("images/scene/anna_mouth2");
+    mPlayer->mImageCache[mPlayer->mImageCacheCount - 2].mFlag = true;
+    SceneCharacter& ben = AddCharacter("Ben", temporary, 300, 6);
+    SceneMood* m1 = mPlayer->AddMood(ben, ":-|");
+    m1->mMood = ":-|", m1->mImage = temporary;
+    SceneMood* m2 = mPlayer->AddMood(ben, ":-|");
+    m2->mMood = ":-|", m2->mImage = kept;
+    mPlayer->StartScript("");
+    Steps(2);
+    EXPECT_EQ(ben.mImage, nullptr);
+    EXPECT_EQ(ben.mMoods[0].mImage, nullptr);
+    EXPECT_EQ(ben.mMoods[1].mImage, kept);
+    MemoryImage screen;
+    screen.Create(800, 600);
+    Graphics g(&screen);
+    mPlayer->DrawCharacters(&g);
 }
 
 TEST_F(SceneImagesTest, FullTablesRefuseWithABoxNamingWhatWasDropped)
