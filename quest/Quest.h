@@ -126,6 +126,9 @@ public:
     int mHintMode = 1;        // 1 over every member, 0 over the chosen one
     // The held object's index as it stood at the end of the last mouse press.
     int mHeldAtPress = -1;
+    int mGrabX = 0; // pointer minus the held object's own position
+    int mGrabY = 0;
+    bool mButtonHeld[3] = {}; // left, right, middle: down since their press
     Image* mBackground = nullptr; // drawn first; owned by the bitmap table
 
 
@@ -297,6 +300,37 @@ public:
     void ResumeAllSounds() override;
     void StopAllSounds(bool fade) override;
     bool HeldObjectAllowsHud() override;
+
+    // Input (QuestInput.cpp) and the hover pass (QuestHover.cpp).
+    void MouseDown(int x, int y, int button, int clickCount) override;
+    void MouseUp(int x, int y, int button, int clickCount) override;
+    using Widget::MouseDown;
+    using Widget::MouseUp;
+    void MouseMove(int x, int y) override;
+    void MouseDrag(int x, int y) override;
+    void KeyChar(char ch) override;
+    void KeyDown(int keyCode) override;
+    // Inventory clicks and the pick-up; true when the held object changed.
+    bool ClickInventory(int x, int y, int button);
+    // Clicks, uses and drops on the scene.
+    void ClickScene(int x, int y, int button);
+    // The focus, over and in messages of the pointer or the held object.
+    void PostHoverEvents(int x, int y, bool overHud);
+    // Puts the system pointer on the quest point.
+    void MoveSystemCursor(int x, int y);
+    // The point lies outside the input zone (and off the hint board of a main board).
+    bool IsInputBlockedAt(int x, int y);
+    // The lock, switch and fade-in countdowns: one runs, or all are exactly 0.
+    bool HoldsRunning() const;
+    bool HoldsZero() const;
+    bool TutorialTipActive() const;
+
+    // Developer hooks of the input: the path editor's press and drag, the
+    // selection of clicked objects and the Alt keys.
+    bool PathEditMouseDown(int x, int y, int button);
+    bool SelectForMove(int object);
+    void PathEditDrag(int x, int y);
+    void DevKeyDown(int keyCode);
 
     // Motion (QuestMotion.cpp), run by the frame update with mFrameTime as
     // the frame step. The object's animation step, ending with its pick flight.

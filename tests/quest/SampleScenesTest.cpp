@@ -1,6 +1,7 @@
 // The sample book's scenes run frame by frame: the title page ends once the
-// logo scene is over, and the greenhouse notes that it is ready and shows the
-// count of its finds.
+// logo scene is over or on a click, and the greenhouse notes that it is ready,
+// takes the finds the player clicks off the scene, shows their count and
+// answers a right click on the chest.
 #include "QuestFixture.h"
 
 #include "game/book/Page.h"
@@ -40,6 +41,53 @@ TEST_F(SampleScenesTest, TheTitlePageEndsOnceTheLogosAreOver)
     EXPECT_TRUE(page->mEnded);
     EXPECT_FALSE(page->mCompleted);
     EXPECT_TRUE(mBoxes.empty());
+}
+
+TEST_F(SampleScenesTest, TheTitlePageEndsOnAClick)
+{
+    Page* page = new Page(mApp);
+    mApp->mPage = page;
+    mApp->mPageCount = 5;
+    LoadSample("title", {"init.scr", "game.scr"});
+    Step(2);
+    mQuest->MouseMove(400, 300);
+    Step();
+    EXPECT_FALSE(page->mEnded);
+    mQuest->MouseDown(400, 300, 0, 1);
+    Step();
+    EXPECT_TRUE(page->mEnded);
+    EXPECT_TRUE(mBoxes.empty());
+}
+
+TEST_F(SampleScenesTest, TheGreenhouseTakesAClickedFindOffTheSceneAndAnswersARightClickOnTheChest)
+{
+    CopyGreenhousePictures();
+    LoadSample("room1", {"init.scr", "game.scr", "found.inc", "dialogs.info"});
+    Step(2);
+    const QuestObject* find = mQuest->GetObjectRecord("find03");
+    ASSERT_NE(find, nullptr);
+    ASSERT_TRUE(find->mVisible);
+    const int x = (int)find->mCorners[0].x + find->mWidth / 2;
+    const int y = (int)find->mCorners[0].y + find->mHeight / 2;
+    mQuest->MouseDown(x, y, 0, 1);
+    mQuest->MouseUp(x, y, 0, 1);
+    Step();
+    EXPECT_TRUE(mQuest->CheckCondition("find03_found"));
+    EXPECT_FALSE(find->mVisible);
+    EXPECT_EQ(mQuest->GetStringRecord("$progress")->mText, "Found 1 of 3");
+    // Found things count once: another click there finds nothing.
+    mQuest->MouseDown(x, y, 0, 1);
+    Step();
+    EXPECT_EQ(mQuest->GetStringRecord("$progress")->mText, "Found 1 of 3");
+
+    const QuestObject* chest = mQuest->GetObjectRecord("chest");
+    ASSERT_NE(chest, nullptr);
+    EXPECT_FALSE(mQuest->CheckCondition("chest_examined"));
+    mQuest->MouseDown((int)chest->mCorners[0].x + chest->mWidth / 2, (int)chest->mCorners[0].y + chest->mHeight / 2,
+                      1, 1);
+    Step();
+    EXPECT_TRUE(mQuest->CheckCondition("chest_examined"));
+    EXPECT_TRUE(TakeErrors().empty());
 }
 
 TEST_F(SampleScenesTest, TheGreenhouseIsReadyAndCountsItsFindsOnScreen)
