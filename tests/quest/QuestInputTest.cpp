@@ -400,6 +400,16 @@ TEST_F(QuestInputTest, ThePickUpPutsTheSystemPointerOnTheItemThroughTheMouseRect
     EXPECT_EQ(at.x, expected.x);
     EXPECT_EQ(at.y, expected.y);
 
+    // Degenerate rectangles map nothing rather than dividing by zero.
+    manager->mAppRect = Rect(0, 0, 0, 0);
+    mQuest->MoveSystemCursor(100, 30);
+    expected = {100, 30};
+    ClientToScreen(window, &expected);
+    GetCursorPos(&at);
+    EXPECT_EQ(at.x, expected.x);
+    EXPECT_EQ(at.y, expected.y);
+    manager->mAppRect = Rect(0, 0, 800, 600);
+
     // The item's own position, truncated.
     QuestObject& key = MakeItem("key");
     key.mX = 600.75;
