@@ -314,3 +314,14 @@ TEST_F(SceneCommandsTest, ScreenFadesSetTheirKindAndANonPositiveLengthSwitchesTh
     EXPECT_DOUBLE_EQ(P.mFadeDuration, 0.0);
     EXPECT_EQ(Boxes(), std::vector<std::string>({kMissingReal}));
 }
+
+TEST_F(SceneCommandsTest, BookCommandsWithoutABookLeaveEverythingElseAlone)
+{
+    ASSERT_EQ(mApp->mPage, nullptr);
+    Run({"drag_page 400 50 2]", "PrtScr]", "SBG]", "show_hud_icon]", "drop_page]"});
+    EXPECT_DOUBLE_EQ(P.mDragSpeed, 0.0);
+    EXPECT_EQ(P.mDragX, 450);
+    EXPECT_FALSE(P.mDrawAsWidget);
+    EXPECT_EQ(Speaker().mFace, "SBG");
+    EXPECT_TRUE(Boxes().empty());
+}
