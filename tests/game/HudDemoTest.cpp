@@ -187,7 +187,9 @@ TEST(HudDemoTest, TaskSayAndPauseBoardReplayTheSame)
             if (event.compare(0, strlen(wanted), wanted) == 0)
                 events.push_back(event);
     }
+    // The logos end while the scene's quest is visible: it is told so.
     EXPECT_EQ(events, (std::vector<std::string>{"scene", "task down", "quest 0: AddMessage _TASK_DOWN",
+                                                "quest 0: AddMessage dialog_Logos_done",
                                                 "quest 0: AddMessage say_$hello_done", "quest 0: PauseAllSounds",
                                                 "pause dialog, board at 560"}));
     EXPECT_TRUE(recorded.mShutDown);
