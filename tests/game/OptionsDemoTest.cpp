@@ -11,6 +11,7 @@
 #include "game/book/Page.h"
 #include "game/book/Cover.h"
 #include "game/dialogs/Options.h"
+#include "game/scenes/UCD.h"
 #include "support/DemoHarness.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/Slider.h"
@@ -118,6 +119,11 @@ public:
             if (mApp->mCover)
                 mApp->mCover->mVisible = false;
             mApp->mNoPlayerYet = false; // a player is known: no first-name question
+            // The logos are over too: the scene no longer lies over the book.
+            if (mApp->mUCD && !mApp->mUCD->mState.empty()) {
+                mApp->mUCD->mState = "Done";
+                mApp->mUCD->UpdateF(1.0f);
+            }
             DemoHarness::Log("logo scene ended");
         }
         Hover(page->mOptionsButton, &page->mOptionsFrame);

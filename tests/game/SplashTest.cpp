@@ -4,6 +4,7 @@
 #include "game/GameApp.h"
 #include "game/Loading.h"
 #include "game/book/Page.h"
+#include "game/scenes/UCD.h"
 #include "support/GameShell.h"
 
 using namespace Lumo;
@@ -77,6 +78,11 @@ TEST_F(SplashTest, LogoQuestIsShownInEntryZeroAsAnOpenedPage)
     EXPECT_TRUE(mApp->mAltEnterSwitch);
     EXPECT_EQ(mApp->mQuest, quest);
     Page* page = mApp->mPage;
+    // The book stands still while the logos play; they end here.
+    ASSERT_FALSE(mApp->mUCD->mState.empty());
+    mApp->mUCD->mState = "Done";
+    mApp->mUCD->UpdateF(1.0f);
+    Updates(1);
     // The book takes it for a page it has just opened: the camera arrives on
     // it at once and the book hides under the scene.
     EXPECT_EQ(page->mItemDir[10], 1);
