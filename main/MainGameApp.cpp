@@ -1,5 +1,6 @@
 #include "main/MainGameApp.h"
 
+#include "minigames/QICurve.h"
 #include "quest/Quest.h"
 #include "quest/particles/ParticleSystemEffect.h"
 #include "quest/particles/ParticleZephroAPI.h"
@@ -19,6 +20,11 @@ ParticleSystemAPI* MainGameApp::CreateParticleAPI()
 ParticleEffect* MainGameApp::LoadParticleEffect(const std::string& fileName)
 {
     return LoadParticleSystemEffect(fileName, dynamic_cast<ParticleZephroAPI*>(mParticleAPI));
+}
+
+PathCurve* MainGameApp::CreatePathCurve()
+{
+    return new QICurve();
 }
 
 } // namespace Lumo

@@ -13,6 +13,8 @@ public:
     // The particle drawing adapter over this object, and effects read over it.
     ParticleSystemAPI* CreateParticleAPI() override;
     ParticleEffect* LoadParticleEffect(const std::string& fileName) override;
+    // The quadratic curve of the mini-games, for the developer path editor.
+    PathCurve* CreatePathCurve() override;
 };
 
 } // namespace Lumo
