@@ -224,6 +224,18 @@ TEST_F(CurveClipboard, AClipboardThatCannotBeOpenedGivesFalse)
     EXPECT_EQ(Text(), "[add_path_dot key 0|10,20]\r\n[add_path_dot key 100|30,40]\r\n");
 }
 
+// Times typed into the editor may add up beyond an int: the sums stay right.
+TEST_F(CurveClipboard, RunningTimesBeyondAnIntAreKept)
+{
+    QICurve curve;
+    FillTimed(curve, {{1, 2, INT_MAX}, {3, 4, INT_MAX}});
+    QuestObject o;
+    curve.WriteObjectPath(&o);
+    ExpectPath(o, {{2147483647.0, 1, 2}, {4294967294.0, 3, 4}});
+    ASSERT_TRUE(curve.CopyPathToClipboard("big", true));
+    EXPECT_EQ(Text(), "[add_path_dot big 2147483647|1,2]\r\n[add_path_dot it 4294967294|3,4]\r\n");
+}
+
 TEST(QICurveGame, TheProgramsGameObjectMakesTheCurve)
 {
     Lumo::MainGameApp app;
