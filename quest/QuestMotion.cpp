@@ -87,17 +87,6 @@ void ResizeAxis(double& drawn, double& stepSize, double target, int& size)
     size = (int)drawn;
 }
 
-// An angle in [0, 360).
-double WrapDegrees(double angle)
-{
-    if (angle >= 0.0 && angle < 360.0)
-        return angle;
-    angle = std::fmod(angle, 360.0);
-    if (angle < 0.0)
-        angle += 360.0;
-    return angle >= 360.0 ? 0.0 : angle;
-}
-
 void Blink(QuestObject& o, double step)
 {
     const std::vector<double>& times = o.mPathX;
@@ -311,6 +300,33 @@ void RotateQuadAbout(QuadCorner corners[4], double cx, double cy, double degrees
 {
     for (int i = 0; i < 4; i++)
         RotatePointAbout(cx, cy, degrees, corners[i]);
+}
+
+double WrapDegrees(double angle)
+{
+    if (angle >= 0.0 && angle < 360.0)
+        return angle;
+    angle = std::fmod(angle, 360.0);
+    if (angle < 0.0)
+        angle += 360.0;
+    // A tiny negative angle rounds up to 360.
+    return angle >= 360.0 ? 0.0 : angle;
+}
+
+int PointerAngle(const QuestObject& o, const QuestObject* parent, int mouseX, int mouseY)
+{
+    double dx = o.mRotCenterX + o.mX + o.mWidth / 2 - mouseX;
+    double dy = o.mRotCenterY + o.mY + o.mHeight / 2 - mouseY;
+    if (parent) {
+        dx += parent->mX;
+        dy += parent->mY;
+    }
+    const double degrees = std::atan(dx / dy) * 180.0 / (double)kPiF;
+    // NaN (the pointer on the centre) gives 0.
+    int angle = std::isnan(degrees) ? 0 : (int)degrees;
+    if (dy >= 0.0)
+        angle += 180;
+    return angle;
 }
 
 void QuestObject::UpdateOwnTransform()

@@ -51,6 +51,16 @@ inline void StepFade(double& opacity, double& speed, double step)
     }
 }
 
+// Degrees into [0, 360) in one step (a remainder).
+double WrapDegrees(double angle);
+
+// The pointer's angle about the object's rotation centre, in whole degrees
+// from -90 to 270 (0 when the centre is on the pointer): the arctangent of
+// dx / dy (pi in single precision) truncated, plus 180 when dy >= 0, where dx
+// and dy run from the pointer to the centre (the object's halves in ints,
+// plus the parent's place when there is one).
+int PointerAngle(const QuestObject& object, const QuestObject* parent, int mouseX, int mouseY);
+
 struct Vector {
     double x = 0.0;
     double y = 0.0;

@@ -8,6 +8,7 @@
 #include "game/ResourceIds.h"
 #include "graphics/Font.h"
 #include "quest/Quest.h"
+#include "quest/QuestMotion.h"
 #include "quest/commands/CommandHelpers.h"
 
 #include <algorithm>
@@ -16,17 +17,6 @@
 namespace Lumo {
 
 namespace {
-
-// Degrees into [0, 360) in one step.
-double WrapDegrees(double angle)
-{
-    double wrapped = std::fmod(angle, 360.0);
-    if (wrapped < 0.0)
-        wrapped += 360.0;
-    if (wrapped >= 360.0) // a tiny negative angle rounds up to 360
-        wrapped -= 360.0;
-    return wrapped;
-}
 
 double Flag(bool value)
 {
@@ -153,17 +143,9 @@ bool KeLoEvaluator::PushObjectProperty(int slot, const std::string& property)
     } else if (property == "_rot") {
         value = WrapDegrees(o.mRotation);
     } else if (property == "_mrot") {
-        // The pointer's angle about the rotation centre, in whole degrees.
-        double dx = o.mRotCenterX + o.mX + o.mWidth / 2 - q.mMouseX;
-        double dy = o.mRotCenterY + o.mY + o.mHeight / 2 - q.mMouseY;
-        if (o.mParent >= 0 && o.mParent < kQuestObjectCapacity) {
-            dx += q.mObjects[o.mParent].mX;
-            dy += q.mObjects[o.mParent].mY;
-        }
-        long long angle = TruncateToInt(std::atan(dx / dy) * 180.0 / kPi);
-        if (dy >= 0.0)
-            angle += 180;
-        long long wrapped = (angle + 180 - o.mRotOffset) % 360;
+        const bool parented = o.mParent >= 0 && o.mParent < kQuestObjectCapacity;
+        const int angle = PointerAngle(o, parented ? &q.mObjects[o.mParent] : nullptr, q.mMouseX, q.mMouseY);
+        long long wrapped = (angle + 180LL - o.mRotOffset) % 360;
         value = static_cast<double>(wrapped < 0 ? wrapped + 360 : wrapped);
     } else if (property == "_drot") {
         value = o.mRotSpeed;
