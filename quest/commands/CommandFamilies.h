@@ -24,5 +24,7 @@ CommandFamily GameFlowCommands();
 CommandFamily StringCommands();
 // Particle effects on objects, scrolling and animation strips (ParticleCommands.cpp).
 CommandFamily ParticleCommands();
+// Motion paths of objects (PathCommands.cpp).
+CommandFamily PathCommands();
 
 } // namespace Lumo

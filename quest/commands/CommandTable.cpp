@@ -22,6 +22,7 @@ CommandFamily (*const kFamilies[])() = {
     GameFlowCommands,
     StringCommands,
     ParticleCommands,
+    PathCommands,
 };
 
 // Command counter slots of the shapes the dispatch serves itself.
