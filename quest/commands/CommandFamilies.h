@@ -26,5 +26,7 @@ CommandFamily StringCommands();
 CommandFamily ParticleCommands();
 // Motion paths of objects (PathCommands.cpp).
 CommandFamily PathCommands();
+// Rotation, scale, stretch and swing of objects (TransformCommands.cpp).
+CommandFamily TransformCommands();
 
 } // namespace Lumo

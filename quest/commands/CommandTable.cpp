@@ -23,6 +23,7 @@ CommandFamily (*const kFamilies[])() = {
     StringCommands,
     ParticleCommands,
     PathCommands,
+    TransformCommands,
 };
 
 // Command counter slots of the shapes the dispatch serves itself.
