@@ -24,6 +24,8 @@ CommandFamily GameFlowCommands();
 CommandFamily StringCommands();
 // Particle effects on objects, scrolling and animation strips (ParticleCommands.cpp).
 CommandFamily ParticleCommands();
+// Fades, fade steps, opacity, readiness and the script cover (FadeCommands.cpp).
+CommandFamily FadeCommands();
 // Motion paths of objects (PathCommands.cpp).
 CommandFamily PathCommands();
 // Rotation, scale, stretch and swing of objects (TransformCommands.cpp).
