@@ -24,6 +24,8 @@ CommandFamily GameFlowCommands();
 CommandFamily StringCommands();
 // Particle effects on objects, scrolling and animation strips (ParticleCommands.cpp).
 CommandFamily ParticleCommands();
+// Checks that post the state of objects, counters, timers and segments (CheckCommands.cpp).
+CommandFamily CheckCommands();
 // Fades, fade steps, opacity, readiness and the script cover (FadeCommands.cpp).
 CommandFamily FadeCommands();
 // Motion paths of objects (PathCommands.cpp).

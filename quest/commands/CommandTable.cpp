@@ -22,6 +22,7 @@ CommandFamily (*const kFamilies[])() = {
     GameFlowCommands,
     StringCommands,
     ParticleCommands,
+    CheckCommands,
     FadeCommands,
     PathCommands,
     TransformCommands,
