@@ -103,6 +103,8 @@ public:
     int mRunDepth = 0;            // nested walks of the runner (for_each bodies)
     int mRunStatements = 0;       // statements the current run has handed to Execute
     bool mRunStopped = false;     // the current run must end (statement limit, missing label)
+    const std::string* mStatementText = nullptr; // the statement being dispatched, as written
+    unsigned mScriptLoads = 0;    // raised by every load of mScript
     // Includes of the file being loaded.
     int mIncludeDepth = 0;
     int mIncludeCount = 0;
@@ -129,6 +131,7 @@ public:
     int mGrabX = 0; // pointer minus the held object's own position
     int mGrabY = 0;
     bool mButtonHeld[3] = {}; // left, right, middle: down since their press
+    double mHeldScale = 1.0;  // the held object's effective scale when it was taken
     Image* mBackground = nullptr; // drawn first; owned by the bitmap table
 
 
@@ -248,6 +251,9 @@ public:
     // missing or the statement limit was reached).
     void Process();
     bool RunFrom(int position);
+    // Counts one more statement of the run; false (reported once) when the
+    // run has reached its statement limit and must stop.
+    bool CountRunStatement();
 
     // Statement arguments. Each output starts at 0 (false) and keeps that on
     // an error the resolver reports.

@@ -134,7 +134,12 @@ bool Quest::Execute(const std::string& statement)
         mCurFile = count > 2 ? mWords[2] : std::string();
         return true;
     }
-    return DispatchStatement(*this, count);
+    // Commands that run the rest of their statement read it as written.
+    const std::string* outer = mStatementText;
+    mStatementText = &statement;
+    bool result = DispatchStatement(*this, count);
+    mStatementText = outer;
+    return result;
 }
 
 } // namespace Lumo

@@ -178,6 +178,45 @@ void Quest::ResetPending()
     mHoverSlotRight = -2;
 }
 
+namespace {
+
+// Whether the game's inventory record shows a picture or particle system the
+// quest owns (a hint charge copied from one of its objects).
+bool BorrowsFrom(const Quest& q, const QuestObject& record)
+{
+    if (record.mBitmap && record.mBitmap >= q.mBitmaps && record.mBitmap < q.mBitmaps + kQuestBitmapCapacity)
+        return true;
+    for (int i = 0; i < q.mBitmapCount && i < kQuestBitmapCapacity; i++)
+        if (record.mImage && record.mImage == q.mBitmaps[i].mImage)
+            return true;
+    if (record.mParticles)
+        for (const QuestObject& object : q.mObjects)
+            if (object.mParticles == record.mParticles && !object.mParticlesBorrowed)
+                return true;
+    return false;
+}
+
+// The game's inventory lets go of the records that borrow from the quest,
+// before the quest frees what they show.
+void ReleaseInventoryCopies(Quest& q)
+{
+    GameApp& app = *q.mApp;
+    const int count = std::clamp(app.mInventoryCount, 0, kInventoryCapacity);
+    int kept = 0;
+    for (int i = 0; i < count; i++) {
+        if (BorrowsFrom(q, app.mInventory[i]))
+            continue;
+        if (kept != i)
+            app.mInventory[kept].CopyFrom(app.mInventory[i]);
+        kept++;
+    }
+    for (int i = kept; i < count; i++)
+        app.mInventory[i] = QuestObject();
+    app.mInventoryCount = kept;
+}
+
+} // namespace
+
 void Quest::Unload()
 {
     GameApp* app = mApp;
@@ -196,6 +235,7 @@ void Quest::Unload()
             string.mSoundId = -1;
         }
     }
+    ReleaseInventoryCopies(*this);
     ReleaseBitmaps();
     ReleaseObjectParticles();
     // The bitmap table owned every picture; no record keeps a pointer to a freed one.

@@ -75,7 +75,7 @@ struct QuestTimer {
 // A named list of ints.
 struct QuestList {
     std::string mName;
-    std::list<int> mItems;
+    std::vector<int> mItems;
 };
 
 // A "*" name standing for an object.

@@ -32,5 +32,11 @@ CommandFamily FadeCommands();
 CommandFamily PathCommands();
 // Rotation, scale, stretch and swing of objects (TransformCommands.cpp).
 CommandFamily TransformCommands();
+// Message iteration and the query fills (IterationCommands.cpp).
+CommandFamily IterationCommands();
+// Counters and lists (CounterCommands.cpp).
+CommandFamily CounterCommands();
+// Once, repetition, holding and picking up items (HoldingCommands.cpp).
+CommandFamily HoldingCommands();
 
 } // namespace Lumo

@@ -3,6 +3,7 @@
 #include "app/Common.h"
 #include "quest/Quest.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -87,6 +88,30 @@ bool FindBlockPartner(Quest& quest, int* partner)
     }
     quest.ScriptError("'" + quest.mWords[0] + "' has no block partner here, so it cannot jump");
     return false;
+}
+
+bool InInventoryList(const Quest& quest, const QuestObject* object)
+{
+    QuestObject* const* list = quest.mInventoryList;
+    QuestObject* const* end = list + std::clamp(quest.mInventoryCount, 0, kQuestObjectCapacity);
+    return std::find(list, end, object) != end;
+}
+
+bool AppendToInventory(Quest& quest, QuestObject* object)
+{
+    if (InInventoryList(quest, object) || quest.mInventoryCount >= kQuestObjectCapacity)
+        return false;
+    quest.mInventoryList[quest.mInventoryCount++] = object;
+    return true;
+}
+
+void RemoveFromInventory(Quest& quest, const QuestObject* object)
+{
+    QuestObject** list = quest.mInventoryList;
+    QuestObject** end = list + std::clamp(quest.mInventoryCount, 0, kQuestObjectCapacity);
+    QuestObject** kept = std::remove(list, end, object);
+    std::fill(kept, end, nullptr);
+    quest.mInventoryCount = int(kept - list);
 }
 
 } // namespace Lumo

@@ -1,6 +1,6 @@
 // Small operations the command families share: number conversions that never
 // leave the int range, the two-digit texts of composed names, condition
-// chains and the jumps of block words.
+// chains, the jumps of block words and the inventory list.
 #pragma once
 
 #include <string>
@@ -8,6 +8,7 @@
 namespace Lumo {
 
 class Quest;
+struct QuestObject;
 
 // Toward zero; NaN gives 0 and values past the int range its nearest end.
 int TruncateToInt(double value);
@@ -30,5 +31,12 @@ bool CheckConditionChain(Quest& quest, int first, int count, const char* missing
 // mStatementStart) when the statement is the runner's own and has one;
 // otherwise reports that the block word cannot jump here and gives false.
 bool FindBlockPartner(Quest& quest, int* partner);
+
+// The quest's inventory list.
+bool InInventoryList(const Quest& quest, const QuestObject* object);
+// Appends the object unless it is there; false when it was there already.
+bool AppendToInventory(Quest& quest, QuestObject* object);
+// Removes the object; later entries move up.
+void RemoveFromInventory(Quest& quest, const QuestObject* object);
 
 } // namespace Lumo

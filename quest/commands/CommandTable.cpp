@@ -26,6 +26,9 @@ CommandFamily (*const kFamilies[])() = {
     FadeCommands,
     PathCommands,
     TransformCommands,
+    IterationCommands,
+    CounterCommands,
+    HoldingCommands,
 };
 
 // Command counter slots of the shapes the dispatch serves itself.

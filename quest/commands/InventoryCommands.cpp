@@ -133,23 +133,6 @@ bool Put(Quest& q, int count)
     return true;
 }
 
-bool InInventoryList(const Quest& q, const QuestObject* object)
-{
-    QuestObject* const* list = q.mInventoryList;
-    QuestObject* const* end = list + std::clamp(q.mInventoryCount, 0, kQuestObjectCapacity);
-    return std::find(list, end, object) != end;
-}
-
-// Appends the object to the inventory list unless it is there; false when
-// it was there already.
-bool AppendToInventory(Quest& q, QuestObject* object)
-{
-    if (InInventoryList(q, object) || q.mInventoryCount >= kQuestObjectCapacity)
-        return false;
-    q.mInventoryList[q.mInventoryCount++] = object;
-    return true;
-}
-
 bool Invent(Quest& q, int count)
 {
     if (count < 2) {
@@ -166,15 +149,6 @@ bool Invent(Quest& q, int count)
     object->mCorners[0].x = object->mSlotX;
     object->mCorners[0].y = object->mSlotY;
     return true;
-}
-
-void RemoveFromInventory(Quest& q, const QuestObject* object)
-{
-    QuestObject** list = q.mInventoryList;
-    QuestObject** end = list + std::clamp(q.mInventoryCount, 0, kQuestObjectCapacity);
-    QuestObject** kept = std::remove(list, end, object);
-    std::fill(kept, end, nullptr);
-    q.mInventoryCount = int(kept - list);
 }
 
 bool Deinvent(Quest& q, int count)

@@ -220,7 +220,7 @@ bool KeLoEvaluator::PushListElement(const std::string& name)
     int slot = mQuest->FindListSilent(name);
     if (slot < 0 || slot >= kQuestListCapacity)
         return false;
-    const std::list<int>& items = mQuest->mLists[slot].mItems;
+    const std::vector<int>& items = mQuest->mLists[slot].mItems;
     // The index is the top value, counted from 1.
     double index = mTop >= 1 ? mStack[mTop] : 0.0;
     int position = TruncateToInt(index - 1.0);

@@ -63,6 +63,7 @@ void Quest::KeepBracketed(std::string& target, const std::string& line)
 bool Quest::LoadScriptFile(const std::string& name)
 {
     mScriptPath = name;
+    mScriptLoads++;
     return Preprocess(name, mScript, true);
 }
 

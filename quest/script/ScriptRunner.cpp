@@ -45,6 +45,19 @@ bool Quest::RunFrom(int position)
     return end != WalkEnd::Stopped;
 }
 
+bool Quest::CountRunStatement()
+{
+    if (mRunStopped)
+        return false;
+    if (++mRunStatements > kRunStatementLimit) {
+        mRunStopped = true;
+        ScriptError(FormatString("The script ran %d statements in one run and was stopped. Does a loop never end?",
+                                 kRunStatementLimit));
+        return false;
+    }
+    return true;
+}
+
 Quest::WalkEnd Quest::Walk(int p, bool untilEndfe)
 {
     std::string statement;
@@ -61,14 +74,8 @@ Quest::WalkEnd Quest::Walk(int p, bool untilEndfe)
         if (ch != ']' || !open)
             continue;
         open = false;
-        if (mRunStopped)
+        if (!CountRunStatement())
             return WalkEnd::Stopped;
-        if (++mRunStatements > kRunStatementLimit) {
-            mRunStopped = true;
-            ScriptError(FormatString("The script ran %d statements in one run and was stopped. Does a loop never end?",
-                                     kRunStatementLimit));
-            return WalkEnd::Stopped;
-        }
         statement.assign(mScript, size_t(mStatementStart), size_t(p - mStatementStart));
         bool endfe = untilEndfe && statement == "endfe";
         mRunnerCall = true;

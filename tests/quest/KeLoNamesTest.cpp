@@ -51,7 +51,7 @@ protected:
         mApp->mCounters[slot].mValue = int(value);
         mApp->mCounterMap[name] = slot;
     }
-    void MakeList(const std::string& name, std::list<int> items)
+    void MakeList(const std::string& name, std::vector<int> items)
     {
         int slot = mQuest->mListCount++;
         mQuest->mLists[slot].mName = name;
