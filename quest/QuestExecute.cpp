@@ -68,13 +68,7 @@ bool Quest::Execute(const std::string& statement)
             continue;
         }
         char ch = text[i++];
-        if (ch == '"')
-            inQuotes = !inQuotes;
-        else if (ch == '{')
-            depth++;
-        else if (ch == '}')
-            depth--;
-        if (IsStatementSeparator(ch) && !inQuotes && depth == 0) {
+        if (EndsStatementWord(ch, inQuotes, depth)) {
             if (afterSeparator)
                 continue;
             count++;

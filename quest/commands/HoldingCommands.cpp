@@ -25,17 +25,9 @@ size_t EndOfFirstWord(const std::string& text)
 {
     bool inQuotes = false;
     int depth = 0;
-    for (size_t i = 0; i < text.size(); i++) {
-        char ch = text[i];
-        if (ch == '"')
-            inQuotes = !inQuotes;
-        else if (ch == '{')
-            depth++;
-        else if (ch == '}')
-            depth--;
-        if (IsStatementSeparator(ch) && !inQuotes && depth == 0)
+    for (size_t i = 0; i < text.size(); i++)
+        if (EndsStatementWord(text[i], inQuotes, depth))
             return i;
-    }
     return text.size();
 }
 

@@ -15,6 +15,20 @@ inline bool IsStatementSeparator(char ch)
     return c < 32 || c == ' ' || c == ',' || c == ';' || c == '|' || c == '"';
 }
 
+// Whether the byte ends a word: a separator outside quotes and braces. The
+// state is the scan so far and takes this byte in; braces are counted inside
+// quotes too.
+inline bool EndsStatementWord(char ch, bool& inQuotes, int& depth)
+{
+    if (ch == '"')
+        inQuotes = !inQuotes;
+    else if (ch == '{')
+        depth++;
+    else if (ch == '}')
+        depth--;
+    return IsStatementSeparator(ch) && !inQuotes && depth == 0;
+}
+
 // A word 0 that repeats the rest of its statement: a digit first, 'x' last ("3x").
 inline bool IsRepeatWord(const std::string& word)
 {
