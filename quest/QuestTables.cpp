@@ -210,8 +210,9 @@ int Quest::MakeObject(const char* imageName, const std::string& name, bool fullA
 
 QuestBitmap* Quest::GetBitmap(const std::string& fullName, bool fullAlphaTexture)
 {
+    // A picture drawn on at run time stays with the objects that show it.
     for (int i = 0; i < mBitmapCount; i++)
-        if (mBitmaps[i].mName == fullName)
+        if (mBitmaps[i].mName == fullName && !mBitmaps[i].mFlag)
             return &mBitmaps[i];
     if (mBitmapCount >= kQuestBitmapCapacity) {
         ScriptError("Warning: max number of bitmaps reached!");

@@ -38,5 +38,9 @@ CommandFamily IterationCommands();
 CommandFamily CounterCommands();
 // Once, repetition, holding and picking up items (HoldingCommands.cpp).
 CommandFamily HoldingCommands();
+// Drawing into pictures and moving the system pointer (PictureCommands.cpp).
+CommandFamily PictureCommands();
+// Delayed statements, printing into pictures and the background (DelayPrintCommands.cpp).
+CommandFamily DelayPrintCommands();
 
 } // namespace Lumo

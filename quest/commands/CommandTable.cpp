@@ -29,6 +29,8 @@ CommandFamily (*const kFamilies[])() = {
     IterationCommands,
     CounterCommands,
     HoldingCommands,
+    PictureCommands,
+    DelayPrintCommands,
 };
 
 // Command counter slots of the shapes the dispatch serves itself.
