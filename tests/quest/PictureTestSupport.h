@@ -98,6 +98,17 @@ protected:
         EXPECT_NE(object, nullptr) << name;
         return object ? *object : mQuest->mObjects[Lumo::kPlaceholderSlot];
     }
+    // The expected colour when every channel of the actual one is within 3 of
+    // it (drawing onto a clear picture may lose a level), else the actual one.
+    static uint32_t Near(uint32_t actual, uint32_t expected)
+    {
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int a = (int)((actual >> shift) & 0xFF), e = (int)((expected >> shift) & 0xFF);
+            if (a - e > 3 || e - a > 3)
+                return actual;
+        }
+        return expected;
+    }
     static uint32_t Pixel(const Lumo::QuestObject& object, int x, int y)
     {
         auto* picture = dynamic_cast<Lumo::MemoryImage*>(object.mImage);
