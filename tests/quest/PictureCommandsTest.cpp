@@ -83,6 +83,14 @@ TEST_F(PictureCommandsTest, LayDrawsTilesUpToTheLinesLengthAndClearsTheRest)
     EXPECT_EQ(Near(Pixel(strip, 44, 5), kGreen), kGreen);
     EXPECT_EQ(Near(Pixel(strip, 45, 0), kClear), kClear);
 
+    // A quest not sized yet (its start-up script runs before it is) lays
+    // strips for the screen it will have.
+    mQuest->Resize(0, 0, 0, 0);
+    Exec("make early");
+    Exec("lay early using vine 0 0 10 0");
+    EXPECT_EQ(Obj("early").mWidth, kStrip);
+    mQuest->Resize(0, 0, 800, 600);
+
     // Far beyond the strip: every tile that fits, nothing past its end.
     Exec("lay strip using vine 0 0 2000000000 2000000000");
     EXPECT_EQ(Near(Pixel(strip, kStrip - 1, 0), kGreen), kGreen);

@@ -77,7 +77,8 @@ void QuestFixture::WriteQuestFile(const std::string& name, const std::string& by
 void QuestFixture::CopyGreenhousePictures()
 {
     for (const char* name :
-         {"bg", "find01", "find02", "find03", "key", "chest", "chest_open", "glow", "moth", "candle", "water"})
+         {"bg", "find01", "find02", "find03", "key", "chest", "chest_open", "glow", "moth", "candle", "water",
+          "sign", "vine"})
         CopySampleFile(std::string("quests/room1/") + name + ".png", mWork.Join(std::string(kFolder) + name + ".png"));
     for (const char* name : {"particles/sparkle.xml", "particles/gfx_sparkle_01.png", "data/particles/gfx_spot_01.png"})
         CopySampleFile(name, mWork.Join(name));

@@ -1,8 +1,9 @@
 // The greenhouse, the book's quest page: the room behind the glass, the three
 // things hidden in it (a blue feather, a tin whistle, a glass marble), the brass
 // key, the seed chest shut and open, the glow the hint draws over an item, a
-// moth that flies across, a candle whose flame is a strip of four frames, and
-// the water of a tank that scrolls behind its glass.
+// moth that flies across, a candle whose flame is a strip of four frames, the
+// water of a tank that scrolls behind its glass, the board of the seed sign
+// and a piece of the vine laid between two pots.
 // All in the page's quest folder.
 #include "Sample.h"
 
@@ -182,6 +183,29 @@ Canvas CandleStrip()
     return c;
 }
 
+// A nine-part board for the seed sign: a dark wooden frame round a pale
+// panel, in three by three cels of 10 pixels, stretched to any size.
+Canvas SignBoard()
+{
+    Canvas c(30, 30);
+    c.FillRoundRect(0, 0, 30, 30, 6, kWoodDark);
+    c.FillRoundRect(3, 3, 24, 24, 4, RGB(236, 222, 180));
+    c.Line(4, 5, 26, 5, 1, RGB(250, 242, 214));
+    return c;
+}
+
+// One piece of a climbing vine, its stem running through both ends so that
+// pieces laid end to end join up.
+Canvas VinePiece()
+{
+    Canvas c(24, 14);
+    c.Line(0, 7, 24, 7, 2, kLeafDark);
+    c.FillEllipse(7, 4, 5, 3, kLeaf);
+    c.FillEllipse(18, 10, 5, 3, kLeaf);
+    c.Line(7, 6, 7, 4, 1, kLeafDark);
+    return c;
+}
+
 // Water with ripples that repeats seamlessly across its width.
 Canvas TankWater()
 {
@@ -210,6 +234,8 @@ void WriteGreenhousePictures(Output& out)
     out.Png(kFolder + "moth.png", Moth());
     out.Png(kFolder + "candle.png", CandleStrip());
     out.Png(kFolder + "water.png", TankWater());
+    out.Png(kFolder + "sign.png", SignBoard());
+    out.Png(kFolder + "vine.png", VinePiece());
 }
 
 } // namespace Sample
