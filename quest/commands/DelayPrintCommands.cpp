@@ -23,13 +23,6 @@ namespace {
 
 constexpr int kLiteralWrapWidth = 10000;
 
-int IntWord(Quest& q, int index)
-{
-    int value = 0;
-    q.GetIntParam(q.mWords[index], value);
-    return value;
-}
-
 // The string a '$' word names; null after the lookup's error when there is none.
 QuestString* StringNamed(Quest& q, const std::string& word)
 {

@@ -23,13 +23,6 @@ namespace Lumo {
 
 namespace {
 
-int IntWord(Quest& q, int index)
-{
-    int value = 0;
-    q.GetIntParam(q.mWords[index], value);
-    return value;
-}
-
 bool Render(Quest& q, int count)
 {
     if (count < 4) {

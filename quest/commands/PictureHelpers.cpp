@@ -10,6 +10,13 @@
 
 namespace Lumo {
 
+int IntWord(Quest& quest, int index)
+{
+    int value = 0;
+    quest.GetIntParam(quest.mWords[index], value);
+    return value;
+}
+
 DDImage* NewPicture(Quest& quest, int width, int height)
 {
     DDInterface* display = quest.mApp ? quest.mApp->mDDInterface : nullptr;

@@ -15,6 +15,8 @@ class Quest;
 struct QuestBitmap;
 struct QuestObject;
 
+// The statement's word at the index as an int (0 after the resolver's error).
+int IntWord(Quest& quest, int index);
 // A blank picture of the size, made for the game's display when it has one.
 DDImage* NewPicture(Quest& quest, int width, int height);
 // Appends an entry for a picture the quest made (so that unloading frees it).

@@ -411,9 +411,9 @@ TEST_F(CreationCommandsTest, TheSampleGreenhouseLoadsItsObjectsWhereItsScriptPla
         bool visible;
     };
     const Placed placed[] = {
-        {"bg", 0, 0, 800, true},         {"find01", 118, 342, 72, true},   {"find02", 455, 207, 84, true},
+        {"sign", 220, 150, 160, true},   {"find01", 118, 342, 72, true},   {"find02", 455, 207, 84, true},
         {"find03", 640, 398, 30, true},  {"key", 300, 480, 64, true},      {"chest", 560, 300, 140, true},
-        {"chest_open", 560, 300, 140, false}, {"hints", 0, 0, 120, true}, {"moth", 820, 120, 40, true},
+        {"chest_open", 560, 300, 140, false}, {"hints", 0, 0, 120, true}, {"moth", 820, 120, 40, false},
     };
     for (const Placed& p : placed) {
         const QuestObject& object = Obj(p.name);
@@ -422,6 +422,11 @@ TEST_F(CreationCommandsTest, TheSampleGreenhouseLoadsItsObjectsWhereItsScriptPla
         EXPECT_EQ(object.mWidth, p.width) << p.name;
         EXPECT_EQ(object.mVisible, p.visible) << p.name;
     }
+    // The room is the background, not an object; the moth comes out after a delay.
+    EXPECT_EQ(mQuest->FindObjSilent("bg"), -1);
+    ASSERT_NE(mQuest->mBackground, nullptr);
+    EXPECT_EQ(mQuest->mBackground->mWidth, 800);
+    EXPECT_EQ(mQuest->mDelayed.front().mStatement, "show|moth");
     EXPECT_EQ(Obj("key").mDisplayName, "brass key");
     EXPECT_EQ(Obj("find02").mDisplayName, "tin whistle");
     EXPECT_TRUE(mQuest->mMainBoardMade);
