@@ -295,4 +295,25 @@ TEST_F(PictureCommandsTest, CursorTportMovesTheSystemPointer)
     UnregisterClassA("CursorTportTest", nullptr);
 }
 
+TEST_F(PictureCommandsTest, AFullBitmapTableMakesNoPictureAndChangesNothing)
+{
+    LoadSolid("vine", 20, 6, kGreen);
+    QuestObject& plate = LoadSolid("plate", 9, 9, kBlue);
+    Exec("make strip");
+    Exec("make box");
+    Exec("$tip Hi");
+    const int count = mQuest->mBitmapCount;
+    mQuest->mBitmapCount = kQuestBitmapCapacity; // the entries past the real ones hold nothing
+    Exec("lay strip using vine 0 0 10 0");
+    Exec("buttonize plate 30 20");
+    Exec("print_on_imgbox $tip plate box 0 10 0 0");
+    mQuest->mBitmapCount = count;
+    EXPECT_EQ(TakeErrors(), Texts(3, "Warning: max number of bitmaps reached!"));
+    EXPECT_EQ(Obj("strip").mImage, nullptr);
+    EXPECT_FALSE(Obj("strip").mRotating);
+    EXPECT_EQ(Obj("box").mImage, nullptr);
+    EXPECT_EQ(plate.mWidth, 9);
+    EXPECT_EQ(plate.mImage->mWidth, 9);
+}
+
 } // namespace
