@@ -1,5 +1,6 @@
-// A path written from the curve and run by the object motion: half-way
-// through each span's time the object stands on the curve's mid-span point.
+// A path written from the curve, started by start_path and run by the object
+// motion: half-way through each span's time the object stands on the curve's
+// mid-span point.
 #include "CurveTestSupport.h"
 
 #include "game/GameApp.h"
@@ -38,21 +39,13 @@ protected:
         return o;
     }
 
-    // The path segments of the curve's records, and the path running.
-    void StartPath(QuestObject& o, QICurve& curve)
+    // The path started by the script word, which builds its segments from the
+    // object's path lists.
+    void StartPath(QuestObject& o)
     {
-        for (size_t i = 0; i < curve.mXCoefs.size(); i++) {
-            Lumo::PathSegment s;
-            s.mAX = curve.mXCoefs[i].a;
-            s.mBX = curve.mXCoefs[i].b;
-            s.mCX = curve.mXCoefs[i].c;
-            s.mAY = curve.mYCoefs[i].a;
-            s.mBY = curve.mYCoefs[i].b;
-            s.mCY = curve.mYCoefs[i].c;
-            o.mPathSegments.push_back(s);
-        }
-        o.mPathClock = 0.0;
-        o.mCrawling = true;
+        mQuest->Execute("start_path walker");
+        ASSERT_TRUE(o.mCrawling);
+        ASSERT_FALSE(o.mPathSegments.empty());
     }
 
     // Runs the path tick by tick; at the middle of each span's time the
@@ -86,7 +79,7 @@ TEST_F(CurvePathMotion, AWrittenOpenPathPassesTheMidSpanPoints)
     FillTimed(curve, {{40, 60, 0}, {300, 90, 100}, {420, 300, 60}, {150, 380, 80}, {90, 200, 40}});
     QuestObject& o = Walker();
     curve.WriteObjectPath(&o);
-    StartPath(o, curve);
+    StartPath(o);
     ExpectMidSpanPoints(o, curve);
 }
 
@@ -97,6 +90,6 @@ TEST_F(CurvePathMotion, AWrittenClosedPathPassesTheMidSpanPointsOfItsClosingSpan
     curve.SetTime(-1, 90);
     QuestObject& o = Walker();
     curve.WriteObjectPath(&o);
-    StartPath(o, curve);
+    StartPath(o);
     ExpectMidSpanPoints(o, curve);
 }
