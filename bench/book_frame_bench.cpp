@@ -7,6 +7,7 @@
 #include "GameBenchSupport.h"
 #include "game/Loading.h"
 #include "game/book/Page.h"
+#include "game/scenes/UCD.h"
 #include "widgets/WidgetManager.h"
 
 #include <benchmark/benchmark.h>
@@ -34,7 +35,12 @@ void BookFrame(benchmark::State& state)
         game->SetUse3D(true, true);
         if (!game->Is3DEnabled())
             state.SkipWithError("no 3D drawing");
-        // The desk intro over, the book at rest.
+        // The logo scene over (the book stands still while it plays), then the
+        // desk intro over, the book at rest.
+        if (game->mUCD && !game->mUCD->mState.empty()) {
+            game->mUCD->mState = "Done";
+            game->mUCD->UpdateF(1.0f);
+        }
         for (int i = 0; i < 5; i++)
             page->UpdateF(1.0f);
         if (turning) {
