@@ -264,6 +264,31 @@ bool CheckTimer(Quest& q, int count)
     return true;
 }
 
+// "is_mouse_pressed" while the button is held down; with the button word the
+// word follows after an underscore.
+bool CheckMousePressed(Quest& q, int count)
+{
+    if (!q.CheckParamCount(count, 1, 2))
+        return true;
+    const std::string button = count == 2 ? q.mWords[1] : std::string("left");
+    int index;
+    if (button == "left") {
+        index = 0;
+    } else if (button == "right") {
+        index = 1;
+    } else if (button == "middle") {
+        index = 2;
+    } else {
+        q.ScriptError(FormatString("Mouse button must be \"left\"(default),\"right\" or \"middle\".\nFound:\"%s\".",
+                                   button.c_str()));
+        return true;
+    }
+    if (!q.mButtonHeld[index])
+        return true;
+    q.AddMessage(count == 2 ? "is_mouse_pressed_" + button : std::string("is_mouse_pressed"));
+    return true;
+}
+
 bool CheckIntersection(Quest& q, int count)
 {
     const std::string& first = q.mWords[1];
@@ -298,6 +323,7 @@ const CommandWord kWords[] = {
     {"check", 3, Check},
     {"check_counter", 4, CheckCounter},
     {"check_timer", 5, CheckTimer},
+    {"check_mouse_pressed", 6, CheckMousePressed},
     {"check_intersection", kNoCounterSlot, CheckIntersection},
 };
 

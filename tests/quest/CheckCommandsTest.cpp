@@ -272,6 +272,47 @@ TEST_F(CheckCommandsTest, CountersAndTimers)
                                    "Syntax error: expecting 3 params. Found 2"}));
 }
 
+TEST_F(CheckCommandsTest, MouseButtonsPostWhileHeldDown)
+{
+    struct Case {
+        const char* statement;
+        int held; // button pressed on the scene before the check, -1 none
+        Texts posted;
+    };
+    const Case cases[] = {
+        {"check_mouse_pressed", 0, {"is_mouse_pressed"}},
+        {"check_mouse_pressed left", 0, {"is_mouse_pressed_left"}},
+        {"check_mouse_pressed right", 1, {"is_mouse_pressed_right"}},
+        {"check_mouse_pressed middle", 2, {"is_mouse_pressed_middle"}},
+        // Another button held, or none.
+        {"check_mouse_pressed", 1, {}},
+        {"check_mouse_pressed right", 0, {}},
+        {"check_mouse_pressed middle", -1, {}},
+    };
+    const int before = mQuest->mCommandCounts[6];
+    for (const Case& c : cases) {
+        if (c.held >= 0)
+            mQuest->MouseDown(500, 500, c.held, 1);
+        EXPECT_EQ(Posts(c.statement), c.posted) << c.statement;
+        if (c.held >= 0) {
+            mQuest->MouseUp(500, 500, c.held, 1);
+            // Released: nothing any more.
+            EXPECT_EQ(Posts(c.statement), Texts{}) << c.statement;
+        }
+    }
+    EXPECT_EQ(mQuest->mCommandCounts[6], before + 13); // each check, held or released
+    EXPECT_TRUE(mBoxes.empty());
+
+    // A button word that is none of the three, and too many words: nothing
+    // is posted even while every button is down.
+    for (int button = 0; button < 3; button++)
+        mQuest->MouseDown(500, 500, button, 1);
+    EXPECT_EQ(Posts("check_mouse_pressed Left"), Texts{});
+    EXPECT_EQ(Posts("check_mouse_pressed left now"), Texts{});
+    EXPECT_EQ(TakeErrors(), (Texts{"Mouse button must be \"left\"(default),\"right\" or \"middle\".\nFound:\"Left\".",
+                                   "Syntax error: expecting from 1 to 2 params. Found 3"}));
+}
+
 TEST_F(CheckCommandsTest, SegmentsCrossOnlyInsideTheirEnds)
 {
     struct Case {
