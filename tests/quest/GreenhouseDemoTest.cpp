@@ -1,9 +1,12 @@
-// A recorded session in the sample's greenhouse replays the same: the player
-// clicks the three hidden things and right-clicks the chest; the replay posts
-// the same messages update for update and ends with the same notes and the
-// same picture of the scene.
+// Recorded sessions in the sample's greenhouse replay the same. The player
+// finds the three hidden things, right-clicks the chest, picks up the key,
+// takes it from the inventory bar and opens the chest with it, talks with
+// Anna and reaches the page's happy end; the replay posts the same messages
+// update for update, writes the same save (with the same counters) and ends
+// with the same notes and the same picture of the scene.
 #include "game/GameApp.h"
 #include "game/book/Page.h"
+#include "game/scenes/UCD.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "platform/input_inject.h"
@@ -25,7 +28,6 @@ using namespace Lumo;
 namespace {
 
 constexpr int32_t kSceneUpdate = 150; // the splash and the logos are over
-constexpr int32_t kEndUpdate = kSceneUpdate + 260;
 
 // The real quest; every message it is given goes to the run's log.
 class LoggingQuest : public Quest {
@@ -43,10 +45,11 @@ public:
 class Director : public Widget {
 public:
     GameApp* mApp;
+    int32_t mEndUpdate;
     bool mStarted = false;
     bool mEnded = false;
 
-    explicit Director(GameApp* app) : mApp(app)
+    Director(GameApp* app, int32_t endUpdate) : mApp(app), mEndUpdate(endUpdate)
     {
         mVisible = false;
         mHittable = false;
@@ -72,12 +75,15 @@ public:
             page->mItemDir[10] = 0;
             DemoHarness::Log("greenhouse");
         }
-        if (mStarted && !mEnded && mApp->mUpdateCount >= kEndUpdate) {
+        if (mStarted && !mEnded && mApp->mUpdateCount >= mEndUpdate) {
             mEnded = true;
             std::string notes = "notes";
             for (int i = 0; i < quest->mNoteCount; i++)
                 notes += " " + quest->mNotes[i];
             DemoHarness::Log(notes);
+            int slot = mApp->mCounterMap.count("gh_found") ? mApp->mCounterMap["gh_found"] : -1;
+            if (slot >= 0)
+                DemoHarness::Log("gh_found " + std::to_string(mApp->mCounters[slot].mValue));
             MemoryImage screen;
             screen.Create(mApp->mWidth, mApp->mHeight);
             Graphics g(&screen);
@@ -93,6 +99,9 @@ public:
 class GreenhouseApp : public GameApp {
 public:
     Director* mDirector = nullptr;
+    int32_t mEndUpdate;
+
+    explicit GreenhouseApp(int32_t endUpdate) : mEndUpdate(endUpdate) {}
 
     ~GreenhouseApp() override
     {
@@ -114,7 +123,7 @@ public:
         // A player who has played before, on a machine that plays no music.
         mNoPlayerYet = false;
         mNoSoundShown = true;
-        mDirector = new Director(this);
+        mDirector = new Director(this, mEndUpdate);
         mWidgetManager->AddWidget(mDirector);
         mWidgetManager->SendToBack(mDirector);
     }
@@ -142,51 +151,109 @@ std::string SamplePack()
     return std::string(dir ? dir : "") + "/main/main.pak";
 }
 
-TEST(GreenhouseDemoTest, ClickingTheThreeFindsReplaysTheSame)
+// A click for the talk with Anna: on its "yes" button while it asks, else on
+// the empty sky above the scene (it ends a wait, or hurries the typing).
+DemoScript::Event Talk()
 {
-    TempDir work;
-    std::filesystem::create_symlink(SamplePack(), work.Join("main.pak"));
-    const std::string oldFolder = std::filesystem::current_path().string();
-    std::filesystem::current_path(work.Path());
+    return [](HWND w) {
+        const UCD* talk = static_cast<GameApp*>(gAppBase)->mUCD;
+        int x = 400, y = 30;
+        for (int i = 0; talk && i < talk->mButtonCount; i++)
+            if (talk->mButtons[i].mAnswer == "yes") {
+                x = talk->mButtons[i].mX + talk->mButtons[i].mWidth / 2;
+                y = talk->mButtons[i].mY + talk->mButtons[i].mHeight / 2;
+            }
+        InjectMouseMove(w, x, y);
+        InjectMouseButton(w, SDL_BUTTON_LEFT, true, x, y);
+        InjectMouseButton(w, SDL_BUTTON_LEFT, false, x, y);
+    };
+}
 
-    DemoHarness harness([]() -> LumoAppBase* { return new GreenhouseApp(); });
+// The messages of a run's log whose text begins with one of the words
+// (hover messages left out).
+std::vector<std::string> Messages(const DemoRun& run, std::initializer_list<const char*> wanted)
+{
+    std::vector<std::string> seen;
+    for (const std::string& line : run.mLog) {
+        const std::string event = line.substr(line.find(": ") + 2);
+        for (const char* w : wanted)
+            if (event.compare(0, strlen(w), w) == 0 && event.find("_is_focused") == std::string::npos)
+                seen.push_back(event);
+    }
+    return seen;
+}
+
+// The sample pack in a working folder of its own, for the length of a test.
+class GreenhouseSession {
+public:
+    GreenhouseSession() : mOldFolder(std::filesystem::current_path().string())
+    {
+        std::filesystem::create_symlink(SamplePack(), mWork.Join("main.pak"));
+        std::filesystem::current_path(mWork.Path());
+    }
+    ~GreenhouseSession() { std::filesystem::current_path(mOldFolder); }
+
+private:
+    TempDir mWork;
+    std::string mOldFolder;
+};
+
+// The bytes of the last write of the run's file whose path holds the part.
+std::string Written(const DemoRun& run, const std::string& part)
+{
+    for (const auto& write : run.mWrites)
+        if (write.first.find(part) != std::string::npos)
+            return write.second;
+    return std::string();
+}
+
+TEST(GreenhouseDemoTest, PlayedToItsHappyEndReplaysTheSame)
+{
+    constexpr int32_t kTalk = kSceneUpdate + 300;
+    constexpr int32_t kEnd = kTalk + 520;
+    GreenhouseSession session;
+    DemoHarness harness([]() -> LumoAppBase* { return new GreenhouseApp(kEnd); });
     DemoScript script;
     script.Move(kSceneUpdate + 20, 400, 100)
         .At(kSceneUpdate + 40, ClickOn("find01"))
         .At(kSceneUpdate + 80, ClickOn("find02"))
         .At(kSceneUpdate + 120, ClickOn("chest", SDL_BUTTON_RIGHT))
         .At(kSceneUpdate + 160, ClickOn("find03"))
-        .Close(kEndUpdate + 20);
+        .At(kSceneUpdate + 200, ClickOn("key"))
+        // Settled in the inventory bar: taken from there and used on the chest.
+        .At(kTalk - 40, ClickOn("key"))
+        .At(kTalk, ClickOn("chest"));
+    for (int32_t at = kTalk + 100; at <= kTalk + 400; at += 60)
+        script.At(at, Talk());
+    script.Close(kEnd + 20);
     DemoRun recorded = harness.Record(script, 3000);
     DemoRun replayed = harness.Replay(3000);
-    std::filesystem::current_path(oldFolder);
 
-    // What the player did reached the script.
-    std::vector<std::string> events;
-    for (const std::string& line : recorded.mLog) {
-        const std::string event = line.substr(line.find(": ") + 2);
-        for (const char* wanted : {"message find0", "message chest_is", "message mouse_down", "notes", "greenhouse"})
-            if (event.compare(0, strlen(wanted), wanted) == 0 && event.find("_is_focused") == std::string::npos)
-                events.push_back(event);
-    }
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.front(), "greenhouse");
-    const std::vector<std::string> clicks = {"message mouse_down", "message find01_is_clicked",
-                                             "message mouse_down", "message find02_is_clicked",
-                                             "message mouse_down", "message chest_is_rclicked",
-                                             "message mouse_down", "message find03_is_clicked"};
+    // What the player did reached the script, and the page ended well.
+    const std::vector<std::string> played = {
+        "message find01_is_clicked", "message find02_is_clicked", "message chest_is_rclicked",
+        "message find03_is_clicked", "message key_is_clicked",    "message key_picked",
+        "message key_is_clicked",    "message key_on_chest",      "message key_on",
+        "message dialog_talk1_done"};
     std::vector<std::string> seen;
-    for (const std::string& e : events)
-        if (e.compare(0, 8, "message ") == 0)
-            seen.push_back(e);
-    EXPECT_EQ(seen, clicks);
-    const std::string& notes = events.back();
-    for (const char* note : {"find01_found", "find02_found", "find03_found", "gh_all_found", "chest_examined"})
-        EXPECT_NE(notes.find(note), std::string::npos) << notes;
+    for (const std::string& m : Messages(recorded, {"message find0", "message chest_is", "message key_", "message dialog_talk"}))
+        if (m.find("_is_over") == std::string::npos && m.find("_is_dropped") == std::string::npos)
+            seen.push_back(m);
+    EXPECT_EQ(seen, played);
+    const std::vector<std::string> end = Messages(recorded, {"notes", "gh_found"});
+    ASSERT_EQ(end.size(), 2u);
+    for (const char* note : {"find01_found", "find02_found", "find03_found", "gh_all_found", "chest_examined",
+                             "key_taken", "chest_opened", "gh_talked", "gh_ended"})
+        EXPECT_NE(end[0].find(note), std::string::npos) << end[0];
+    EXPECT_EQ(end[1], "gh_found 3");
+    // happy_end saved the game, the counter of finds with it.
+    const std::string save = Written(recorded, "save.dat");
+    EXPECT_NE(save.find(std::string("\x08\x00gh_found\x03\x00\x00\x00", 14)), std::string::npos);
     EXPECT_TRUE(recorded.mShutDown);
     EXPECT_TRUE(recorded.mBoxes.empty());
 
     EXPECT_EQ(replayed.mDesyncUpdate, -1) << replayed.mDesyncText;
+    EXPECT_EQ(Written(replayed, "save.dat"), save);
     for (DemoRun* run : {&recorded, &replayed})
         run->ForgetWrites("options.bin");
     EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "");
