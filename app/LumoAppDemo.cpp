@@ -289,9 +289,15 @@ void LumoAppBase::PlayDemoRecords()
         wm->RemapMouse(x, y);
     };
 
+    bool playedInput = false;
     while (mDemoPlaying && !mShutdown && mDemoDesyncUpdate < 0) {
-        if (mUpdateCount != mDemoRecordUpdate)
+        if (mUpdateCount != mDemoRecordUpdate) {
+            // A result left for its question whose update passed without it.
+            if (!mDemoHeaderPending && !mDemoRecordIsInput && IsResultCommand(mDemoCommand) &&
+                mUpdateCount > mDemoRecordUpdate && !(mDemoLoadingDone && !mLoadingCompleted))
+                ReportDemoDesync("a " + DemoRecordName(false, mDemoCommand) + " record was not asked for");
             break;
+        }
         if (mDemoHeaderPending && StreamEnded(mDemoStream))
             break;
         if (!ReadDemoRecordHeader())
@@ -301,6 +307,10 @@ void LumoAppBase::PlayDemoRecords()
             // Loading that has just been reported done reads its files when it completes.
             if (mDemoLoadingDone && !mLoadingCompleted)
                 break;
+            // Input just played may end a wait whose code asks for this result
+            // once the step returns; the records after it stay for the next step.
+            if (playedInput)
+                break;
             ReportDemoDesync("a " + DemoRecordName(false, command) + " record was not asked for");
             break;
         }
@@ -309,6 +319,7 @@ void LumoAppBase::PlayDemoRecords()
             break;
         }
         mDemoHeaderPending = true;
+        playedInput = true;
         Buffer& in = mDemoStream;
         int x = 0, y = 0;
 

@@ -343,3 +343,80 @@ TEST_F(DemoReplayTest, ADemoOfAnotherVersionIsRefusedAtStartUp)
     EXPECT_EQ(replayed.mQuitCode, 1);
     EXPECT_EQ(replayed.mBoxes, (std::vector<std::string>{"This demo file appears to be for 'other'"}));
 }
+
+namespace {
+
+// At update 10 waits in a loop of its own, as a modal question does, until
+// Enter goes down; once the wait is over it asks whether a file exists.
+class AskingApp : public LumoAppBase {
+public:
+    class Asker : public Widget {
+    public:
+        AskingApp* mApp;
+        bool mAsked = false;
+        bool mAnswered = false;
+        explicit Asker(AskingApp* app) : mApp(app) { Resize(0, 0, 800, 600); }
+        void Update() override
+        {
+            // The script's input reaches the window while the wait holds the loop.
+            DemoHarness::FeedScript(mApp);
+            if (mAsked || mApp->mUpdateCount < 10)
+                return;
+            mAsked = true;
+            while (!mAnswered && !mApp->mShutdown && mApp->mUpdateCount < 100)
+                mApp->RunAppStep(nullptr);
+            const bool there = mApp->FileExists(mApp->mFolder + "/config.txt");
+            DemoHarness::Log(std::string("answered, config ") + (there ? "there" : "missing"));
+        }
+        void KeyDown(int key) override
+        {
+            DemoHarness::Log(FormatString("keydown %d", key));
+            mAnswered = mAnswered || key == VK_RETURN;
+        }
+        void KeyUp(int key) override { DemoHarness::Log(FormatString("keyup %d", key)); }
+    };
+    std::string mFolder;
+    Asker mAsker{this};
+    explicit AskingApp(std::string folder) : mFolder(std::move(folder)) {}
+    ~AskingApp() override { mWidgetManager->RemoveWidget(&mAsker); }
+    bool HandleChangeDir(const char*) override { return true; }
+    void InitFinished() override
+    {
+        mWidgetManager->AddWidget(&mAsker);
+        mWidgetManager->SetFocus(&mAsker);
+    }
+};
+
+} // namespace
+
+// A key that ends a wait is pressed and released in one update; the code after
+// the wait asks for a result before the release is dispatched. The replay
+// plays the press, leaves the result for the question, then plays the release.
+TEST(DemoReplayResults, AResultAskedForAfterAnInputOfTheSameUpdateWaitsForItsQuestion)
+{
+    TempDir files;
+    files.WriteFile("config.txt", "cfg");
+    DemoHarness harness([&files]() { return new AskingApp(files.Path()); });
+    DemoRun recorded = harness.Record(DemoScript().Key(20, SDLK_RETURN).Close(40));
+    ASSERT_TRUE(recorded.mShutDown);
+    std::vector<std::string> texts;
+    for (const std::string& line : recorded.mLog)
+        texts.push_back(line.substr(line.find(": ") + 2));
+    EXPECT_EQ(texts, (std::vector<std::string>{"keydown 13", "answered, config there", "keyup 13"}));
+    // The result and the release share the press's update in the stream.
+    std::vector<DemoRecordInfo> records = DemoHarness::ListRecords(harness.DemoPath());
+    auto exists = std::find_if(records.begin(), records.end(), [](const DemoRecordInfo& record) {
+        return !record.mIsInput && record.mCommand == DEMO_FILE_EXISTS;
+    });
+    ASSERT_NE(exists, records.end());
+    auto release = std::find_if(exists, records.end(), [](const DemoRecordInfo& record) {
+        return !record.mIsInput && record.mCommand == DEMO_KEY_UP;
+    });
+    ASSERT_NE(release, records.end());
+    EXPECT_EQ(release->mUpdate, exists->mUpdate);
+
+    std::remove(files.Join("config.txt").c_str());
+    DemoRun replayed = harness.Replay();
+    EXPECT_EQ(replayed.mDesyncUpdate, -1) << replayed.mDesyncText;
+    EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "");
+}
