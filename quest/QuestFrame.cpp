@@ -241,7 +241,8 @@ void Quest::UpdateF(float step)
 
     if (mReady == 0 && PageTurnDone(page)) {
         AddMessage("scene_is_ready");
-        if (page) {
+        // A page the script has just ended keeps fading towards the book.
+        if (page && page->mOpenState != 1) {
             page->mFadeBlur = 1.0f;
             page->mFadeCLDir = -1;
             page->mFadeBlurDir = -1;

@@ -198,6 +198,29 @@ TEST_F(QuestFrameTest, SceneIsReadyIsPostedOnceTheTurnIsOverAndSeenByOneRun)
     EXPECT_EQ(TakePosted(), std::vector<std::string>{"seen"});
 }
 
+TEST_F(QuestFrameTest, APageEndedInTheFrameThatPostsSceneIsReadyStillFadesToTheBook)
+{
+    // The logo page: its script ends it as the scene player's logos end,
+    // which is also when the book's camera comes to rest on it.
+    Page* page = new Page(mApp);
+    mApp->mPage = page;
+    mApp->mPages[0].mType = "Title";
+    page->mSelectedItem = 10;
+    page->mItemProgress[10] = 0.5f;
+    ASSERT_TRUE(LoadScripts({{"init.scr", ""}, {"game.scr", "[if logos_over]\n[the_end]\n[endif]\n"}}));
+    mQuest->SetVisible(true);
+    Step(2);
+    page->mItemProgress[10] = 1.0f;
+    mQuest->AddMessage("logos_over");
+    Step();
+    EXPECT_EQ(TakePosted(), (std::vector<std::string>{"logos_over", "scene_is_ready"}));
+    EXPECT_EQ(mQuest->mReady, 1);
+    // The book comes back: the fades the ending started go on up.
+    EXPECT_EQ(page->mOpenState, 1);
+    EXPECT_EQ(page->mFadeBlurDir, 1);
+    EXPECT_EQ(page->mFadeCLDir, 1);
+}
+
 TEST_F(QuestFrameTest, ARestartReloadsTheFolderAndTheQuestFadesInFromTheCover)
 {
     Cover* cover = new Cover(mApp);
