@@ -1,0 +1,391 @@
+// A recorded session of the game as the program runs it, on the sample book,
+// driven only by the player's input at update counts: the first start, where
+// the logo page ends and the player types a name; Play on the menu, the comic
+// clicked through with an answer, and the greenhouse page the book turns to
+// and zooms onto; Escape, the pause panel's main menu and "yes", the book
+// back on the desk, where the title page is clicked away; Exit and "yes".
+// The session is recorded and replayed once; the tests read both runs.
+#include "app/Common.h"
+#include "game/book/Page.h"
+#include "game/dialogs/Pause.h"
+#include "game/dialogs/ProfileDialogs.h"
+#include "game/scenes/UCD.h"
+#include "graphics/DDInterface.h"
+#include "main/MainGameApp.h"
+#include "platform/input_inject.h"
+#include "quest/Quest.h"
+#include "support/DemoHarness.h"
+#include "support/TempDir.h"
+#include "widgets/WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+using namespace Lumo;
+
+namespace {
+
+constexpr int32_t kMaxUpdates = 2400;
+// The greenhouse is up, the book away, and no input has come since it opened.
+constexpr int32_t kGreenhouseScreenUpdate = 1480;
+
+// The real quest; every message it is given goes to the run's log.
+class LoggingQuest : public Quest {
+public:
+    using Quest::Quest;
+    void AddMessage(const std::string& message) override
+    {
+        DemoHarness::Log("message " + message);
+        Quest::AddMessage(message);
+    }
+};
+
+// A hash of the picture last drawn to the screen.
+std::string ScreenHash(GameApp* app)
+{
+    IDirectDrawSurface* screen = app->mDDInterface ? app->mDDInterface->mDrawSurface : nullptr;
+    if (!screen)
+        return "no screen";
+    uint64_t hash = 1469598103934665603ull;
+    for (int y = 0; y < screen->DebugHeight(); y++)
+        for (int x = 0; x < screen->DebugWidth(); x++)
+            hash = (hash ^ screen->DebugGetPixel(x, y)) * 1099511628211ull;
+    return FormatString("%dx%d %016llx", screen->DebugWidth(), screen->DebugHeight(), (unsigned long long)hash);
+}
+
+// The panel in front, by what it asks.
+std::string TopPanel(GameApp* app)
+{
+    std::string top = "none";
+    for (Widget* w : app->mWidgetManager->mChildren) {
+        if (dynamic_cast<Profile::FirstInputDialog*>(w))
+            top = "name";
+        else if (dynamic_cast<Profile::WarningDialog*>(w))
+            top = "warning";
+        else if (dynamic_cast<Profile::ExitDialog*>(w))
+            top = "question";
+        else if (dynamic_cast<Pause*>(w))
+            top = "pause";
+    }
+    return top;
+}
+
+// Notes where the game stands whenever that changes. It lies at the bottom
+// of the widget manager, where it keeps updating under the modal panels, and
+// feeds the recording's input from there too, so that the script answers
+// them; past the update limit it ends their waits (a failure, not a hang).
+class Watch : public Widget {
+public:
+    GameApp* mApp;
+    std::string mLast;
+    bool mScreenTaken = false;
+
+    explicit Watch(GameApp* app) : mApp(app)
+    {
+        mVisible = false;
+        mHittable = false;
+    }
+
+    void Update() override
+    {
+        DemoHarness::FeedScript(mApp);
+        if (mApp->mUpdateCount > kMaxUpdates && !mApp->mLeaveNestedLoops) {
+            ADD_FAILURE() << "the session ran past its updates in a panel";
+            mApp->mLeaveNestedLoops = true;
+        }
+        if (mApp->mUpdateCount == kGreenhouseScreenUpdate && !mScreenTaken) {
+            mScreenTaken = true;
+            DemoHarness::Log("greenhouse screen " + ScreenHash(mApp));
+        }
+        Page* page = mApp->mPage;
+        QuestBase* quest = mApp->mQuest;
+        UCD* scenes = mApp->mUCD;
+        if (!page || !quest || !scenes)
+            return;
+        std::string now = FormatString(
+            "page %d %s, quest %s%s, scene %s%s, panel %s, player %s", page->mCurPage, page->mVisible ? "shown" : "hidden",
+            quest->mScriptPath.c_str(), quest->mVisible ? " shown" : "", scenes->mSceneName.c_str(),
+            scenes->mState.empty() ? "" : (" " + scenes->mState).c_str(), TopPanel(mApp).c_str(),
+            mApp->mPlayerName.c_str());
+        if (now != mLast)
+            DemoHarness::Log(now);
+        mLast = now;
+    }
+};
+
+class SessionApp : public MainGameApp {
+public:
+    Watch* mWatch = nullptr;
+
+    ~SessionApp() override
+    {
+        if (mWatch) {
+            mWidgetManager->RemoveWidget(mWatch);
+            delete mWatch;
+        }
+    }
+    QuestBase* CreateQuest(int index) override { return new LoggingQuest(this, index); }
+    bool HandleChangeDir(const char*) override { return true; }
+    void LoadingFinished() override
+    {
+        MainGameApp::LoadingFinished();
+        mWatch = new Watch(this);
+        mWidgetManager->AddWidget(mWatch);
+        mWidgetManager->SendToBack(mWatch);
+    }
+    void MainLoopFinished() override
+    {
+        DemoHarness::Log("end screen " + ScreenHash(this));
+        MainGameApp::MainLoopFinished();
+    }
+};
+
+GameApp* Game()
+{
+    return static_cast<GameApp*>(gAppBase);
+}
+
+// A click on the middle of a button of a standing panel: the panel's place
+// and the button's box, panel-relative, from the book's layout.
+typedef int GameConfig::*ConfigInt;
+DemoScript::Event ClickPanel(ConfigInt panelX, ConfigInt panelY, ConfigInt x, ConfigInt y, ConfigInt w, ConfigInt h)
+{
+    return [=](HWND window) {
+        const GameConfig& c = Game()->mConfig;
+        const int px = c.*panelX + c.*x + c.*w / 2, py = c.*panelY + c.*y + c.*h / 2;
+        // A pointer resting where the panel stopped is not seen to move onto
+        // its buttons: it moves there, as a player's does.
+        InjectMouseMove(window, px - 1, py);
+        InjectMouseMove(window, px, py);
+        InjectMouseButton(window, SDL_BUTTON_LEFT, true, px, py);
+        InjectMouseButton(window, SDL_BUTTON_LEFT, false, px, py);
+    };
+}
+
+// "Yes" on a question panel (the pause panel's main menu, the exit).
+DemoScript::Event ClickYes()
+{
+    return ClickPanel(&GameConfig::XX_, &GameConfig::XY_, &GameConfig::DOBX, &GameConfig::EBY, &GameConfig::DOBW,
+                      &GameConfig::EBH);
+}
+
+// A menu button's picture on the book, where it is opaque.
+DemoScript& PointAndClick(DemoScript& script, int32_t update, int GameConfig::*buttonX, int GameConfig::*buttonY)
+{
+    auto at = [buttonX, buttonY](bool click) {
+        return [buttonX, buttonY, click](HWND window) {
+            const GameConfig& c = Game()->mConfig;
+            const int x = c.BoardX + c.*buttonX + 75, y = c.BoardY + c.*buttonY + 25;
+            InjectMouseMove(window, x, y);
+            if (click) {
+                InjectMouseButton(window, SDL_BUTTON_LEFT, true, x, y);
+                InjectMouseButton(window, SDL_BUTTON_LEFT, false, x, y);
+            }
+        };
+    };
+    // The button animates once the pointer has rested on it a moment.
+    return script.At(update, at(false)).At(update + 10, at(true));
+}
+
+std::string SamplePack()
+{
+    const char* dir = std::getenv("LUMO_BINARY_DIR");
+    return std::string(dir ? dir : "") + "/main/main.pak";
+}
+
+// What a line of a run's log says, without its update.
+std::string Text(const std::string& line)
+{
+    return line.substr(line.find(": ") + 2);
+}
+
+int32_t UpdateOf(const std::string& line)
+{
+    return std::atoi(line.c_str());
+}
+
+// The first line of the log saying the text from the given update on; empty when none.
+std::string Find(const DemoRun& run, const std::string& text, int32_t from = 0)
+{
+    for (const std::string& line : run.mLog)
+        if (UpdateOf(line) >= from && Text(line).find(text) != std::string::npos)
+            return line;
+    return "";
+}
+
+// The writes of a run below the player folders and of players.lst.
+std::map<std::string, std::string> PlayerWrites(const DemoRun& run)
+{
+    std::map<std::string, std::string> writes;
+    for (const auto& write : run.mWrites)
+        if (write.first.find("players") != std::string::npos)
+            writes[write.first.substr(write.first.find("players"))] = write.second;
+    return writes;
+}
+
+class BookSessionDemoTest : public ::testing::Test {
+protected:
+    static std::unique_ptr<DemoRun> sRecorded;
+    static std::unique_ptr<DemoRun> sReplayed;
+    static std::map<std::string, std::string> sOnDisk; // the player files after the recording
+
+    static void SetUpTestSuite()
+    {
+        TempDir work;
+        std::filesystem::create_symlink(SamplePack(), work.Join("main.pak"));
+        const std::string oldFolder = std::filesystem::current_path().string();
+        std::filesystem::current_path(work.Path());
+
+        // Full screen as built: a first start switches to it.
+        DemoHarness harness([]() -> LumoAppBase* { return new SessionApp(); });
+        DemoScript script;
+        // The first name: the default typed in the box is rubbed out.
+        for (int i = 0; i < 6; i++)
+            script.Key(295 + i, SDLK_BACKSPACE);
+        script.Text(305, "Anna").Key(310, SDLK_RETURN);
+        // Play; the comic's waits clicked through, "Yes" while it asks.
+        PointAndClick(script, 390, &GameConfig::PlayX, &GameConfig::PlayY);
+        script.Click(700, 300, 300).Click(950, 300, 300);
+        script.Move(990, 530, 555).Click(1000, 530, 555).Click(1110, 300, 300);
+        // The greenhouse plays no music on this machine: the warning's OK.
+        script.At(1345, ClickPanel(&GameConfig::WX_, &GameConfig::WY_, &GameConfig::WBX, &GameConfig::EBY,
+                                   &GameConfig::WBW, &GameConfig::EBH));
+        // Escape: the pause panel; its main menu, and "yes" to leave the scene.
+        script.Key(1500, SDLK_ESCAPE);
+        script.At(1620, ClickPanel(&GameConfig::PX_, &GameConfig::PY_, &GameConfig::PMBX, &GameConfig::PMBY,
+                                   &GameConfig::PMBW, &GameConfig::EBH));
+        script.At(1720, ClickYes());
+        // Back on the desk the title page plays; a click ends it.
+        script.Click(1960, 400, 300);
+        // Exit, and "yes".
+        PointAndClick(script, 2110, &GameConfig::ExitX, &GameConfig::ExitY);
+        script.At(2170, ClickYes());
+
+        sRecorded.reset(new DemoRun(harness.Record(script, kMaxUpdates)));
+        const std::string appData =
+            harness.DataFolder().Join("Quillon Games/DemoHarness" + std::to_string(getpid()) + "/");
+        for (const char* file : {"players.lst", "players/ANNA/save.dat"})
+            if (std::filesystem::exists(appData + file))
+                sOnDisk[file] = TempDir::ReadFile(appData + file);
+        sReplayed.reset(new DemoRun(harness.Replay(kMaxUpdates)));
+        std::filesystem::current_path(oldFolder);
+        // The options file is the one write a replay skips (it keeps the
+        // player's own volumes); every other file must come out the same.
+        for (DemoRun* run : {sRecorded.get(), sReplayed.get()})
+            run->ForgetWrites("options.bin");
+    }
+    static void TearDownTestSuite()
+    {
+        sRecorded.reset();
+        sReplayed.reset();
+        sOnDisk.clear();
+    }
+
+    const DemoRun& Recorded() { return *sRecorded; }
+    const DemoRun& Replayed() { return *sReplayed; }
+};
+
+std::unique_ptr<DemoRun> BookSessionDemoTest::sRecorded;
+std::unique_ptr<DemoRun> BookSessionDemoTest::sReplayed;
+std::map<std::string, std::string> BookSessionDemoTest::sOnDisk;
+
+TEST_F(BookSessionDemoTest, TheLogoPageEndsTheGreenhouseOpensEscapeLeadsToTheMenuAndTheReplayPostsTheSame)
+{
+    const DemoRun& run = Recorded();
+    EXPECT_TRUE(run.mShutDown);
+    EXPECT_TRUE(run.mBoxes.empty()) << run.mBoxes.front();
+
+    // The logo page ends with the logos and the book comes up on the desk.
+    const std::string logosDone = Find(run, "message dialog_Logos_done");
+    ASSERT_NE(logosDone, "");
+    const std::string desk = Find(run, "page 0 shown, quest images\\Logo\\game.scr, ", UpdateOf(logosDone));
+    EXPECT_NE(desk, "");
+    // The greenhouse page: the scene loads, is ready once the camera is on it,
+    // and takes the player's Escape.
+    const std::string greenhouse = Find(run, "page 3 hidden, quest quests\\room1\\game.scr shown");
+    ASSERT_NE(greenhouse, "");
+    EXPECT_GT(UpdateOf(greenhouse), UpdateOf(desk));
+    const std::string entered = Find(run, "message gh_entered");
+    const std::string ready = Find(run, "message scene_is_ready", UpdateOf(greenhouse));
+    const std::string escape = Find(run, "message #27_pressed");
+    ASSERT_NE(entered, "");
+    ASSERT_NE(ready, "");
+    ASSERT_NE(escape, "");
+    EXPECT_LE(UpdateOf(entered), UpdateOf(ready));
+    EXPECT_LT(UpdateOf(ready), UpdateOf(escape));
+    // The pause panel, its question, and the book back with the scene put away.
+    const std::string pause = Find(run, "page 3 hidden, quest quests\\room1\\game.scr shown, scene comic1, panel pause");
+    const std::string asked = Find(run, "panel question", UpdateOf(pause));
+    ASSERT_NE(pause, "");
+    ASSERT_NE(asked, "");
+    const std::string bookBack = Find(run, "page 3 shown, quest quests\\room1\\game.scr, ", UpdateOf(asked));
+    EXPECT_NE(bookBack, "");
+    EXPECT_NE(Find(run, "page 0 shown, quest quests\\title\\game.scr, scene comic1, panel none", UpdateOf(asked)), "");
+
+    EXPECT_EQ(Replayed().mDesyncUpdate, -1) << Replayed().mDesyncText;
+    EXPECT_EQ(DemoHarness::Compare(Recorded(), Replayed()), "");
+    EXPECT_EQ(Replayed().mLog, Recorded().mLog);
+}
+
+TEST_F(BookSessionDemoTest, TheGreenhouseOnTheScreenIsTheSameInTheReplay)
+{
+    const std::string recorded = Find(Recorded(), "greenhouse screen ");
+    const std::string replayed = Find(Replayed(), "greenhouse screen ");
+    ASSERT_NE(recorded, "");
+    EXPECT_EQ(Text(recorded).find("greenhouse screen 800x600 "), 0u) << recorded;
+    EXPECT_EQ(replayed, recorded);
+    // The scene was up, the book away, when the screen was taken.
+    std::string state;
+    for (const std::string& line : Recorded().mLog)
+        if (UpdateOf(line) <= UpdateOf(recorded) && Text(line).compare(0, 5, "page ") == 0)
+            state = Text(line);
+    EXPECT_EQ(state.rfind("page 3 hidden, quest quests\\room1\\game.scr shown, ", 0), 0u) << state;
+    // A different picture than the one the session ends on (the desk under
+    // the exit question).
+    const std::string end = Find(Recorded(), "end screen ");
+    ASSERT_NE(end, "");
+    EXPECT_NE(Text(end).substr(4), Text(recorded).substr(11));
+    EXPECT_EQ(Find(Replayed(), "end screen "), end);
+}
+
+TEST_F(BookSessionDemoTest, AFirstStartThroughTheBookToTheExitWritesTheSamePlayerFilesInTheReplay)
+{
+    const DemoRun& run = Recorded();
+    // The name asked for on the first start, and taken.
+    const std::string named = Find(run, "panel name");
+    ASSERT_NE(named, "");
+    const std::string anna = Find(run, "player Anna", UpdateOf(named));
+    ASSERT_NE(anna, "");
+    // The comic played with its answer, then the quest page.
+    const std::string comic = Find(run, "page 2 shown, quest images\\Logo\\game.scr, scene comic1 Asking");
+    ASSERT_NE(comic, "");
+    EXPECT_GT(UpdateOf(comic), UpdateOf(anna));
+    const std::string questPage = Find(run, "page 3 ", UpdateOf(comic));
+    ASSERT_NE(questPage, "");
+    // The exit question on the desk, and the end.
+    const std::string exitAsked = Find(run, "page 0 shown, quest quests\\title\\game.scr, scene comic1, panel question");
+    EXPECT_GT(UpdateOf(exitAsked), UpdateOf(questPage));
+    EXPECT_TRUE(run.mShutDown);
+    EXPECT_LT(run.mUpdates, kMaxUpdates);
+
+    // The first name's save and list, then the save the main menu made.
+    int saves = 0;
+    for (const std::string& write : run.mWriteOrder)
+        saves += write.find("save.dat") != std::string::npos;
+    EXPECT_GE(saves, 2);
+    const std::map<std::string, std::string> written = PlayerWrites(run);
+    ASSERT_EQ(written.count("players.lst"), 1u);
+    ASSERT_EQ(written.count("players/ANNA/save.dat"), 1u);
+    EXPECT_EQ(sOnDisk["players.lst"], written.at("players.lst"));
+    EXPECT_EQ(sOnDisk["players/ANNA/save.dat"], written.at("players/ANNA/save.dat"));
+
+    EXPECT_EQ(Replayed().mDesyncUpdate, -1) << Replayed().mDesyncText;
+    EXPECT_EQ(PlayerWrites(Replayed()), written);
+    EXPECT_EQ(Replayed().mWriteOrder, run.mWriteOrder);
+}
+
+} // namespace
