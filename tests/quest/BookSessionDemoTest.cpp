@@ -4,7 +4,7 @@
 // clicked through with an answer, and the greenhouse page the book turns to
 // and zooms onto; Escape, the pause panel's main menu and "yes", the book
 // back on the desk, where the title page is clicked away; Exit and "yes".
-// The session is recorded and replayed once; the tests read both runs.
+// The session is recorded and replayed once; the checks read both runs.
 #include "app/Common.h"
 #include "game/book/Page.h"
 #include "game/dialogs/Pause.h"
@@ -22,7 +22,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <unistd.h>
 
 using namespace Lumo;
@@ -227,75 +226,66 @@ std::map<std::string, std::string> PlayerWrites(const DemoRun& run)
     return writes;
 }
 
-class BookSessionDemoTest : public ::testing::Test {
-protected:
-    static std::unique_ptr<DemoRun> sRecorded;
-    static std::unique_ptr<DemoRun> sReplayed;
-    static std::map<std::string, std::string> sOnDisk; // the player files after the recording
+// The session, recorded and replayed once (it is long: one run serves every check).
+struct Session {
+    DemoRun mRecorded;
+    DemoRun mReplayed;
+    std::map<std::string, std::string> mOnDisk; // the player files after the recording
 
-    static void SetUpTestSuite()
-    {
-        TempDir work;
-        std::filesystem::create_symlink(SamplePack(), work.Join("main.pak"));
-        const std::string oldFolder = std::filesystem::current_path().string();
-        std::filesystem::current_path(work.Path());
-
-        // Full screen as built: a first start switches to it.
-        DemoHarness harness([]() -> LumoAppBase* { return new SessionApp(); });
-        DemoScript script;
-        // The first name: the default typed in the box is rubbed out.
-        for (int i = 0; i < 6; i++)
-            script.Key(295 + i, SDLK_BACKSPACE);
-        script.Text(305, "Anna").Key(310, SDLK_RETURN);
-        // Play; the comic's waits clicked through, "Yes" while it asks.
-        PointAndClick(script, 390, &GameConfig::PlayX, &GameConfig::PlayY);
-        script.Click(700, 300, 300).Click(950, 300, 300);
-        script.Move(990, 530, 555).Click(1000, 530, 555).Click(1110, 300, 300);
-        // The greenhouse plays no music on this machine: the warning's OK.
-        script.At(1345, ClickPanel(&GameConfig::WX_, &GameConfig::WY_, &GameConfig::WBX, &GameConfig::EBY,
-                                   &GameConfig::WBW, &GameConfig::EBH));
-        // Escape: the pause panel; its main menu, and "yes" to leave the scene.
-        script.Key(1500, SDLK_ESCAPE);
-        script.At(1620, ClickPanel(&GameConfig::PX_, &GameConfig::PY_, &GameConfig::PMBX, &GameConfig::PMBY,
-                                   &GameConfig::PMBW, &GameConfig::EBH));
-        script.At(1720, ClickYes());
-        // Back on the desk the title page plays; a click ends it.
-        script.Click(1960, 400, 300);
-        // Exit, and "yes".
-        PointAndClick(script, 2110, &GameConfig::ExitX, &GameConfig::ExitY);
-        script.At(2170, ClickYes());
-
-        sRecorded.reset(new DemoRun(harness.Record(script, kMaxUpdates)));
-        const std::string appData =
-            harness.DataFolder().Join("Quillon Games/DemoHarness" + std::to_string(getpid()) + "/");
-        for (const char* file : {"players.lst", "players/ANNA/save.dat"})
-            if (std::filesystem::exists(appData + file))
-                sOnDisk[file] = TempDir::ReadFile(appData + file);
-        sReplayed.reset(new DemoRun(harness.Replay(kMaxUpdates)));
-        std::filesystem::current_path(oldFolder);
-        // The options file is the one write a replay skips (it keeps the
-        // player's own volumes); every other file must come out the same.
-        for (DemoRun* run : {sRecorded.get(), sReplayed.get()})
-            run->ForgetWrites("options.bin");
-    }
-    static void TearDownTestSuite()
-    {
-        sRecorded.reset();
-        sReplayed.reset();
-        sOnDisk.clear();
-    }
-
-    const DemoRun& Recorded() { return *sRecorded; }
-    const DemoRun& Replayed() { return *sReplayed; }
+    Session();
 };
 
-std::unique_ptr<DemoRun> BookSessionDemoTest::sRecorded;
-std::unique_ptr<DemoRun> BookSessionDemoTest::sReplayed;
-std::map<std::string, std::string> BookSessionDemoTest::sOnDisk;
-
-TEST_F(BookSessionDemoTest, TheLogoPageEndsTheGreenhouseOpensEscapeLeadsToTheMenuAndTheReplayPostsTheSame)
+Session::Session()
 {
-    const DemoRun& run = Recorded();
+    TempDir work;
+    std::filesystem::create_symlink(SamplePack(), work.Join("main.pak"));
+    const std::string oldFolder = std::filesystem::current_path().string();
+    std::filesystem::current_path(work.Path());
+
+    // Full screen as built: a first start switches to it.
+    DemoHarness harness([]() -> LumoAppBase* { return new SessionApp(); });
+    DemoScript script;
+    // The first name: the default typed in the box is rubbed out.
+    for (int i = 0; i < 6; i++)
+        script.Key(295 + i, SDLK_BACKSPACE);
+    script.Text(305, "Anna").Key(310, SDLK_RETURN);
+    // Play; the comic's waits clicked through, "Yes" while it asks.
+    PointAndClick(script, 390, &GameConfig::PlayX, &GameConfig::PlayY);
+    script.Click(700, 300, 300).Click(950, 300, 300);
+    script.Move(990, 530, 555).Click(1000, 530, 555).Click(1110, 300, 300);
+    // The greenhouse plays no music on this machine: the warning's OK.
+    script.At(1345, ClickPanel(&GameConfig::WX_, &GameConfig::WY_, &GameConfig::WBX, &GameConfig::EBY,
+                               &GameConfig::WBW, &GameConfig::EBH));
+    // Escape: the pause panel; its main menu, and "yes" to leave the scene.
+    script.Key(1500, SDLK_ESCAPE);
+    script.At(1620, ClickPanel(&GameConfig::PX_, &GameConfig::PY_, &GameConfig::PMBX, &GameConfig::PMBY,
+                               &GameConfig::PMBW, &GameConfig::EBH));
+    script.At(1720, ClickYes());
+    // Back on the desk the title page plays; a click ends it.
+    script.Click(1960, 400, 300);
+    // Exit, and "yes".
+    PointAndClick(script, 2110, &GameConfig::ExitX, &GameConfig::ExitY);
+    script.At(2170, ClickYes());
+
+    mRecorded = harness.Record(script, kMaxUpdates);
+    const std::string appData =
+        harness.DataFolder().Join("Quillon Games/DemoHarness" + std::to_string(getpid()) + "/");
+    for (const char* file : {"players.lst", "players/ANNA/save.dat"})
+        if (std::filesystem::exists(appData + file))
+            mOnDisk[file] = TempDir::ReadFile(appData + file);
+    mReplayed = harness.Replay(kMaxUpdates);
+    std::filesystem::current_path(oldFolder);
+    // The options file is the one write a replay skips (it keeps the
+    // player's own volumes); every other file must come out the same.
+    for (DemoRun* run : {&mRecorded, &mReplayed})
+        run->ForgetWrites("options.bin");
+}
+
+// The logo page ends, the greenhouse page opens, Escape leads to the menu;
+// the replay posts the same messages and writes the same files.
+void LogoPageGreenhouseAndEscapeToTheMenu(const Session& s)
+{
+    const DemoRun& run = s.mRecorded;
     EXPECT_TRUE(run.mShutDown);
     EXPECT_TRUE(run.mBoxes.empty()) << run.mBoxes.front();
 
@@ -326,35 +316,37 @@ TEST_F(BookSessionDemoTest, TheLogoPageEndsTheGreenhouseOpensEscapeLeadsToTheMen
     EXPECT_NE(bookBack, "");
     EXPECT_NE(Find(run, "page 0 shown, quest quests\\title\\game.scr, scene comic1, panel none", UpdateOf(asked)), "");
 
-    EXPECT_EQ(Replayed().mDesyncUpdate, -1) << Replayed().mDesyncText;
-    EXPECT_EQ(DemoHarness::Compare(Recorded(), Replayed()), "");
-    EXPECT_EQ(Replayed().mLog, Recorded().mLog);
+    EXPECT_EQ(s.mReplayed.mDesyncUpdate, -1) << s.mReplayed.mDesyncText;
+    EXPECT_EQ(DemoHarness::Compare(s.mRecorded, s.mReplayed), "");
 }
 
-TEST_F(BookSessionDemoTest, TheGreenhouseOnTheScreenIsTheSameInTheReplay)
+// The record and the replay show the same greenhouse on the screen.
+void SameGreenhouseScreen(const Session& s)
 {
-    const std::string recorded = Find(Recorded(), "greenhouse screen ");
-    const std::string replayed = Find(Replayed(), "greenhouse screen ");
+    const std::string recorded = Find(s.mRecorded, "greenhouse screen ");
+    const std::string replayed = Find(s.mReplayed, "greenhouse screen ");
     ASSERT_NE(recorded, "");
     EXPECT_EQ(Text(recorded).find("greenhouse screen 800x600 "), 0u) << recorded;
     EXPECT_EQ(replayed, recorded);
     // The scene was up, the book away, when the screen was taken.
     std::string state;
-    for (const std::string& line : Recorded().mLog)
+    for (const std::string& line : s.mRecorded.mLog)
         if (UpdateOf(line) <= UpdateOf(recorded) && Text(line).compare(0, 5, "page ") == 0)
             state = Text(line);
     EXPECT_EQ(state.rfind("page 3 hidden, quest quests\\room1\\game.scr shown, ", 0), 0u) << state;
     // A different picture than the one the session ends on (the desk under
     // the exit question).
-    const std::string end = Find(Recorded(), "end screen ");
+    const std::string end = Find(s.mRecorded, "end screen ");
     ASSERT_NE(end, "");
     EXPECT_NE(Text(end).substr(4), Text(recorded).substr(11));
-    EXPECT_EQ(Find(Replayed(), "end screen "), end);
+    EXPECT_EQ(Find(s.mReplayed, "end screen "), end);
 }
 
-TEST_F(BookSessionDemoTest, AFirstStartThroughTheBookToTheExitWritesTheSamePlayerFilesInTheReplay)
+// The first start through the book to the exit; the replay writes the same
+// players.lst and save.dat bytes.
+void FirstStartToTheExitPlayerFiles(const Session& s)
 {
-    const DemoRun& run = Recorded();
+    const DemoRun& run = s.mRecorded;
     // The name asked for on the first start, and taken.
     const std::string named = Find(run, "panel name");
     ASSERT_NE(named, "");
@@ -380,12 +372,31 @@ TEST_F(BookSessionDemoTest, AFirstStartThroughTheBookToTheExitWritesTheSamePlaye
     const std::map<std::string, std::string> written = PlayerWrites(run);
     ASSERT_EQ(written.count("players.lst"), 1u);
     ASSERT_EQ(written.count("players/ANNA/save.dat"), 1u);
-    EXPECT_EQ(sOnDisk["players.lst"], written.at("players.lst"));
-    EXPECT_EQ(sOnDisk["players/ANNA/save.dat"], written.at("players/ANNA/save.dat"));
+    ASSERT_EQ(s.mOnDisk.count("players.lst"), 1u);
+    ASSERT_EQ(s.mOnDisk.count("players/ANNA/save.dat"), 1u);
+    EXPECT_EQ(s.mOnDisk.at("players.lst"), written.at("players.lst"));
+    EXPECT_EQ(s.mOnDisk.at("players/ANNA/save.dat"), written.at("players/ANNA/save.dat"));
 
-    EXPECT_EQ(Replayed().mDesyncUpdate, -1) << Replayed().mDesyncText;
-    EXPECT_EQ(PlayerWrites(Replayed()), written);
-    EXPECT_EQ(Replayed().mWriteOrder, run.mWriteOrder);
+    EXPECT_EQ(s.mReplayed.mDesyncUpdate, -1) << s.mReplayed.mDesyncText;
+    EXPECT_EQ(PlayerWrites(s.mReplayed), written);
+    EXPECT_EQ(s.mReplayed.mWriteOrder, run.mWriteOrder);
+}
+
+TEST(BookSessionDemoTest, TheSampleBookFromTheFirstStartToTheExitReplaysTheSame)
+{
+    const Session session;
+    {
+        SCOPED_TRACE("logo page, greenhouse, Escape to the menu");
+        LogoPageGreenhouseAndEscapeToTheMenu(session);
+    }
+    {
+        SCOPED_TRACE("the greenhouse's screen");
+        SameGreenhouseScreen(session);
+    }
+    {
+        SCOPED_TRACE("first start to the exit, the player files");
+        FirstStartToTheExitPlayerFiles(session);
+    }
 }
 
 } // namespace
