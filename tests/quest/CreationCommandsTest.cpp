@@ -413,7 +413,8 @@ TEST_F(CreationCommandsTest, TheSampleGreenhouseLoadsItsObjectsWhereItsScriptPla
     const Placed placed[] = {
         {"sign", 220, 150, 160, true},   {"find01", 118, 342, 72, true},   {"find02", 455, 207, 84, true},
         {"find03", 640, 398, 30, true},  {"key", 300, 440, 64, true},      {"chest", 560, 300, 140, true},
-        {"chest_open", 560, 300, 140, false}, {"hints", 0, 0, 120, true}, {"moth", 820, 120, 40, false},
+        {"chest_open", 560, 300, 140, false}, {"hints", 0, 0, 120, true}, {"moth", 700, 100, 40, false},
+        {"fern", 14, 372, 64, true},
     };
     for (const Placed& p : placed) {
         const QuestObject& object = Obj(p.name);
@@ -435,11 +436,16 @@ TEST_F(CreationCommandsTest, TheSampleGreenhouseLoadsItsObjectsWhereItsScriptPla
     EXPECT_EQ(Obj("finds").mMemberCount, 3);
     EXPECT_EQ(Obj("hints").mGroupTag, 2);
     EXPECT_EQ(Obj("hints").mMemberCount, 3);
-    // The moth heads left, a little upward, for 1200 ticks.
+    // The moth goes round a closed curve of five points in 15 seconds.
     const QuestObject& moth = Obj("moth");
-    EXPECT_DOUBLE_EQ(moth.mMoveToX, -60.0);
-    EXPECT_NEAR(std::hypot(moth.mVelX, moth.mVelY), std::hypot(880.0, 40.0) / 1200, 1e-12);
-    EXPECT_GT(moth.mVelX, moth.mVelY);
+    EXPECT_TRUE(moth.mCrawling);
+    EXPECT_TRUE(moth.mPathLooped);
+    EXPECT_EQ(moth.mPathTimes, (std::vector<double>{0, 300, 600, 900, 1200, 1500}));
+    ASSERT_EQ(moth.mPathSegments.size(), 6u);
+    EXPECT_DOUBLE_EQ(moth.mPathSegments[1].mCX, 480.0);
+    // The fern swings; the open chest waits at no size for its scale-in.
+    EXPECT_TRUE(Obj("fern").mSwinging);
+    EXPECT_DOUBLE_EQ(Obj("chest_open").mScaleX, 0.0);
 
     // The sparkles wait for their moments; the candle flickers, the water drifts.
     for (const char* name : {"key", "hints"}) {

@@ -1,9 +1,9 @@
-// Recorded sessions in the sample's greenhouse replay the same. The player
-// finds the three hidden things, right-clicks the chest, picks up the key,
-// takes it from the inventory bar and opens the chest with it, talks with
-// Anna and reaches the page's happy end; the replay posts the same messages
-// update for update, writes the same save (with the same counters) and ends
-// with the same notes and the same picture of the scene.
+// Recorded sessions in the sample's greenhouse replay the same: messages
+// update for update, files written, the notes and the picture of the scene at
+// the end. The player plays the page to its happy end (the save keeps the
+// same counters); found things fade out while the moth flies and the fern
+// swings.
+#include "app/Common.h"
 #include "game/GameApp.h"
 #include "game/book/Page.h"
 #include "game/scenes/UCD.h"
@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 using namespace Lumo;
 
@@ -40,16 +42,26 @@ public:
     }
 };
 
+class Director;
+
+// What a session adds to the run: something done on every update, and what
+// is logged at its end, after the notes and the picture of the scene.
+struct SessionHooks {
+    int32_t mEndUpdate = 0;
+    std::function<void(GameApp&)> mEachUpdate;
+    std::function<void(GameApp&, Quest&)> mReport;
+};
+
 // Opens the greenhouse on the book's quest, as the book does once it has
 // zoomed onto the page, and at the end notes what the scene holds.
 class Director : public Widget {
 public:
     GameApp* mApp;
-    int32_t mEndUpdate;
+    SessionHooks mHooks;
     bool mStarted = false;
     bool mEnded = false;
 
-    Director(GameApp* app, int32_t endUpdate) : mApp(app), mEndUpdate(endUpdate)
+    Director(GameApp* app, SessionHooks hooks) : mApp(app), mHooks(std::move(hooks))
     {
         mVisible = false;
         mHittable = false;
@@ -58,6 +70,8 @@ public:
     void Update() override
     {
         QuestBase* quest = mApp->mQuests[0];
+        if (mHooks.mEachUpdate)
+            mHooks.mEachUpdate(*mApp);
         if (!mStarted && mApp->mUpdateCount >= kSceneUpdate) {
             mStarted = true;
             quest->Reset();
@@ -75,7 +89,7 @@ public:
             page->mItemDir[10] = 0;
             DemoHarness::Log("greenhouse");
         }
-        if (mStarted && !mEnded && mApp->mUpdateCount >= mEndUpdate) {
+        if (mStarted && !mEnded && mApp->mUpdateCount >= mHooks.mEndUpdate) {
             mEnded = true;
             std::string notes = "notes";
             for (int i = 0; i < quest->mNoteCount; i++)
@@ -92,6 +106,8 @@ public:
             for (int i = 0; i < screen.mWidth * screen.mHeight; i++)
                 hash = (hash ^ screen.GetBits()[i]) * 1099511628211ull;
             DemoHarness::Log("screen " + std::to_string(hash));
+            if (mHooks.mReport)
+                mHooks.mReport(*mApp, *static_cast<Quest*>(quest));
         }
     }
 };
@@ -99,9 +115,9 @@ public:
 class GreenhouseApp : public GameApp {
 public:
     Director* mDirector = nullptr;
-    int32_t mEndUpdate;
+    SessionHooks mHooks;
 
-    explicit GreenhouseApp(int32_t endUpdate) : mEndUpdate(endUpdate) {}
+    explicit GreenhouseApp(SessionHooks hooks) : mHooks(std::move(hooks)) {}
 
     ~GreenhouseApp() override
     {
@@ -123,11 +139,19 @@ public:
         // A player who has played before, on a machine that plays no music.
         mNoPlayerYet = false;
         mNoSoundShown = true;
-        mDirector = new Director(this, mEndUpdate);
+        mDirector = new Director(this, mHooks);
         mWidgetManager->AddWidget(mDirector);
         mWidgetManager->SendToBack(mDirector);
     }
 };
+
+// A session that ends at the update, with nothing more to do or log.
+SessionHooks EndAt(int32_t update)
+{
+    SessionHooks hooks;
+    hooks.mEndUpdate = update;
+    return hooks;
+}
 
 // A left or right click on the centre of the greenhouse object, in the
 // window's coordinates (the window shows the game unscaled).
@@ -145,10 +169,11 @@ DemoScript::Event ClickOn(const char* name, int sdlButton = SDL_BUTTON_LEFT)
     };
 }
 
-std::string SamplePack()
+// The built game's folder, with the sample pack.
+std::string GameFolder()
 {
     const char* dir = std::getenv("LUMO_BINARY_DIR");
-    return std::string(dir ? dir : "") + "/main/main.pak";
+    return std::string(dir ? dir : "") + "/main/";
 }
 
 // A click for the talk with Anna: on its "yes" button while it asks, else on
@@ -188,7 +213,7 @@ class GreenhouseSession {
 public:
     GreenhouseSession() : mOldFolder(std::filesystem::current_path().string())
     {
-        std::filesystem::create_symlink(SamplePack(), mWork.Join("main.pak"));
+        std::filesystem::create_symlink(GameFolder() + "main.pak", mWork.Join("main.pak"));
         std::filesystem::current_path(mWork.Path());
     }
     ~GreenhouseSession() { std::filesystem::current_path(mOldFolder); }
@@ -212,7 +237,7 @@ TEST(GreenhouseDemoTest, PlayedToItsHappyEndReplaysTheSame)
     constexpr int32_t kTalk = kSceneUpdate + 300;
     constexpr int32_t kEnd = kTalk + 520;
     GreenhouseSession session;
-    DemoHarness harness([]() -> LumoAppBase* { return new GreenhouseApp(kEnd); });
+    DemoHarness harness([]() -> LumoAppBase* { return new GreenhouseApp(EndAt(kEnd)); });
     DemoScript script;
     script.Move(kSceneUpdate + 20, 400, 100)
         .At(kSceneUpdate + 40, ClickOn("find01"))
@@ -254,6 +279,47 @@ TEST(GreenhouseDemoTest, PlayedToItsHappyEndReplaysTheSame)
 
     EXPECT_EQ(replayed.mDesyncUpdate, -1) << replayed.mDesyncText;
     EXPECT_EQ(Written(replayed, "save.dat"), save);
+    for (DemoRun* run : {&recorded, &replayed})
+        run->ForgetWrites("options.bin");
+    EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "");
+}
+
+// The found things fade out, the moth flies its looped curve and the fern
+// swings: the replay ends on the same picture.
+TEST(GreenhouseDemoTest, FadesTheMothsPathAndTheFernReplayToTheSameScreen)
+{
+    constexpr int32_t kEnd = kSceneUpdate + 260;
+    SessionHooks hooks = EndAt(kEnd);
+    hooks.mReport = [](GameApp&, Quest& quest) {
+        for (const char* name : {"find01", "find02", "find03"}) {
+            const QuestObject* o = quest.GetObjectRecord(name);
+            DemoHarness::Log(FormatString("%s visible %d opacity %.2f", name, int(o->mVisible), o->mOpacity));
+        }
+        const QuestObject* moth = quest.GetObjectRecord("moth");
+        DemoHarness::Log(FormatString("moth visible %d at %.1f %.1f", int(moth->mVisible), moth->mX, moth->mY));
+        DemoHarness::Log(FormatString("fern turned %.2f", quest.GetObjectRecord("fern")->mRotation));
+    };
+    GreenhouseSession session;
+    DemoHarness harness([hooks]() -> LumoAppBase* { return new GreenhouseApp(hooks); });
+    DemoScript script;
+    script.At(kSceneUpdate + 40, ClickOn("find01"))
+        .At(kSceneUpdate + 200, ClickOn("find02"))
+        .Close(kEnd + 20);
+    DemoRun recorded = harness.Record(script, 3000);
+    DemoRun replayed = harness.Replay(3000);
+
+    const std::vector<std::string> seen = Messages(recorded, {"find0", "moth ", "fern "});
+    ASSERT_EQ(seen.size(), 5u) << ::testing::PrintToString(recorded.mLog);
+    // Found long ago, found 60 ticks ago (faded out over 40), not found.
+    EXPECT_EQ(seen[0], "find01 visible 0 opacity 0.00");
+    EXPECT_EQ(seen[1], "find02 visible 0 opacity 0.00");
+    EXPECT_EQ(seen[2], "find03 visible 1 opacity 1.00");
+    // Out after its delay and away from where it started, on its way round.
+    EXPECT_EQ(seen[3].substr(0, 15), "moth visible 1 ");
+    EXPECT_NE(seen[3], "moth visible 1 at 700.0 100.0");
+    EXPECT_NE(seen[4], "fern turned 0.00");
+    EXPECT_TRUE(recorded.mBoxes.empty());
+    EXPECT_EQ(replayed.mDesyncUpdate, -1) << replayed.mDesyncText;
     for (DemoRun* run : {&recorded, &replayed})
         run->ForgetWrites("options.bin");
     EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "");

@@ -1,6 +1,6 @@
 // The sample book's scenes run frame by frame: the title page ends once the
 // logo scene is over or on a click, and the greenhouse notes that it is ready,
-// takes the finds the player clicks off the scene, shows their count and
+// fades the finds the player clicks out of the scene, shows their count and
 // answers a right click on the chest.
 #include "QuestFixture.h"
 
@@ -73,6 +73,9 @@ TEST_F(SampleScenesTest, TheGreenhouseTakesAClickedFindOffTheSceneAndAnswersARig
     mQuest->MouseUp(x, y, 0, 1);
     Step();
     EXPECT_TRUE(mQuest->CheckCondition("find03_found"));
+    // It fades out over 40 ticks.
+    EXPECT_DOUBLE_EQ(find->mFadeSpeed, -1.0 / 40);
+    Step(40);
     EXPECT_FALSE(find->mVisible);
     EXPECT_EQ(mQuest->GetStringRecord("$progress")->mText, "Found 1 of 3");
     // Found things count once: another click there finds nothing.

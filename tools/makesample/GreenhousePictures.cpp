@@ -219,6 +219,26 @@ Canvas TankWater()
     return c;
 }
 
+// A fern frond rising from a small pot: a curved stem with leaflets on both
+// sides, shorter toward the tip.
+Canvas Fern()
+{
+    Canvas c(64, 110);
+    constexpr int kSteps = 9;
+    double x = 32, y = 92;
+    for (int i = 0; i < kSteps; i++) {
+        const double nx = 32 + 6 * std::sin(i * 0.35), ny = y - 9;
+        c.Line(x, y, nx, ny, 2, kLeafDark);
+        const double leaf = 16 - i * 1.5;
+        c.FillEllipse(nx - leaf * 0.6, ny + 2, leaf * 0.6, 3, kLeaf);
+        c.FillEllipse(nx + leaf * 0.6, ny + 2, leaf * 0.6, 3, kLeaf);
+        x = nx, y = ny;
+    }
+    c.FillPolygon({{18, 92}, {46, 92}, {42, 110}, {22, 110}}, RGB(176, 98, 60));
+    c.FillRect(16, 90, 32, 4, RGB(150, 80, 48));
+    return c;
+}
+
 } // namespace
 
 void WriteGreenhousePictures(Output& out)
@@ -236,6 +256,7 @@ void WriteGreenhousePictures(Output& out)
     out.Png(kFolder + "water.png", TankWater());
     out.Png(kFolder + "sign.png", SignBoard());
     out.Png(kFolder + "vine.png", VinePiece());
+    out.Png(kFolder + "fern.png", Fern());
 }
 
 } // namespace Sample
