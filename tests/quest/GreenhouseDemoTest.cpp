@@ -2,7 +2,7 @@
 // update for update, files written, the notes and the picture of the scene at
 // the end. The player plays the page to its happy end (the save keeps the
 // same counters); found things fade out while the moth flies and the fern
-// swings.
+// swings; the key sparkles as it is picked up.
 #include "app/Common.h"
 #include "game/GameApp.h"
 #include "game/book/Page.h"
@@ -11,6 +11,7 @@
 #include "graphics/MemoryImage.h"
 #include "platform/input_inject.h"
 #include "quest/Quest.h"
+#include "quest/particles/ParticleSystem.h"
 #include "quest/particles/ParticleSystemEffect.h"
 #include "quest/particles/ParticleZephroAPI.h"
 #include "support/DemoHarness.h"
@@ -322,6 +323,34 @@ TEST(GreenhouseDemoTest, FadesTheMothsPathAndTheFernReplayToTheSameScreen)
     EXPECT_EQ(replayed.mDesyncUpdate, -1) << replayed.mDesyncText;
     for (DemoRun* run : {&recorded, &replayed})
         run->ForgetWrites("options.bin");
+    EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "");
+}
+
+// The key sparkles as it flies into the inventory bar; the replay draws the
+// same sparks.
+TEST(GreenhouseDemoTest, TheKeySparklesTheSameInTheReplay)
+{
+    constexpr int32_t kEnd = kSceneUpdate + 90;
+    SessionHooks hooks = EndAt(kEnd);
+    hooks.mReport = [](GameApp&, Quest& quest) {
+        const QuestObject* key = quest.GetObjectRecord("key");
+        DemoHarness::Log(FormatString("key in inventory %d sparkling %d", int(key->mInInventory),
+                                      int(key->mParticles && key->mParticles->IsAlive())));
+    };
+    GreenhouseSession session;
+    DemoHarness harness([hooks]() -> LumoAppBase* { return new GreenhouseApp(hooks); });
+    DemoScript script;
+    script.At(kSceneUpdate + 30, ClickOn("key")).Close(kEnd + 20);
+    DemoRun recorded = harness.Record(script, 3000);
+    DemoRun replayed = harness.Replay(3000);
+
+    EXPECT_EQ(Messages(recorded, {"key in"}), std::vector<std::string>{"key in inventory 1 sparkling 1"});
+    EXPECT_EQ(Messages(recorded, {"message key_picked"}).size(), 1u);
+    EXPECT_TRUE(recorded.mBoxes.empty());
+    EXPECT_EQ(replayed.mDesyncUpdate, -1) << replayed.mDesyncText;
+    for (DemoRun* run : {&recorded, &replayed})
+        run->ForgetWrites("options.bin");
+    // The same sparks: the screen line is in both logs.
     EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "");
 }
 
