@@ -2,14 +2,22 @@
 // update for update, files written, the notes and the picture of the scene at
 // the end. The player plays the page to its happy end (the save keeps the
 // same counters); found things fade out while the moth flies and the fern
-// swings; the key sparkles as it is picked up.
+// swings; the key sparkles as it is picked up; the drip and the chimes make
+// the same sound calls.
 #include "app/Common.h"
+#include "audio/DSoundManager.h"
+#include "audio/MusicInterface.h"
+#include "audio/SoundInstance.h"
 #include "game/GameApp.h"
 #include "game/book/Page.h"
 #include "game/scenes/UCD.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "platform/audio_mixer.h"
+#include "platform/dsound.h"
 #include "platform/input_inject.h"
+#include "platform/modules.h"
+#include "platform/win32.h"
 #include "quest/Quest.h"
 #include "quest/particles/ParticleSystem.h"
 #include "quest/particles/ParticleSystemEffect.h"
@@ -20,10 +28,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <utility>
 
 using namespace Lumo;
@@ -41,6 +51,155 @@ public:
         DemoHarness::Log("message " + message);
         Quest::AddMessage(message);
     }
+};
+
+// The sound calls of the greenhouse, in the run's log once the scene is
+// open: the sample manager's calls and those of the voices it hands out, on
+// the mixer's null sink (whose time the session moves on by the update), and
+// the music's.
+bool gLogSounds = false;
+
+void LogSound(const std::string& line)
+{
+    if (gLogSounds)
+        DemoHarness::Log("sound " + line);
+}
+
+class LoggingVoice : public SoundInstance {
+public:
+    LoggingVoice(SoundInstance* voice, unsigned id) : mVoice(voice), mId(id) {}
+
+    void Release() override
+    {
+        Note("release");
+        mVoice->Release();
+    }
+    void SetBaseVolume(double volume) override { mVoice->SetBaseVolume(volume); }
+    void SetBasePan(int pan) override { mVoice->SetBasePan(pan); }
+    void SetGroup(int group) override { mVoice->SetGroup(group); }
+    int GetGroup() override { return mVoice->GetGroup(); }
+    void AdjustPitch(double semitones) override { mVoice->AdjustPitch(semitones); }
+    void SetVolume(double volume) override
+    {
+        Note(FormatString("volume %.4f", volume));
+        mVoice->SetVolume(volume);
+    }
+    void SetPan(int pan) override
+    {
+        Note(FormatString("pan %d", pan));
+        mVoice->SetPan(pan);
+    }
+    bool Play(bool looping, bool autoRelease) override
+    {
+        Note(FormatString("play loop %d", int(looping)));
+        return mVoice->Play(looping, autoRelease);
+    }
+    void Stop() override
+    {
+        Note("stop");
+        mVoice->Stop();
+    }
+    bool IsPlaying() override { return mVoice->IsPlaying(); }
+    bool IsReleased() override { return mVoice->IsReleased(); }
+    double GetVolume() override { return mVoice->GetVolume(); }
+
+private:
+    void Note(const std::string& what) { LogSound(FormatString("voice %u %s", mId, what.c_str())); }
+
+    SoundInstance* mVoice;
+    unsigned mId;
+};
+
+class LoggingSounds : public SoundManager {
+public:
+    explicit LoggingSounds(DSoundManager* sounds) : mSounds(sounds) {}
+    ~LoggingSounds() override
+    {
+        mSounds.reset(); // the voices go with their manager
+        mVoices.clear();
+    }
+
+    AudioMixer* Mixer() const { return mSounds->GetDirectSound()->DebugMixer(); }
+
+    bool Initialized() override { return mSounds->Initialized(); }
+    int FindOrLoadSound(const std::string& fileName) override
+    {
+        int id = mSounds->FindOrLoadSound(fileName);
+        LogSound(FormatString("find or load %s: %d", fileName.c_str(), id));
+        return id;
+    }
+    bool LoadSound(unsigned int id, const std::string& fileName) override
+    {
+        bool loaded = mSounds->LoadSound(id, fileName);
+        LogSound(FormatString("load %u %s: %d", id, fileName.c_str(), int(loaded)));
+        return loaded;
+    }
+    void ReleaseSound(int id) override
+    {
+        LogSound(FormatString("release %d", id));
+        mSounds->ReleaseSound(id);
+    }
+    void SetSoundGroup(unsigned int id, int group) override
+    {
+        LogSound(FormatString("group %u %d", id, group));
+        mSounds->SetSoundGroup(id, group);
+    }
+    void SetVolume(double volume) override { mSounds->SetVolume(volume); }
+    void SetGroupVolume(int group, double volume) override { mSounds->SetGroupVolume(group, volume); }
+    bool SetBaseVolume(unsigned int id, double volume) override { return mSounds->SetBaseVolume(id, volume); }
+    bool SetBasePan(unsigned int id, int pan) override { return mSounds->SetBasePan(id, pan); }
+    SoundInstance* GetSoundInstance(unsigned int id) override
+    {
+        SoundInstance* voice = mSounds->GetSoundInstance(id);
+        LogSound(FormatString("voice for %u%s", id, voice ? "" : ": none"));
+        if (!voice)
+            return nullptr;
+        mVoices.push_back(std::make_unique<LoggingVoice>(voice, id));
+        return mVoices.back().get();
+    }
+    void StopSound(int id) override
+    {
+        LogSound(FormatString("stop %d", id));
+        mSounds->StopSound(id);
+    }
+    void ReleaseSounds() override { mSounds->ReleaseSounds(); }
+    void ReleaseChannels() override { mSounds->ReleaseChannels(); }
+    double GetMasterVolume() override { return mSounds->GetMasterVolume(); }
+    void SetMasterVolume(double volume) override { mSounds->SetMasterVolume(volume); }
+    void EmptyHook() override { mSounds->EmptyHook(); }
+    void SetCooperativeWindow(HWND window, bool windowed) override { mSounds->SetCooperativeWindow(window, windowed); }
+    void StopAllSounds() override
+    {
+        LogSound("stop all");
+        mSounds->StopAllSounds();
+    }
+    int GetFreeSoundId() override { return mSounds->GetFreeSoundId(); }
+    int GetNumSounds() override { return mSounds->GetNumSounds(); }
+    int GetFreeChannelCount() override { return mSounds->GetFreeChannelCount(); }
+    int GetFreeSoundCount() override { return mSounds->GetFreeSoundCount(); }
+
+private:
+    std::unique_ptr<DSoundManager> mSounds;
+    std::vector<std::unique_ptr<LoggingVoice>> mVoices;
+};
+
+class LoggingMusic : public MusicInterface {
+public:
+    bool LoadMusic(int songId, const std::string& fileName) override
+    {
+        LogSound(FormatString("music load %d %s", songId, fileName.c_str()));
+        return true;
+    }
+    void UnloadMusic(int songId) override { LogSound(FormatString("music unload %d", songId)); }
+    void FadeIn(int songId, int offset, double speed, bool noLoop) override
+    {
+        LogSound(FormatString("music fade in %d %d %g %d", songId, offset, speed, int(noLoop)));
+    }
+    void FadeOutAll(bool stopSong, double speed) override
+    {
+        LogSound(FormatString("music fade out all %d %g", int(stopSong), speed));
+    }
+    void StopMusic(int songId) override { LogSound(FormatString("music stop %d", songId)); }
 };
 
 class Director;
@@ -118,7 +277,20 @@ public:
     Director* mDirector = nullptr;
     SessionHooks mHooks;
 
+    LoggingSounds* mLoggingSounds = nullptr; // owned as the sound manager
+
     explicit GreenhouseApp(SessionHooks hooks) : mHooks(std::move(hooks)) {}
+
+    // Sound on the mixer's null sink, each call logged; before Init.
+    void LogSounds()
+    {
+        mLoggingSounds = new LoggingSounds(new DSoundManager(reinterpret_cast<HWND>(uintptr_t(0x1000)), false));
+        mSoundManager = mLoggingSounds;
+    }
+    MusicInterface* CreateMusicInterface(HWND window) override
+    {
+        return mLoggingSounds ? new LoggingMusic() : GameApp::CreateMusicInterface(window);
+    }
 
     ~GreenhouseApp() override
     {
@@ -170,7 +342,8 @@ DemoScript::Event ClickOn(const char* name, int sdlButton = SDL_BUTTON_LEFT)
     };
 }
 
-// The built game's folder, with the sample pack.
+// The built game's folder: the sample pack and, loose beside it, the
+// ambient sound descriptions.
 std::string GameFolder()
 {
     const char* dir = std::getenv("LUMO_BINARY_DIR");
@@ -209,12 +382,14 @@ std::vector<std::string> Messages(const DemoRun& run, std::initializer_list<cons
     return seen;
 }
 
-// The sample pack in a working folder of its own, for the length of a test.
+// The sample pack (with the ambient descriptions when asked) in a working folder of its own, for the length of a test.
 class GreenhouseSession {
 public:
-    GreenhouseSession() : mOldFolder(std::filesystem::current_path().string())
+    explicit GreenhouseSession(bool ambients = false) : mOldFolder(std::filesystem::current_path().string())
     {
         std::filesystem::create_symlink(GameFolder() + "main.pak", mWork.Join("main.pak"));
+        if (ambients)
+            std::filesystem::create_directory_symlink(GameFolder() + "environmental", mWork.Join("environmental"));
         std::filesystem::current_path(mWork.Path());
     }
     ~GreenhouseSession() { std::filesystem::current_path(mOldFolder); }
@@ -352,6 +527,78 @@ TEST(GreenhouseDemoTest, TheKeySparklesTheSameInTheReplay)
         run->ForgetWrites("options.bin");
     // The same sparks: the screen line is in both logs.
     EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "");
+}
+
+// The greenhouse drips and chimes: the replay makes the same sound calls,
+// the random volume, pan and delay of the drip included.
+TEST(GreenhouseDemoTest, TheDripAndTheChimesMakeTheSameSoundCallsInTheReplay)
+{
+    constexpr int32_t kEnd = kSceneUpdate + 330; // the drip starts within 3 seconds
+    AudioMixerSetSink(AudioSinkKind::Null);
+    HMODULE oldModule = gDSoundModule;
+    gDSoundModule = LoadLibraryA("dsound.dll");
+    SessionHooks hooks = EndAt(kEnd);
+    hooks.mEachUpdate = [](GameApp& app) {
+        gLogSounds = app.mUpdateCount >= kSceneUpdate;
+        // The sink's time moves on with the game's: 10 ms an update.
+        static_cast<GreenhouseApp&>(app).mLoggingSounds->Mixer()->Advance(220);
+    };
+    std::vector<std::string> recordedSounds, replayedSounds;
+    {
+        GreenhouseSession session(true);
+        DemoHarness harness([hooks]() -> LumoAppBase* {
+            gLogSounds = false; // until the scene opens
+            auto* app = new GreenhouseApp(hooks);
+            app->LogSounds();
+            return app;
+        });
+        DemoScript script;
+        script.At(kSceneUpdate + 40, ClickOn("find01"))
+            .At(kSceneUpdate + 100, ClickOn("find03"))
+            .Close(kEnd + 20);
+        DemoRun recorded = harness.Record(script, 3000);
+        DemoRun replayed = harness.Replay(3000);
+        gLogSounds = false;
+        recordedSounds = Messages(recorded, {"sound "});
+        replayedSounds = Messages(replayed, {"sound "});
+        EXPECT_TRUE(recorded.mBoxes.empty()) << recorded.mBoxes.front();
+        EXPECT_EQ(replayed.mDesyncUpdate, -1) << replayed.mDesyncText;
+        for (DemoRun* run : {&recorded, &replayed})
+            run->ForgetWrites("options.bin");
+        EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "");
+    }
+    gDSoundModule = oldModule;
+    ModuleTestReset();
+    AudioMixerSetSink(AudioSinkKind::Sdl);
+
+    EXPECT_EQ(recordedSounds, replayedSounds);
+    // The chime is loaded with the scene and played on each find; the drip,
+    // described beside the game, plays with its own pan and volume; the
+    // greenhouse's music fades in.
+    auto idOf = [&recordedSounds](const std::string& loaded) {
+        for (const std::string& line : recordedSounds)
+            if (line.compare(0, loaded.size(), loaded) == 0)
+                return std::stoi(line.substr(loaded.size()));
+        return -1;
+    };
+    const int chime = idOf("sound find or load quests/room1/chime: ");
+    const int drip = idOf("sound find or load ambients\\drip: ");
+    ASSERT_GE(chime, 0);
+    ASSERT_GE(drip, 0);
+    auto count = [&recordedSounds](const std::string& line) {
+        return std::count(recordedSounds.begin(), recordedSounds.end(), line);
+    };
+    EXPECT_EQ(count(FormatString("sound voice %d play loop 0", chime)), 2);
+    EXPECT_EQ(count(FormatString("sound voice %d play loop 0", drip)), 1);
+    const auto played = std::find(recordedSounds.begin(), recordedSounds.end(),
+                                  FormatString("sound voice %d play loop 0", drip));
+    ASSERT_NE(played, recordedSounds.end());
+    const std::string pan = FormatString("sound voice %d pan ", drip);
+    const std::string volume = FormatString("sound voice %d volume ", drip);
+    EXPECT_EQ(played[-1].substr(0, pan.size()), pan);
+    EXPECT_EQ(played[1].substr(0, volume.size()), volume);
+    EXPECT_EQ(count("sound music load 4 music/greenhouse.ogg"), 1);
+    EXPECT_EQ(count("sound music fade in 4 -1 0.002 0"), 1);
 }
 
 } // namespace
