@@ -9,7 +9,9 @@ namespace Lumo {
 
 QuestBase* MainGameApp::CreateQuest(int index)
 {
-    return new Quest(this, index);
+    Quest* quest = new Quest(this, index);
+    quest->mMiniGames = &mMiniGameRegistry;
+    return quest;
 }
 
 ParticleSystemAPI* MainGameApp::CreateParticleAPI()

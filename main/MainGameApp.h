@@ -4,11 +4,16 @@
 #pragma once
 
 #include "game/GameApp.h"
+#include "quest/MiniGameSeam.h"
 
 namespace Lumo {
 
 class MainGameApp : public GameApp {
 public:
+    // The mini-games and the logic factory, as the quests reach them; every
+    // quest made here is given it.
+    MiniGameRegistry mMiniGameRegistry;
+
     QuestBase* CreateQuest(int index) override;
     // The particle drawing adapter over this object, and effects read over it.
     ParticleSystemAPI* CreateParticleAPI() override;

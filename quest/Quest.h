@@ -37,6 +37,7 @@ class Graphics;
 class Image;
 class KeLoEvaluator;
 class c_MgLogicBase;
+struct MiniGameRegistry;
 
 class Quest : public QuestBase, public ButtonListener {
 public:
@@ -115,6 +116,8 @@ public:
     std::list<DelayedStatement> mDelayed;
     int mCommandCounts[kQuestCommandSlots] = {};
     c_MgLogicBase* mMgLogic = nullptr;
+    // The mini-games and logic factory the program registered; null: none.
+    MiniGameRegistry* mMiniGames = nullptr; // not owned
     float mFrameTime = 0.0f;
     float mClock = 0.0f; // ticks while the quest logic ran; shown in the error captions
     // Hints: the running hint timer (the hint is drawn while it is positive),

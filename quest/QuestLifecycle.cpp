@@ -66,7 +66,7 @@ void Quest::Reset()
     mScreenshot = false;
     mClickRequest = false;
 
-    delete mMgLogic;
+    c_MgLogicBase::Retire(mMgLogic);
     mMgLogic = nullptr;
 
     mTextColor = Color(0, 0, 0, 255);
@@ -223,7 +223,7 @@ void Quest::Unload()
     app->SetCursor(CURSOR_HAND);
     if (mMainBoardMade && app->mMainPanel)
         app->mMainPanel->ResetAnimations();
-    delete mMgLogic;
+    c_MgLogicBase::Retire(mMgLogic);
     mMgLogic = nullptr;
     StopAllSounds(false);
     ReleaseAllSounds();
