@@ -309,12 +309,7 @@ bool CheckIntersection(Quest& q, int count)
             y[k] = o->mY;
         }
     }
-    const double d = (y[2] - y[3]) * (x[1] - x[0]) - (x[2] - x[3]) * (y[1] - y[0]);
-    if (d == 0.0)
-        return true;
-    const double t = ((y[2] - y[3]) * (x[2] - x[0]) - (x[2] - x[3]) * (y[2] - y[0])) / d;
-    const double u = ((y[1] - y[0]) * (x[2] - x[0]) - (x[1] - x[0]) * (y[2] - y[0])) / -d;
-    if (t > 0.0 && t < 1.0 && u > 0.0 && u < 1.0)
+    if (SegmentsCross(x, y))
         q.AddMessage("intersects");
     return true;
 }

@@ -42,5 +42,13 @@ CommandFamily HoldingCommands();
 CommandFamily PictureCommands();
 // Delayed statements, printing into pictures and the background (DelayPrintCommands.cpp).
 CommandFamily DelayPrintCommands();
+// Starting, tuning and stopping the magnifier, flashlight, wire tiles, letter
+// keyboard, gears, jigsaw and comparison games (MiniGameCommands.cpp).
+CommandFamily MiniGameCommands();
+// The same for match-three, sliding lines, sliced picture, breakout, the duel,
+// the towers and the sequence games (MiniGameBoardCommands.cpp).
+CommandFamily MiniGameBoardCommands();
+// Script-driven logics and the line-untangling check (MgLogicCommands.cpp).
+CommandFamily MgLogicCommands();
 
 } // namespace Lumo

@@ -49,6 +49,16 @@ bool IsStringVariableName(const std::string& word)
     return !word.empty() && word[0] == '$';
 }
 
+bool SegmentsCross(const double x[4], const double y[4])
+{
+    const double d = (y[2] - y[3]) * (x[1] - x[0]) - (x[2] - x[3]) * (y[1] - y[0]);
+    if (d == 0.0)
+        return false;
+    const double t = ((y[2] - y[3]) * (x[2] - x[0]) - (x[2] - x[3]) * (y[2] - y[0])) / d;
+    const double u = ((x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0])) / d;
+    return t > 0.0 && t < 1.0 && u > 0.0 && u < 1.0;
+}
+
 bool CheckConditionChain(Quest& quest, int first, int count, const char* missingJoin, bool shortCircuit)
 {
     quest.mConditionJoin = 0;

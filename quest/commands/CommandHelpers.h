@@ -20,6 +20,9 @@ std::string FormatTwoDigits(int n);
 // The last two decimal digits, always two characters.
 std::string FormatLastTwoDigits(unsigned n);
 bool IsStringVariableName(const std::string& word);
+// Whether the segment from point 0 to point 1 and the one from point 2 to
+// point 3 cross strictly: touching ends and parallel segments do not.
+bool SegmentsCross(const double x[4], const double y[4]);
 
 // The condition words from quest.mWords[first] to [count - 1], joined left
 // to right by "and" and "or". Two words without a connector between them

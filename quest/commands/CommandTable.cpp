@@ -31,6 +31,9 @@ CommandFamily (*const kFamilies[])() = {
     HoldingCommands,
     PictureCommands,
     DelayPrintCommands,
+    MiniGameCommands,
+    MiniGameBoardCommands,
+    MgLogicCommands,
 };
 
 // Command counter slots of the shapes the dispatch serves itself.
