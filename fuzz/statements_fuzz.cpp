@@ -1,10 +1,12 @@
 // Any bytes as statements, one per line, run through Quest::Execute as
 // program code runs them, on a quest that holds a few objects, notes and a
 // small loaded script (so block words find partners for some positions), and
-// inventory notes.
+// inventory notes, with recording mini-games and logics registered (so the
+// mini-game words reach their games).
 // The first byte chooses which error boxes are cancelled; shutdown requests
 // and links are recorded, never acted on.
 #include "support/FuzzQuest.h"
+#include "tests/support/RecordingMiniGames.h"
 
 #include <algorithm>
 
@@ -15,6 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzQuest::World& world = FuzzQuest::Get();
     Lumo::Quest& quest = *world.mQuest;
     world.mAnswers = size > 0 ? data[0] : 0;
+    static RecordingGames::Games* games = [] {
+        // Logics that replace themselves, update themselves or leave from their own update.
+        RecordingGames::OnUpdate()["sign"] = "mg_logic_init road auto_update_before_transforms";
+        RecordingGames::OnUpdate()["pursuit"] = "mg_logic";
+        RecordingGames::OnUpdate()["road"] = "mg_logic_init none";
+        return new RecordingGames::Games();
+    }();
+    games->Attach(&quest);
+    games->mLog.clear();
 
     static const char kScript[] = "[if a]\n[while b][endw]\n[once]\n[endo]\n[sub][@s][return]\n[post x]\n";
     FuzzQuest::WriteFile("base.scr", reinterpret_cast<const uint8_t*>(kScript), sizeof kScript - 1);
@@ -29,6 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     quest.AddNote("a");
     // Inventory notes as a save file brings them, well formed or not.
     for (const char* note : {"_INV_1_key", "_INV_0_box_2_lid", "_INV_x_door", "_INV_", "_INV_7"})
+        quest.AddNote(note);
+    // Edges for the line-untangling check between the objects named peg01...
+    for (const char* note : {"edge_01_03", "edge_02-04", "edge_-1_02", "edge_99_05", "edge_0", "edge_{1_02"})
         quest.AddNote(note);
     quest.mQuery = "?";
     quest.mQueryStack.clear();
