@@ -291,13 +291,8 @@ void LumoAppBase::PlayDemoRecords()
 
     bool playedInput = false;
     while (mDemoPlaying && !mShutdown && mDemoDesyncUpdate < 0) {
-        if (mUpdateCount != mDemoRecordUpdate) {
-            // A result left for its question whose update passed without it.
-            if (!mDemoHeaderPending && !mDemoRecordIsInput && IsResultCommand(mDemoCommand) &&
-                mUpdateCount > mDemoRecordUpdate && !(mDemoLoadingDone && !mLoadingCompleted))
-                ReportDemoDesync("a " + DemoRecordName(false, mDemoCommand) + " record was not asked for");
+        if (mUpdateCount != mDemoRecordUpdate)
             break;
-        }
         if (mDemoHeaderPending && StreamEnded(mDemoStream))
             break;
         if (!ReadDemoRecordHeader())
@@ -308,7 +303,8 @@ void LumoAppBase::PlayDemoRecords()
             if (mDemoLoadingDone && !mLoadingCompleted)
                 break;
             // Input just played may end a wait whose code asks for this result
-            // once the step returns; the records after it stay for the next step.
+            // once the step returns; the records after it stay for the next
+            // step, which finds the result still there if no one asked.
             if (playedInput)
                 break;
             ReportDemoDesync("a " + DemoRecordName(false, command) + " record was not asked for");

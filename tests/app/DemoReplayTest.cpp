@@ -365,6 +365,8 @@ public:
             mAsked = true;
             while (!mAnswered && !mApp->mShutdown && mApp->mUpdateCount < 100)
                 mApp->RunAppStep(nullptr);
+            if (!mApp->mAsks)
+                return;
             const bool there = mApp->FileExists(mApp->mFolder + "/config.txt");
             DemoHarness::Log(std::string("answered, config ") + (there ? "there" : "missing"));
         }
@@ -376,8 +378,9 @@ public:
         void KeyUp(int key) override { DemoHarness::Log(FormatString("keyup %d", key)); }
     };
     std::string mFolder;
+    bool mAsks;
     Asker mAsker{this};
-    explicit AskingApp(std::string folder) : mFolder(std::move(folder)) {}
+    AskingApp(std::string folder, bool asks) : mFolder(std::move(folder)), mAsks(asks) {}
     ~AskingApp() override { mWidgetManager->RemoveWidget(&mAsker); }
     bool HandleChangeDir(const char*) override { return true; }
     void InitFinished() override
@@ -396,7 +399,8 @@ TEST(DemoReplayResults, AResultAskedForAfterAnInputOfTheSameUpdateWaitsForItsQue
 {
     TempDir files;
     files.WriteFile("config.txt", "cfg");
-    DemoHarness harness([&files]() { return new AskingApp(files.Path()); });
+    bool asks = true;
+    DemoHarness harness([&files, &asks]() { return new AskingApp(files.Path(), asks); });
     DemoRun recorded = harness.Record(DemoScript().Key(20, SDLK_RETURN).Close(40));
     ASSERT_TRUE(recorded.mShutDown);
     std::vector<std::string> texts;
@@ -419,4 +423,12 @@ TEST(DemoReplayResults, AResultAskedForAfterAnInputOfTheSameUpdateWaitsForItsQue
     DemoRun replayed = harness.Replay();
     EXPECT_EQ(replayed.mDesyncUpdate, -1) << replayed.mDesyncText;
     EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "");
+
+    // A build that no longer asks after the wait: the result left in the
+    // stream is reported at the next step, not played over.
+    asks = false;
+    DemoRun unasked = harness.Replay();
+    EXPECT_EQ(unasked.mDesyncUpdate, exists->mUpdate) << unasked.mDesyncText;
+    EXPECT_NE(unasked.mDesyncText.find("a file-existence test record was not asked for"), std::string::npos)
+        << unasked.mDesyncText;
 }
