@@ -361,7 +361,7 @@ TEST_F(AmbientSoundsTest, SampleGreenhouseDripsChimesAndPlaysItsMusic)
 {
     const char* dir = std::getenv("LUMO_BINARY_DIR");
     const std::string sample = std::string(dir ? dir : "") + "/sample/";
-    for (const char* name : {"init.scr", "game.scr", "found.inc", "dialogs.info"})
+    for (const char* name : {"init.scr", "game.scr", "found.inc", "trellis.inc", "dialogs.info"})
         WriteQuestFile(name, TempDir::ReadFile(sample + "quests/room1/" + name));
     for (const char* name : {"quests/room1/chime.wav", "ambients/drip.wav"})
         mWork.WriteFile(name, TempDir::ReadFile(sample + name));

@@ -398,7 +398,7 @@ TEST_F(CreationCommandsTest, ShowOnlyPicksEveryMemberSometimes)
 TEST_F(CreationCommandsTest, TheSampleGreenhouseLoadsItsObjectsWhereItsScriptPlacesThem)
 {
     const char* dir = std::getenv("LUMO_BINARY_DIR");
-    for (const char* name : {"init.scr", "game.scr", "found.inc", "dialogs.info"})
+    for (const char* name : {"init.scr", "game.scr", "found.inc", "trellis.inc", "dialogs.info"})
         WriteQuestFile(name, TempDir::ReadFile(std::string(dir ? dir : "") + "/sample/quests/room1/" + name));
     mQuest->Reset();
     ASSERT_TRUE(mQuest->LoadQuest(nullptr, kFolder));

@@ -601,4 +601,41 @@ TEST(GreenhouseDemoTest, TheDripAndTheChimesMakeTheSameSoundCallsInTheReplay)
     EXPECT_EQ(count("sound music fade in 4 -1 0.002 0"), 1);
 }
 
+// The trellis in the corner: the player swaps pegs 1 and 3 (the strings still
+// cross), then pegs 1 and 2, which untangles them; the replay posts the same.
+TEST(GreenhouseDemoTest, UntanglingTheTrellisReplaysTheSame)
+{
+    constexpr int32_t kEnd = kSceneUpdate + 260;
+    GreenhouseSession session;
+    DemoHarness harness([]() -> LumoAppBase* { return new GreenhouseApp(EndAt(kEnd)); });
+    DemoScript script;
+    script.Move(kSceneUpdate + 20, 400, 300)
+        .At(kSceneUpdate + 40, ClickOn("peg01"))
+        .At(kSceneUpdate + 80, ClickOn("peg03"))
+        .At(kSceneUpdate + 120, ClickOn("peg01"))
+        .At(kSceneUpdate + 160, ClickOn("peg02"))
+        .Close(kEnd + 20);
+    DemoRun recorded = harness.Record(script, 3000);
+    DemoRun replayed = harness.Replay(3000);
+
+    std::vector<std::string> seen;
+    for (const std::string& m : Messages(recorded, {"message peg0", "message intersect", "message trellis_done"}))
+        if (m.compare(0, 12, "message peg0") != 0 || m.find("_is_clicked") != std::string::npos)
+            seen.push_back(m.substr(8));
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "peg01_is_clicked", "peg03_is_clicked", "intersects", "intersected_02_03",
+                        "intersected_04_01", "intersects", "intersected_04_01", "intersected_02_03",
+                        "peg01_is_clicked", "peg02_is_clicked", "trellis_done"}));
+    const std::vector<std::string> end = Messages(recorded, {"notes"});
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_NE(end[0].find("trellis_untangled"), std::string::npos) << end[0];
+    EXPECT_TRUE(recorded.mBoxes.empty()) << recorded.mBoxes.front();
+    EXPECT_TRUE(recorded.mShutDown);
+
+    EXPECT_EQ(replayed.mDesyncUpdate, -1) << replayed.mDesyncText;
+    for (DemoRun* run : {&recorded, &replayed})
+        run->ForgetWrites("options.bin");
+    EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "");
+}
+
 } // namespace

@@ -62,7 +62,7 @@ TEST_F(SampleScenesTest, TheTitlePageEndsOnAClick)
 TEST_F(SampleScenesTest, TheGreenhouseTakesAClickedFindOffTheSceneAndAnswersARightClickOnTheChest)
 {
     CopyGreenhousePictures();
-    LoadSample("room1", {"init.scr", "game.scr", "found.inc", "dialogs.info"});
+    LoadSample("room1", {"init.scr", "game.scr", "found.inc", "trellis.inc", "dialogs.info"});
     Step(2);
     const QuestObject* find = mQuest->GetObjectRecord("find03");
     ASSERT_NE(find, nullptr);
@@ -96,7 +96,7 @@ TEST_F(SampleScenesTest, TheGreenhouseTakesAClickedFindOffTheSceneAndAnswersARig
 TEST_F(SampleScenesTest, TheGreenhouseIsReadyAndCountsItsFindsOnScreen)
 {
     CopyGreenhousePictures();
-    LoadSample("room1", {"init.scr", "game.scr", "found.inc", "dialogs.info"});
+    LoadSample("room1", {"init.scr", "game.scr", "found.inc", "trellis.inc", "dialogs.info"});
     EXPECT_TRUE(TakeErrors().empty());
     const QuestString* progress = mQuest->GetStringRecord("$progress");
     ASSERT_NE(progress, nullptr);

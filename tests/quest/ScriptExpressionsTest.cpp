@@ -123,7 +123,7 @@ TEST_F(ScriptExpressionsTest, QueryFills)
 
 TEST_F(ScriptExpressionsTest, GreenhouseCountsItsFinds)
 {
-    for (const char* name : {"init.scr", "game.scr", "found.inc", "dialogs.info"}) {
+    for (const char* name : {"init.scr", "game.scr", "found.inc", "trellis.inc", "dialogs.info"}) {
         const char* dir = std::getenv("LUMO_BINARY_DIR");
         WriteQuestFile(name, TempDir::ReadFile(std::string(dir ? dir : "") + "/sample/quests/room1/" + name));
     }

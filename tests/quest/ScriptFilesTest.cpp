@@ -7,6 +7,7 @@
 #include "game/book/Page.h"
 #include "quest/expr/KeLoEvaluator.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -315,7 +316,7 @@ TEST_F(ScriptFilesTest, SampleGreenhouseLoads)
 {
     const char* dir = std::getenv("LUMO_BINARY_DIR");
     const std::string sample = std::string(dir ? dir : "") + "/sample/quests/room1/";
-    for (const char* name : {"init.scr", "game.scr", "found.inc", "dialogs.info"}) {
+    for (const char* name : {"init.scr", "game.scr", "found.inc", "trellis.inc", "dialogs.info"}) {
         std::string bytes = TempDir::ReadFile(sample + name);
         ASSERT_FALSE(bytes.empty()) << name;
         WriteQuestFile(name, bytes);
@@ -333,8 +334,10 @@ TEST_F(ScriptFilesTest, SampleGreenhouseLoads)
     EXPECT_EQ(TakePosted(), std::vector<std::string>{"gh_entered"});
     mQuest->AddMessage("find02_is_clicked");
     mQuest->Process();
-    EXPECT_EQ(mQuest->mNoteCount, 2);
-    EXPECT_EQ(mQuest->mNotes[1], "find02_found");
+    const int notes = mQuest->mNoteCount;
+    ASSERT_GE(notes, 2);
+    EXPECT_EQ(mQuest->mNotes[notes - 1], "find02_found");
+    EXPECT_EQ(std::count(mQuest->mNotes, mQuest->mNotes + notes, "find02_found"), 1);
     EXPECT_TRUE(mBoxes.empty());
 }
 

@@ -3,7 +3,8 @@
 // key, the seed chest shut and open, the glow the hint draws over an item, a
 // moth that flies across, a candle whose flame is a strip of four frames, the
 // water of a tank that scrolls behind its glass, the board of the seed sign
-// and a piece of the vine laid between two pots.
+// and a piece of the vine laid between two pots; the trellis in the corner,
+// its pegs and a piece of the twine strung between them.
 // All in the page's quest folder.
 #include "Sample.h"
 
@@ -239,6 +240,36 @@ Canvas Fern()
     return c;
 }
 
+// The trellis in the corner: a lattice of thin laths, crossed diagonally.
+Canvas Trellis()
+{
+    Canvas c(160, 160);
+    for (int i = -160; i <= 160; i += 32) {
+        c.Line(i, 0, i + 160, 160, 3, kWoodDark);
+        c.Line(i + 160, 0, i, 160, 3, kWood);
+    }
+    return c;
+}
+
+// A brass peg seen end on, for a string to be tied round.
+Canvas Peg()
+{
+    Canvas c(24, 24);
+    c.FillEllipse(12, 12, 11, 11, Mix(kBrass, kBlack, 0.35));
+    c.FillEllipse(12, 12, 8, 8, kBrass);
+    c.FillEllipse(9, 9, 3, 2, RGB(250, 230, 160));
+    return c;
+}
+
+// A piece of twine; pieces laid end to end make a string.
+Canvas Twine()
+{
+    Canvas c(8, 4);
+    c.Line(0, 2, 8, 2, 2, RGB(226, 214, 180));
+    c.Line(0, 1, 4, 3, 1, RGB(180, 160, 120));
+    return c;
+}
+
 } // namespace
 
 void WriteGreenhousePictures(Output& out)
@@ -257,6 +288,9 @@ void WriteGreenhousePictures(Output& out)
     out.Png(kFolder + "sign.png", SignBoard());
     out.Png(kFolder + "vine.png", VinePiece());
     out.Png(kFolder + "fern.png", Fern());
+    out.Png(kFolder + "trellis.png", Trellis());
+    out.Png(kFolder + "peg.png", Peg());
+    out.Png(kFolder + "twine.png", Twine());
 }
 
 } // namespace Sample
