@@ -288,6 +288,9 @@ public:
     // Frame steps of the other parts of the engine, in the order the frame
     // runs them (the motion steps are below).
     void UpdateTimedHints(float step);
+    // Keeps that many of the scene's bullets in the "BULLETS" group; the
+    // others leave it and vanish (QuestHints.cpp).
+    void PickBullets(int keep);
     void UpdateHover(int x, int y);
     void PickObjectPopup();
 

@@ -1,12 +1,10 @@
 // Steps of the frame update and hooks of the input that belong to the engine's
-// other concerns (timed hints, the developer popup, the developer tools) and
+// other concerns (the developer popup, the developer tools) and
 // are not part of this build yet: each leaves the quest as it is, and its own
 // file takes its place.
 #include "quest/Quest.h"
 
 namespace Lumo {
-
-void Quest::UpdateTimedHints(float) {}
 
 void Quest::PickObjectPopup() {}
 

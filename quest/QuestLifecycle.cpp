@@ -157,6 +157,9 @@ bool Quest::LoadQuest(QuestBase* previous, const std::string& folder)
         page->mFadeBlur = 1.0f;
     LoadAmbientSounds(folder);
     mTutorialAnchor = GetObjectRecord("_TUT_DLG");
+    // Bullets for the hints the panel can still take.
+    if (mMainBoardMade)
+        PickBullets(6 - (mApp->mMainPanel ? mApp->mMainPanel->mHints : 0));
     // A folder with neither script is no quest (a wrong switch or page).
     return found;
 }

@@ -50,5 +50,9 @@ CommandFamily MiniGameCommands();
 CommandFamily MiniGameBoardCommands();
 // Script-driven logics and the line-untangling check (MgLogicCommands.cpp).
 CommandFamily MgLogicCommands();
+// Timers, the hint, the top-strip cursor and forbidden clicks (TimerHintCommands.cpp).
+CommandFamily TimerHintCommands();
+// The hint matrix, highlight modes, cursor letters and click flags (HintMatrixCommands.cpp).
+CommandFamily HintMatrixCommands();
 
 } // namespace Lumo

@@ -124,4 +124,12 @@ void RemoveFromInventory(Quest& quest, const QuestObject* object)
     quest.mInventoryCount = int(kept - list);
 }
 
+void ResetPressTracking(Quest& quest)
+{
+    quest.mPressedObject = -1;
+    quest.mHeldAtPress = -1;
+    quest.mGrabX = 0;
+    quest.mGrabY = 0;
+}
+
 } // namespace Lumo

@@ -42,4 +42,8 @@ bool AppendToInventory(Quest& quest, QuestObject* object);
 // Removes the object; later entries move up.
 void RemoveFromInventory(Quest& quest, const QuestObject* object);
 
+// Forgets the last mouse press (the object held at it and the grab offset),
+// as an input lock does.
+void ResetPressTracking(Quest& quest);
+
 } // namespace Lumo

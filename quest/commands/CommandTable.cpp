@@ -34,6 +34,8 @@ CommandFamily (*const kFamilies[])() = {
     MiniGameCommands,
     MiniGameBoardCommands,
     MgLogicCommands,
+    TimerHintCommands,
+    HintMatrixCommands,
 };
 
 // Command counter slots of the shapes the dispatch serves itself.
