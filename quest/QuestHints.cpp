@@ -27,7 +27,7 @@ bool IsBulletName(const std::string& name)
 
 bool ObjectTableFull(const Quest& q)
 {
-    return q.mObjectCount >= kQuestObjectCapacity;
+    return q.mObjectCount >= kPlaceholderSlot;
 }
 
 // A visible member of the group at random; null when none is visible.
