@@ -3,7 +3,7 @@
 // and brace expressions (target 20 ms), one core; one update of a scene's
 // 20 ambient sounds on the mixer's null sink, the share of the frame update
 // they take; loading a scene of 1,000 objects (target 50 ms); and one whole
-// frame update of a busy scene (target 2 ms).
+// frame update of a busy scene with bullets and a hint set (target 2 ms).
 #include "audio/DSoundManager.h"
 #include "game/GameApp.h"
 #include "platform/audio_mixer.h"
@@ -12,6 +12,7 @@
 #include "../tests/support/WavBytes.h"
 #include "platform/input_inject.h"
 #include "quest/Quest.h"
+#include "quest/particles/ParticleSystem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -215,10 +216,28 @@ void FrameUpdate(benchmark::State& state)
     Scene scene;
     Lumo::Quest& quest = *scene.mQuest;
     scene.mGame->mQuestIndex = 0;
-    scene.Write("init.scr", "");
+    // The timed hints fire every few frames: a bullets group of eight (six
+    // kept) and a hint set of twenty finds shown on any one, from a matrix row.
+    std::string init = "[make_main_board] [make_group BULLETS] [make _TIME_HINT_BULLETS] [make _TIME_HINT_ISPY]\n"
+                       "[make_hint hints] [hint hints any]\n";
+    for (int i = 1; i <= 8; i++)
+        init += "[make bullet0" + std::to_string(i) + "] [set_group bullet0" + std::to_string(i) + " BULLETS]\n";
+    for (int i = 0; i < 20; i++)
+        init += "[make find" + std::to_string(i) + "] [set_hint find" + std::to_string(i) + " hints] " +
+                "[put_in_hint_matrix find" + std::to_string(i) + " finds " + std::to_string(i / 4) + "]\n";
+    scene.Write("init.scr", init);
     scene.Write("game.scr", SceneScript(2000));
+    scene.mGame->mConfig.Time_hints_bullets_time = 20;
+    scene.mGame->mConfig.Time_hints_ispy_time = 30;
     quest.Reset();
     quest.LoadQuest(nullptr, "quests/bench/");
+    // The pointers' effects, empty: the delayed play_ps and start_ps_emit find them.
+    for (const char* name : {"_TIME_HINT_BULLETS", "_TIME_HINT_ISPY"}) {
+        Lumo::QuestObject* pointer = quest.GetObjectRecord(name);
+        pointer->mParticles = new ParticleSystem();
+        pointer->mHasParticles = true;
+        pointer->mPsPlayTime = 100.0;
+    }
     quest.AddNote("door_open");
     for (int i = quest.mObjectCount; i < 500; i++)
         quest.MakeObject(nullptr, "obj" + std::to_string(i), false, false);
@@ -235,8 +254,10 @@ void FrameUpdate(benchmark::State& state)
     }
     for (auto _ : state)
         quest.UpdateF(1.0f);
-    if (quest.mObjectCount < 500 || quest.mDelayed.size() != 50 || quest.mReady != 1)
+    if (quest.mObjectCount < 500 || quest.mDelayed.size() < 50 || quest.mReady != 1)
         state.SkipWithError("the scene was not set up");
+    if (!quest.mBulletsGroup || quest.mBulletsGroup->mMemberCount != 6 || !quest.mSearchPointer)
+        state.SkipWithError("the timed hints did not run");
     if (!scene.mError.empty())
         state.SkipWithError(scene.mError.c_str());
 }

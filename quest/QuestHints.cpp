@@ -48,6 +48,12 @@ QuestObject* HintObjectRecord(Quest& q)
     return &q.mObjects[q.mHintObject];
 }
 
+void SetHintObject(Quest& q, int index)
+{
+    q.mHintObject = index;
+    q.mHintAvailability = index;
+}
+
 bool FillHintFromMatrix(Quest& q, QuestObject& hint)
 {
     std::fill(hint.mMembers, hint.mMembers + kGroupMemberCapacity, nullptr);
@@ -165,7 +171,7 @@ void Quest::UpdateTimedHints(float d)
             if (!mHintMatrix.empty() && hint && !FillHintFromMatrix(*this, *hint)) {
                 mHintChosen = -1;
                 mHintLastChosen = -1;
-                mHintObject = -1;
+                SetHintObject(*this, -1);
                 return;
             }
             if (!hintReady && hint) {

@@ -16,6 +16,8 @@ constexpr int kHintCandidateLimit = 200;
 
 // The hint object's record; null when there is none (or the index is not an object).
 QuestObject* HintObjectRecord(Quest& q);
+// The hint object index, also as the shell sees it (the panel's no-hint flap).
+void SetHintObject(Quest& q, int index);
 
 // Empties the hint object's members and refills them from the first cell,
 // in row order, whose done bit is clear; each member's display name goes to

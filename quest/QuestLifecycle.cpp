@@ -121,6 +121,7 @@ bool Quest::LoadQuest(QuestBase* previous, const std::string& folder)
         mInventoryList[i] = nullptr;
     mInventoryCount = 0;
     mHintAvailability = -1;
+    mHintObject = -1;
     mPrevQuest = previous;
     mMainBoardMade = false;
 

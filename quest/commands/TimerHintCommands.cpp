@@ -97,7 +97,7 @@ bool Hint(Quest& q, int count)
         return true;
     }
     const int old = q.mHintObject;
-    q.mHintObject = q.find_obj(q.mWords[1]);
+    SetHintObject(q, q.find_obj(q.mWords[1]));
     const bool changed = q.mHintObject != old;
     if (changed)
         q.mHintCountdown = 0.0;
@@ -122,14 +122,14 @@ bool Dehint(Quest& q, int count)
 {
     if (!q.CheckParamCount(count, 1, 1))
         return true;
-    q.mHintObject = -1;
+    SetHintObject(q, -1);
     return true;
 }
 
 // No hint object, no chosen member: the hint has nothing left to show.
 void ClearHint(Quest& q)
 {
-    q.mHintObject = -1;
+    SetHintObject(q, -1);
     q.mHintChosen = -1;
     q.mHintLastChosen = -1;
 }

@@ -78,7 +78,7 @@ void QuestFixture::CopyGreenhousePictures()
 {
     for (const char* name :
          {"bg", "find01", "find02", "find03", "key", "chest", "chest_open", "glow", "moth", "candle", "water",
-          "sign", "vine", "fern", "trellis", "peg", "twine"})
+          "sign", "vine", "fern", "trellis", "peg", "twine", "seed"})
         CopySampleFile(std::string("quests/room1/") + name + ".png", mWork.Join(std::string(kFolder) + name + ".png"));
     for (const char* name : {"particles/sparkle.xml", "particles/gfx_sparkle_01.png", "data/particles/gfx_spot_01.png"})
         CopySampleFile(name, mWork.Join(name));

@@ -133,6 +133,8 @@ TEST_F(TimerHintCommandsTest, HintKeepsTheRunningTimerForTheSameObjectOnly)
     Exec("make other");
     Exec("hint hints any 300 150");
     EXPECT_EQ(mQuest->mHintObject, Obj("hints").mIndex);
+    // The shell sees the scene offer hints (the panel's no-hint flap).
+    EXPECT_EQ(mQuest->mHintAvailability, Obj("hints").mIndex);
     EXPECT_EQ(mQuest->mHintMode, 0);
     EXPECT_DOUBLE_EQ(mQuest->mHintTime, 300.0);
     EXPECT_DOUBLE_EQ(mQuest->mHintStopDelay, 150.0);
@@ -167,6 +169,7 @@ TEST_F(TimerHintCommandsTest, HintKeepsTheRunningTimerForTheSameObjectOnly)
     Run({"hint", "dehint now", "dehint"});
     EXPECT_EQ(TakeErrors(), (Texts{"No hint specified", "Syntax error: expecting 1 params. Found 2"}));
     EXPECT_EQ(mQuest->mHintObject, -1);
+    EXPECT_EQ(mQuest->mHintAvailability, -1);
 }
 
 TEST_F(TimerHintCommandsTest, ShowHintBlinksOneVisibleMemberAndKeepsTheLastChoice)
@@ -219,6 +222,7 @@ TEST_F(TimerHintCommandsTest, ShowHintWithNoVisibleMemberClearsTheHint)
     EXPECT_EQ(TakePosted(), (Texts{"HINT_CLICKED_cpp", "nothing_to_hint"}));
     EXPECT_EQ(mQuest->mHintObject, -1);
     EXPECT_EQ(mQuest->mHintChosen, -1);
+    EXPECT_EQ(mQuest->mHintAvailability, -1);
     EXPECT_EQ(mQuest->mHintLastChosen, -1);
     EXPECT_FALSE(Obj("hints").mBlinking);
     // With no hint object nothing more happens, and no hint is used.

@@ -2,9 +2,10 @@
 // things hidden in it (a blue feather, a tin whistle, a glass marble), the brass
 // key, the seed chest shut and open, the glow the hint draws over an item, a
 // moth that flies across, a candle whose flame is a strip of four frames, the
-// water of a tank that scrolls behind its glass, the board of the seed sign
-// and a piece of the vine laid between two pots; the trellis in the corner,
-// its pegs and a piece of the twine strung between them.
+// water of a tank that scrolls behind its glass, the board of the seed sign,
+// a piece of the vine laid between two pots, the trellis in the corner, its
+// pegs and a piece of the twine strung between them, and the golden seed of a
+// hint charge.
 // All in the page's quest folder.
 #include "Sample.h"
 
@@ -270,6 +271,17 @@ Canvas Twine()
     return c;
 }
 
+// A golden seed with a bright edge: a hint charge to pick up.
+Canvas GoldenSeed()
+{
+    Canvas c(28, 28);
+    c.Glow(14, 14, 13, 13, RGB(255, 220, 120, 110));
+    c.FillEllipse(14, 15, 6, 9, RGB(214, 160, 40));
+    c.FillEllipse(12, 12, 2.5, 4, RGB(255, 236, 160));
+    c.Line(14, 6, 14, 24, 1, RGB(150, 100, 20));
+    return c;
+}
+
 } // namespace
 
 void WriteGreenhousePictures(Output& out)
@@ -291,6 +303,7 @@ void WriteGreenhousePictures(Output& out)
     out.Png(kFolder + "trellis.png", Trellis());
     out.Png(kFolder + "peg.png", Peg());
     out.Png(kFolder + "twine.png", Twine());
+    out.Png(kFolder + "seed.png", GoldenSeed());
 }
 
 } // namespace Sample
