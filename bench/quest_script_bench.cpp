@@ -228,7 +228,7 @@ void FrameUpdate(benchmark::State& state)
     scene.Write("init.scr", init);
     scene.Write("game.scr", SceneScript(2000));
     scene.mGame->mConfig.Time_hints_bullets_time = 20;
-    scene.mGame->mConfig.Time_hints_ispy_time = 30;
+    scene.mGame->mConfig.Time_hints_ispy_time = 15;
     quest.Reset();
     quest.LoadQuest(nullptr, "quests/bench/");
     // The pointers' effects, empty: the delayed play_ps and start_ps_emit find them.
@@ -252,6 +252,9 @@ void FrameUpdate(benchmark::State& state)
         waiting.mStatement = "post delayed" + std::to_string(i);
         quest.mDelayed.push_back(waiting);
     }
+    // The first hints have been given by the time the measuring starts.
+    for (int i = 0; i < 40; i++)
+        quest.UpdateF(1.0f);
     for (auto _ : state)
         quest.UpdateF(1.0f);
     if (quest.mObjectCount < 500 || quest.mDelayed.size() < 50 || quest.mReady != 1)
