@@ -7,6 +7,7 @@
 #include "app/MTRand.h"
 #include "game/GameApp.h"
 #include "game/panel/MainPanel.h"
+#include "quest/MiniGameSeam.h"
 #include "quest/Quest.h"
 
 #include <algorithm>
@@ -101,11 +102,21 @@ std::vector<int> HintCandidates(const Quest& q, const QuestObject& hint, bool hi
     return candidates;
 }
 
-bool HandHintToMiniGame(Quest&, QuestObject& hint)
+bool HandHintToMiniGame(Quest& q, QuestObject& hint)
 {
-    // The mini-games take these hints over; until a game is there to take
-    // them, the command ends as it would after handing them on.
-    return hint.mName == "MG_MATCH3_HINT" || hint.mName == "MG_SQUIDGE_HINT";
+    // A game that is not registered takes nothing; the hint still ends here.
+    MiniGameRegistry* games = q.mMiniGames;
+    if (hint.mName == "MG_MATCH3_HINT") {
+        if (games && games->mMatch3)
+            games->mMatch3->ShowHint(hint.mIndex);
+        return true;
+    }
+    if (hint.mName == "MG_SQUIDGE_HINT") {
+        if (games && games->mSquidge)
+            games->mSquidge->ShuffleBoard();
+        return true;
+    }
+    return false;
 }
 
 void Quest::PickBullets(int keep)

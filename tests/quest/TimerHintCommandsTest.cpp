@@ -4,6 +4,7 @@
 #include "game/ResourceIds.h"
 #include "game/panel/MainPanel.h"
 #include "quest/particles/ParticleSystem.h"
+#include "support/RecordingMiniGames.h"
 
 #include <algorithm>
 #include <set>
@@ -342,19 +343,37 @@ TEST_F(TimerHintCommandsTest, ACellOfMoreObjectsThanMembersFillsTheMemberTable)
     EXPECT_TRUE(TakeErrors().empty());
 }
 
-TEST_F(TimerHintCommandsTest, MiniGameHintsEndTheCommandAfterTheSounds)
+TEST_F(TimerHintCommandsTest, MiniGameHintsGoToTheirGamesAfterTheSounds)
 {
-    for (const char* name : {"MG_MATCH3_HINT", "MG_SQUIDGE_HINT"}) {
-        MakeHintSet({"a"});
-        Run({std::string("make ") + name, std::string("hint ") + name + " any"});
+    RecordingGames::Games games;
+    struct Case {
+        const char* name;
+        bool registered;
+        RecordingGames::Log calls;
+    };
+    MakeHintSet({"a"});
+    Run({"make MG_MATCH3_HINT", "make MG_SQUIDGE_HINT"});
+    const std::string match3 = "match3.ShowHint(" + std::to_string(Obj("MG_MATCH3_HINT").mIndex) + ")";
+    const Case cases[] = {{"MG_MATCH3_HINT", true, {match3}},
+                          {"MG_SQUIDGE_HINT", true, {"squidge.ShuffleBoard()"}},
+                          {"MG_MATCH3_HINT", false, {}},
+                          {"MG_SQUIDGE_HINT", false, {}}};
+    for (const Case& c : cases) {
+        mQuest->mMiniGames = nullptr;
+        if (c.registered)
+            games.Attach(mQuest);
+        games.mLog.clear();
+        Exec(std::string("hint ") + c.name + " any");
         FreePanel();
         mApp->mSamples.clear();
         Exec("show_hint");
-        EXPECT_EQ(TakePosted(), (Texts{"HINT_CLICKED_cpp"})) << name;
-        EXPECT_EQ(mApp->mSamples.size(), 2u) << name;
-        EXPECT_FALSE(Obj(name).mBlinking) << name;
-        EXPECT_DOUBLE_EQ(mQuest->mHintCountdown, 0.0) << name;
+        EXPECT_EQ(games.mLog, c.calls) << c.name;
+        EXPECT_EQ(TakePosted(), (Texts{"HINT_CLICKED_cpp"})) << c.name;
+        EXPECT_EQ(mApp->mSamples.size(), 2u) << c.name;
+        EXPECT_FALSE(Obj(c.name).mBlinking) << c.name;
+        EXPECT_DOUBLE_EQ(mQuest->mHintCountdown, 0.0) << c.name;
     }
+    mQuest->mMiniGames = nullptr;
 }
 
 TEST_F(TimerHintCommandsTest, CursorHidingAndForbiddenClicks)
