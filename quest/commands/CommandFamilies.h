@@ -54,5 +54,9 @@ CommandFamily MgLogicCommands();
 CommandFamily TimerHintCommands();
 // The hint matrix, highlight modes, cursor letters and click flags (HintMatrixCommands.cpp).
 CommandFamily HintMatrixCommands();
+// The heads-up panel, the tip, the boxes, pauses and input locks (PanelCommands.cpp).
+CommandFamily PanelCommands();
+// The say timer, the hint request, the skip button and the developers' words (DeveloperCommands.cpp).
+CommandFamily DeveloperCommands();
 
 } // namespace Lumo

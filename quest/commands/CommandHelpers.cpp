@@ -100,6 +100,27 @@ bool FindBlockPartner(Quest& quest, int* partner)
     return false;
 }
 
+QuestString* StringNamed(Quest& quest, const std::string& word)
+{
+    const int slot = quest.FindString(word);
+    if (slot <= 0 || slot >= kPlaceholderSlot)
+        return nullptr;
+    return &quest.mStrings[slot];
+}
+
+QuestObject* ObjectNamed(Quest& quest, const std::string& word)
+{
+    const int slot = quest.find_obj(word);
+    if (slot <= 0 || slot >= kPlaceholderSlot)
+        return nullptr;
+    return &quest.mObjects[slot];
+}
+
+void ResetPressTracking(Quest& quest)
+{
+    quest.mPressedObject = -1;
+}
+
 bool InInventoryList(const Quest& quest, const QuestObject* object)
 {
     QuestObject* const* list = quest.mInventoryList;

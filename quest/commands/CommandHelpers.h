@@ -9,6 +9,7 @@ namespace Lumo {
 
 class Quest;
 struct QuestObject;
+struct QuestString;
 
 // Toward zero; NaN gives 0 and values past the int range its nearest end.
 int TruncateToInt(double value);
@@ -34,6 +35,14 @@ bool CheckConditionChain(Quest& quest, int first, int count, const char* missing
 // mStatementStart) when the statement is the runner's own and has one;
 // otherwise reports that the block word cannot jump here and gives false.
 bool FindBlockPartner(Quest& quest, int* partner);
+
+// The string a '$' word names; null after the lookup's report when there is none.
+QuestString* StringNamed(Quest& quest, const std::string& word);
+// The object find_obj gives for the word; null after its report when there is none.
+QuestObject* ObjectNamed(Quest& quest, const std::string& word);
+
+// Forgets the pressed object (the input locks start with no press in hand).
+void ResetPressTracking(Quest& quest);
 
 // The quest's inventory list.
 bool InInventoryList(const Quest& quest, const QuestObject* object);

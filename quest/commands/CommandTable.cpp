@@ -36,6 +36,8 @@ CommandFamily (*const kFamilies[])() = {
     MgLogicCommands,
     TimerHintCommands,
     HintMatrixCommands,
+    PanelCommands,
+    DeveloperCommands,
 };
 
 // Command counter slots of the shapes the dispatch serves itself.

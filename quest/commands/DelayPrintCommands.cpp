@@ -10,6 +10,7 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "quest/commands/CommandFamilies.h"
+#include "quest/commands/CommandHelpers.h"
 #include "quest/commands/PictureHelpers.h"
 #include "quest/script/StatementWords.h"
 
@@ -22,15 +23,6 @@ namespace Lumo {
 namespace {
 
 constexpr int kLiteralWrapWidth = 10000;
-
-// The string a '$' word names; null after the lookup's error when there is none.
-QuestString* StringNamed(Quest& q, const std::string& word)
-{
-    const int slot = q.FindString(word);
-    if (slot <= 0 || slot >= kPlaceholderSlot)
-        return nullptr;
-    return &q.mStrings[slot];
-}
 
 bool HasSeparator(const std::string& word)
 {

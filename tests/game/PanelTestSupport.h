@@ -184,10 +184,12 @@ protected:
         return *mDriver;
     }
 
-    // The game started, the test geometry and texts in place.
-    void StartPanels()
+    // The game started, the test geometry and texts in place; the game object
+    // is the test's own when it gives one.
+    void StartPanels(PanelTestApp* app = nullptr)
     {
-        PanelTestApp* app = new PanelTestApp();
+        if (!app)
+            app = new PanelTestApp();
         app->mProductName += std::to_string(getpid());
         app->mCommandLineRead = true;
         app->mNoSound = true;
