@@ -3,13 +3,15 @@
 // the end. The player plays the page to its happy end (the save keeps the
 // same counters); found things fade out while the moth flies and the fern
 // swings; the key sparkles as it is picked up; the drip and the chimes make
-// the same sound calls.
+// the same sound calls; the scene brings up the task board and its welcome,
+// and the locked chest talks while the scene takes no clicks.
 #include "app/Common.h"
 #include "audio/DSoundManager.h"
 #include "audio/MusicInterface.h"
 #include "audio/SoundInstance.h"
 #include "game/GameApp.h"
 #include "game/book/Page.h"
+#include "game/panel/MainPanel.h"
 #include "game/scenes/UCD.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -342,6 +344,20 @@ DemoScript::Event ClickOn(const char* name, int sdlButton = SDL_BUTTON_LEFT)
     };
 }
 
+// A click on the middle of the task board, which sends it back up.
+DemoScript::Event ClickOnTaskBoard()
+{
+    return [](HWND w) {
+        const MainPanel* panel = static_cast<GameApp*>(gAppBase)->mMainPanel;
+        ASSERT_NE(panel, nullptr);
+        const int x = (int)(panel->mBoardRect[0] + panel->mBoardRect[2] / 2);
+        const int y = (int)(panel->mBoardRect[1] + 20);
+        InjectMouseMove(w, x, y);
+        InjectMouseButton(w, SDL_BUTTON_LEFT, true, x, y);
+        InjectMouseButton(w, SDL_BUTTON_LEFT, false, x, y);
+    };
+}
+
 // The built game's folder: the sample pack and, loose beside it, the
 // ambient sound descriptions.
 std::string GameFolder()
@@ -410,7 +426,7 @@ std::string Written(const DemoRun& run, const std::string& part)
 
 TEST(GreenhouseDemoTest, PlayedToItsHappyEndReplaysTheSame)
 {
-    constexpr int32_t kTalk = kSceneUpdate + 300;
+    constexpr int32_t kTalk = kSceneUpdate + 360;
     constexpr int32_t kEnd = kTalk + 520;
     GreenhouseSession session;
     DemoHarness harness([]() -> LumoAppBase* { return new GreenhouseApp(EndAt(kEnd)); });
@@ -420,7 +436,9 @@ TEST(GreenhouseDemoTest, PlayedToItsHappyEndReplaysTheSame)
         .At(kSceneUpdate + 80, ClickOn("find02"))
         .At(kSceneUpdate + 120, ClickOn("chest", SDL_BUTTON_RIGHT))
         .At(kSceneUpdate + 160, ClickOn("find03"))
-        .At(kSceneUpdate + 200, ClickOn("key"))
+        // The task board has come down over the key: sent back up first.
+        .At(kSceneUpdate + 210, ClickOnTaskBoard())
+        .At(kSceneUpdate + 250, ClickOn("key"))
         // Settled in the inventory bar: taken from there and used on the chest.
         .At(kTalk - 40, ClickOn("key"))
         .At(kTalk, ClickOn("chest"));
@@ -505,7 +523,7 @@ TEST(GreenhouseDemoTest, FadesTheMothsPathAndTheFernReplayToTheSameScreen)
 // same sparks.
 TEST(GreenhouseDemoTest, TheKeySparklesTheSameInTheReplay)
 {
-    constexpr int32_t kEnd = kSceneUpdate + 90;
+    constexpr int32_t kEnd = kSceneUpdate + 310;
     SessionHooks hooks = EndAt(kEnd);
     hooks.mReport = [](GameApp&, Quest& quest) {
         const QuestObject* key = quest.GetObjectRecord("key");
@@ -515,7 +533,8 @@ TEST(GreenhouseDemoTest, TheKeySparklesTheSameInTheReplay)
     GreenhouseSession session;
     DemoHarness harness([hooks]() -> LumoAppBase* { return new GreenhouseApp(hooks); });
     DemoScript script;
-    script.At(kSceneUpdate + 30, ClickOn("key")).Close(kEnd + 20);
+    // The welcome and then the task board lie over the key until the board is sent back.
+    script.At(kSceneUpdate + 210, ClickOnTaskBoard()).At(kSceneUpdate + 250, ClickOn("key")).Close(kEnd + 20);
     DemoRun recorded = harness.Record(script, 3000);
     DemoRun replayed = harness.Replay(3000);
 
@@ -633,6 +652,98 @@ TEST(GreenhouseDemoTest, UntanglingTheTrellisReplaysTheSame)
     EXPECT_TRUE(recorded.mShutDown);
 
     EXPECT_EQ(replayed.mDesyncUpdate, -1) << replayed.mDesyncText;
+    for (DemoRun* run : {&recorded, &replayed})
+        run->ForgetWrites("options.bin");
+    EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "");
+}
+
+// What the scene shows around itself, logged as it changes: the task board,
+// the say bubble, the input lock and the page's end.
+struct PanelWatch {
+    const GameApp* mApp = nullptr; // the run watched
+    bool mBoardDown = false;
+    std::string mSayId;
+    bool mLocked = false;
+    bool mPageEnded = false;
+
+    void Update(GameApp& app)
+    {
+        if (mApp != &app) {
+            *this = PanelWatch();
+            mApp = &app;
+        }
+        const MainPanel* panel = app.mMainPanel;
+        const QuestBase* quest = app.mQuests[0];
+        const Page* page = app.mPage;
+        if (!panel || !quest || !page)
+            return;
+        const bool boardDown = panel->mTaskDown && panel->mBoardSpeed == 0.0;
+        if (boardDown != mBoardDown)
+            DemoHarness::Log(boardDown ? "task board down" : "task board up");
+        if (panel->mSayId != mSayId)
+            DemoHarness::Log(panel->mSayId.empty() ? "say over" : "say " + panel->mSayId);
+        const bool locked = quest->mLockCountdown > 0.0;
+        if (locked != mLocked)
+            DemoHarness::Log(locked ? "locked" : "lock over");
+        if (page->mEnded && !mPageEnded)
+            DemoHarness::Log("page " + std::to_string(page->mCurPage) + " ended");
+        mBoardDown = boardDown;
+        mSayId = panel->mSayId;
+        mLocked = locked;
+        mPageEnded = page->mEnded;
+    }
+};
+
+TEST(GreenhouseDemoTest, TheSceneDrivesThePanelTheLockedChestTalksUnderALockAndThePageEndsDone)
+{
+    constexpr int32_t kChest = kSceneUpdate + 270; // the welcome is over
+    constexpr int32_t kOpen = kChest + 260;
+    constexpr int32_t kEnd = kOpen + 520;
+    SessionHooks hooks = EndAt(kEnd);
+    auto watch = std::make_shared<PanelWatch>();
+    hooks.mEachUpdate = [watch](GameApp& app) { watch->Update(app); };
+    GreenhouseSession session;
+    DemoHarness harness([hooks]() -> LumoAppBase* { return new GreenhouseApp(hooks); });
+    DemoScript script;
+    script.Move(kSceneUpdate + 20, 400, 100)
+        .At(kSceneUpdate + 40, ClickOn("find01"))
+        .At(kSceneUpdate + 210, ClickOnTaskBoard())
+        // The locked chest talks; meanwhile a click on a hidden thing finds nothing.
+        .At(kChest, ClickOn("chest"))
+        .At(kChest + 5, ClickOn("find02"))
+        .At(kChest + 60, Talk())
+        .At(kChest + 120, Talk())
+        .At(kChest + 140, ClickOn("find02"))
+        .At(kChest + 160, ClickOn("key"))
+        .At(kChest + 180, ClickOn("find03"))
+        .At(kOpen - 20, ClickOn("key"))
+        .At(kOpen, ClickOn("chest"));
+    for (int32_t at = kOpen + 100; at <= kOpen + 400; at += 60)
+        script.At(at, Talk());
+    script.Close(kEnd + 20);
+    DemoRun recorded = harness.Record(script, 3000);
+    DemoRun replayed = harness.Replay(3000);
+
+    const std::vector<std::string> seen =
+        Messages(recorded, {"task board", "say ", "lock", "page ", "message find02_is_clicked",
+                            "message chest_is_clicked", "message dialog_string_done", "message unlocked",
+                            "message dialog_talk1_done"});
+    const std::vector<std::string> expected = {
+        "say $welcome", "task board down", "task board up", "say over",
+        // The chest's words, under the lock: the click on find02 reaches nothing.
+        "message chest_is_clicked", "locked", "message dialog_string_done", "message unlocked", "lock over",
+        "message find02_is_clicked", "message dialog_talk1_done", "page 0 ended"};
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(recorded.mBoxes.empty());
+
+    // The save that happy_end wrote has the page done: the second of its five
+    // flags, after the four bytes of the header.
+    const std::string save = Written(recorded, "save.dat");
+    ASSERT_GT(save.size(), 6u);
+    EXPECT_EQ(save[4 + 1], 1);
+
+    EXPECT_EQ(replayed.mDesyncUpdate, -1) << replayed.mDesyncText;
+    EXPECT_EQ(Written(replayed, "save.dat"), save);
     for (DemoRun* run : {&recorded, &replayed})
         run->ForgetWrites("options.bin");
     EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "");
