@@ -116,11 +116,6 @@ QuestObject* ObjectNamed(Quest& quest, const std::string& word)
     return &quest.mObjects[slot];
 }
 
-void ResetPressTracking(Quest& quest)
-{
-    quest.mPressedObject = -1;
-}
-
 bool InInventoryList(const Quest& quest, const QuestObject* object)
 {
     QuestObject* const* list = quest.mInventoryList;

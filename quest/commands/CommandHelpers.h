@@ -41,9 +41,6 @@ QuestString* StringNamed(Quest& quest, const std::string& word);
 // The object find_obj gives for the word; null after its report when there is none.
 QuestObject* ObjectNamed(Quest& quest, const std::string& word);
 
-// Forgets the pressed object (the input locks start with no press in hand).
-void ResetPressTracking(Quest& quest);
-
 // The quest's inventory list.
 bool InInventoryList(const Quest& quest, const QuestObject* object);
 // Appends the object unless it is there; false when it was there already.

@@ -204,11 +204,16 @@ TEST_F(PanelCommandsTest, LockSetsTheCursorTheCountdownAndForgetsThePress)
     for (const Case& c : cases) {
         mQuest->mCursorLetter = c.letter;
         mQuest->mPressedObject = 4;
+        mQuest->mHeldAtPress = 5;
+        mQuest->mGrabX = mQuest->mGrabY = 7;
         mApp->mCursorId = -1;
         Exec(c.statement);
         EXPECT_EQ(mApp->mCursorId, c.cursor) << c.statement;
         EXPECT_DOUBLE_EQ(mQuest->mLockCountdown, c.countdown) << c.statement;
         EXPECT_EQ(mQuest->mPressedObject, -1) << c.statement;
+        EXPECT_EQ(mQuest->mHeldAtPress, -1) << c.statement;
+        EXPECT_EQ(mQuest->mGrabX, 0) << c.statement;
+        EXPECT_EQ(mQuest->mGrabY, 0) << c.statement;
     }
     EXPECT_EQ(mQuest->mCommandCounts[25], 4);
 
