@@ -256,7 +256,11 @@ bool LockToObject(Quest& q, int count)
 {
     if (!q.CheckParamCount(count, 2, 2))
         return true;
-    const QuestObject* object = q.FindObjRecord(q.mWords[1]);
+    // A name that names nothing is reported and leaves the zone: the
+    // placeholder's empty quad would keep every click out.
+    const QuestObject* object = ObjectNamed(q, q.mWords[1]);
+    if (!object)
+        return true;
     const QuadCorner& topLeft = object->mCorners[0];
     const QuadCorner& bottomRight = object->mCorners[2];
     q.mLockZone = Rect(TruncateToInt(topLeft.x), TruncateToInt(topLeft.y), TruncateToInt(bottomRight.x - topLeft.x),

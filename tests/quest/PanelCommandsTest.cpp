@@ -266,6 +266,11 @@ TEST_F(PanelCommandsTest, ZonesKeepInputInsideThemUntilUnlocked)
     Exec("lock_to_object box");
     EXPECT_EQ(mQuest->mLockZone, Rect(10, 20, 40, 39));
 
+    // A name that names nothing leaves the zone as it was.
+    Exec("lock_to_object lamp");
+    EXPECT_EQ(TakeErrors(), (Texts{"No such object or reference\"lamp\""}));
+    EXPECT_EQ(mQuest->mLockZone, Rect(10, 20, 40, 39));
+
     Exec("unlock_zone");
     EXPECT_EQ(mQuest->mLockZone.mX, kLockZoneOff);
     EXPECT_FALSE(mQuest->IsInputBlockedAt(5, 25));
@@ -295,6 +300,15 @@ TEST_F(PanelCommandsTest, PrintCursorTakesEveryWidgetOutDeletingNone)
     Exec("print_cursor all of them");
     EXPECT_TRUE(mApp->mWidgetsDetached);
     EXPECT_EQ(mQuest->mParent, nullptr);
+    EXPECT_TRUE(TakeErrors().empty());
+}
+
+TEST_F(PanelCommandsTest, WithoutASoundDeviceAVoiceIsSilentlyMissing)
+{
+    ASSERT_EQ(mApp->mSoundManager, nullptr);
+    Str("$hello").mSoundId = 3;
+    Exec("say_sound $hello hi");
+    EXPECT_EQ(Str("$hello").mSoundId, -1);
     EXPECT_TRUE(TakeErrors().empty());
 }
 
