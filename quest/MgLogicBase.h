@@ -6,11 +6,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace Lumo {
 
 class GameApp;
 class Quest;
+struct QuestObject;
 class c_MgLogicBase;
 
 // Makes the logic of the type word, attached to the quest (exact,
@@ -28,8 +30,16 @@ public:
     virtual void Init() {}
     virtual void DoUpdateF(float) {}
 
-    // Binds the logic to the quest (active cleared), then Init.
+    // Makes the logic of the type word (the factory the program registers;
+    // defined with the logic classes). Null for a word it does not know and
+    // for a logic whose Init refused its settings or scene.
+    static c_MgLogicBase* Create(const std::string& type, Quest* quest, bool autoUpdate);
+
+    // Binds the logic to the quest (active cleared), clears the quest's
+    // pressed-this-frame flags so the starting click is no move, then Init.
     void Attach(Quest* quest, bool autoUpdate);
+    // Init refused the settings or the scene: the logic must not be kept.
+    bool IsRefused() const { return mRefused; }
     // One update. A logic retired while it runs is deleted as it returns, so
     // the caller must not touch the logic after this call.
     void UpdateF(float frameTime);
@@ -40,7 +50,33 @@ public:
     // ignored.
     static void Retire(c_MgLogicBase* logic);
 
+    // Script access.
+    int GetCounter(const std::string& name);
+    double GetCounterReal(const std::string& name);
+    // Both views of the counter get the value.
+    void SetCounter(const std::string& name, int value);
+    // The live text of the "$" string variable.
+    std::string& GetString(const std::string& name);
+    // As GetString, with "|" appended to the variable itself unless it is
+    // empty or already ends so.
+    std::string& GetListString(const std::string& name);
+    int ParseInt(const std::string& word);
+    // True when the condition holds; the note of that name is then removed.
+    bool TakeNote(const std::string& word);
+    // Runs "reference <name> <object's name>".
+    void SetReference(const std::string& reference, const QuestObject& object);
+    void ExecuteLines(const std::vector<std::string>& statements);
+    int ObjectIndex(const QuestObject& object) const;
+    // The comma-separated numbers of the "$" variable (a trailing "," adds
+    // nothing); a size other than 4 is reported, the numbers read kept.
+    void GetVector(std::vector<int>& out, const std::string& name);
+
+protected:
+    // For Init: shows the cause as a script error, and the logic is not kept.
+    void Refuse(const std::string& cause);
+
 private:
+    bool mRefused = false;
     int mUpdating = 0;
     bool mRetired = false;
 };
