@@ -1,5 +1,20 @@
 #include "main/MainGameApp.h"
 
+#include "minigames/MGArcanoid.h"
+#include "minigames/MGComp.h"
+#include "minigames/MGCompare.h"
+#include "minigames/MGElectrics.h"
+#include "minigames/MGFlashlight.h"
+#include "minigames/MGGears.h"
+#include "minigames/MGHanoi.h"
+#include "minigames/MGLoupe.h"
+#include "minigames/MGMatch3.h"
+#include "minigames/MGMemento.h"
+#include "minigames/MGPong.h"
+#include "minigames/MGPuzzle.h"
+#include "minigames/MGSquidge.h"
+#include "minigames/P_MGBalance.h"
+#include "minigames/P_MGCashr.h"
 #include "minigames/QICurve.h"
 #include "quest/Quest.h"
 #include "quest/particles/ParticleSystemEffect.h"
@@ -12,6 +27,28 @@ QuestBase* MainGameApp::CreateQuest(int index)
     Quest* quest = new Quest(this, index);
     quest->mMiniGames = &mMiniGameRegistry;
     return quest;
+}
+
+MiniGameWidget* MainGameApp::CreateMiniGame(int kind)
+{
+    switch (kind) {
+    case MG_LOUPE: return new MGLoupe(this);
+    case MG_ELECTRICS: return new MGElectrics(this);
+    case MG_FLASHLIGHT: return new MGFlashlight(this);
+    case MG_COMP: return new MGComp(this);
+    case MG_GEARS: return new MGGears(this);
+    case MG_PUZZLE: return new MGPuzzle(this);
+    case MG_COMPARE: return new MGCompare(this);
+    case MG_MATCH3: return new MGMatch3(this);
+    case MG_SQUIDGE: return new MGSquidge(this);
+    case MG_MEMENTO: return new MGMemento(this);
+    case MG_ARCANOID: return new MGArcanoid(this);
+    case MG_PONG: return new MGPong(this);
+    case MG_HANOI: return new MGHanoi(this);
+    case MG_CASHR: return new P_MGCashr(this);
+    case MG_BALANCE: return new P_MGBalance(this);
+    default: return GameApp::CreateMiniGame(kind);
+    }
 }
 
 ParticleSystemAPI* MainGameApp::CreateParticleAPI()

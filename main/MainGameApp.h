@@ -15,6 +15,8 @@ public:
     MiniGameRegistry mMiniGameRegistry;
 
     QuestBase* CreateQuest(int index) override;
+    // The fifteen mini-game widgets, by kind.
+    MiniGameWidget* CreateMiniGame(int kind) override;
     // The particle drawing adapter over this object, and effects read over it.
     ParticleSystemAPI* CreateParticleAPI() override;
     ParticleEffect* LoadParticleEffect(const std::string& fileName) override;

@@ -3,6 +3,7 @@
 #include "game/GameApp.h"
 #include "game/QuestBase.h"
 #include "game/ResourceIds.h"
+#include "game/WidgetForwarders.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 
@@ -10,12 +11,12 @@ namespace Lumo {
 
 void Cover::AttachedToManager(WidgetManager* manager)
 {
-    WidgetContainer::AttachedToManager(manager);
+    WidgetAttachedForward(this, manager);
 }
 
 void Cover::DetachedFromManager(WidgetManager* manager)
 {
-    WidgetContainer::DetachedFromManager(manager);
+    WidgetDetachedForward(this, manager);
 }
 
 void Cover::UpdateF(float)

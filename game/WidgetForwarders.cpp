@@ -1,0 +1,17 @@
+#include "game/WidgetForwarders.h"
+
+#include "widgets/WidgetContainer.h"
+
+namespace Lumo {
+
+void WidgetAttachedForward(WidgetContainer* widget, WidgetManager* manager)
+{
+    widget->WidgetContainer::AttachedToManager(manager);
+}
+
+void WidgetDetachedForward(WidgetContainer* widget, WidgetManager* manager)
+{
+    widget->WidgetContainer::DetachedFromManager(manager);
+}
+
+} // namespace Lumo

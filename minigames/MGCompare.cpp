@@ -1,0 +1,159 @@
+#include "minigames/MGCompare.h"
+
+#include "game/GameApp.h"
+#include "game/QuestBase.h"
+#include "game/ResourceIds.h"
+#include "game/WidgetForwarders.h"
+#include "game/book/Page.h"
+#include "game/panel/MainPanel.h"
+#include "graphics/Graphics.h"
+#include "graphics/Image.h"
+#include "minigames/MiniGameFrame.h"
+#include "quest/Quest.h"
+
+namespace Lumo {
+
+namespace {
+
+constexpr double kCopyFade = 0.03; // copy alpha per update tick
+
+} // namespace
+
+MGCompare::MGCompare(GameApp* app) : MiniGameWidget(app) {}
+
+MGCompare::~MGCompare() {}
+
+void MGCompare::AttachedToManager(WidgetManager* manager)
+{
+    WidgetAttachedForward(this, manager);
+}
+
+void MGCompare::DetachedFromManager(WidgetManager* manager)
+{
+    WidgetDetachedForward(this, manager);
+}
+
+void MGCompare::Start()
+{
+    mVisible = true;
+    if (Quest* quest = MGCurrentQuest(mApp))
+        quest->AddNote("mg_compare_shown");
+    mCopyAlpha = 0.0;
+}
+
+void MGCompare::Stop()
+{
+    MGStopShape(this, "mg_compare_shown", false, true);
+}
+
+bool MGCompare::PointerOverHud() const
+{
+    return mApp->mMainPanel && mApp->mMainPanel->IsOverHud(mPointerX, mPointerY);
+}
+
+bool MGCompare::MirrorOverHud() const
+{
+    return mApp->mMainPanel && mApp->mMainPanel->IsOverHud(mMirrorX, mMirrorY);
+}
+
+void MGCompare::UpdateF(float step)
+{
+    if (!MGQuestVisible(mApp))
+        mVisible = false;
+    if (!mVisible)
+        return;
+
+    const Point pointer = mApp->GetMousePos();
+    mPointerX = pointer.x;
+    mPointerY = pointer.y;
+
+    const Quest* quest = MGCurrentQuest(mApp);
+    const bool overPanel = mApp->mMainPanel && mApp->mMainPanel->mMouseOverHud;
+    const bool dialog = mApp->mPage && mApp->mPage->mDialogShown;
+    if (overPanel || dialog || !quest || quest->mCursorLetter != 'l')
+        mApp->SetCursor(CURSOR_HAND);
+    else
+        mApp->SetCursor(mApp->mCustomCursors ? CURSOR_TEXT : CURSOR_POINTER);
+
+    // Away from the window the copy rests on the pointer, as a mute from the
+    // options file must not change the game.
+    if (mApp->IsInactiveOrMinimized() || mApp->mQuitAsked || !mIsOver) {
+        mMirrorX = mPointerX;
+        mMirrorY = mPointerY;
+        return;
+    }
+    const int targetX = mPointerX < 400 ? mPointerX + mWidth / 2 : mPointerX - mWidth / 2;
+    if (PointerOverHud()) {
+        mCopyAlpha -= kCopyFade * step;
+        if (mCopyAlpha < 0.0)
+            mCopyAlpha = 0.0;
+    } else {
+        mCopyAlpha += kCopyFade * step;
+        if (mCopyAlpha > 1.0)
+            mCopyAlpha = 1.0;
+    }
+    mMirrorX = (int)(mPointerX + (targetX - mPointerX) * mCopyAlpha);
+    mMirrorY = mPointerY;
+}
+
+void MGCompare::Draw(Graphics* g)
+{
+    if ((mApp->mPage && mApp->mPage->mDialogShown) || !mApp->mCustomCursors || !IMAGE_CUR_COPY)
+        return;
+    g->SetTintImages(true);
+    g->SetColor(Color(255, 255, 255, (int)(mCopyAlpha * 255)));
+    g->DrawImage(IMAGE_CUR_COPY, mMirrorX - IMAGE_CUR_COPY->GetWidth() / 2,
+                 mMirrorY - IMAGE_CUR_COPY->GetHeight() / 2);
+    g->SetTintImages(false);
+}
+
+void MGCompare::MouseDown(int x, int y, int button, int clickCount)
+{
+    if (PointerOverHud()) {
+        if (mApp->mMainPanel)
+            mApp->mMainPanel->MouseDown(x, y, button, clickCount);
+    } else if (mApp->mQuest) {
+        mApp->mQuest->MouseDown(x, y, button, clickCount);
+    }
+    if (!MirrorOverHud() && mApp->mQuest)
+        mApp->mQuest->MouseDown(mMirrorX, mMirrorY, button, clickCount);
+}
+
+void MGCompare::MouseUp(int x, int y, int button, int clickCount)
+{
+    if (PointerOverHud()) {
+        if (mApp->mMainPanel)
+            mApp->mMainPanel->MouseUp(x, y, button, clickCount);
+    } else if (mApp->mQuest) {
+        mApp->mQuest->MouseUp(x, y, button, clickCount);
+    }
+    if (!MirrorOverHud() && mApp->mQuest)
+        mApp->mQuest->MouseUp(mMirrorX, mMirrorY, button, clickCount);
+}
+
+// The real pointer's move is sent at the pointer of the last update.
+void MGCompare::MouseMove(int, int)
+{
+    if (PointerOverHud()) {
+        if (mApp->mMainPanel)
+            mApp->mMainPanel->MouseMove(mPointerX, mPointerY);
+    } else if (mApp->mQuest) {
+        mApp->mQuest->MouseMove(mPointerX, mPointerY);
+    }
+    if (!MirrorOverHud() && mApp->mQuest)
+        mApp->mQuest->MouseMove(mMirrorX, mMirrorY);
+}
+
+void MGCompare::MouseDrag(int, int)
+{
+    if (PointerOverHud()) {
+        if (mApp->mMainPanel)
+            mApp->mMainPanel->MouseDrag(mPointerX, mPointerY);
+    } else if (mApp->mQuest) {
+        mApp->mQuest->MouseDrag(mPointerX, mPointerY);
+    }
+    if (!MirrorOverHud() && mApp->mQuest)
+        mApp->mQuest->MouseDrag(mMirrorX, mMirrorY);
+}
+
+} // namespace Lumo

@@ -1,0 +1,20 @@
+// The gears puzzle. Drawn by the widget tree.
+// While it runs the quest holds the note "mg_gears_shown".
+#pragma once
+
+#include "game/MiniGameWidget.h"
+
+namespace Lumo {
+
+class MGGears : public MiniGameWidget {
+public:
+    explicit MGGears(GameApp* app);
+    ~MGGears() override;
+
+    void AttachedToManager(WidgetManager* manager) override;
+    void DetachedFromManager(WidgetManager* manager) override;
+
+    void Stop() override;
+};
+
+} // namespace Lumo

@@ -1,0 +1,23 @@
+// The towers with a crane. Drawn by the quest under the draw-now byte.
+// While it runs the quest holds the note "mg_hanoi_shown".
+#pragma once
+
+#include "game/MiniGameWidget.h"
+
+namespace Lumo {
+
+class MGHanoi : public MiniGameWidget {
+public:
+    explicit MGHanoi(GameApp* app);
+    ~MGHanoi() override;
+
+    void AttachedToManager(WidgetManager* manager) override;
+    void DetachedFromManager(WidgetManager* manager) override;
+    void UpdateF(float step) override;
+    void Draw(Graphics* g) override;
+    void MouseDrag(int x, int y) override;
+
+    void Stop() override;
+};
+
+} // namespace Lumo

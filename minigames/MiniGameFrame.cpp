@@ -1,0 +1,99 @@
+#include "minigames/MiniGameFrame.h"
+
+#include "app/Common.h"
+#include "game/GameApp.h"
+#include "game/panel/MainPanel.h"
+#include "quest/Quest.h"
+#include "quest/QuestRecords.h"
+
+namespace Lumo {
+
+Quest* MGCurrentQuest(GameApp* app)
+{
+    return dynamic_cast<Quest*>(app->mQuest);
+}
+
+bool MGQuestVisible(GameApp* app)
+{
+    return app->mQuest && app->mQuest->mVisible;
+}
+
+void MGForwardMouseMove(GameApp* app, int x, int y)
+{
+    Quest* quest = MGCurrentQuest(app);
+    if (quest && quest->TutorialTipActive())
+        quest->MouseMove(x, y);
+    else if (app->mMainPanel)
+        app->mMainPanel->MouseMove(x, y);
+}
+
+void MGPanelMouseMove(GameApp* app, int x, int y)
+{
+    if (app->mMainPanel)
+        app->mMainPanel->MouseMove(x, y);
+}
+
+void MGPanelMouseDown(GameApp* app, int x, int y, int button, int clickCount)
+{
+    if (app->mMainPanel)
+        app->mMainPanel->MouseDown(x, y, button, clickCount);
+}
+
+void MGQuestMouseDown(GameApp* app, int x, int y, int button, int clickCount)
+{
+    if (app->mQuest)
+        app->mQuest->MouseDown(x, y, button, clickCount);
+}
+
+void MGDragAsMove(Widget* game, int x, int y)
+{
+    game->MouseMove(x, y);
+}
+
+void MGPanelMouseDrag(GameApp* app, int x, int y)
+{
+    if (app->mMainPanel)
+        app->mMainPanel->MouseDrag(x, y);
+}
+
+void MGHideWithQuest(MiniGameWidget* game)
+{
+    if (!MGQuestVisible(game->mApp))
+        game->mVisible = false;
+}
+
+void MGStopShape(MiniGameWidget* game, const char* note, bool forgetAlways, bool handCursor)
+{
+    GameApp* app = game->mApp;
+    game->mVisible = false;
+    if (note && (forgetAlways || MGQuestVisible(app)))
+        if (Quest* quest = MGCurrentQuest(app))
+            quest->RemoveNote(note);
+    if (handCursor)
+        app->SetCursor(CURSOR_HAND);
+}
+
+void MGRefuse(GameApp* app, const std::string& text)
+{
+    if (Quest* quest = MGCurrentQuest(app))
+        quest->ScriptError(text);
+}
+
+bool MGRequiredPicture(GameApp* app, const std::string& name, Image*& picture)
+{
+    picture = nullptr;
+    Quest* quest = MGCurrentQuest(app);
+    if (!quest)
+        return false;
+    const int slot = quest->find_obj(name);
+    if (slot <= 0 || slot >= kPlaceholderSlot)
+        return false;
+    picture = quest->mObjects[slot].mImage;
+    if (!picture) {
+        quest->ScriptError(FormatString("Object %s has no picture", name.c_str()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace Lumo

@@ -1,0 +1,50 @@
+// What the fifteen mini-game widgets share: the handler bodies that several
+// classes use as their own, the common shape of a Stop, and the refusal of a
+// Start whose settings or scene cannot make a game.
+//
+// A running game covers the screen, so the events it does not need itself go
+// on to the heads-up panel or to the current quest, with the coordinates
+// unchanged (every game lies at (0, 0)).
+#pragma once
+
+#include "game/MiniGameWidget.h"
+
+#include <string>
+
+namespace Lumo {
+
+class Image;
+class Quest;
+class Widget;
+
+// The current quest as the engine's quest; null when there is none (or it is
+// another kind, as in the shell's own tests).
+Quest* MGCurrentQuest(GameApp* app);
+// Whether the current quest widget is shown.
+bool MGQuestVisible(GameApp* app);
+
+// Moves go to the quest while its tutorial tip is up, else to the panel.
+void MGForwardMouseMove(GameApp* app, int x, int y);
+void MGPanelMouseMove(GameApp* app, int x, int y);
+void MGPanelMouseDown(GameApp* app, int x, int y, int button, int clickCount);
+void MGQuestMouseDown(GameApp* app, int x, int y, int button, int clickCount);
+// A drag is the game's own move.
+void MGDragAsMove(Widget* game, int x, int y);
+void MGPanelMouseDrag(GameApp* app, int x, int y);
+// The update of the games whose motions run from their drawing: hidden while
+// the quest widget is hidden, nothing else.
+void MGHideWithQuest(MiniGameWidget* game);
+
+// The common Stop: hide; forget the note (none when null) while the quest
+// widget is visible, or in any case when asked; cursor 1 when asked.
+void MGStopShape(MiniGameWidget* game, const char* note, bool forgetAlways, bool handCursor);
+
+// A Start refused: one non-fatal script error naming what was wrong. The
+// caller leaves the widget hidden and adds no note.
+void MGRefuse(GameApp* app, const std::string& text);
+// The picture of a scene object a game requires, looked up with find_obj:
+// false when the lookup reported the name missing (that box is the one
+// error) or, with its own error, when the object has no picture.
+bool MGRequiredPicture(GameApp* app, const std::string& name, Image*& picture);
+
+} // namespace Lumo

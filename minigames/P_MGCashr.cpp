@@ -1,0 +1,9 @@
+#include "minigames/P_MGCashr.h"
+
+namespace Lumo {
+
+P_MGCashr::P_MGCashr(GameApp* app) : P_MGBalance(app) {}
+
+P_MGCashr::~P_MGCashr() {}
+
+} // namespace Lumo
