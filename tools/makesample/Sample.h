@@ -74,6 +74,8 @@ void WriteHudPictures(Output& out);
 void WriteBookPictures(Output& out);
 void WriteScenePictures(Output& out);
 void WriteGreenhousePictures(Output& out);
+// The comparison location's two pictures and their differences.
+void WriteComparePictures(Output& out);
 void WriteParticlePictures(Output& out);
 void WriteSounds(Output& out);
 // The greenhouse's ambient drip and the chime of its finds.

@@ -38,6 +38,7 @@ int main(int argc, char** argv)
             Sample::WriteBookPictures(sample);
             Sample::WriteScenePictures(sample);
             Sample::WriteGreenhousePictures(sample);
+            Sample::WriteComparePictures(sample);
             Sample::WriteParticlePictures(sample);
             Sample::WriteSounds(sample);
             Sample::WriteGreenhouseSounds(sample);
