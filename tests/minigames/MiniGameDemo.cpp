@@ -1,0 +1,132 @@
+#include "MiniGameDemo.h"
+
+#include "game/book/Page.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "main/MainGameApp.h"
+#include "quest/Quest.h"
+#include "widgets/WidgetManager.h"
+
+using namespace Lumo;
+
+namespace MiniGameTest {
+
+namespace {
+
+class LoggingQuest : public Quest {
+public:
+    using Quest::Quest;
+    void AddMessage(const std::string& message) override
+    {
+        DemoHarness::Log("message " + message);
+        Quest::AddMessage(message);
+    }
+};
+
+// Opens the location and starts the game, then notes what the scene holds.
+class Director : public Widget {
+public:
+    GameApp* mApp;
+    MiniGameSession mSession;
+    bool mOpened = false;
+    bool mStarted = false;
+    bool mEnded = false;
+
+    Director(GameApp* app, const MiniGameSession& session) : mApp(app), mSession(session)
+    {
+        mVisible = false;
+        mHittable = false;
+    }
+
+    void Update() override
+    {
+        QuestBase* quest = mApp->mQuests[0];
+        if (!mOpened && mApp->mUpdateCount >= mSession.mOpenUpdate) {
+            mOpened = true;
+            Open(quest);
+        }
+        if (mOpened && !mStarted && quest->IsReady()) {
+            mStarted = true;
+            mSession.mStart(mApp);
+            DemoHarness::Log("started");
+        }
+        if (mStarted && !mEnded && mApp->mUpdateCount >= mSession.mEndUpdate) {
+            mEnded = true;
+            LogEnd(quest);
+        }
+    }
+
+    // As the book does once it has zoomed onto the page, which then hides.
+    void Open(QuestBase* quest)
+    {
+        quest->Reset();
+        quest->SetVisible(false);
+        quest->LoadQuest(nullptr, mSession.mFolder);
+        quest->SetVisible(true);
+        quest->Resize(0, 0, mApp->mWidth, mApp->mHeight);
+        Page* page = mApp->mPage;
+        page->mFadeCL = 0.0f;
+        page->mFadeCLDir = 0;
+        page->mFadeBlurDir = 0;
+        page->mSelectedItem = 10;
+        page->mItemProgress[10] = 1.0f;
+        page->mItemDir[10] = 0;
+        page->SetVisible(false);
+        DemoHarness::Log("opened " + mSession.mFolder);
+    }
+
+    void LogEnd(QuestBase* quest)
+    {
+        std::string notes = "notes";
+        for (int i = 0; i < quest->mNoteCount; i++)
+            notes += " " + quest->mNotes[i];
+        DemoHarness::Log(notes);
+        MemoryImage screen;
+        screen.Create(mApp->mWidth, mApp->mHeight);
+        Graphics g(&screen);
+        quest->Draw(&g);
+        for (MiniGameWidget* game : mApp->mMiniGames)
+            if (game->mVisible)
+                game->Draw(&g);
+        uint64_t hash = 1469598103934665603ull;
+        for (int i = 0; i < screen.mWidth * screen.mHeight; i++)
+            hash = (hash ^ screen.GetBits()[i]) * 1099511628211ull;
+        DemoHarness::Log("screen " + std::to_string(hash));
+    }
+};
+
+class SessionApp : public MainGameApp {
+public:
+    MiniGameSession mSession;
+    Director* mDirector = nullptr;
+
+    explicit SessionApp(const MiniGameSession& session) : mSession(session) {}
+    ~SessionApp() override
+    {
+        if (mDirector) {
+            mWidgetManager->RemoveWidget(mDirector);
+            delete mDirector;
+        }
+    }
+    QuestBase* CreateQuest(int index) override { return new LoggingQuest(this, index); }
+    bool HandleChangeDir(const char*) override { return true; }
+    void LoadingFinished() override
+    {
+        MainGameApp::LoadingFinished();
+        // A player who has played before, on a machine that plays no music.
+        mNoPlayerYet = false;
+        mNoSoundShown = true;
+        mDirector = new Director(this, mSession);
+        mWidgetManager->AddWidget(mDirector);
+        mWidgetManager->SendToBack(mDirector);
+    }
+};
+
+} // namespace
+
+DemoHarness::AppFactory MiniGameDemoFactory(const MiniGameSession& session)
+{
+    return [session]() -> LumoAppBase* { return new SessionApp(session); };
+}
+
+} // namespace MiniGameTest

@@ -1,0 +1,31 @@
+// Recorded sessions of a mini-game for the demo harness: the program's game
+// object (real quest, real widgets) that, once the splash and the logos are
+// over, opens a location of the sample on the first quest as the book does,
+// waits for the scene to be ready and starts a game there. Every message the
+// quest is given goes to the run's log, as do the start ("started") and, at
+// the end, the quest's notes ("notes ...") and a hash of the scene with the
+// shown games drawn over it ("screen ...").
+#pragma once
+
+#include "support/DemoHarness.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace Lumo {
+class GameApp;
+}
+
+namespace MiniGameTest {
+
+struct MiniGameSession {
+    std::string mFolder;                        // "quests\\mg_compare\\"
+    std::function<void(Lumo::GameApp*)> mStart; // starts the game
+    int32_t mOpenUpdate = 150;                  // the splash and the logos are over
+    int32_t mEndUpdate = 600;                   // notes and screen are logged
+};
+
+Lumo::DemoHarness::AppFactory MiniGameDemoFactory(const MiniGameSession& session);
+
+} // namespace MiniGameTest
