@@ -1,0 +1,105 @@
+// A running mini-game on its sample scene: per iteration one update tick of
+// the game and its drawing into the 800x600 screen, as the widget tree (or,
+// for the games drawn by the quest or the panel, their drawer) draws it. The
+// game's location is loaded on the first quest and the game started, the
+// pointer moving between the halves of the screen. Each game adds its case.
+// Target: under 1 ms; one core.
+#include "GameBenchSupport.h"
+#include "game/Loading.h"
+#include "game/QuestBase.h"
+#include "game/book/Page.h"
+#include "game/scenes/UCD.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "main/MainGameApp.h"
+#include "minigames/MGCompare.h"
+#include "widgets/WidgetManager.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class BenchMiniGames : public Lumo::MainGameApp {
+public:
+    BenchMiniGames()
+    {
+        mCommandLineRead = true;
+        mNoSound = true;
+        mWindowed = true;
+    }
+    bool HandleChangeDir(const char*) override { return true; }
+};
+
+// The game object on the location with the logos over and the book hidden;
+// null (with the reason) when it cannot be made.
+BenchMiniGames* OpenLocation(const char* folder, const char*& error)
+{
+    BenchMiniGames* game = new BenchMiniGames();
+    game->Init();
+    game->LoadingFinished();
+    if (!game->mPage || !game->mQuests[0]) {
+        error = "the game did not start on the sample";
+        delete game;
+        return nullptr;
+    }
+    if (game->mLoading)
+        game->mLoading->SetVisible(false);
+    game->mNoPlayerYet = false;
+    if (game->mUCD && !game->mUCD->mState.empty()) {
+        game->mUCD->mState = "Done";
+        game->mUCD->UpdateF(1.0f);
+    }
+    Lumo::QuestBase* quest = game->mQuests[0];
+    quest->Reset();
+    if (!quest->LoadQuest(nullptr, folder)) {
+        error = "the location did not load";
+        delete game;
+        return nullptr;
+    }
+    quest->SetVisible(true);
+    game->mQuest = quest;
+    game->mPage->SetVisible(false);
+    game->mPage->mFadeBlur = 0.0f;
+    return game;
+}
+
+void Compare(benchmark::State& state)
+{
+    bench::SampleFolder folder("lumo-minigame");
+    if (!folder.Ready()) {
+        state.SkipWithError(bench::SampleFolder::NotReady());
+        return;
+    }
+    const char* error = nullptr;
+    BenchMiniGames* game = OpenLocation("quests\\mg_compare\\", error);
+    if (!game) {
+        state.SkipWithError(error);
+        return;
+    }
+    Lumo::MGCompare* compare = static_cast<Lumo::MGCompare*>(game->mMGCompare);
+    compare->Start();
+    compare->mIsOver = true;
+    game->mCustomCursors = true;
+    {
+        // The screen goes before the game object it registered with.
+        Lumo::MemoryImage screen;
+        screen.Create(game->mWidth, game->mHeight);
+        Lumo::Graphics g(&screen);
+        Lumo::WidgetManager* manager = game->mWidgetManager;
+        int frame = 0;
+        for (auto _ : state) {
+            // The pointer sweeps the left picture, then the right one.
+            manager->mLastMouseX = 20 + (frame * 7) % 760;
+            manager->mLastMouseY = 100 + (frame * 3) % 380;
+            compare->UpdateF(1.0f);
+            compare->Draw(&g);
+            frame++;
+            benchmark::DoNotOptimize(screen.GetBits());
+        }
+    }
+    delete game;
+}
+BENCHMARK(Compare)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+BENCHMARK_MAIN();
