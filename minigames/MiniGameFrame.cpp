@@ -5,6 +5,7 @@
 #include "game/panel/MainPanel.h"
 #include "quest/Quest.h"
 #include "quest/QuestRecords.h"
+#include "widgets/WidgetManager.h"
 
 namespace Lumo {
 
@@ -60,6 +61,13 @@ void MGHideWithQuest(MiniGameWidget* game)
 {
     if (!MGQuestVisible(game->mApp))
         game->mVisible = false;
+}
+
+bool MGMouseButtonDown(GameApp* app, int button)
+{
+    if (button < 0 || button > 2 || !app->mWidgetManager)
+        return false;
+    return (app->mWidgetManager->mDownButtons & (1 << button)) != 0;
 }
 
 void MGStopShape(MiniGameWidget* game, const char* note, bool forgetAlways, bool handCursor)

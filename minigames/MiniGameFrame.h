@@ -35,6 +35,10 @@ void MGPanelMouseDrag(GameApp* app, int x, int y);
 // the quest widget is hidden, nothing else.
 void MGHideWithQuest(MiniGameWidget* game);
 
+// Whether the mouse button (0 left, 1 right, 2 middle) is held, as far as
+// the input the widget manager dispatched tells (so a recorded game replays).
+bool MGMouseButtonDown(GameApp* app, int button);
+
 // The common Stop: hide; forget the note (none when null) while the quest
 // widget is visible, or in any case when asked; cursor 1 when asked.
 void MGStopShape(MiniGameWidget* game, const char* note, bool forgetAlways, bool handCursor);

@@ -339,6 +339,27 @@ TEST_F(MiniGameFrameTest, LeavingForTheBookStopsTheShownGamesInOrder)
     EXPECT_FALSE(quest->mVisible);
 }
 
+// The buttons a game polls are those the widget manager dispatched.
+TEST_F(MiniGameFrameTest, PolledButtonsAreTheDispatchedOnes)
+{
+    StartGame();
+    OpenLocation(kCompare);
+    mApp->mMGCompare->mVisible = true;
+    const struct {
+        int clickCode;
+        int button;
+    } rows[] = {{1, 0}, {-1, 1}, {3, 2}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.button);
+        Press(100, 100, row.clickCode);
+        for (int b = -1; b <= 3; b++)
+            EXPECT_EQ(MGMouseButtonDown(mApp, b), b == row.button) << b;
+        Release(100, 100, row.clickCode);
+        for (int b = 0; b <= 2; b++)
+            EXPECT_FALSE(MGMouseButtonDown(mApp, b)) << b;
+    }
+}
+
 TEST_F(MiniGameFrameTest, RequiredPicturesAndRefusals)
 {
     StartGame();
