@@ -39,6 +39,10 @@ public:
 
     explicit MiniGameWidget(GameApp* app) : mApp(app) {}
 
+    // Every game joins and leaves the manager as a plain container does.
+    void AttachedToManager(WidgetManager* manager) override;
+    void DetachedFromManager(WidgetManager* manager) override;
+
     // Ends the game: hides the widget (the games also forget their shown note
     // and restore the cursor). As it stands, this is the whole of a game that
     // is not installed.

@@ -1,24 +1,11 @@
 #include "minigames/MGArcanoid.h"
 
 #include "game/GameApp.h"
-#include "game/WidgetForwarders.h"
 #include "minigames/MiniGameFrame.h"
 
 namespace Lumo {
 
 MGArcanoid::MGArcanoid(GameApp* app) : MiniGameWidget(app) {}
-
-MGArcanoid::~MGArcanoid() {}
-
-void MGArcanoid::AttachedToManager(WidgetManager* manager)
-{
-    WidgetAttachedForward(this, manager);
-}
-
-void MGArcanoid::DetachedFromManager(WidgetManager* manager)
-{
-    WidgetDetachedForward(this, manager);
-}
 
 void MGArcanoid::Draw(Graphics*)
 {

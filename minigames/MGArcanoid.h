@@ -9,10 +9,7 @@ namespace Lumo {
 class MGArcanoid : public MiniGameWidget {
 public:
     explicit MGArcanoid(GameApp* app);
-    ~MGArcanoid() override;
 
-    void AttachedToManager(WidgetManager* manager) override;
-    void DetachedFromManager(WidgetManager* manager) override;
     void Draw(Graphics* g) override;
     void MouseDrag(int x, int y) override;
 

@@ -1,24 +1,11 @@
 #include "minigames/MGComp.h"
 
 #include "game/GameApp.h"
-#include "game/WidgetForwarders.h"
 #include "minigames/MiniGameFrame.h"
 
 namespace Lumo {
 
 MGComp::MGComp(GameApp* app) : MiniGameWidget(app) {}
-
-MGComp::~MGComp() {}
-
-void MGComp::AttachedToManager(WidgetManager* manager)
-{
-    WidgetAttachedForward(this, manager);
-}
-
-void MGComp::DetachedFromManager(WidgetManager* manager)
-{
-    WidgetDetachedForward(this, manager);
-}
 
 void MGComp::Draw(Graphics*)
 {

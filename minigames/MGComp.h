@@ -8,10 +8,7 @@ namespace Lumo {
 class MGComp : public MiniGameWidget {
 public:
     explicit MGComp(GameApp* app);
-    ~MGComp() override;
 
-    void AttachedToManager(WidgetManager* manager) override;
-    void DetachedFromManager(WidgetManager* manager) override;
     void Draw(Graphics* g) override;
     void MouseMove(int x, int y) override;
     void MouseDown(int x, int y, int button, int clickCount) override;

@@ -3,7 +3,6 @@
 #include "game/GameApp.h"
 #include "game/QuestBase.h"
 #include "game/ResourceIds.h"
-#include "game/WidgetForwarders.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"
@@ -20,18 +19,6 @@ constexpr double kCopyFade = 0.03; // copy alpha per update tick
 } // namespace
 
 MGCompare::MGCompare(GameApp* app) : MiniGameWidget(app) {}
-
-MGCompare::~MGCompare() {}
-
-void MGCompare::AttachedToManager(WidgetManager* manager)
-{
-    WidgetAttachedForward(this, manager);
-}
-
-void MGCompare::DetachedFromManager(WidgetManager* manager)
-{
-    WidgetDetachedForward(this, manager);
-}
 
 void MGCompare::Start()
 {
@@ -109,51 +96,44 @@ void MGCompare::Draw(Graphics* g)
 
 void MGCompare::MouseDown(int x, int y, int button, int clickCount)
 {
-    if (PointerOverHud()) {
-        if (mApp->mMainPanel)
-            mApp->mMainPanel->MouseDown(x, y, button, clickCount);
-    } else if (mApp->mQuest) {
-        mApp->mQuest->MouseDown(x, y, button, clickCount);
-    }
-    if (!MirrorOverHud() && mApp->mQuest)
-        mApp->mQuest->MouseDown(mMirrorX, mMirrorY, button, clickCount);
+    Pass(PRESS, x, y, button, clickCount);
 }
 
 void MGCompare::MouseUp(int x, int y, int button, int clickCount)
 {
-    if (PointerOverHud()) {
-        if (mApp->mMainPanel)
-            mApp->mMainPanel->MouseUp(x, y, button, clickCount);
-    } else if (mApp->mQuest) {
-        mApp->mQuest->MouseUp(x, y, button, clickCount);
-    }
-    if (!MirrorOverHud() && mApp->mQuest)
-        mApp->mQuest->MouseUp(mMirrorX, mMirrorY, button, clickCount);
+    Pass(RELEASE, x, y, button, clickCount);
 }
 
 // The real pointer's move is sent at the pointer of the last update.
 void MGCompare::MouseMove(int, int)
 {
-    if (PointerOverHud()) {
-        if (mApp->mMainPanel)
-            mApp->mMainPanel->MouseMove(mPointerX, mPointerY);
-    } else if (mApp->mQuest) {
-        mApp->mQuest->MouseMove(mPointerX, mPointerY);
-    }
-    if (!MirrorOverHud() && mApp->mQuest)
-        mApp->mQuest->MouseMove(mMirrorX, mMirrorY);
+    Pass(MOVE, mPointerX, mPointerY, 0, 0);
 }
 
 void MGCompare::MouseDrag(int, int)
 {
-    if (PointerOverHud()) {
-        if (mApp->mMainPanel)
-            mApp->mMainPanel->MouseDrag(mPointerX, mPointerY);
-    } else if (mApp->mQuest) {
-        mApp->mQuest->MouseDrag(mPointerX, mPointerY);
+    Pass(DRAG, mPointerX, mPointerY, 0, 0);
+}
+
+void MGCompare::Pass(Event event, int x, int y, int button, int clickCount)
+{
+    Widget* panel = mApp->mMainPanel;
+    Widget* quest = mApp->mQuest;
+    Send(PointerOverHud() ? panel : quest, event, x, y, button, clickCount);
+    if (!MirrorOverHud())
+        Send(quest, event, mMirrorX, mMirrorY, button, clickCount);
+}
+
+void MGCompare::Send(Widget* target, Event event, int x, int y, int button, int clickCount)
+{
+    if (!target)
+        return;
+    switch (event) {
+    case PRESS: target->MouseDown(x, y, button, clickCount); break;
+    case RELEASE: target->MouseUp(x, y, button, clickCount); break;
+    case MOVE: target->MouseMove(x, y); break;
+    case DRAG: target->MouseDrag(x, y); break;
     }
-    if (!MirrorOverHud() && mApp->mQuest)
-        mApp->mQuest->MouseDrag(mMirrorX, mMirrorY);
 }
 
 } // namespace Lumo

@@ -21,10 +21,7 @@ public:
     int mMargin = 40;        // kept for the scripts; the game does not use it
 
     explicit MGCompare(GameApp* app);
-    ~MGCompare() override;
 
-    void AttachedToManager(WidgetManager* manager) override;
-    void DetachedFromManager(WidgetManager* manager) override;
     void UpdateF(float step) override;
     void Draw(Graphics* g) override;
     void MouseMove(int x, int y) override;
@@ -38,8 +35,14 @@ public:
     void Stop() override;
 
 private:
+    enum Event { PRESS, RELEASE, MOVE, DRAG };
+
     bool PointerOverHud() const;
     bool MirrorOverHud() const;
+    // The event goes to the panel when the pointer is on it, else to the
+    // quest; then to the quest at the mirror unless that is on the panel.
+    void Pass(Event event, int x, int y, int button, int clickCount);
+    static void Send(Widget* target, Event event, int x, int y, int button, int clickCount);
 };
 
 } // namespace Lumo

@@ -1,24 +1,11 @@
 #include "minigames/MGElectrics.h"
 
 #include "game/GameApp.h"
-#include "game/WidgetForwarders.h"
 #include "minigames/MiniGameFrame.h"
 
 namespace Lumo {
 
 MGElectrics::MGElectrics(GameApp* app) : MiniGameWidget(app) {}
-
-MGElectrics::~MGElectrics() {}
-
-void MGElectrics::AttachedToManager(WidgetManager* manager)
-{
-    WidgetAttachedForward(this, manager);
-}
-
-void MGElectrics::DetachedFromManager(WidgetManager* manager)
-{
-    WidgetDetachedForward(this, manager);
-}
 
 void MGElectrics::Draw(Graphics*)
 {

@@ -8,10 +8,7 @@ namespace Lumo {
 class MGElectrics : public MiniGameWidget {
 public:
     explicit MGElectrics(GameApp* app);
-    ~MGElectrics() override;
 
-    void AttachedToManager(WidgetManager* manager) override;
-    void DetachedFromManager(WidgetManager* manager) override;
     void Draw(Graphics* g) override;
     void MouseMove(int x, int y) override;
     void MouseDown(int x, int y, int button, int clickCount) override;

@@ -2,24 +2,11 @@
 
 #include "game/GameApp.h"
 #include "game/QuestBase.h"
-#include "game/WidgetForwarders.h"
 #include "minigames/MiniGameFrame.h"
 
 namespace Lumo {
 
 MGFlashlight::MGFlashlight(GameApp* app) : MiniGameWidget(app) {}
-
-MGFlashlight::~MGFlashlight() {}
-
-void MGFlashlight::AttachedToManager(WidgetManager* manager)
-{
-    WidgetAttachedForward(this, manager);
-}
-
-void MGFlashlight::DetachedFromManager(WidgetManager* manager)
-{
-    WidgetDetachedForward(this, manager);
-}
 
 void MGFlashlight::MouseDown(int x, int y, int button, int clickCount)
 {

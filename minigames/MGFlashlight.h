@@ -8,10 +8,7 @@ namespace Lumo {
 class MGFlashlight : public MiniGameWidget {
 public:
     explicit MGFlashlight(GameApp* app);
-    ~MGFlashlight() override;
 
-    void AttachedToManager(WidgetManager* manager) override;
-    void DetachedFromManager(WidgetManager* manager) override;
     void MouseDown(int x, int y, int button, int clickCount) override;
     using Widget::MouseDown;
     void MouseDrag(int x, int y) override;

@@ -9,10 +9,7 @@ namespace Lumo {
 class MGGears : public MiniGameWidget {
 public:
     explicit MGGears(GameApp* app);
-    ~MGGears() override;
 
-    void AttachedToManager(WidgetManager* manager) override;
-    void DetachedFromManager(WidgetManager* manager) override;
 
     void Stop() override;
 };

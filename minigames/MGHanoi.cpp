@@ -1,24 +1,11 @@
 #include "minigames/MGHanoi.h"
 
 #include "game/GameApp.h"
-#include "game/WidgetForwarders.h"
 #include "minigames/MiniGameFrame.h"
 
 namespace Lumo {
 
 MGHanoi::MGHanoi(GameApp* app) : MiniGameWidget(app) {}
-
-MGHanoi::~MGHanoi() {}
-
-void MGHanoi::AttachedToManager(WidgetManager* manager)
-{
-    WidgetAttachedForward(this, manager);
-}
-
-void MGHanoi::DetachedFromManager(WidgetManager* manager)
-{
-    WidgetDetachedForward(this, manager);
-}
 
 void MGHanoi::UpdateF(float)
 {

@@ -9,10 +9,7 @@ namespace Lumo {
 class MGHanoi : public MiniGameWidget {
 public:
     explicit MGHanoi(GameApp* app);
-    ~MGHanoi() override;
 
-    void AttachedToManager(WidgetManager* manager) override;
-    void DetachedFromManager(WidgetManager* manager) override;
     void UpdateF(float step) override;
     void Draw(Graphics* g) override;
     void MouseDrag(int x, int y) override;

@@ -1,24 +1,11 @@
 #include "minigames/MGLoupe.h"
 
 #include "game/GameApp.h"
-#include "game/WidgetForwarders.h"
 #include "minigames/MiniGameFrame.h"
 
 namespace Lumo {
 
 MGLoupe::MGLoupe(GameApp* app) : MiniGameWidget(app) {}
-
-MGLoupe::~MGLoupe() {}
-
-void MGLoupe::AttachedToManager(WidgetManager* manager)
-{
-    WidgetAttachedForward(this, manager);
-}
-
-void MGLoupe::DetachedFromManager(WidgetManager* manager)
-{
-    WidgetDetachedForward(this, manager);
-}
 
 void MGLoupe::UpdateF(float)
 {

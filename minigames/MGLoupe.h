@@ -8,10 +8,7 @@ namespace Lumo {
 class MGLoupe : public MiniGameWidget {
 public:
     explicit MGLoupe(GameApp* app);
-    ~MGLoupe() override;
 
-    void AttachedToManager(WidgetManager* manager) override;
-    void DetachedFromManager(WidgetManager* manager) override;
     void UpdateF(float step) override;
     void Draw(Graphics* g) override;
     void DrawLens(Graphics* g) override;

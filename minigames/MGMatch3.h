@@ -9,10 +9,7 @@ namespace Lumo {
 class MGMatch3 : public MiniGameWidget {
 public:
     explicit MGMatch3(GameApp* app);
-    ~MGMatch3() override;
 
-    void AttachedToManager(WidgetManager* manager) override;
-    void DetachedFromManager(WidgetManager* manager) override;
     void Draw(Graphics* g) override;
     void MouseMove(int x, int y) override;
 

@@ -1,24 +1,11 @@
 #include "minigames/MGMemento.h"
 
 #include "game/GameApp.h"
-#include "game/WidgetForwarders.h"
 #include "minigames/MiniGameFrame.h"
 
 namespace Lumo {
 
 MGMemento::MGMemento(GameApp* app) : MiniGameWidget(app) {}
-
-MGMemento::~MGMemento() {}
-
-void MGMemento::AttachedToManager(WidgetManager* manager)
-{
-    WidgetAttachedForward(this, manager);
-}
-
-void MGMemento::DetachedFromManager(WidgetManager* manager)
-{
-    WidgetDetachedForward(this, manager);
-}
 
 void MGMemento::Draw(Graphics*)
 {

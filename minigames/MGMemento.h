@@ -9,10 +9,7 @@ namespace Lumo {
 class MGMemento : public MiniGameWidget {
 public:
     explicit MGMemento(GameApp* app);
-    ~MGMemento() override;
 
-    void AttachedToManager(WidgetManager* manager) override;
-    void DetachedFromManager(WidgetManager* manager) override;
     void Draw(Graphics* g) override;
     void MouseDrag(int x, int y) override;
 

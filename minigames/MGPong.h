@@ -9,10 +9,7 @@ namespace Lumo {
 class MGPong : public MiniGameWidget {
 public:
     explicit MGPong(GameApp* app);
-    ~MGPong() override;
 
-    void AttachedToManager(WidgetManager* manager) override;
-    void DetachedFromManager(WidgetManager* manager) override;
     void Draw(Graphics* g) override;
     void MouseDrag(int x, int y) override;
 

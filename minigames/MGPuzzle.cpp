@@ -1,24 +1,11 @@
 #include "minigames/MGPuzzle.h"
 
 #include "game/GameApp.h"
-#include "game/WidgetForwarders.h"
 #include "minigames/MiniGameFrame.h"
 
 namespace Lumo {
 
 MGPuzzle::MGPuzzle(GameApp* app) : MiniGameWidget(app) {}
-
-MGPuzzle::~MGPuzzle() {}
-
-void MGPuzzle::AttachedToManager(WidgetManager* manager)
-{
-    WidgetAttachedForward(this, manager);
-}
-
-void MGPuzzle::DetachedFromManager(WidgetManager* manager)
-{
-    WidgetDetachedForward(this, manager);
-}
 
 void MGPuzzle::Draw(Graphics*)
 {

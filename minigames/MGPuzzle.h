@@ -9,10 +9,7 @@ namespace Lumo {
 class MGPuzzle : public MiniGameWidget {
 public:
     explicit MGPuzzle(GameApp* app);
-    ~MGPuzzle() override;
 
-    void AttachedToManager(WidgetManager* manager) override;
-    void DetachedFromManager(WidgetManager* manager) override;
     void Draw(Graphics* g) override;
     void MouseDrag(int x, int y) override;
 

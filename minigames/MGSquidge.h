@@ -9,10 +9,7 @@ namespace Lumo {
 class MGSquidge : public MiniGameWidget {
 public:
     explicit MGSquidge(GameApp* app);
-    ~MGSquidge() override;
 
-    void AttachedToManager(WidgetManager* manager) override;
-    void DetachedFromManager(WidgetManager* manager) override;
     void MouseMove(int x, int y) override;
 
     void Stop() override;

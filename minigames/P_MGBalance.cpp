@@ -1,24 +1,11 @@
 #include "minigames/P_MGBalance.h"
 
 #include "game/GameApp.h"
-#include "game/WidgetForwarders.h"
 #include "minigames/MiniGameFrame.h"
 
 namespace Lumo {
 
 P_MGBalance::P_MGBalance(GameApp* app) : MiniGameWidget(app) {}
-
-P_MGBalance::~P_MGBalance() {}
-
-void P_MGBalance::AttachedToManager(WidgetManager* manager)
-{
-    WidgetAttachedForward(this, manager);
-}
-
-void P_MGBalance::DetachedFromManager(WidgetManager* manager)
-{
-    WidgetDetachedForward(this, manager);
-}
 
 void P_MGBalance::MouseMove(int x, int y)
 {

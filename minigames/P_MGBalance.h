@@ -10,10 +10,7 @@ namespace Lumo {
 class P_MGBalance : public MiniGameWidget {
 public:
     explicit P_MGBalance(GameApp* app);
-    ~P_MGBalance() override;
 
-    void AttachedToManager(WidgetManager* manager) override;
-    void DetachedFromManager(WidgetManager* manager) override;
     void MouseMove(int x, int y) override;
     void MouseDown(int x, int y, int button, int clickCount) override;
     using Widget::MouseDown;

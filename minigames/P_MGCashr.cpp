@@ -4,6 +4,4 @@ namespace Lumo {
 
 P_MGCashr::P_MGCashr(GameApp* app) : P_MGBalance(app) {}
 
-P_MGCashr::~P_MGCashr() {}
-
 } // namespace Lumo

@@ -9,7 +9,6 @@ namespace Lumo {
 class P_MGCashr : public P_MGBalance {
 public:
     explicit P_MGCashr(GameApp* app);
-    ~P_MGCashr() override;
 };
 
 } // namespace Lumo

@@ -99,14 +99,7 @@ void MiniGameFixture::StartGame()
 {
     MakeApp()->Init();
     ASSERT_FALSE(mApp->mShutdown) << (mBoxes.empty() ? "" : mBoxes.front());
-    mApp->StartLoadingThread();
-    for (int i = 0; i < 5000 && !mApp->mLoadingThreadDone; i++)
-        usleep(1000);
-    ShowWindow(mApp->mHWnd, SW_SHOW);
-    SetFocus(mApp->mHWnd);
-    mApp->mRunning = true;
-    mApp->mLastInputTime = mApp->mLastTimerTick = timeGetTime();
-    Updates(1);
+    LumoTest::StartGameLoop(mApp);
     ASSERT_NE(mApp->mMGCompare, nullptr);
     // A player who has played before, on a machine that plays no music; the
     // splash and the logo scene over.
@@ -151,12 +144,7 @@ ObservedQuest* MiniGameFixture::Quest()
 
 void MiniGameFixture::Updates(int n)
 {
-    // An update's fractional pass (the widgets' UpdateF) runs in the step after it.
-    int target = mApp->mUpdateCount + n;
-    for (int guard = 0; (mApp->mUpdateCount < target || mApp->mStepPhase == 2) && guard < n * 50 + 1000 &&
-                        !mApp->mShutdown;
-         guard++)
-        mApp->RunAppStep(nullptr);
+    LumoTest::RunUpdates(mApp, n);
 }
 
 void MiniGameFixture::Move(int x, int y)

@@ -93,16 +93,31 @@ bool GameShellTest::InitApp()
     return sQuitCode == -1 && !mApp->mShutdown;
 }
 
+void StartGameLoop(Lumo::GameApp* app)
+{
+    app->StartLoadingThread();
+    for (int i = 0; i < 5000 && !app->mLoadingThreadDone; i++)
+        usleep(1000);
+    ShowWindow(app->mHWnd, SW_SHOW);
+    SetFocus(app->mHWnd);
+    app->mRunning = true;
+    app->mLastInputTime = app->mLastTimerTick = timeGetTime();
+    RunUpdates(app, 1);
+}
+
+void RunUpdates(Lumo::GameApp* app, int n)
+{
+    // An update's fractional pass (the widgets' UpdateF) runs in the step after it.
+    int target = app->mUpdateCount + n;
+    for (int guard = 0; (app->mUpdateCount < target || app->mStepPhase == 2) && guard < n * 50 + 1000 &&
+                        !app->mShutdown;
+         guard++)
+        app->RunAppStep(nullptr);
+}
+
 void GameShellTest::StartLoop()
 {
-    mApp->StartLoadingThread();
-    for (int i = 0; i < 5000 && !mApp->mLoadingThreadDone; i++)
-        usleep(1000);
-    ShowWindow(mApp->mHWnd, SW_SHOW);
-    SetFocus(mApp->mHWnd);
-    mApp->mRunning = true;
-    mApp->mLastInputTime = mApp->mLastTimerTick = timeGetTime();
-    Updates(1);
+    StartGameLoop(mApp);
 }
 
 void GameShellTest::Steps(int n)
@@ -113,12 +128,7 @@ void GameShellTest::Steps(int n)
 
 void GameShellTest::Updates(int n)
 {
-    // An update's fractional pass (the widgets' UpdateF) runs in the step after it.
-    int target = mApp->mUpdateCount + n;
-    for (int guard = 0; (mApp->mUpdateCount < target || mApp->mStepPhase == 2) && guard < n * 50 + 1000 &&
-                        !mApp->mShutdown;
-         guard++)
-        mApp->RunAppStep(nullptr);
+    RunUpdates(mApp, n);
 }
 
 void GameShellTest::StartGame()

@@ -24,6 +24,12 @@ namespace LumoTest {
 std::string SampleFolder();
 std::string SamplePack();
 
+// The loop as Start runs it (without the cursor thread), stepped until the
+// first update has run, which makes the game widgets.
+void StartGameLoop(Lumo::GameApp* app);
+// Steps until n more fixed updates have run, with their fractional passes.
+void RunUpdates(Lumo::GameApp* app, int n);
+
 class TestGameApp : public Lumo::GameApp {
 public:
     std::vector<QuestDouble*> mMadeQuests; // every quest made, in order; owned by the game

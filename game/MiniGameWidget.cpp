@@ -1,0 +1,17 @@
+#include "game/MiniGameWidget.h"
+
+#include "game/WidgetForwarders.h"
+
+namespace Lumo {
+
+void MiniGameWidget::AttachedToManager(WidgetManager* manager)
+{
+    WidgetAttachedForward(this, manager);
+}
+
+void MiniGameWidget::DetachedFromManager(WidgetManager* manager)
+{
+    WidgetDetachedForward(this, manager);
+}
+
+} // namespace Lumo
