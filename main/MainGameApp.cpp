@@ -38,7 +38,11 @@ MiniGameWidget* MainGameApp::CreateMiniGame(int kind)
     case MG_COMP: return new MGComp(this);
     case MG_GEARS: return new MGGears(this);
     case MG_PUZZLE: return new MGPuzzle(this);
-    case MG_COMPARE: return new MGCompare(this);
+    case MG_COMPARE: {
+        MGCompare* compare = new MGCompare(this);
+        mMiniGameRegistry.mCompare = compare;
+        return compare;
+    }
     case MG_MATCH3: return new MGMatch3(this);
     case MG_SQUIDGE: return new MGSquidge(this);
     case MG_MEMENTO: return new MGMemento(this);

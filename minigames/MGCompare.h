@@ -8,10 +8,11 @@
 #pragma once
 
 #include "game/MiniGameWidget.h"
+#include "quest/MiniGameSeam.h"
 
 namespace Lumo {
 
-class MGCompare : public MiniGameWidget {
+class MGCompare : public MiniGameWidget, public MGCompareApi {
 public:
     int mPointerX = 0; // the pointer at the last update
     int mPointerY = 0;
@@ -31,8 +32,9 @@ public:
     using Widget::MouseUp;
     void MouseDrag(int x, int y) override;
 
-    void Start();
+    void Start() override;
     void Stop() override;
+    void SetMargin(int margin) override { mMargin = margin; }
 
 private:
     enum Event { PRESS, RELEASE, MOVE, DRAG };

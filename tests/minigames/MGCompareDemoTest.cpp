@@ -5,7 +5,7 @@
 #include "MiniGameDemo.h"
 
 #include "game/GameApp.h"
-#include "minigames/MGCompare.h"
+#include "game/QuestBase.h"
 #include "support/GameShell.h"
 #include "support/TempDir.h"
 
@@ -32,7 +32,7 @@ TEST(MGCompareDemoTest, FindingTheThreeDifferencesReplaysTheSame)
 
     MiniGameSession session;
     session.mFolder = "quests\\mg_compare\\";
-    session.mStart = [](GameApp* app) { static_cast<MGCompare*>(app->mMGCompare)->Start(); };
+    session.mStart = [](GameApp* app) { app->mQuest->Execute("start_mg_compare"); };
     session.mEndUpdate = 480;
     DemoHarness harness(MiniGameDemoFactory(session));
     DemoScript script;

@@ -27,7 +27,8 @@ protected:
         StartGame();
         OpenLocation("quests\\mg_compare\\");
         mGame = static_cast<MGCompare*>(mApp->mMGCompare);
-        mGame->Start();
+        ASSERT_TRUE(Quest()->Execute("start_mg_compare"));
+        ASSERT_EQ(TakeErrors(), std::vector<std::string>{});
     }
     // The pointer at (x, y), then enough updates for the copy to be fully in.
     void PointAt(int x, int y, int updates = 40)
@@ -53,18 +54,23 @@ protected:
     }
 };
 
+// The script's words reach the game the program registered.
 TEST_F(MGCompareTest, StartShowsAndNotesStopHidesAndForgets)
 {
+    EXPECT_EQ(mApp->mMiniGameRegistry.mCompare, static_cast<MGCompareApi*>(mGame));
     EXPECT_TRUE(mGame->mVisible);
     EXPECT_TRUE(Quest()->CheckCondition("mg_compare_shown"));
     EXPECT_EQ(mGame->mCopyAlpha, 0.0);
     EXPECT_EQ(mGame->mMargin, 40);
+    Quest()->Execute("set_mg_compare_margin 12");
+    EXPECT_EQ(mGame->mMargin, 12); // kept, and used by nothing
     PointAt(100, 200);
-    mGame->Start();
+    Quest()->Execute("start_mg_compare");
     EXPECT_EQ(mGame->mCopyAlpha, 0.0); // a new start fades in again
+    EXPECT_EQ(mGame->mMargin, 12);
 
     mApp->SetCursor(CURSOR_POINTER);
-    mGame->Stop();
+    Quest()->Execute("stop_mg_compare");
     EXPECT_FALSE(mGame->mVisible);
     EXPECT_FALSE(Quest()->CheckCondition("mg_compare_shown"));
     EXPECT_EQ(mApp->GetCursor(), CURSOR_HAND);

@@ -21,7 +21,7 @@ namespace MiniGameTest {
 
 struct MiniGameSession {
     std::string mFolder;                        // "quests\\mg_compare\\"
-    std::function<void(Lumo::GameApp*)> mStart; // starts the game
+    std::function<void(Lumo::GameApp*)> mStart; // starts the game (its start word, say)
     int32_t mOpenUpdate = 150;                  // the splash and the logos are over
     int32_t mEndUpdate = 600;                   // notes and screen are logged
 };

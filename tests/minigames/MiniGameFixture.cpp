@@ -47,6 +47,13 @@ void ObservedQuest::MouseDrag(int x, int y)
     Quest::MouseDrag(x, y);
 }
 
+QuestBase* MiniGameApp::CreateQuest(int index)
+{
+    ObservedQuest* quest = new ObservedQuest(this, index);
+    quest->mMiniGames = &mMiniGameRegistry;
+    return quest;
+}
+
 MiniGameWidget* MiniGameApp::CreateMiniGame(int kind)
 {
     if (mMakeGame)

@@ -45,7 +45,8 @@ public:
     // When set, makes the widget of a kind in place of the program's.
     std::function<Lumo::MiniGameWidget*(int kind)> mMakeGame;
 
-    Lumo::QuestBase* CreateQuest(int index) override { return new ObservedQuest(this, index); }
+    // The real quest, observed, given the program's mini-games.
+    Lumo::QuestBase* CreateQuest(int index) override;
     Lumo::MiniGameWidget* CreateMiniGame(int kind) override;
     bool HandleChangeDir(const char*) override { return true; }
 };
