@@ -32,9 +32,17 @@ QuestBase* MainGameApp::CreateQuest(int index)
 MiniGameWidget* MainGameApp::CreateMiniGame(int kind)
 {
     switch (kind) {
-    case MG_LOUPE: return new MGLoupe(this);
+    case MG_LOUPE: {
+        MGLoupe* loupe = new MGLoupe(this);
+        mMiniGameRegistry.mLoupe = loupe;
+        return loupe;
+    }
     case MG_ELECTRICS: return new MGElectrics(this);
-    case MG_FLASHLIGHT: return new MGFlashlight(this);
+    case MG_FLASHLIGHT: {
+        MGFlashlight* flashlight = new MGFlashlight(this);
+        mMiniGameRegistry.mFlashlight = flashlight;
+        return flashlight;
+    }
     case MG_COMP: return new MGComp(this);
     case MG_GEARS: return new MGGears(this);
     case MG_PUZZLE: return new MGPuzzle(this);

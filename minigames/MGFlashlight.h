@@ -1,19 +1,63 @@
-// The flashlight search in a dark picture. Drawn by the widget tree.
+// The flashlight search in a dark picture: a lamp that follows the pointer
+// shows the lit picture with the hidden objects, cut to the lamp's shape; a
+// click on an object's opaque pixel finds it. Drawn by the widget tree.
 #pragma once
 
 #include "game/MiniGameWidget.h"
+#include "quest/MiniGameSeam.h"
+
+#include <memory>
 
 namespace Lumo {
 
-class MGFlashlight : public MiniGameWidget {
-public:
-    explicit MGFlashlight(GameApp* app);
+class Image;
+class MemoryImage;
 
+class MGFlashlight : public MiniGameWidget, public MGFlashlightApi {
+public:
+    static constexpr int kMaxObjects = 128;
+    static constexpr int kLayerWidth = 800;
+    static constexpr int kLayerHeight = 600;
+
+    Image* mDark = nullptr;
+    Image* mLight = nullptr;
+    Image* mLamp = nullptr;  // its alpha is the light's shape
+    Image* mCover = nullptr; // a strip of cels when wider than high
+    double mCoverFrame = 0.0;
+    double mCoverSpeed = 0.1; // cels per update
+    std::unique_ptr<MemoryImage> mLampImage;
+    std::unique_ptr<MemoryImage> mLayer; // the hidden objects at their places
+    int mLampX = 0;
+    int mLampY = 0;
+    int mObjects[kMaxObjects] = {};
+    bool mFound[kMaxObjects] = {};
+    int mObjectCount = 0;
+    int mRemaining = 0;
+
+    explicit MGFlashlight(GameApp* app);
+    ~MGFlashlight() override;
+
+    void UpdateF(float step) override;
+    void Draw(Graphics* g) override;
+    void MouseMove(int x, int y) override;
     void MouseDown(int x, int y, int button, int clickCount) override;
+    void MouseUp(int x, int y, int button, int clickCount) override;
     using Widget::MouseDown;
+    using Widget::MouseUp;
     void MouseDrag(int x, int y) override;
 
+    void Start() override;
     void Stop() override;
+    void ReloadCover(const std::string& objectName) override;
+    void SetCoverSpeed(double speed) override { mCoverSpeed = speed; }
+
+    // The objects layer's alpha at (x, y); 0 off the layer.
+    int LayerAlpha(int x, int y);
+
+private:
+    // The lamp image again at the lamp's place.
+    void BuildLampImage();
+    void TakeCover(Image* cover);
 };
 
 } // namespace Lumo

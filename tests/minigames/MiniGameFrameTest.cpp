@@ -255,7 +255,7 @@ TEST_F(MiniGameFrameTest, SharedBodiesPassEventsToTheirTargets)
         {MG_CASHR, DOWN, {"quest down 10 20 1"}},
         {MG_ARCANOID, DRAG, {ownMove}},
         {MG_HANOI, DRAG, {ownMove}},
-        {MG_LOUPE, DRAG, {ownMove}},
+        {MG_LOUPE, DRAG, {ownMove, "panel move 10 20"}},
         {MG_PONG, DRAG, {ownMove}},
         {MG_PUZZLE, DRAG, {ownMove}},
         {MG_COMP, DRAG, {"panel drag 10 20"}},
