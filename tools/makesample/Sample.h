@@ -76,6 +76,9 @@ void WriteScenePictures(Output& out);
 void WriteGreenhousePictures(Output& out);
 // The comparison location's two pictures and their differences.
 void WriteComparePictures(Output& out);
+// The flashlight's and the magnifier's search locations.
+void WriteFlashlightPictures(Output& out);
+void WriteLoupePictures(Output& out);
 void WriteParticlePictures(Output& out);
 void WriteSounds(Output& out);
 // The greenhouse's ambient drip and the chime of its finds.

@@ -39,6 +39,8 @@ int main(int argc, char** argv)
             Sample::WriteScenePictures(sample);
             Sample::WriteGreenhousePictures(sample);
             Sample::WriteComparePictures(sample);
+            Sample::WriteFlashlightPictures(sample);
+            Sample::WriteLoupePictures(sample);
             Sample::WriteParticlePictures(sample);
             Sample::WriteSounds(sample);
             Sample::WriteGreenhouseSounds(sample);
