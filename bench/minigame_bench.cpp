@@ -13,6 +13,8 @@
 #include "graphics/MemoryImage.h"
 #include "main/MainGameApp.h"
 #include "minigames/MGCompare.h"
+#include "minigames/MGFlashlight.h"
+#include "minigames/MGLoupe.h"
 #include "widgets/WidgetManager.h"
 
 #include <benchmark/benchmark.h>
@@ -100,6 +102,52 @@ void Compare(benchmark::State& state)
     delete game;
 }
 BENCHMARK(Compare)->Unit(benchmark::kMicrosecond);
+
+// One pointer move of a search game: the game's work image rebuilt (the
+// flashlight's 200 x 200 lamp image, the magnifier's 180 x 180 lens at scale
+// 3 with the sample's three hidden objects under it). Target: under 0.5 ms.
+template <class Game> void SearchMove(benchmark::State& state, const char* location, int kind, int x0, int y0)
+{
+    bench::SampleFolder folder("lumo-minigame");
+    if (!folder.Ready()) {
+        state.SkipWithError(bench::SampleFolder::NotReady());
+        return;
+    }
+    const char* error = nullptr;
+    BenchMiniGames* game = OpenLocation(location, error);
+    if (!game) {
+        state.SkipWithError(error);
+        return;
+    }
+    game->mQuests[0]->UpdateF(1.0f); // the objects stand at their places
+    Game* search = static_cast<Game*>(game->mMiniGames[kind]);
+    search->Start();
+    if (!search->mVisible) {
+        state.SkipWithError("the game did not start");
+        delete game;
+        return;
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        search->MouseMove(x0 + frame % 40, y0 + (frame * 3) % 40);
+        frame++;
+    }
+    delete game;
+}
+
+void FlashlightLamp(benchmark::State& state)
+{
+    SearchMove<Lumo::MGFlashlight>(state, "quests\\mg_flashlight\\", Lumo::MG_FLASHLIGHT, 400, 300);
+}
+BENCHMARK(FlashlightLamp)->Unit(benchmark::kMicrosecond);
+
+// The lens over the stamp, the ant and the ladybird in turn is as costly as
+// anywhere: every unfound object is drawn, the lens clips.
+void LoupeLens(benchmark::State& state)
+{
+    SearchMove<Lumo::MGLoupe>(state, "quests\\mg_loupe\\", Lumo::MG_LOUPE, 230, 170);
+}
+BENCHMARK(LoupeLens)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 BENCHMARK_MAIN();
