@@ -174,6 +174,8 @@ void MGLoupe::BuildLensImage()
     std::fill(bits, bits + (size_t)w * h, 0u);
     {
         Graphics g(mLensImage.get());
+        // Each background pixel becomes a block of the lens, as a glass shows it.
+        g.SetFastStretch(true);
         const Rect source((int)(mLensX - (w / 2) / s), (int)(mLensY - (h / 2) / s), (int)(w / s), (int)(h / s));
         g.DrawImageStretched(mBackground, Rect(0, 0, w, h), source);
         // The hidden objects' pictures are made at the magnified size and
