@@ -16,9 +16,11 @@
 // arguments) and the command words in commands/, one file per family.
 #pragma once
 
+#include <climits>
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "game/QuestBase.h"
 #include "game/QuestBitmap.h"
@@ -36,6 +38,7 @@ class Buffer;
 class Graphics;
 class Image;
 class KeLoEvaluator;
+class PathCurve;
 class c_MgLogicBase;
 struct MiniGameRegistry;
 
@@ -177,6 +180,21 @@ public:
     unsigned mMessageSerials[kQuestMessageCapacity] = {};
     unsigned mNextMessageSerial = 0;
     unsigned mSeenMessageMark = 0;
+    // Developer tools (QuestDevTools.cpp), debug mode only.
+    int mDevMode = 0;                  // 0 off, 1 MOVE, 2 PATH
+    std::vector<int> mDevSelection;    // objects a scene click met, topmost first
+    QuestObject* mDevPicked = nullptr; // moved or path-edited
+    bool mShowFrames = false;
+    bool mShowLocks = false;
+    PathCurve* mPathCurve = nullptr;   // owned; made by the first tools reset
+    int mPathPoint = -1;
+    int mPathSpan = -1;
+    bool mPathPointLabels = true;
+    bool mPathLengthLabel = false;
+    int mPathLabelY = INT_MIN;         // INT_MIN: placed by its first drawing
+    EditListener mEditListener;        // the time popup's field
+    // Pictures the C key took out of the bitmap table; objects may still show them.
+    std::vector<Image*> mForgottenPictures;
 
     Quest(GameApp* app, int questIndex);
     ~Quest() override;
@@ -343,6 +361,13 @@ public:
     bool SelectForMove(int object);
     void PathEditDrag(int x, int y);
     void DevKeyDown(int keyCode);
+    void ResetDevTools();
+    void DrawDevOverlay(Graphics* g);
+    // Blocking popups over the quest; the application keeps stepping meanwhile.
+    int ChooseFromListPopup(int x, int y, const std::string& title, const std::vector<std::string>& names);
+    std::string InputPopup(int x, int y, int width, const std::string& title, const std::string& text);
+    // Frees the pictures the C key forgot.
+    void ReleaseForgottenPictures();
 
     // Motion (QuestMotion.cpp), run by the frame update with mFrameTime as
     // the frame step. The object's animation step, ending with its pick flight.

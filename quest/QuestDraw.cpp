@@ -278,6 +278,7 @@ void Quest::Draw(Graphics* g)
     }
     if (IMAGE_CANDY)
         g->DrawImage(IMAGE_CANDY, 0, 0);
+    DrawDevOverlay(g);
 }
 
 void Quest::DrawObjectWithParticles(QuestObject* o, Graphics* g)

@@ -109,6 +109,7 @@ void Quest::Reset()
     mForbidClicking = 0.0;
     mSearchPointer = nullptr;
     mForContinue = false;
+    ResetDevTools();
 }
 
 bool Quest::LoadQuest(QuestBase* previous, const std::string& folder)
@@ -193,6 +194,9 @@ bool BorrowsFrom(const Quest& q, const QuestObject& record)
     for (int i = 0; i < q.mBitmapCount && i < kQuestBitmapCapacity; i++)
         if (record.mImage && record.mImage == q.mBitmaps[i].mImage)
             return true;
+    for (const Image* picture : q.mForgottenPictures)
+        if (record.mImage && record.mImage == picture)
+            return true;
     if (record.mParticles)
         for (const QuestObject& object : q.mObjects)
             if (object.mParticles == record.mParticles && !object.mParticlesBorrowed)
@@ -241,6 +245,7 @@ void Quest::Unload()
     }
     ReleaseInventoryCopies(*this);
     ReleaseBitmaps();
+    ReleaseForgottenPictures();
     ReleaseObjectParticles();
     // The bitmap table owned every picture; no record keeps a pointer to a freed one.
     for (QuestObject& object : mObjects) {

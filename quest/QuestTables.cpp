@@ -4,6 +4,7 @@
 
 #include "app/Common.h"
 #include "game/GameApp.h"
+#include "game/PathCurve.h"
 #include "graphics/DDImage.h"
 #include "graphics/MemoryImage.h"
 #include "quest/expr/KeLoEvaluator.h"
@@ -154,6 +155,7 @@ Quest::~Quest()
     // whatever the scene left behind.
     ReleaseBitmaps();
     ReleaseObjectParticles();
+    delete mPathCurve;
     delete mEvaluator;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "game/GameApp.h"
+#include "minigames/QICurve.h"
 #include "platform/clock.h"
 #include "platform/win32_user.h"
 #include "quest/Quest.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -57,6 +59,23 @@ public:
     }
     // Stays in the working folder the test chose.
     bool HandleChangeDir(const char*) override { return true; }
+    Lumo::PathCurve* CreatePathCurve() override { return new Lumo::QICurve(); }
+
+    // While set, the application's steps (a dialog waiting for its answer)
+    // run these instead, one each; with none left the application stops.
+    bool mScriptedSteps = false;
+    std::deque<std::function<void()>> mSteps;
+    bool RunAppStep(bool* updated) override
+    {
+        if (!mScriptedSteps)
+            return GameApp::RunAppStep(updated);
+        if (mSteps.empty())
+            return false;
+        std::function<void()> step = std::move(mSteps.front());
+        mSteps.pop_front();
+        step();
+        return true;
+    }
 };
 
 struct Box {
