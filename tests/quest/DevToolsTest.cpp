@@ -409,6 +409,18 @@ TEST_F(DevToolsTest, TheLockOverlayFramesTheSceneWhileALockRunsAndOutlinesTheZon
     AltKey('L');
     draw();
     EXPECT_FALSE(red(100, 120));
+
+    // Frames: the quad and the origin box of every visible object, in white.
+    auto white = [&](int x, int y) { return (screen.GetBits()[y * 800 + x] & 0xFFFFFF) == 0xFFFFFF; };
+    Make("shown", Solid(50, 40), 300, 300);
+    Make("hidden", Solid(50, 40), 500, 300).mVisible = false;
+    AltKey('B');
+    draw();
+    EXPECT_TRUE(white(325, 300));
+    EXPECT_TRUE(white(350, 320));
+    EXPECT_TRUE(white(297, 299));
+    EXPECT_FALSE(white(325, 320));
+    EXPECT_FALSE(white(525, 300));
 }
 
 TEST_F(DevToolsTest, KeyCForgetsTheLoadedPicturesWhichStayShownUntilUnload)
