@@ -8,6 +8,7 @@
 #include "audio/SoundManager.h"
 #include "game/GameApp.h"
 #include "platform/win32_user.h"
+#include "quest/TextViewer.h"
 
 #include <algorithm>
 #include <set>
@@ -57,12 +58,28 @@ std::string Quest::BriefText()
     return text;
 }
 
+namespace {
+
+// The quest's own frames wait while the box or viewer is open.
+template <class Show> void WhileModal(Quest& quest, Show show)
+{
+    bool wasModal = quest.mModalMessage;
+    quest.mModalMessage = true;
+    show();
+    quest.mModalMessage = wasModal;
+}
+
+// The long dumps go to the text viewer.
+void ShowDumpText(Quest& quest, const std::string& title, const std::string& text)
+{
+    WhileModal(quest, [&] { ShowTextViewer(text, title); });
+}
+
+} // namespace
+
 void Quest::ShowDeveloperBox(const std::string& caption, const std::string& text)
 {
-    bool wasModal = mModalMessage;
-    mModalMessage = true;
-    MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK);
-    mModalMessage = wasModal;
+    WhileModal(*this, [&] { MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK); });
 }
 
 void Quest::ShowDeveloperDumps()
@@ -88,7 +105,7 @@ void Quest::ShowDeveloperDumps()
             text += FormatString("  - %s X,Y: %d,%d  w: %d  a: %.2f  %s\r\n", s.mName.c_str(), s.mX, s.mY,
                                  s.mWrapWidth, s.mOpacity, s.mText.c_str());
         }
-        ShowDeveloperBox("Objects and strings:", text);
+        ShowDumpText(*this, "Objects and strings:", text);
     }
     if (app->IsKeyDown(VK_F6)) {
         std::string text = "----------- FREE ---------------\r\n";
@@ -98,15 +115,15 @@ void Quest::ShowDeveloperDumps()
         text += "-------- SOUNDS -----\r\n";
         for (int i = 0; i < mSoundCount && i < kQuestSoundCapacity; i++)
             text += "  - " + mSounds[i].mName + "\r\n";
-        ShowDeveloperBox("Sounds:", text);
+        ShowDumpText(*this, "Sounds:", text);
     }
     if (app->IsKeyDown(VK_F9)) {
         if (app->IsKeyDown(VK_SHIFT))
-            ShowDeveloperBox("Messages:", ListLines(mMessages, mMessageCount));
+            ShowDumpText(*this, "Messages:", ListLines(mMessages, mMessageCount));
         else if (app->IsKeyDown(VK_CONTROL))
-            ShowDeveloperBox("Saves:", ListLines(app->mSaves, std::clamp(app->mSaveCount, 0, kSaveCapacity)));
+            ShowDumpText(*this, "Saves:", ListLines(app->mSaves, std::clamp(app->mSaveCount, 0, kSaveCapacity)));
         else
-            ShowDeveloperBox("Notes:", ListLines(mNotes, std::clamp(mNoteCount, 0, kQuestNoteCapacity)));
+            ShowDumpText(*this, "Notes:", ListLines(mNotes, std::clamp(mNoteCount, 0, kQuestNoteCapacity)));
     }
     if (app->IsKeyDown(VK_F7)) {
         const char* rule = "--------------------------\n";

@@ -6,6 +6,7 @@
 #include "graphics/Graphics.h"
 #include "platform/input_inject.h"
 #include "platform/user_internal.h"
+#include "quest/TextViewer.h"
 #include "widgets/Dialog.h"
 #include "widgets/EditWidget.h"
 #include "widgets/ListWidget.h"
@@ -445,6 +446,20 @@ TEST_F(DevToolsTest, KeyCForgetsTheLoadedPicturesWhichStayShownUntilUnload)
     (void)TakeBoxTexts();
     mQuest->Unload();
     EXPECT_TRUE(mQuest->mForgottenPictures.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DevToolsTest, TheTextViewerShowsTheTextUnderItsTitleWithTheArrowAndReturnsOnceClosed)
+{
+    SetCursor(nullptr);
+    ShowTextViewer("line 1\r\nline 2", "Objects and strings:");
+    ASSERT_EQ(mBoxes.size(), 1u);
+    EXPECT_EQ(mBoxes[0].caption, "Objects and strings:");
+    EXPECT_EQ(mBoxes[0].text, "line 1\r\nline 2");
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
 }
 
 } // namespace
