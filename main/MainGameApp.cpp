@@ -22,6 +22,11 @@
 
 namespace Lumo {
 
+MainGameApp::MainGameApp()
+{
+    mMiniGameRegistry.mCreateLogic = c_MgLogicBase::Create;
+}
+
 QuestBase* MainGameApp::CreateQuest(int index)
 {
     Quest* quest = new Quest(this, index);

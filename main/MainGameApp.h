@@ -14,6 +14,8 @@ public:
     // quest made here is given it.
     MiniGameRegistry mMiniGameRegistry;
 
+    // The registry's logic factory is the mini-games' own.
+    MainGameApp();
     QuestBase* CreateQuest(int index) override;
     // The fifteen mini-game widgets, by kind.
     MiniGameWidget* CreateMiniGame(int kind) override;

@@ -20,6 +20,7 @@
 #include "minigames/MGPuzzle.h"
 #include "minigames/MGSquidge.h"
 #include "minigames/MiniGameFrame.h"
+#include "minigames/logic/MgLogicTank3.h"
 #include "minigames/P_MGBalance.h"
 #include "minigames/P_MGCashr.h"
 #include "widgets/WidgetManager.h"
@@ -107,6 +108,20 @@ TEST_F(MiniGameFrameTest, TheProgramMakesTheFifteenHiddenOverTheScreenAboveTheQu
         EXPECT_GT(at, previous);
         previous = at;
     }
+}
+
+// The program's quests make the mini-games' logics by their words.
+TEST_F(MiniGameFrameTest, TheProgramsQuestsMakeLogicsByTheirWords)
+{
+    StartGame();
+    OpenLocation(kCompare);
+    ASSERT_EQ(Quest()->mMgLogic, nullptr);
+    for (const char* counter : {"03_PH1_NUM_SEQ", "03_PH2_NUM_SEQ", "03_PH3_NUM_SEQ", "03_CURRENT_PHASE_cpp"})
+        Quest()->Execute(std::string("make_counter ") + counter + " 3");
+    Quest()->Execute("mg_logic_init tank3");
+    EXPECT_NE(dynamic_cast<c_MgLogicTank3*>(Quest()->mMgLogic), nullptr);
+    EXPECT_TRUE(Quest()->CheckCondition("03_PLAYING_SW_cpp"));
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{});
 }
 
 // The common stop and its differences, with the quest widget shown and hidden.
