@@ -78,9 +78,18 @@ public:
             page->mItemDir[10] = 0;
             quest->Execute(FormatString("timer gh_nudge %d", kNudgeTime));
         }
+        // The nudge's words, timed by their length.
+        MainPanel* panel = mApp->mMainPanel;
+        if (mOpened && !mNudgeSaid && panel && panel->mSayId == "$_SAY_STR") {
+            mNudgeSaid = true;
+            auto* quest = static_cast<Quest*>(mApp->mQuests[0]);
+            const int timer = quest->FindTimer("_S_TM", false);
+            DemoHarness::Log(FormatString("say nudge for %d", timer >= 0 ? (int)quest->mTimers[timer].mValue : -1));
+        }
         if (mApp->mUpdateCount == kLookUpdate)
             LogHint();
     }
+    bool mNudgeSaid = false;
 
     void LogHint()
     {
@@ -206,12 +215,13 @@ TEST(GreenhouseHintDemoTest, AfterTheNudgeTheHintButtonShowsTheGlowOverAFindAndR
     std::vector<std::string> seen;
     for (const std::string& line : recorded.mLog) {
         const std::string event = line.substr(line.find(": ") + 2);
-        for (const char* wanted : {"open ", "message ", "hint ", "over ", "glow "})
+        for (const char* wanted : {"open ", "message ", "say ", "hint ", "over ", "glow "})
             if (event.compare(0, strlen(wanted), wanted) == 0)
                 seen.push_back(event);
     }
-    // The nudge, then the seed, then the hint over the first find still hidden.
-    EXPECT_EQ(seen, (std::vector<std::string>{"open 1", "message gh_nudge_time_out", "message bullet01_is_clicked",
+    // The nudge, said for its 55 characters at the sample's 4 ticks each (above
+    // the 200 at least), then the seed, then the hint over the first find still hidden.
+    EXPECT_EQ(seen, (std::vector<std::string>{"open 1", "message gh_nudge_time_out", "say nudge for 220", "message bullet01_is_clicked",
                                               "message HINT_CLICKED_cpp", "hint hints showing 1",
                                               "over find01 visible 1", "glow over find01 1"}))
         << ::testing::PrintToString(recorded.mLog);
