@@ -15,6 +15,8 @@
 #include "minigames/MGCompare.h"
 #include "minigames/MGFlashlight.h"
 #include "minigames/MGLoupe.h"
+#include "quest/MgLogicBase.h"
+#include "quest/Quest.h"
 #include "widgets/WidgetManager.h"
 
 #include <benchmark/benchmark.h>
@@ -148,6 +150,46 @@ void LoupeLens(benchmark::State& state)
     SearchMove<Lumo::MGLoupe>(state, "quests\\mg_loupe\\", Lumo::MG_LOUPE, 230, 170);
 }
 BENCHMARK(LoupeLens)->Unit(benchmark::kMicrosecond);
+
+// A logic reading its script's variables, as the logics do on every turn: a
+// "|" list of 40 object names and a vector of its 4 numbers through the quest's
+// number parser, both on the quest of a sample location. Target: under 1 ms.
+void LogicListAndVector(benchmark::State& state)
+{
+    bench::SampleFolder folder("lumo-minigame");
+    if (!folder.Ready()) {
+        state.SkipWithError(bench::SampleFolder::NotReady());
+        return;
+    }
+    const char* error = nullptr;
+    BenchMiniGames* game = OpenLocation("quests\\mg_compare\\", error);
+    if (!game) {
+        state.SkipWithError(error);
+        return;
+    }
+    Lumo::Quest* quest = static_cast<Lumo::Quest*>(game->mQuests[0]);
+    std::string list, vector;
+    for (int i = 0; i < 40; i++)
+        list += "w2_path_" + std::to_string(i) + (i + 1 < 40 ? "|" : "");
+    for (int i = 0; i < 4; i++)
+        vector += std::to_string(i * 37 % 1000) + (i + 1 < 4 ? "," : "");
+    {
+        Lumo::c_MgLogicBase logic;
+        logic.Attach(quest, false);
+        std::vector<int> numbers;
+        for (auto _ : state) {
+            quest->MakeString("$bench_list", list);
+            benchmark::DoNotOptimize(logic.GetListString("$bench_list").size());
+            quest->MakeString("$bench_vector", vector);
+            logic.GetVector(numbers, "$bench_vector");
+            benchmark::DoNotOptimize(numbers.data());
+        }
+        if (numbers.size() != 4 || numbers[1] != 37 || numbers[3] != 111)
+            state.SkipWithError("the vector was not read");
+    }
+    delete game;
+}
+BENCHMARK(LogicListAndVector)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 BENCHMARK_MAIN();
