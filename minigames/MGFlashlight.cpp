@@ -145,19 +145,7 @@ void MGFlashlight::BuildLampImage()
         g.DrawImage(mLight, 0, 0, source);
         g.DrawImage(mLayer.get(), 0, 0, source);
     }
-    // Each pixel takes the lamp picture's alpha, its colour kept.
-    MemoryImage* shape = dynamic_cast<MemoryImage*>(mLamp);
-    const uint32_t* alpha = shape ? shape->GetBits() : nullptr;
-    const int sw = shape ? shape->mWidth : 0;
-    const int sh = shape ? shape->mHeight : 0;
-    for (int y = 0; y < h; y++) {
-        uint32_t* row = bits + (size_t)y * w;
-        const uint32_t* from = (alpha && y < sh) ? alpha + (size_t)y * sw : nullptr;
-        for (int x = 0; x < w; x++) {
-            const uint32_t a = (from && x < sw) ? (from[x] & 0xFF000000u) : 0u;
-            row[x] = (row[x] & 0x00FFFFFFu) | a;
-        }
-    }
+    MGTakeShapeAlpha(mLampImage.get(), mLamp);
     mLampImage->BitsChanged();
 }
 

@@ -189,19 +189,7 @@ void MGLoupe::BuildLensImage()
             g.DrawImage(o.mImage, x, y);
         }
     }
-    // Each pixel takes the mask's alpha, its colour kept.
-    MemoryImage* shape = dynamic_cast<MemoryImage*>(mMask);
-    const uint32_t* alpha = shape ? shape->GetBits() : nullptr;
-    const int sw = shape ? shape->mWidth : 0;
-    const int sh = shape ? shape->mHeight : 0;
-    for (int y = 0; y < h; y++) {
-        uint32_t* row = bits + (size_t)y * w;
-        const uint32_t* from = (alpha && y < sh) ? alpha + (size_t)y * sw : nullptr;
-        for (int x = 0; x < w; x++) {
-            const uint32_t a = (from && x < sw) ? (from[x] & 0xFF000000u) : 0u;
-            row[x] = (row[x] & 0x00FFFFFFu) | a;
-        }
-    }
+    MGTakeShapeAlpha(mLensImage.get(), mMask);
     mLensImage->BitsChanged();
 }
 

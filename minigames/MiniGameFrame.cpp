@@ -3,6 +3,7 @@
 #include "app/Common.h"
 #include "game/GameApp.h"
 #include "game/panel/MainPanel.h"
+#include "graphics/MemoryImage.h"
 #include "quest/Quest.h"
 #include "quest/QuestRecords.h"
 #include "widgets/WidgetManager.h"
@@ -102,6 +103,24 @@ bool MGRequiredPicture(GameApp* app, const std::string& name, Image*& picture)
         return false;
     }
     return true;
+}
+
+void MGTakeShapeAlpha(MemoryImage* image, Image* shape)
+{
+    const int w = image->mWidth, h = image->mHeight;
+    uint32_t* bits = image->GetBits();
+    MemoryImage* picture = dynamic_cast<MemoryImage*>(shape);
+    const uint32_t* alpha = picture ? picture->GetBits() : nullptr;
+    const int sw = picture ? picture->mWidth : 0;
+    const int sh = picture ? picture->mHeight : 0;
+    for (int y = 0; y < h; y++) {
+        uint32_t* row = bits + (size_t)y * w;
+        const uint32_t* from = (alpha && y < sh) ? alpha + (size_t)y * sw : nullptr;
+        for (int x = 0; x < w; x++) {
+            const uint32_t a = (from && x < sw) ? (from[x] & 0xFF000000u) : 0u;
+            row[x] = (row[x] & 0x00FFFFFFu) | a;
+        }
+    }
 }
 
 } // namespace Lumo

@@ -14,6 +14,7 @@
 namespace Lumo {
 
 class Image;
+class MemoryImage;
 class Quest;
 class Widget;
 
@@ -50,5 +51,9 @@ void MGRefuse(GameApp* app, const std::string& text);
 // false when the lookup reported the name missing (that box is the one
 // error) or, with its own error, when the object has no picture.
 bool MGRequiredPicture(GameApp* app, const std::string& name, Image*& picture);
+// Each pixel of the work image takes the alpha of the shape picture's pixel at
+// the same place, its colour kept; clear where the shape has no pixel (or is
+// not a picture in memory).
+void MGTakeShapeAlpha(MemoryImage* image, Image* shape);
 
 } // namespace Lumo
