@@ -24,21 +24,6 @@ constexpr int kWatchCorner[2] = {601, 411};
 constexpr int kKey[2] = {355, 220};
 constexpr int kStar[2] = {240, 441};
 
-uint32_t Pixel(Image* image, int x, int y)
-{
-    return static_cast<MemoryImage*>(image)->GetBits()[y * image->mWidth + x];
-}
-
-// The colours alike, each channel within the blender's rounding steps (one
-// per blend).
-bool SameColour(uint32_t a, uint32_t b, int step = 1)
-{
-    for (int shift : {0, 8, 16})
-        if (std::abs((int)((a >> shift) & 0xFF) - (int)((b >> shift) & 0xFF)) > step)
-            return false;
-    return true;
-}
-
 class MGFlashlightTest : public MiniGameFixture {
 protected:
     MGFlashlight* mGame = nullptr;

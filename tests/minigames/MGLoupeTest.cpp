@@ -25,19 +25,6 @@ constexpr int kStamp[2] = {240, 180};    // the stamp's middle, at (230, 170)
 constexpr int kLadybird[2] = {570, 311}; // the ladybird's middle, at (560, 300)
 constexpr int kAnt[2] = {413, 250};      // the ant's body, only shown
 
-uint32_t Pixel(Image* image, int x, int y)
-{
-    return static_cast<MemoryImage*>(image)->GetBits()[y * image->mWidth + x];
-}
-
-bool SameColour(uint32_t a, uint32_t b, int step)
-{
-    for (int shift : {0, 8, 16})
-        if (std::abs((int)((a >> shift) & 0xFF) - (int)((b >> shift) & 0xFF)) > step)
-            return false;
-    return true;
-}
-
 class MGLoupeTest : public MiniGameFixture {
 protected:
     MGLoupe* mGame = nullptr;

@@ -5,6 +5,7 @@
 #include "graphics/MemoryImage.h"
 #include "main/MainGameApp.h"
 #include "quest/Quest.h"
+#include "support/GameShell.h"
 #include "widgets/WidgetManager.h"
 
 using namespace Lumo;
@@ -59,19 +60,8 @@ public:
     // As the book does once it has zoomed onto the page, which then hides.
     void Open(QuestBase* quest)
     {
-        quest->Reset();
-        quest->SetVisible(false);
-        quest->LoadQuest(nullptr, mSession.mFolder);
-        quest->SetVisible(true);
-        quest->Resize(0, 0, mApp->mWidth, mApp->mHeight);
-        Page* page = mApp->mPage;
-        page->mFadeCL = 0.0f;
-        page->mFadeCLDir = 0;
-        page->mFadeBlurDir = 0;
-        page->mSelectedItem = 10;
-        page->mItemProgress[10] = 1.0f;
-        page->mItemDir[10] = 0;
-        page->SetVisible(false);
+        LumoTest::OpenSceneAsTheBook(mApp, quest, mSession.mFolder);
+        mApp->mPage->SetVisible(false);
         DemoHarness::Log("opened " + mSession.mFolder);
     }
 

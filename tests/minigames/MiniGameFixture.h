@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -94,5 +95,21 @@ protected:
     // into a screen-sized picture.
     void DrawScreen(Lumo::MemoryImage& screen);
 };
+
+// A pixel of a picture in memory.
+inline uint32_t Pixel(Lumo::Image* image, int x, int y)
+{
+    return static_cast<Lumo::MemoryImage*>(image)->GetBits()[y * image->mWidth + x];
+}
+
+// The colours alike, each channel within the blender's rounding steps (one
+// per blend).
+inline bool SameColour(uint32_t a, uint32_t b, int step = 1)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs((int)((a >> shift) & 0xFF) - (int)((b >> shift) & 0xFF)) > step)
+            return false;
+    return true;
+}
 
 } // namespace MiniGameTest

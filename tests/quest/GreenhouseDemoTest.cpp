@@ -25,6 +25,7 @@
 #include "quest/particles/ParticleSystemEffect.h"
 #include "quest/particles/ParticleZephroAPI.h"
 #include "support/DemoHarness.h"
+#include "support/GameShell.h"
 #include "support/TempDir.h"
 #include "widgets/WidgetManager.h"
 
@@ -236,19 +237,8 @@ public:
             mHooks.mEachUpdate(*mApp);
         if (!mStarted && mApp->mUpdateCount >= kSceneUpdate) {
             mStarted = true;
-            quest->Reset();
-            quest->SetVisible(false);
-            quest->LoadQuest(nullptr, "quests\\room1\\");
-            quest->SetVisible(true);
-            quest->Resize(0, 0, mApp->mWidth, mApp->mHeight);
+            LumoTest::OpenSceneAsTheBook(mApp, quest, "quests\\room1\\");
             mApp->mWidgetManager->BringToFront(quest);
-            Page* page = mApp->mPage;
-            page->mFadeCL = 0.0f;
-            page->mFadeCLDir = 0;
-            page->mFadeBlurDir = 0;
-            page->mSelectedItem = 10;
-            page->mItemProgress[10] = 1.0f;
-            page->mItemDir[10] = 0;
             DemoHarness::Log("greenhouse");
         }
         if (mStarted && !mEnded && mApp->mUpdateCount >= mHooks.mEndUpdate) {

@@ -63,19 +63,9 @@ public:
         if (!mOpened && mApp->mUpdateCount >= kSceneUpdate) {
             mOpened = true;
             QuestBase* quest = mApp->mQuests[0];
-            quest->Reset();
-            quest->SetVisible(false);
-            DemoHarness::Log(FormatString("open %d", quest->LoadQuest(nullptr, "quests\\room1\\") ? 1 : 0));
-            quest->SetVisible(true);
-            quest->Resize(0, 0, mApp->mWidth, mApp->mHeight);
+            const bool opened = LumoTest::OpenSceneAsTheBook(mApp, quest, "quests\\room1\\");
+            DemoHarness::Log(FormatString("open %d", opened ? 1 : 0));
             mApp->mWidgetManager->BringToFront(quest);
-            Page* page = mApp->mPage;
-            page->mFadeCL = 0.0f;
-            page->mFadeCLDir = 0;
-            page->mFadeBlurDir = 0;
-            page->mSelectedItem = 10;
-            page->mItemProgress[10] = 1.0f;
-            page->mItemDir[10] = 0;
             quest->Execute(FormatString("timer gh_nudge %d", kNudgeTime));
         }
         // The nudge's words, timed by their length.

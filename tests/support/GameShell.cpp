@@ -1,5 +1,6 @@
 #include "support/GameShell.h"
 
+#include "game/book/Page.h"
 #include "platform/input_inject.h"
 #include "widgets/WidgetManager.h"
 
@@ -136,6 +137,23 @@ void GameShellTest::StartGame()
     ASSERT_TRUE(InitApp()) << (mBoxes.empty() ? "" : mBoxes.front());
     StartLoop();
     ASSERT_NE(mApp->mPage, nullptr);
+}
+
+bool OpenSceneAsTheBook(Lumo::GameApp* app, Lumo::QuestBase* quest, const std::string& folder)
+{
+    quest->Reset();
+    quest->SetVisible(false);
+    const bool loaded = quest->LoadQuest(nullptr, folder);
+    quest->SetVisible(true);
+    quest->Resize(0, 0, app->mWidth, app->mHeight);
+    Lumo::Page* page = app->mPage;
+    page->mFadeCL = 0.0f;
+    page->mFadeCLDir = 0;
+    page->mFadeBlurDir = 0;
+    page->mSelectedItem = 10;
+    page->mItemProgress[10] = 1.0f;
+    page->mItemDir[10] = 0;
+    return loaded;
 }
 
 } // namespace LumoTest

@@ -29,6 +29,10 @@ std::string SamplePack();
 void StartGameLoop(Lumo::GameApp* app);
 // Steps until n more fixed updates have run, with their fractional passes.
 void RunUpdates(Lumo::GameApp* app, int n);
+// Loads the folder into the quest and shows it over the whole screen as the
+// book does once it has zoomed onto the scene's page (the page's fades done,
+// its cel selected and fully out); the loading's result.
+bool OpenSceneAsTheBook(Lumo::GameApp* app, Lumo::QuestBase* quest, const std::string& folder);
 
 class TestGameApp : public Lumo::GameApp {
 public:
