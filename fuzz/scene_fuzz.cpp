@@ -7,6 +7,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "platform/input_inject.h"
+#include "support/FuzzScratch.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -33,17 +34,7 @@ World& Get()
 {
     static World* world = [] {
         World* w = new World();
-        char name[] = "/tmp/scene_fuzz_XXXXXX";
-        if (!mkdtemp(name))
-            abort();
-        w->mFolder = name;
-        atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(Get().mFolder, ignored);
-        });
-        std::filesystem::create_directories(w->mFolder + "/scenes");
-        setenv("XDG_DATA_HOME", (w->mFolder + "/data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (w->mFolder + "/config").c_str(), 1);
+        w->mFolder = FuzzScratch::Folder("scene_fuzz", "scenes");
         SetMessageBoxAnswerer([](const std::string&, const std::string&, UINT) { return IDOK; });
         w->mApp = new App();
         w->mPlayer = new Lumo::UCD(w->mApp);

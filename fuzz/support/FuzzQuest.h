@@ -7,6 +7,7 @@
 #include "game/GameApp.h"
 #include "platform/input_inject.h"
 #include "quest/Quest.h"
+#include "FuzzScratch.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -43,17 +44,7 @@ inline World& Get()
 {
     static World* world = [] {
         World* w = new World();
-        char name[] = "/tmp/quest_fuzz_XXXXXX";
-        if (!mkdtemp(name))
-            abort();
-        w->mFolder = name;
-        atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(Get().mFolder, ignored);
-        });
-        std::filesystem::create_directories(w->mFolder + "/quests/fuzz");
-        setenv("XDG_DATA_HOME", (w->mFolder + "/data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (w->mFolder + "/config").c_str(), 1);
+        w->mFolder = FuzzScratch::Folder("quest_fuzz", "quests/fuzz");
         SetMessageBoxAnswerer([w](const std::string&, const std::string&, UINT) {
             int bit = w->mBoxes++ % 32;
             return (w->mAnswers >> bit) & 1 ? IDCANCEL : IDOK;

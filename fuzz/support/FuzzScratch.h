@@ -1,0 +1,36 @@
+// A private scratch folder for a fuzz target's process, removed at exit, with
+// the game's data and settings folders pointed inside it.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace FuzzScratch {
+
+// Made once per process: "/tmp/<prefix>_XXXXXX" holding the subfolder.
+inline const std::string& Folder(const std::string& prefix, const std::string& subfolder)
+{
+    static std::string folder;
+    if (!folder.empty())
+        return folder;
+    std::string pattern = "/tmp/" + prefix + "_XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!mkdtemp(name.data()))
+        abort();
+    folder = name.data();
+    atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+    std::filesystem::create_directories(folder + "/" + subfolder);
+    setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+    return folder;
+}
+
+} // namespace FuzzScratch
