@@ -56,7 +56,11 @@ MiniGameWidget* MainGameApp::CreateMiniGame(int kind)
         mMiniGameRegistry.mCompare = compare;
         return compare;
     }
-    case MG_MATCH3: return new MGMatch3(this);
+    case MG_MATCH3: {
+        MGMatch3* match3 = new MGMatch3(this);
+        mMiniGameRegistry.mMatch3 = match3;
+        return match3;
+    }
     case MG_SQUIDGE: return new MGSquidge(this);
     case MG_MEMENTO: return new MGMemento(this);
     case MG_ARCANOID: return new MGArcanoid(this);

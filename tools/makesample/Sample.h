@@ -79,6 +79,8 @@ void WriteComparePictures(Output& out);
 // The flashlight's and the magnifier's search locations.
 void WriteFlashlightPictures(Output& out);
 void WriteLoupePictures(Output& out);
+// The match-three and the sliding-lines locations.
+void WriteMatchPictures(Output& out);
 void WriteParticlePictures(Output& out);
 void WriteSounds(Output& out);
 // The greenhouse's ambient drip and the chime of its finds.

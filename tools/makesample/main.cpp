@@ -41,6 +41,7 @@ int main(int argc, char** argv)
             Sample::WriteComparePictures(sample);
             Sample::WriteFlashlightPictures(sample);
             Sample::WriteLoupePictures(sample);
+            Sample::WriteMatchPictures(sample);
             Sample::WriteParticlePictures(sample);
             Sample::WriteSounds(sample);
             Sample::WriteGreenhouseSounds(sample);
