@@ -150,12 +150,18 @@ void MGMatch3::DealRemoved(const std::vector<int>& removed)
         if (mBoard.FindMove() >= 0)
             return;
     }
-    // No move comes of these tokens: the whole board is dealt afresh.
+    // No move comes of these tokens: the whole board is dealt afresh, or, when
+    // that finds none either, stays as it is.
+    int kinds[MatchBoard::kMaxCells];
+    for (int i = 0; i < mBoard.mTokenCount; i++)
+        kinds[i] = mBoard.mTokens[i].mKind;
     if (mBoard.DealUntilPlayable(true)) {
         for (int i = 0; i < mBoard.mTokenCount; i++)
             mBoard.mTokens[i].mAppearTimer = mBoard.mAppearTime;
         return;
     }
+    for (int i = 0; i < mBoard.mTokenCount; i++)
+        mBoard.mTokens[i].mKind = kinds[i];
     if (!mDealErrorShown) {
         mDealErrorShown = true;
         MGRefuse(mApp, "Match3 mini-game finds no dealing that leaves a move");

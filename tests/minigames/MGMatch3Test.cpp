@@ -1,0 +1,456 @@
+// Match-three on the sample's tray: the board read from the nets (names with
+// and without leading zeros), selection, failed and standing swaps, drags onto
+// a neighbour, the check's messages in their order, the done message held
+// while the window is away and repeated while won, the hint, the board drawn
+// at its object's place among the scene's objects, the refusals, and the tray
+// won through the window's input.
+#include "MiniGameFixture.h"
+
+#include "app/MTRand.h"
+#include "minigames/MGMatch3.h"
+
+#include <cmath>
+
+using namespace Lumo;
+
+namespace MiniGameTest {
+namespace {
+
+// The sample's grid and the tokens' flat colours.
+constexpr int kLeft = 276, kTop = 140, kPitch = 50;
+constexpr uint32_t kTokenColours[4] = {0xDC2828, 0x28B43C, 0x2850DC, 0xF0C81E};
+
+// A board with no line: row 2 gets a line of 2s when its 3 (column 2)
+// swaps with the 2 below it.
+const std::vector<std::string> kBoard = {"01010", "10101", "22313", "30201", "01010"};
+
+class MGMatch3Test : public MiniGameFixture {
+protected:
+    MGMatch3* mGame = nullptr;
+
+    void SetUp() override
+    {
+        MiniGameFixture::SetUp();
+        StartGame();
+        OpenLocation("quests\\mg_match3\\");
+        mGame = static_cast<MGMatch3*>(mApp->mMGMatch3);
+        SeedRandom(59);
+    }
+    void Start() { ASSERT_TRUE(Quest()->Execute("start_mg_match3")); }
+    MatchBoard& Board() { return mGame->mBoard; }
+    void SetKinds(const std::vector<std::string>& rows)
+    {
+        for (int r = 0; r < (int)rows.size(); r++)
+            for (int c = 0; c < (int)rows[r].size(); c++)
+                Board().mTokens[Board().TokenAt(c, r)].mKind = rows[r][c] - '0';
+    }
+    int Token(int c, int r) { return Board().TokenAt(c, r); }
+    // The centre of the cell's token on the screen.
+    static int X(int c) { return kLeft + c * kPitch + 3 + 21; }
+    static int Y(int r) { return kTop + r * kPitch + 16 + 15; }
+    // Updates until the tokens rest (the check runs in the last one).
+    void Settle()
+    {
+        for (int i = 0; i < 20; i++) {
+            Updates(1);
+            if (mGame->mSettled)
+                return;
+        }
+        FAIL() << "the tokens never settled";
+    }
+    static bool Has(const std::vector<std::string>& posted, const std::string& message)
+    {
+        return std::find(posted.begin(), posted.end(), message) != posted.end();
+    }
+};
+
+TEST_F(MGMatch3Test, StartReadsTheNetsWithOrWithoutLeadingZerosAndDealsAPlayableBoard)
+{
+    Quest()->Execute("load MG_net as MG_net_06_2");
+    Quest()->Execute("load MG_net as MG_net_7_1");
+    Quest()->Execute("load MG_net as MG_net_07_1"); // the first name tried wins
+    Updates(1);
+    Start();
+    EXPECT_EQ(mApp->mMiniGameRegistry.mMatch3, static_cast<MGMatch3Api*>(mGame));
+    EXPECT_TRUE(TakeErrors().empty());
+    EXPECT_TRUE(mGame->mVisible);
+    EXPECT_TRUE(Quest()->CheckCondition("mg_match3_shown"));
+    EXPECT_NE(Quest()->FindObjSilent("MG_MATCH3"), -1);
+    EXPECT_EQ(Board().mCellCount, 27);
+    EXPECT_EQ(Board().mTokenPictureCount, 4);
+    EXPECT_EQ(Board().mCells[Board().CellAt(5, 1)].mX, 0); // tport never moved the extra nets
+    EXPECT_GE(Board().CellAt(6, 0), 0);
+    EXPECT_EQ(Board().CellAt(5, 0), -1);
+    const MatchCell& corner = Board().mCells[Board().CellAt(4, 4)];
+    EXPECT_EQ(corner.mX, kLeft + 4 * kPitch);
+    EXPECT_EQ(corner.mY, kTop + 4 * kPitch);
+    const MatchToken& t = Board().mTokens[Token(4, 4)];
+    EXPECT_EQ(t.mX, corner.mX + 3);
+    EXPECT_EQ(t.mY, corner.mY + 16);
+    EXPECT_FALSE(Board().HasMatch());
+    EXPECT_GE(Board().FindMove(), 0);
+
+    mGame->Stop();
+    EXPECT_FALSE(mGame->mVisible);
+    EXPECT_FALSE(Quest()->CheckCondition("mg_match3_shown"));
+}
+
+TEST_F(MGMatch3Test, SelectionMovesToANonNeighbourAndAFailedSwapSelectsTheSecond)
+{
+    Start();
+    SetKinds(kBoard);
+    Updates(1);
+    Click(X(0), Y(0));
+    EXPECT_EQ(mGame->mSelected, Token(0, 0));
+    Updates(3);
+    EXPECT_GT(mGame->mSelectionClock, 0.0);
+    Click(X(2), Y(0)); // two columns over
+    EXPECT_EQ(mGame->mSelected, Token(2, 0));
+    EXPECT_EQ(mGame->mSelectionClock, 0.0);
+    Click(X(1), Y(1)); // diagonal
+    EXPECT_EQ(mGame->mSelected, Token(1, 1));
+    const int a = Token(1, 1), b = Token(0, 1);
+    Click(X(0), Y(1)); // a neighbour, but no line comes of it
+    EXPECT_EQ(Token(1, 1), a);
+    EXPECT_EQ(Token(0, 1), b);
+    EXPECT_EQ(mGame->mSelected, b);
+    Updates(1);
+    EXPECT_TRUE(mGame->mSettled); // nothing moved
+    Click(400, 500); // off the tokens: the selection stays
+    EXPECT_EQ(mGame->mSelected, b);
+}
+
+TEST_F(MGMatch3Test, ALineOfThirdKindTokensPostsTokensThenMatchThenPercents)
+{
+    Start();
+    SetKinds(kBoard);
+    Updates(1);
+    TakePosted();
+    const int three = Token(2, 2), two = Token(2, 3);
+    Click(X(2), Y(2));
+    Click(X(2), Y(3));
+    EXPECT_EQ(mGame->mSelected, -1);
+    EXPECT_EQ(Token(2, 3), three); // the swap stands
+    EXPECT_EQ(Token(2, 2), two);
+    Updates(1);
+    EXPECT_FALSE(mGame->mSettled); // they slide to their new cells
+    Settle();
+    const std::vector<std::string> posted = TakePosted();
+    const std::vector<std::string> expected = {"mg_match3_tokens03_03", "mg_match3_match3", "mg_match3_1_percent"};
+    ASSERT_GE(posted.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(posted.begin(), posted.begin() + 3), expected);
+    for (int c = 0; c < 3; c++)
+        EXPECT_FALSE(Board().mCells[Board().CellAt(c, 2)].mIntact);
+    EXPECT_EQ(Board().mCells[Board().CellAt(0, 2)].mFallTimer, 0.0); // gone without a fall
+    // The three entered their columns at the top, fading in.
+    for (int c = 0; c < 3; c++)
+        EXPECT_GT(Board().mTokens[Token(c, 0)].mAppearTimer, 0.0);
+    EXPECT_GE(Board().FindMove(), 0);
+}
+
+TEST_F(MGMatch3Test, KindAndCountAreWrittenWithTwoDigits)
+{
+    Start();
+    // Twelve tokens of kind index 10 in four rows of three: a picture count of
+    // 11 lets the kind stand.
+    Board().mTokenPictureCount = 11;
+    SetKinds({"01010", "10101", "01010", "10101", "01010"});
+    for (int r = 0; r < 4; r++)
+        for (int c = 0; c < 3; c++)
+            Board().mTokens[Token(c, r)].mKind = 10;
+    mGame->CheckMatches();
+    const std::vector<std::string> posted = TakePosted();
+    ASSERT_FALSE(posted.empty());
+    EXPECT_EQ(posted[0], "mg_match3_tokens11_12");
+
+    Board().mTokenPictureCount = 4;
+    SetKinds({"01010", "10101", "01010", "10101", "01010"});
+    for (int r = 0; r < 4; r++)
+        for (int c = 0; c < 3; c++)
+            Board().mTokens[Token(c, r)].mKind = 2;
+    mGame->CheckMatches();
+    EXPECT_EQ(TakePosted()[0], "mg_match3_tokens03_12");
+}
+
+TEST_F(MGMatch3Test, ADragFromTheSelectedTokenOntoANeighbourSwaps)
+{
+    Start();
+    SetKinds(kBoard);
+    Updates(1);
+    const int three = Token(2, 2);
+    Press(X(2), Y(2));
+    EXPECT_EQ(mGame->mSelected, three);
+    Move(X(2), Y(2) + 30); // held: a drag
+    Move(X(2), Y(3));
+    Release(X(2), Y(3));
+    EXPECT_EQ(Token(2, 3), three);
+    EXPECT_EQ(mGame->mSelected, -1);
+}
+
+TEST_F(MGMatch3Test, APressWhileTokensSlideIsIgnored)
+{
+    Start();
+    SetKinds(kBoard);
+    Updates(1);
+    Click(X(2), Y(2));
+    Click(X(2), Y(3));
+    Updates(1);
+    ASSERT_FALSE(mGame->mSettled);
+    Click(X(0), Y(0));
+    EXPECT_EQ(mGame->mSelected, -1);
+}
+
+TEST_F(MGMatch3Test, DoneWaitsForTheWindowAndRepeatsWhileWon)
+{
+    Start();
+    Updates(1);
+    for (int i = 0; i < Board().mCellCount; i++)
+        Board().mCells[i].mIntact = false;
+    mApp->Mute(true); // the window lost the focus
+    Updates(1);
+    std::vector<std::string> posted = TakePosted();
+    ASSERT_EQ(posted.size(), 100u);
+    EXPECT_EQ(posted.front(), "mg_match3_1_percent");
+    EXPECT_EQ(posted.back(), "mg_match3_100_percent");
+    Updates(2);
+    EXPECT_TRUE(TakePosted().empty());
+    mApp->Unmute(true);
+    Updates(1);
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{"mg_match3_done"});
+    Updates(1);
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{"mg_match3_done"});
+    // The player's own mute holds nothing.
+    mApp->Mute(false);
+    Updates(1);
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{"mg_match3_done"});
+    mApp->Unmute(false);
+    // A lower win fraction is reached earlier.
+    Quest()->Execute("set_mg_match3_win_cond 0.5");
+    Start();
+    Updates(1);
+    TakePosted();
+    for (int i = 0; i < 12; i++)
+        Board().mCells[Board().CellAt(i % 5, i / 5)].mIntact = false;
+    Updates(2);
+    EXPECT_FALSE(Has(TakePosted(), "mg_match3_done"));
+    Board().mCells[Board().CellAt(2, 2)].mIntact = false;
+    Updates(2);
+    EXPECT_TRUE(Has(TakePosted(), "mg_match3_done"));
+}
+
+TEST_F(MGMatch3Test, TheHintPrefersALineOverIntactNetsAndWithoutAMoveLeavesTheArrow)
+{
+    Start();
+    SetKinds(kBoard);
+    Updates(1);
+    const int arrow = Quest()->FindObjSilent("MG_MATCH3_HINT");
+    ASSERT_GT(arrow, 0);
+    QuestObject& o = Quest()->mObjects[arrow];
+
+    const int preferred = Board().FindHintMove();
+    ASSERT_GE(preferred, 0);
+    mGame->ShowHint(arrow);
+    EXPECT_EQ(mGame->mSelected, preferred);
+    const MatchToken& t = Board().mTokens[preferred];
+    EXPECT_EQ(o.mX, (int)t.mX + 21);
+    EXPECT_EQ(o.mY, (int)t.mY + 15);
+    EXPECT_EQ(o.mCorners[0].x, o.mX);
+    EXPECT_EQ(o.mCorners[0].y, o.mY);
+    EXPECT_EQ(o.mCorners[2].x - o.mCorners[0].x, 16); // moved, not reshaped
+
+    // Every net broken: any move that makes a line of the moved token's kind.
+    for (int i = 0; i < Board().mCellCount; i++)
+        Board().mCells[i].mIntact = false;
+    EXPECT_EQ(Board().FindHintMove(), -1);
+    const int any = Board().FindAnyHintMove();
+    ASSERT_GE(any, 0);
+    mGame->mSelected = -1;
+    mGame->ShowHint(arrow);
+    EXPECT_EQ(mGame->mSelected, any);
+
+    // No move at all: nothing changes.
+    std::vector<std::string> stuck;
+    for (int r = 0; r < 5; r++) {
+        stuck.push_back("");
+        for (int c = 0; c < 5; c++)
+            stuck.back() += char('0' + (c + 2 * r) % 4);
+    }
+    SetKinds(stuck);
+    ASSERT_EQ(Board().FindMove(), -1);
+    mGame->mSelected = -1;
+    const double x = o.mX, y = o.mY;
+    mGame->ShowHint(arrow);
+    EXPECT_EQ(mGame->mSelected, -1);
+    EXPECT_EQ(o.mX, x);
+    EXPECT_EQ(o.mY, y);
+}
+
+TEST_F(MGMatch3Test, TheBoardIsDrawnAtItsPlaceAmongTheSceneObjects)
+{
+    Start();
+    SetKinds(kBoard);
+    // An object loaded after the start lies over the board.
+    Quest()->Execute("load MG_net as cover");
+    Quest()->Execute("tport cover " + std::to_string(kLeft + 4 * kPitch) + " " + std::to_string(kTop + 4 * kPitch + 16));
+    Updates(1);
+    MemoryImage screen;
+    DrawScreen(screen);
+    for (int c = 0; c < 5; c++)
+        for (int r = 0; r < 4; r++) {
+            const int kind = kBoard[r][c] - '0';
+            EXPECT_TRUE(SameColour(Pixel(&screen, X(c), Y(r)), kTokenColours[kind])) << c << "," << r;
+        }
+    // The tray below shows between the nets; the cover hides the last token.
+    EXPECT_FALSE(SameColour(Pixel(&screen, X(4), Y(4)), kTokenColours[kBoard[4][4] - '0'], 8));
+    EXPECT_FALSE(SameColour(Pixel(&screen, kLeft - 3, kTop + 10), kTokenColours[0], 8));
+    // The selected token trembles by the configured amplitudes: where the
+    // resting token has its dark rim, the trembling one is flat.
+    const int rimX = kLeft + 3 + 41, rimY = kTop + 16 + 15;
+    EXPECT_FALSE(SameColour(Pixel(&screen, rimX, rimY), kTokenColours[0], 8));
+    Click(X(0), Y(0));
+    mGame->mSelectionClock = 3.0;
+    const int dx = (int)(std::sin(3.0f * 0.5f) * 4.0f), dy = (int)(std::sin(3.0f * 0.7f) * 4.0f);
+    EXPECT_EQ(mGame->TrembleX(3.0), std::sin(3.0f * 0.5f) * 4.0f);
+    DrawScreen(screen);
+    ASSERT_EQ(dx, 3);
+    ASSERT_EQ(dy, 3);
+    EXPECT_TRUE(SameColour(Pixel(&screen, rimX, rimY), kTokenColours[0]));
+}
+
+TEST_F(MGMatch3Test, AStartThatCouldNeverPlayIsRefused)
+{
+    struct Row {
+        const char* name;
+        std::function<void(ObservedQuest*)> prepare;
+        const char* error;
+    };
+    const std::vector<Row> rows = {
+        {"no net",
+         [](ObservedQuest* q) {
+             for (int a = 1; a <= 5; a++)
+                 for (int b = 1; b <= 5; b++)
+                     q->mObjectNames.erase("MG_net_" + std::to_string(a) + "_" + std::to_string(b));
+         },
+         "No net MG_net_1_1"},
+        {"one kind", [](ObservedQuest* q) { q->mObjectNames.erase("MG_token_2"); }, "two token pictures"},
+        {"a win never reached", [](ObservedQuest* q) { q->Execute("set_mg_match3_win_cond 1.5"); }, "above 1"},
+        {"a board without a move",
+         [](ObservedQuest* q) {
+             for (int a = 1; a <= 5; a++)
+                 for (int b = 1; b <= 5; b++)
+                     if (a > 1 || b > 2)
+                         q->mObjectNames.erase("MG_net_" + std::to_string(a) + "_" + std::to_string(b));
+         },
+         "no dealing"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        mGame->SetWinFraction(1.0);
+        OpenLocation("quests\\mg_match3\\");
+        row.prepare(Quest());
+        Updates(1);
+        TakeErrors();
+        Start();
+        EXPECT_FALSE(mGame->mVisible);
+        EXPECT_FALSE(Quest()->CheckCondition("mg_match3_shown"));
+        const std::vector<std::string> errors = TakeErrors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(row.error), std::string::npos) << errors[0];
+    }
+}
+
+TEST_F(MGMatch3Test, TokenPicturesBeyondSixteenAreLeftOutWithOneError)
+{
+    for (int i = 5; i <= 18; i++)
+        Quest()->Execute("load MG_token_1 as MG_token_" + std::to_string(i));
+    Updates(1);
+    Start();
+    EXPECT_TRUE(mGame->mVisible);
+    EXPECT_EQ(Board().mTokenPictureCount, 16);
+    const std::vector<std::string> errors = TakeErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("MG_token_17"), std::string::npos) << errors[0];
+}
+
+// A slanted board whose matched tokens can never make a move again: columns
+// of three, two and one cells, a line along the bottom row, the tokens left
+// of kinds 2 and 3 while only kinds 0 and 1 are dealt.
+TEST_F(MGMatch3Test, WithoutAMoveAfterAMatchTheBoardIsDealtAfreshOrKeptWithOneError)
+{
+    Start();
+    auto build = [this](int kinds) {
+        MatchBoard& b = Board();
+        Image* net = b.mCells[0].mPicture;
+        b.Clear();
+        for (const auto& cell : std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {1, 1}, {0, 2}, {1, 2}, {2, 2}})
+            b.AddCell(net, cell.first, cell.second, kLeft + cell.first * kPitch, kTop + cell.second * kPitch);
+        b.PlaceTokens();
+        SetKinds({"2", "32", "000"});
+        b.mTokenPictureCount = kinds;
+    };
+    build(2);
+    mGame->CheckMatches();
+    EXPECT_FALSE(Board().HasMatch());
+    EXPECT_GE(Board().FindMove(), 0);
+    for (int i = 0; i < Board().mTokenCount; i++) {
+        EXPECT_LT(Board().mTokens[i].mKind, 2);
+        EXPECT_EQ(Board().mTokens[i].mAppearTimer, Board().mAppearTime);
+    }
+    EXPECT_TRUE(TakeErrors().empty());
+
+    // One kind: no dealing at all has a move. The board stays, one error.
+    build(1);
+    mGame->CheckMatches();
+    EXPECT_EQ(Board().FindMove(), -1);
+    EXPECT_FALSE(Board().HasMatch());
+    EXPECT_EQ(Board().mTokens[Board().TokenAt(0, 1)].mKind, 2); // the dealt tokens stay
+    build(1);
+    mGame->CheckMatches();
+    const std::vector<std::string> errors = TakeErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("no dealing"), std::string::npos) << errors[0];
+}
+
+// The player looks for the first move and makes it with two clicks, or
+// with a press and a drag onto the neighbour, until the game is done.
+TEST_F(MGMatch3Test, APlayerMakingTheFirstMoveItFindsWinsTheTray)
+{
+    Quest()->Execute("set_mg_match3_win_cond 0.5");
+    Start();
+    Updates(1);
+    TakePosted();
+    bool done = false;
+    for (int move = 0; move < 200 && !done; move++) {
+        const int t = Board().FindMove();
+        ASSERT_GE(t, 0);
+        const MatchToken& token = Board().mTokens[t];
+        int other = Board().TokenAt(token.mColumn + 1, token.mRow);
+        Board().SwapCells(t, other);
+        const bool right = Board().HasMatch();
+        Board().SwapCells(t, other);
+        if (!right)
+            other = Board().TokenAt(token.mColumn, token.mRow - 1);
+        const int x0 = (int)token.mX + 21, y0 = (int)token.mY + 15;
+        const int x1 = (int)Board().mTokens[other].mX + 21, y1 = (int)Board().mTokens[other].mY + 15;
+        if (move % 2 == 0) {
+            Click(x0, y0);
+            Click(x1, y1);
+        } else {
+            Press(x0, y0);
+            Move(x1, y1);
+            Release(x1, y1);
+        }
+        ASSERT_EQ(mGame->mSelected, -1) << "the move made no line";
+        for (int i = 0; i < 60 && !done; i++) {
+            Updates(1);
+            done = Has(TakePosted(), "mg_match3_done");
+            if (mGame->mSettled && !Board().HasMatch())
+                break;
+        }
+    }
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(TakeErrors().empty());
+}
+
+} // namespace
+} // namespace MiniGameTest
