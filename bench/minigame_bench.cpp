@@ -15,11 +15,15 @@
 #include "minigames/MGCompare.h"
 #include "minigames/MGFlashlight.h"
 #include "minigames/MGLoupe.h"
+#include "minigames/MGMatch3.h"
+#include "minigames/MatchBoard.h"
 #include "quest/MgLogicBase.h"
 #include "quest/Quest.h"
 #include "widgets/WidgetManager.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -150,6 +154,83 @@ void LoupeLens(benchmark::State& state)
     SearchMove<Lumo::MGLoupe>(state, "quests\\mg_loupe\\", Lumo::MG_LOUPE, 230, 170);
 }
 BENCHMARK(LoupeLens)->Unit(benchmark::kMicrosecond);
+
+// A settled update of match-three with its match check on a 16 x 16 board
+// (the sample's net picture on a 36 pixel grid) that holds no line: the
+// slide, the check, the enclosed nets and the progress. Target: under 100 us.
+void Match3SettledUpdate(benchmark::State& state)
+{
+    bench::SampleFolder folder("lumo-minigame");
+    if (!folder.Ready()) {
+        state.SkipWithError(bench::SampleFolder::NotReady());
+        return;
+    }
+    const char* error = nullptr;
+    BenchMiniGames* game = OpenLocation("quests\\mg_match3\\", error);
+    if (!game) {
+        state.SkipWithError(error);
+        return;
+    }
+    Lumo::MGMatch3* match3 = static_cast<Lumo::MGMatch3*>(game->mMiniGames[Lumo::MG_MATCH3]);
+    game->mQuest->Execute("start_mg_match3");
+    Lumo::MatchBoard& board = match3->mBoard;
+    if (!match3->mVisible || board.mCellCount == 0) {
+        state.SkipWithError("the game did not start");
+        delete game;
+        return;
+    }
+    Lumo::Image* net = board.mCells[0].mPicture;
+    board.Clear();
+    for (int c = 0; c < 16; c++)
+        for (int r = 0; r < 16; r++)
+            board.AddCell(net, c, r, 100 + c * 36, 10 + r * 36);
+    board.PlaceTokens();
+    board.DealUntilPlayable(true);
+    match3->UpdateF(1.0f);
+    for (auto _ : state) {
+        match3->UpdateF(1.0f);
+        benchmark::DoNotOptimize(board.mTokens[0].mKind);
+    }
+    delete game;
+}
+BENCHMARK(Match3SettledUpdate)->Unit(benchmark::kMicrosecond);
+
+// The enclosed-net search on a 16 x 16 board whose intact nets wind inwards
+// from the edge: rings of intact nets between walls of broken ones, each wall
+// with one door on a side that turns as the rings go in. Target: under 1 ms.
+void MatchBoardSpiral(benchmark::State& state)
+{
+    Lumo::MatchBoard board;
+    for (int c = 0; c < 16; c++)
+        for (int r = 0; r < 16; r++)
+            board.AddCell(nullptr, c, r, c * 36, r * 36);
+    board.PlaceTokens();
+    bool intact[16][16];
+    for (int c = 0; c < 16; c++)
+        for (int r = 0; r < 16; r++) {
+            const int ring = std::min(std::min(c, r), std::min(15 - c, 15 - r));
+            intact[c][r] = ring % 2 == 0;
+        }
+    for (int ring = 1; ring < 8; ring += 2) {
+        const int door = ring / 2 % 4; // right, bottom, left, top
+        const int mid = 8;
+        if (door == 0)
+            intact[15 - ring][mid] = true;
+        else if (door == 1)
+            intact[mid][15 - ring] = true;
+        else if (door == 2)
+            intact[ring][mid] = true;
+        else
+            intact[mid][ring] = true;
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < board.mCellCount; i++)
+            board.mCells[i].mIntact = intact[board.mCells[i].mColumn][board.mCells[i].mRow];
+        board.BreakEnclosedNets();
+        benchmark::DoNotOptimize(board.mCells[0].mIntact);
+    }
+}
+BENCHMARK(MatchBoardSpiral)->Unit(benchmark::kMicrosecond);
 
 // A logic reading its script's variables, as the logics do on every turn: a
 // "|" list of 40 object names and a vector of its 4 numbers through the quest's
