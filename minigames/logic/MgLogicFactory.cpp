@@ -2,6 +2,7 @@
 // and case-sensitive. Words whose class is not built yet make nothing, like
 // an unknown word.
 #include "minigames/logic/MgFireFly.h"
+#include "minigames/logic/MgLogicRoad.h"
 #include "minigames/logic/MgLogicTank3.h"
 
 namespace Lumo {
@@ -20,7 +21,7 @@ struct FactoryRow {
 
 const FactoryRow kFactory[] = {
     {"tank3", Make<c_MgLogicTank3>},
-    {"road", nullptr},
+    {"road", Make<c_MgLogicRoad>},
     {"buttons", nullptr},
     {"sign", nullptr},
     {"sudoku", nullptr},
