@@ -2,6 +2,7 @@
 // and case-sensitive. Words whose class is not built yet make nothing, like
 // an unknown word.
 #include "minigames/logic/MgFireFly.h"
+#include "minigames/logic/MgLogicPursuit.h"
 #include "minigames/logic/MgLogicRoad.h"
 #include "minigames/logic/MgLogicTank3.h"
 
@@ -25,7 +26,7 @@ const FactoryRow kFactory[] = {
     {"buttons", nullptr},
     {"sign", nullptr},
     {"sudoku", nullptr},
-    {"pursuit", nullptr},
+    {"pursuit", Make<c_MgLogicPursuit>},
     {"firefly", Make<c_MgFireFly>},
 };
 

@@ -94,7 +94,7 @@ TEST_F(MgLogicTest, FactoryWordsAreExactAndInTableOrder)
     const Case cases[] = {
         {"tank3", true},    {"Tank3", false},  {"FIREFLY", false}, {"tank", false},
         {"tank3 ", false},  {"buttons", false}, {"sign", false},   {"sudoku", false},
-        {"pursuit", false}, {"", false},        {"probe", false},
+        {"", false},        {"probe", false},
     };
     for (const Case& c : cases) {
         c_MgLogicBase* logic = c_MgLogicBase::Create(c.word, mQuest, true);
