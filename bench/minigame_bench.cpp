@@ -17,6 +17,8 @@
 #include "minigames/MGLoupe.h"
 #include "minigames/MGMatch3.h"
 #include "minigames/MatchBoard.h"
+#include "minigames/logic/MgLogicPursuit.h"
+#include "minigames/logic/MgLogicRoad.h"
 #include "quest/MgLogicBase.h"
 #include "quest/Quest.h"
 #include "widgets/WidgetManager.h"
@@ -271,6 +273,109 @@ void LogicListAndVector(benchmark::State& state)
     delete game;
 }
 BENCHMARK(LogicListAndVector)->Unit(benchmark::kMicrosecond);
+
+// A building update of the road-laying logic on a 10 x 10 grid of the sample's
+// road location: a winding road of 30 blocks laid from the start, the pointer
+// off the grid, both searches run (the possibility check and the completeness
+// test). Target: under 50 us.
+void RoadBuildingUpdate(benchmark::State& state)
+{
+    bench::SampleFolder folder("lumo-minigame");
+    if (!folder.Ready()) {
+        state.SkipWithError(bench::SampleFolder::NotReady());
+        return;
+    }
+    const char* error = nullptr;
+    BenchMiniGames* game = OpenLocation("quests\\mg_road\\", error);
+    if (!game) {
+        state.SkipWithError(error);
+        return;
+    }
+    Lumo::Quest* quest = static_cast<Lumo::Quest*>(game->mQuests[0]);
+    for (const char* statement : {"set_counter FIELD_W 10", "set_counter FIELD_H 10", "set_counter START_EMEM_Y 5",
+                                  "set_counter FIN_ELEM_X 11", "set_counter FIN_ELEM_Y 5", "set_counter FIELD_LEFT 0",
+                                  "set_counter FIELD_TOP 0"})
+        quest->Execute(statement);
+    Lumo::c_MgLogicBase* made = Lumo::c_MgLogicBase::Create("road", quest, false);
+    Lumo::c_MgLogicRoad* road = dynamic_cast<Lumo::c_MgLogicRoad*>(made);
+    if (!road) {
+        state.SkipWithError("the road logic refused the grid");
+        delete made;
+        delete game;
+        return;
+    }
+    // Rows 5 and 6 across and back in lines and corners, up to column 10.
+    for (int column = 1; column <= 10; column++) {
+        Lumo::c_MgLogicRoad::Cell* cell = road->GetCell(column, 5);
+        cell->type = Lumo::c_MgLogicRoad::kLine;
+        cell->rotation = 90;
+    }
+    for (int column = 1; column <= 10; column++)
+        for (int row : {7, 8}) {
+            Lumo::c_MgLogicRoad::Cell* cell = road->GetCell(column, row);
+            cell->type = column % 2 ? Lumo::c_MgLogicRoad::kCorner : Lumo::c_MgLogicRoad::kLine;
+            cell->rotation = (column * 90) % 360;
+        }
+    road->GetCell(10, 5)->type = Lumo::c_MgLogicRoad::kEmpty; // not complete yet
+    quest->mMouseX = quest->mMouseY = 700;
+    for (auto _ : state) {
+        road->mCheckPossible = true;
+        road->mRoadReadyReported = false;
+        road->DoUpdateF(1.0f);
+    }
+    if (!road->mCheckPossible)
+        state.SkipWithError("the road was found impossible");
+    delete road;
+    delete game;
+}
+BENCHMARK(RoadBuildingUpdate)->Unit(benchmark::kMicrosecond);
+
+// The pursuit computer's plan on an open 8 x 8 grid of the sample's pursuit
+// location, the cars in opposite corners, every queued block a cross (the
+// most ways to lay it): queue lengths 7 and 10. Targets: under 50 ms and
+// 0.5 s, one core.
+void PursuitPlan(benchmark::State& state)
+{
+    bench::SampleFolder folder("lumo-minigame");
+    if (!folder.Ready()) {
+        state.SkipWithError(bench::SampleFolder::NotReady());
+        return;
+    }
+    const char* error = nullptr;
+    BenchMiniGames* game = OpenLocation("quests\\mg_pursuit\\", error);
+    if (!game) {
+        state.SkipWithError(error);
+        return;
+    }
+    Lumo::Quest* quest = static_cast<Lumo::Quest*>(game->mQuests[0]);
+    const int length = int(state.range(0));
+    quest->MakeString("$GAME_INIT", "8,8,100,80,8,1," + std::to_string(length));
+    quest->MakeString("$BLOCKED_ELEMS", "");
+    quest->MakeString("$PLAYER_INIT", "1,1,CROSS,0,0,0,1,LINE,0");
+    quest->MakeString("$COMP_INIT", "8,8,CROSS,0,0,8,9,LINE,0");
+    for (int i = 3; i < length; i++)
+        quest->Execute("make Q_" + std::to_string(i));
+    Lumo::c_MgLogicBase* made = Lumo::c_MgLogicBase::Create("pursuit", quest, false);
+    Lumo::c_MgLogicPursuit* pursuit = dynamic_cast<Lumo::c_MgLogicPursuit*>(made);
+    if (!pursuit) {
+        state.SkipWithError("the pursuit logic refused the grid");
+        delete made;
+        delete game;
+        return;
+    }
+    for (Lumo::c_MgLogicPursuit::Slot& slot : pursuit->mQueue) {
+        slot.type = Lumo::c_MgLogicPursuit::kCross;
+        slot.rotation = 0;
+    }
+    size_t laid = 0;
+    for (auto _ : state)
+        laid = pursuit->ChoosePlan().size();
+    if (laid == 0)
+        state.SkipWithError("no plan was chosen");
+    delete pursuit;
+    delete game;
+}
+BENCHMARK(PursuitPlan)->Arg(7)->Arg(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 BENCHMARK_MAIN();

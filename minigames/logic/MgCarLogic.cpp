@@ -42,6 +42,15 @@ std::vector<std::string> ItemValues(const std::string& item)
     return values;
 }
 
+std::vector<std::string> ListValues(const std::string& text)
+{
+    std::vector<std::string> values;
+    for (const std::string& item : ListItems(text))
+        for (const std::string& value : ItemValues(item))
+            values.push_back(value);
+    return values;
+}
+
 int QuarterTurns(double degrees)
 {
     const double turns = std::fmod(std::floor(degrees / 90.0 + 0.5), 4.0);

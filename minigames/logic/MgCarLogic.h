@@ -26,6 +26,8 @@ struct CarPoint {
 // one does not) and the "," values of one item.
 std::vector<std::string> ListItems(const std::string& text);
 std::vector<std::string> ItemValues(const std::string& item);
+// Every value of every item, in order.
+std::vector<std::string> ListValues(const std::string& text);
 
 // Quarter turns of a rotation in degrees, 0 to 3 (rounded to the nearest
 // quarter).
@@ -45,7 +47,7 @@ void StepToSide(int side, int& column, int& row);
 CarPoint PathPoint(const std::vector<CarPoint>& path, int k, bool reverse, int rotation, double w, double h);
 
 class c_MgCarLogic : public c_MgLogicBase {
-protected:
+public:
     // A value list's items, each read as numbers (reals or whole numbers
     // through the quest's parsers). An item with fewer than `least` values is
     // skipped with a script error; values past `most` are ignored.

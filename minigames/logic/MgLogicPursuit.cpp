@@ -30,16 +30,6 @@ int BlockType(const std::string& word)
     return word == "LINE" ? c_MgLogicPursuit::kLine : c_MgLogicPursuit::kCross;
 }
 
-// Every "," value of every "|" item, in order.
-std::vector<std::string> AllValues(const std::string& text)
-{
-    std::vector<std::string> values;
-    for (const std::string& item : ListItems(text))
-        for (const std::string& value : ItemValues(item))
-            values.push_back(value);
-    return values;
-}
-
 } // namespace
 
 c_MgLogicPursuit::Cell* c_MgLogicPursuit::GetCell(int column, int row)
@@ -95,7 +85,7 @@ void c_MgLogicPursuit::Init()
     GetCell(mTrashColumn, mTrashRow)->type = kTrash;
     // The cars' cells and the cells they came from get their blocks.
     for (const char* name : {"$PLAYER_INIT", "$COMP_INIT"}) {
-        const std::vector<std::string> values = AllValues(GetString(name));
+        const std::vector<std::string> values = ListValues(GetString(name));
         Car& car = name[1] == 'P' ? mPlayer : mComp;
         SetBlock(*GetCell(car.column, car.row), BlockType(values[2]), ParseInt(values[3]), false);
         if (Cell* previous = GetCell(car.prevColumn, car.prevRow))
@@ -112,7 +102,7 @@ void c_MgLogicPursuit::Init()
 
 bool c_MgLogicPursuit::ReadCar(const char* name, Car& car)
 {
-    const std::vector<std::string> values = AllValues(GetString(name));
+    const std::vector<std::string> values = ListValues(GetString(name));
     if (values.size() < 9) {
         Refuse(FormatString("%s needs 9 values. Found: %d", name, int(values.size())));
         return false;
@@ -131,7 +121,7 @@ bool c_MgLogicPursuit::ReadCar(const char* name, Car& car)
 
 bool c_MgLogicPursuit::ReadConfig()
 {
-    const std::vector<std::string> game = AllValues(GetString("$GAME_INIT"));
+    const std::vector<std::string> game = ListValues(GetString("$GAME_INIT"));
     if (game.size() < 7) {
         Refuse(FormatString("$GAME_INIT needs 7 values. Found: %d", int(game.size())));
         return false;

@@ -82,6 +82,8 @@ void WriteLoupePictures(Output& out);
 // The match-three and the sliding-lines locations.
 void WriteMatchPictures(Output& out);
 void WriteParticlePictures(Output& out);
+// The road-laying and pursuit locations.
+void WriteRoadPictures(Output& out);
 void WriteSounds(Output& out);
 // The greenhouse's ambient drip and the chime of its finds.
 void WriteGreenhouseSounds(Output& out);

@@ -43,6 +43,7 @@ int main(int argc, char** argv)
             Sample::WriteLoupePictures(sample);
             Sample::WriteMatchPictures(sample);
             Sample::WriteParticlePictures(sample);
+            Sample::WriteRoadPictures(sample);
             Sample::WriteSounds(sample);
             Sample::WriteGreenhouseSounds(sample);
             Sample::Output scratch(argv[2], regular, bold);
