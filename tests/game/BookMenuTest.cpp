@@ -362,9 +362,9 @@ TEST_F(BookMenuTest, OnTheSampleBookPlayReachesTheComicAndThenTheQuestPage)
     StartBook();
     UseSampleBook();
     const PageRecord* pages = mApp->mPages;
-    ASSERT_EQ(mApp->mPageCount, 5);
-    const char* types[] = {"Title", "Contents", "Comix", "Quest", "Credits"};
-    for (int i = 0; i < 5; i++)
+    ASSERT_EQ(mApp->mPageCount, 6);
+    const char* types[] = {"Title", "Contents", "Comix", "Quest", "Credits", "Quest"};
+    for (int i = 0; i < 6; i++)
         ASSERT_EQ(pages[i].mType, types[i]) << i;
     Page* page = Pg();
     HoverAllMenuButtons();

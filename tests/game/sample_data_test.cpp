@@ -170,7 +170,8 @@ TEST_F(SampleDataTest, ConfigurationHasEveryKeyAndNoValueThatHangsOrDivides)
         keys[tag.first.substr(0, slash)].insert(tag.first.substr(slash + 1));
     }
     auto isFamily = [](const std::string& section, const std::string& name) {
-        return (section == "Pages" && (Numbered(name, "Title") >= 0 || Numbered(name, "Story") >= 0)) ||
+        return (section == "Pages" &&
+                (Numbered(name, "Title") >= 0 || Numbered(name, "Story") >= 0 || Numbered(name, "Page") >= 0)) ||
                (section == "Desktop" && Numbered(name, "Item") >= 0) ||
                (section == "Gameplay" && (Numbered(name, "i_slot") >= 0 || Numbered(name, "h_slot") >= 0));
     };
@@ -250,32 +251,36 @@ TEST_F(SampleDataTest, TextsHaveEveryKeyFilled)
 
 TEST_F(SampleDataTest, EveryPictureThePagesTheDeskAndTheScenesNameExists)
 {
-    // The page records, in order, with their faces, quest folders and scenes.
-    int pages = 0;
-    for (const std::string& tag : sConfig->tagOrder) {
-        int n = Numbered(tag, "Pages/Story");
-        if (n < 0)
-            continue;
-        pages++;
-        EXPECT_EQ(n, pages) << "pages out of order";
-        auto& record = sConfig->tags[tag];
-        EXPECT_TRUE(PictureExists(record["face"])) << tag << " face " << record["face"];
-        if (!record["done_face"].empty()) {
-            EXPECT_TRUE(PictureExists(record["done_face"])) << tag << " done_face " << record["done_face"];
+    // The page records, in order, with their faces, quest folders and scenes:
+    // the player's book and the developer's (every page open).
+    for (const std::string family : {"Story", "Page"}) {
+        SCOPED_TRACE(family);
+        int pages = 0;
+        for (const std::string& tag : sConfig->tagOrder) {
+            int n = Numbered(tag, "Pages/" + family);
+            if (n < 0)
+                continue;
+            pages++;
+            EXPECT_EQ(n, pages) << "pages out of order";
+            auto& record = sConfig->tags[tag];
+            EXPECT_TRUE(PictureExists(record["face"])) << tag << " face " << record["face"];
+            if (!record["done_face"].empty()) {
+                EXPECT_TRUE(PictureExists(record["done_face"])) << tag << " done_face " << record["done_face"];
+            }
+            const std::string& type = record["type"];
+            std::string dir = record["dir"];
+            for (char& c : dir)
+                if (c == '\\')
+                    c = '/';
+            if (type == "Quest" || type == "Title") {
+                EXPECT_EQ(dir.back(), '/') << tag;
+                EXPECT_TRUE(std::filesystem::is_directory(SampleDir() + "/" + dir)) << tag << " " << dir;
+            } else if (type == "Comix") {
+                EXPECT_TRUE(std::filesystem::exists(SampleDir() + "/scenes/" + dir + ".scr")) << tag << " " << dir;
+            }
         }
-        const std::string& type = record["type"];
-        std::string dir = record["dir"];
-        for (char& c : dir)
-            if (c == '\\')
-                c = '/';
-        if (type == "Quest" || type == "Title") {
-            EXPECT_EQ(dir.back(), '/') << tag;
-            EXPECT_TRUE(std::filesystem::is_directory(SampleDir() + "/" + dir)) << tag << " " << dir;
-        } else if (type == "Comix") {
-            EXPECT_TRUE(std::filesystem::exists(SampleDir() + "/scenes/" + dir + ".scr")) << tag << " " << dir;
-        }
+        EXPECT_EQ(pages, 6);
     }
-    EXPECT_EQ(pages, 5);
 
     int items = 0;
     for (const std::string& tag : sConfig->tagOrder)

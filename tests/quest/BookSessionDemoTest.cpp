@@ -15,6 +15,7 @@
 #include "platform/input_inject.h"
 #include "quest/Quest.h"
 #include "support/DemoHarness.h"
+#include "support/GameShell.h"
 #include "support/TempDir.h"
 #include "widgets/WidgetManager.h"
 
@@ -43,35 +44,6 @@ public:
     }
 };
 
-// A hash of the picture last drawn to the screen.
-std::string ScreenHash(GameApp* app)
-{
-    IDirectDrawSurface* screen = app->mDDInterface ? app->mDDInterface->mDrawSurface : nullptr;
-    if (!screen)
-        return "no screen";
-    uint64_t hash = 1469598103934665603ull;
-    for (int y = 0; y < screen->DebugHeight(); y++)
-        for (int x = 0; x < screen->DebugWidth(); x++)
-            hash = (hash ^ screen->DebugGetPixel(x, y)) * 1099511628211ull;
-    return FormatString("%dx%d %016llx", screen->DebugWidth(), screen->DebugHeight(), (unsigned long long)hash);
-}
-
-// The panel in front, by what it asks.
-std::string TopPanel(GameApp* app)
-{
-    std::string top = "none";
-    for (Widget* w : app->mWidgetManager->mChildren) {
-        if (dynamic_cast<Profile::FirstInputDialog*>(w))
-            top = "name";
-        else if (dynamic_cast<Profile::WarningDialog*>(w))
-            top = "warning";
-        else if (dynamic_cast<Profile::ExitDialog*>(w))
-            top = "question";
-        else if (dynamic_cast<Pause*>(w))
-            top = "pause";
-    }
-    return top;
-}
 
 // Notes where the game stands whenever that changes. It lies at the bottom
 // of the widget manager, where it keeps updating under the modal panels, and
@@ -98,7 +70,7 @@ public:
         }
         if (mApp->mUpdateCount == kGreenhouseScreenUpdate && !mScreenTaken) {
             mScreenTaken = true;
-            DemoHarness::Log("greenhouse screen " + ScreenHash(mApp));
+            DemoHarness::Log("greenhouse screen " + LumoTest::ScreenHash(mApp));
         }
         Page* page = mApp->mPage;
         QuestBase* quest = mApp->mQuest;
@@ -108,7 +80,7 @@ public:
         std::string now = FormatString(
             "page %d %s, quest %s%s, scene %s%s, panel %s, player %s", page->mCurPage, page->mVisible ? "shown" : "hidden",
             quest->mScriptPath.c_str(), quest->mVisible ? " shown" : "", scenes->mSceneName.c_str(),
-            scenes->mState.empty() ? "" : (" " + scenes->mState).c_str(), TopPanel(mApp).c_str(),
+            scenes->mState.empty() ? "" : (" " + scenes->mState).c_str(), LumoTest::TopPanel(mApp).c_str(),
             mApp->mPlayerName.c_str());
         if (now != mLast)
             DemoHarness::Log(now);
@@ -138,7 +110,7 @@ public:
     }
     void MainLoopFinished() override
     {
-        DemoHarness::Log("end screen " + ScreenHash(this));
+        DemoHarness::Log("end screen " + LumoTest::ScreenHash(this));
         MainGameApp::MainLoopFinished();
     }
 };

@@ -1,6 +1,10 @@
 #include "support/GameShell.h"
 
+#include "app/Common.h"
 #include "game/book/Page.h"
+#include "game/dialogs/Pause.h"
+#include "game/dialogs/ProfileDialogs.h"
+#include "graphics/DDInterface.h"
 #include "platform/input_inject.h"
 #include "widgets/WidgetManager.h"
 
@@ -10,6 +14,34 @@
 #include <unistd.h>
 
 namespace LumoTest {
+
+std::string ScreenHash(Lumo::GameApp* app)
+{
+    IDirectDrawSurface* screen = app->mDDInterface ? app->mDDInterface->mDrawSurface : nullptr;
+    if (!screen)
+        return "no screen";
+    uint64_t hash = 1469598103934665603ull;
+    for (int y = 0; y < screen->DebugHeight(); y++)
+        for (int x = 0; x < screen->DebugWidth(); x++)
+            hash = (hash ^ screen->DebugGetPixel(x, y)) * 1099511628211ull;
+    return Lumo::FormatString("%dx%d %016llx", screen->DebugWidth(), screen->DebugHeight(), (unsigned long long)hash);
+}
+
+std::string TopPanel(Lumo::GameApp* app)
+{
+    std::string top = "none";
+    for (Lumo::Widget* w : app->mWidgetManager->mChildren) {
+        if (dynamic_cast<Lumo::Profile::FirstInputDialog*>(w))
+            top = "name";
+        else if (dynamic_cast<Lumo::Profile::WarningDialog*>(w))
+            top = "warning";
+        else if (dynamic_cast<Lumo::Profile::ExitDialog*>(w))
+            top = "question";
+        else if (dynamic_cast<Lumo::Pause*>(w))
+            top = "pause";
+    }
+    return top;
+}
 
 int GameShellTest::sQuitCode = -1;
 

@@ -34,6 +34,12 @@ void RunUpdates(Lumo::GameApp* app, int n);
 // its cel selected and fully out); the loading's result.
 bool OpenSceneAsTheBook(Lumo::GameApp* app, Lumo::QuestBase* quest, const std::string& folder);
 
+// For recorded sessions: a hash of the picture last drawn to the screen
+// ("800x600 <hash>"), and the panel in front by what it asks ("name",
+// "warning", "question", "pause" or "none").
+std::string ScreenHash(Lumo::GameApp* app);
+std::string TopPanel(Lumo::GameApp* app);
+
 class TestGameApp : public Lumo::GameApp {
 public:
     std::vector<QuestDouble*> mMadeQuests; // every quest made, in order; owned by the game

@@ -174,6 +174,7 @@ void WriteBookPictures(Output& out)
     out.Png("images/pages/p2_comic_done.png", ComicPage(out, true));
     out.Png("images/pages/p3_room.png", RoomPage(out));
     out.Png("images/pages/p4_end.png", EndPage(out));
+    out.Png("images/pages/p5_arcade.png", ArcadePage(out));
     out.Png("images/desk/lamp.png", DeskLamp());
     out.Png("images/desk/cup.png", DeskCup());
     out.Png("quests/title/title.png", TitleScene(out));

@@ -81,6 +81,11 @@ void WriteFlashlightPictures(Output& out);
 void WriteLoupePictures(Output& out);
 // The match-three and the sliding-lines locations.
 void WriteMatchPictures(Output& out);
+// The switches' and the fireflies' locations.
+void WriteLogicGamePictures(Output& out);
+// The arcade page's room, its signs, and the book page that leads there.
+void WriteArcadePictures(Output& out);
+Canvas ArcadePage(Output& out);
 void WriteParticlePictures(Output& out);
 // The road-laying and pursuit locations.
 void WriteRoadPictures(Output& out);

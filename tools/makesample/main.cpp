@@ -42,6 +42,8 @@ int main(int argc, char** argv)
             Sample::WriteFlashlightPictures(sample);
             Sample::WriteLoupePictures(sample);
             Sample::WriteMatchPictures(sample);
+            Sample::WriteLogicGamePictures(sample);
+            Sample::WriteArcadePictures(sample);
             Sample::WriteParticlePictures(sample);
             Sample::WriteRoadPictures(sample);
             Sample::WriteSounds(sample);

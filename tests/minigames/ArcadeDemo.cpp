@@ -1,0 +1,288 @@
+#include "ArcadeDemo.h"
+
+#include "app/Common.h"
+#include "game/book/Page.h"
+#include "game/dialogs/Pause.h"
+#include "game/dialogs/ProfileDialogs.h"
+#include "graphics/DDInterface.h"
+#include "main/MainGameApp.h"
+#include "platform/input_inject.h"
+#include "quest/Quest.h"
+#include "resources/PakWriter.h"
+#include "support/GameShell.h"
+#include "support/TempDir.h"
+#include "widgets/WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <unistd.h>
+
+using namespace Lumo;
+
+namespace ArcadeTest {
+
+namespace {
+
+class LoggingQuest : public Quest {
+public:
+    using Quest::Quest;
+    void AddMessage(const std::string& message) override
+    {
+        DemoHarness::Log("message " + message);
+        Quest::AddMessage(message);
+    }
+};
+
+
+// Feeds the recording's input and notes where the game stands whenever that
+// changes; it lies at the bottom of the widget manager, where it keeps
+// updating under modal panels.
+class Watch : public Widget {
+public:
+    GameApp* mApp;
+    int32_t mLimit;
+    std::string mLast;
+
+    Watch(GameApp* app, int32_t limit) : mApp(app), mLimit(limit)
+    {
+        mVisible = false;
+        mHittable = false;
+    }
+
+    void Update() override
+    {
+        DemoHarness::FeedScript(mApp);
+        // Past the session's end a panel's wait is ended (a failure, not a hang).
+        if (mApp->mUpdateCount > mLimit && !mApp->mLeaveNestedLoops) {
+            ADD_FAILURE() << "the session ran past its updates in a panel";
+            mApp->mLeaveNestedLoops = true;
+        }
+        Page* page = mApp->mPage;
+        QuestBase* quest = mApp->mQuest;
+        if (!page || !quest)
+            return;
+        const std::string now =
+            FormatString("page %d %s, quest %s%s, panel %s", page->mCurPage, page->mVisible ? "shown" : "hidden",
+                         quest->mScriptPath.c_str(), quest->mVisible ? " shown" : "", LumoTest::TopPanel(mApp).c_str());
+        if (now != mLast)
+            DemoHarness::Log(now);
+        mLast = now;
+    }
+};
+
+class SessionApp : public MainGameApp {
+public:
+    int32_t mLimit;
+    Watch* mWatch = nullptr;
+
+    explicit SessionApp(int32_t limit) : mLimit(limit) {}
+    ~SessionApp() override
+    {
+        if (mWatch) {
+            mWidgetManager->RemoveWidget(mWatch);
+            delete mWatch;
+        }
+    }
+    QuestBase* CreateQuest(int index) override
+    {
+        Quest* quest = new LoggingQuest(this, index);
+        quest->mMiniGames = &mMiniGameRegistry;
+        return quest;
+    }
+    bool HandleChangeDir(const char*) override { return true; }
+    void LoadingFinished() override
+    {
+        MainGameApp::LoadingFinished();
+        // A machine that plays no music: its warning is not asked for.
+        mNoSoundShown = true;
+        mWatch = new Watch(this, mLimit);
+        mWidgetManager->AddWidget(mWatch);
+        mWidgetManager->SendToBack(mWatch);
+    }
+    void MainLoopFinished() override
+    {
+        if (Quest* quest = dynamic_cast<Quest*>(mQuest)) {
+            std::string notes = "notes";
+            for (int i = 0; i < quest->mNoteCount; i++)
+                notes += " " + quest->mNotes[i];
+            DemoHarness::Log(notes);
+        }
+        std::string saves = "saves";
+        for (int i = 0; i < mSaveCount; i++)
+            saves += " " + mSaves[i];
+        DemoHarness::Log(saves);
+        DemoHarness::Log("end screen " + LumoTest::ScreenHash(this));
+        MainGameApp::MainLoopFinished();
+    }
+};
+
+// The sample's pack with Common/debug_mode on, made once per run of the tests.
+std::string DebugPack()
+{
+    static TempDir folder;
+    static std::string pack;
+    if (!pack.empty())
+        return pack;
+    std::vector<PakWriterEntry> entries;
+    std::string error;
+    if (!CollectPakFolder(LumoTest::SampleFolder(), {}, entries, &error)) {
+        ADD_FAILURE() << error;
+        return "";
+    }
+    bool changed = false;
+    for (PakWriterEntry& entry : entries) {
+        if (entry.mName != "properties\\config.xml")
+            continue;
+        const std::string off = "<debug_mode>false</debug_mode>";
+        const size_t at = entry.mData.find(off);
+        if (at != std::string::npos) {
+            entry.mData.replace(at, off.size(), "<debug_mode>true</debug_mode>");
+            changed = true;
+        }
+    }
+    EXPECT_TRUE(changed) << "the sample's configuration has no debug_mode off";
+    std::string bytes;
+    if (!BuildPak(entries, bytes, &error)) {
+        ADD_FAILURE() << error;
+        return "";
+    }
+    pack = folder.Join("main.pak");
+    std::ofstream(pack, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    return pack;
+}
+
+// Where the arcade's scene puts the game's sign: the middle of its picture.
+bool SignPlace(const std::string& game, int& x, int& y)
+{
+    std::ifstream in(LumoTest::SampleFolder() + "/quests/arcade/init.scr");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::smatch match;
+    if (!std::regex_search(text, match, std::regex("\\[tport sign_" + game + " ([0-9]+) ([0-9]+)\\]")))
+        return false;
+    // Signs are 116 x 96.
+    x = std::stoi(match[1]) + 58;
+    y = std::stoi(match[2]) + 48;
+    return true;
+}
+
+// The book's part of every session: the first name, the contents, the arcade, the sign.
+DemoScript BookScript(int signX, int signY)
+{
+    DemoScript script;
+    for (int i = 0; i < 6; i++)
+        script.Key(295 + i, SDLK_BACKSPACE);
+    script.Text(305, "Anna").Key(310, SDLK_RETURN);
+    // The contents' tab at the book's left edge turns to the contents.
+    script.Move(420, 8, 230).Click(430, 8, 230);
+    // The arcade's title on the contents.
+    script.Move(640, 140, 362).Click(650, 140, 362);
+    script.Move(ArcadeSession::kArcadeUp - 10, signX, signY).Click(ArcadeSession::kArcadeUp, signX, signY);
+    return script;
+}
+
+// "Yes" on the question the window's close button asks.
+DemoScript::Event ClickYes()
+{
+    return [](HWND window) {
+        const GameConfig& c = static_cast<GameApp*>(gAppBase)->mConfig;
+        const int x = c.XX_ + c.DOBX + c.DOBW / 2, y = c.XY_ + c.EBY + c.EBH / 2;
+        InjectMouseMove(window, x - 1, y);
+        InjectMouseMove(window, x, y);
+        InjectMouseButton(window, SDL_BUTTON_LEFT, true, x, y);
+        InjectMouseButton(window, SDL_BUTTON_LEFT, false, x, y);
+    };
+}
+
+} // namespace
+
+int32_t UpdateOf(const std::string& line)
+{
+    return std::atoi(line.c_str());
+}
+
+std::string Find(const DemoRun& run, const std::string& text, int32_t from)
+{
+    for (const std::string& line : run.mLog)
+        if (UpdateOf(line) >= from && line.find(text, line.find(": ")) != std::string::npos)
+            return line;
+    return "";
+}
+
+ArcadeRun RunArcadeSession(const ArcadeSession& session)
+{
+    ArcadeRun result;
+    int signX = 0, signY = 0;
+    if (!SignPlace(session.mGame, signX, signY)) {
+        ADD_FAILURE() << "the arcade shows no sign_" << session.mGame;
+        return result;
+    }
+    const std::string pack = DebugPack();
+    if (pack.empty())
+        return result;
+    TempDir work;
+    std::filesystem::create_symlink(pack, work.Join("main.pak"));
+    const std::string oldFolder = std::filesystem::current_path().string();
+    std::filesystem::current_path(work.Path());
+
+    const int32_t limit = session.mEndUpdate + 300;
+    DemoHarness harness([limit]() -> LumoAppBase* { return new SessionApp(limit); });
+    DemoScript script = BookScript(signX, signY);
+    for (const auto& event : session.mScript.mEvents)
+        script.At(event.first, event.second);
+    script.Close(session.mEndUpdate).At(session.mEndUpdate + 60, ClickYes());
+    result.mRecorded = harness.Record(script, limit);
+    const std::string save =
+        harness.DataFolder().Join("Quillon Games/DemoHarness" + std::to_string(getpid()) + "/players/ANNA/save.dat");
+    if (std::filesystem::exists(save))
+        result.mSave = TempDir::ReadFile(save);
+    result.mReplayed = harness.Replay(limit);
+    std::filesystem::current_path(oldFolder);
+    for (DemoRun* run : {&result.mRecorded, &result.mReplayed})
+        run->ForgetWrites("options.bin");
+    return result;
+}
+
+void ExpectReachedFromTheBook(const ArcadeRun& run, const std::string& game)
+{
+    const DemoRun& log = run.mRecorded;
+    EXPECT_TRUE(log.mBoxes.empty()) << log.mBoxes.front();
+    const std::string arcade = Find(log, "page 5 hidden, quest quests\\arcade\\game.scr shown");
+    ASSERT_NE(arcade, "") << "the arcade was not reached";
+    EXPECT_LT(UpdateOf(arcade), ArcadeSession::kArcadeUp);
+    const std::string sign = Find(log, "message sign_" + game + "_is_clicked", UpdateOf(arcade));
+    ASSERT_NE(sign, "");
+    // The location: the next quest shown after the click.
+    std::string location;
+    for (const std::string& line : log.mLog)
+        if (UpdateOf(line) >= UpdateOf(sign) && line.find("quest quests\\") != std::string::npos &&
+            line.find("quests\\arcade\\") == std::string::npos && line.find(" shown, panel") != std::string::npos) {
+            location = line;
+            break;
+        }
+    ASSERT_NE(location, "") << "the sign led nowhere";
+    EXPECT_LE(UpdateOf(location), ArcadeSession::kLocationUp) << location;
+    EXPECT_TRUE(log.mShutDown);
+
+    EXPECT_EQ(run.mReplayed.mDesyncUpdate, -1) << run.mReplayed.mDesyncText;
+    EXPECT_EQ(DemoHarness::Compare(run.mRecorded, run.mReplayed), "");
+    const std::string end = Find(log, "end screen ");
+    EXPECT_NE(end, "");
+    EXPECT_EQ(Find(run.mReplayed, "end screen "), end);
+}
+
+void ExpectWonAndBack(const ArcadeRun& run, const std::string& game, const std::string& saveWord)
+{
+    const DemoRun& log = run.mRecorded;
+    const std::string sign = Find(log, "message sign_" + game + "_is_clicked");
+    ASSERT_NE(sign, "");
+    EXPECT_NE(run.mSave.find(saveWord), std::string::npos) << saveWord << " is not in the save file";
+    EXPECT_NE(Find(log, "saves").find(saveWord), std::string::npos);
+    // Back in the arcade after the location.
+    const std::string back = Find(log, "quest quests\\arcade\\game.scr shown", UpdateOf(sign) + 1);
+    EXPECT_NE(back, "") << "the player did not come back to the arcade";
+}
+
+} // namespace ArcadeTest

@@ -1,0 +1,51 @@
+// Recorded sessions in the book's arcade: the game as the program runs it, on
+// a copy of the sample book's pack in which Common/debug_mode is on (so the
+// player turns the book by its corner and picks a page on the contents). The
+// first player types a name, turns to the contents, clicks the arcade's title,
+// and clicks a game's sign in the arcade; the session's own input plays the
+// game from ArcadeSession::kLocationUp on. Every message the quests are given,
+// every change of page, quest and panel, the notes and saves at the end and a
+// hash of the last screen go to the run's log. Each session is recorded and
+// replayed once.
+#pragma once
+
+#include "support/DemoHarness.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ArcadeTest {
+
+struct ArcadeSession {
+    // The arcade is up and takes clicks; the sign is clicked then.
+    static constexpr int32_t kArcadeUp = 800;
+    // The game's location is up and takes input (switched to, faded in, its game started).
+    static constexpr int32_t kLocationUp = 920;
+
+    std::string mGame;        // "compare": its sign is sign_compare
+    Lumo::DemoScript mScript; // the game's input, from kLocationUp on
+    int32_t mEndUpdate = 2000; // the window is closed then
+};
+
+struct ArcadeRun {
+    Lumo::DemoRun mRecorded;
+    Lumo::DemoRun mReplayed;
+    std::string mSave; // the player's save file after the recording
+};
+
+// Records and replays the session; the sign's place is read from the arcade's scene.
+ArcadeRun RunArcadeSession(const ArcadeSession& session);
+
+// The first line of the log holding the text from the update on; empty when none.
+std::string Find(const Lumo::DemoRun& run, const std::string& text, int32_t from = 0);
+int32_t UpdateOf(const std::string& line);
+
+// What every session shows: the arcade reached from the book, the location
+// entered from the sign before its first input, no message box, and the replay
+// the same as the recording (log, files, last screen).
+void ExpectReachedFromTheBook(const ArcadeRun& run, const std::string& game);
+// The game won from the arcade: the win's save ("MG_<GAME>_WON") in the save
+// file, and the player back in the arcade after it.
+void ExpectWonAndBack(const ArcadeRun& run, const std::string& game, const std::string& saveWord);
+
+} // namespace ArcadeTest

@@ -1,0 +1,111 @@
+// The arcade of the sample book: every sign on it leads to a location that
+// loads without a script error, and back.
+#include "MiniGameFixture.h"
+
+#include "support/GameShell.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+
+using namespace Lumo;
+
+namespace MiniGameTest {
+namespace {
+
+std::string ReadSample(const std::string& name)
+{
+    std::ifstream in(LumoTest::SampleFolder() + "/" + name);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct Sign {
+    int x = 0, y = 0;     // the middle of its picture
+    std::string location; // where its click switches to
+};
+
+// The signs the arcade's start-up shows, with the switch its main script makes on their click.
+std::map<std::string, Sign> Signs()
+{
+    std::map<std::string, Sign> signs;
+    const std::string init = ReadSample("quests/arcade/init.scr");
+    const std::regex placed("\\[tport sign_([a-z0-9]+) ([0-9]+) ([0-9]+)\\]");
+    for (auto it = std::sregex_iterator(init.begin(), init.end(), placed); it != std::sregex_iterator(); ++it)
+        signs[(*it)[1]] = {std::stoi((*it)[2]) + 58, std::stoi((*it)[3]) + 48, ""};
+    const std::string game = ReadSample("quests/arcade/game.scr");
+    const std::regex rule("\\[if sign_([a-z0-9]+)_is_clicked\\] \\[switch ([^\\]]+)\\]");
+    for (auto it = std::sregex_iterator(game.begin(), game.end(), rule); it != std::sregex_iterator(); ++it)
+        signs[(*it)[1]].location = (*it)[2];
+    return signs;
+}
+
+class ArcadeSampleTest : public MiniGameFixture {
+protected:
+    // The current quest's folder once the switch has faded in.
+    std::string AfterSwitch()
+    {
+        Updates(120);
+        return mApp->mQuest ? static_cast<Lumo::Quest*>(mApp->mQuest)->mFolder : "";
+    }
+};
+
+TEST_F(ArcadeSampleTest, EverySignLeadsToItsLocationAndBack)
+{
+    StartGame();
+    OpenLocation("quests\\arcade\\");
+    ASSERT_TRUE(TakeErrors().empty());
+    const std::map<std::string, Sign> signs = Signs();
+    ASSERT_FALSE(signs.empty());
+    for (const auto& [game, sign] : signs) {
+        SCOPED_TRACE(game);
+        ASSERT_NE(sign.x, 0) << "a switch but no sign";
+        ASSERT_NE(sign.location, "") << "a sign that leads nowhere";
+        Move(sign.x, sign.y);
+        Updates(2);
+        Click(sign.x, sign.y);
+        EXPECT_EQ(AfterSwitch(), sign.location);
+        EXPECT_TRUE(mApp->mQuest->IsReady());
+        EXPECT_EQ(TakeErrors(), std::vector<std::string>());
+        ASSERT_TRUE(static_cast<Lumo::Quest*>(mApp->mQuest)->Execute("switch_back"));
+        EXPECT_EQ(AfterSwitch(), "quests\\arcade\\");
+        EXPECT_EQ(TakeErrors(), std::vector<std::string>());
+    }
+}
+
+// A copy of the switches' location whose first phase asks for twelve switches
+// (there are eleven): its logic refuses with one script error, and the arcade
+// still leads to its games.
+TEST_F(ArcadeSampleTest, ALocationWhoseGameRefusesItsSettingKeepsTheArcadeUsable)
+{
+    const std::string copy = mWork.Join("quests/mg_switches_refused");
+    std::filesystem::create_directories(copy);
+    for (const auto& file : std::filesystem::directory_iterator(LumoTest::SampleFolder() + "/quests/mg_switches"))
+        std::filesystem::copy(file.path(), copy + "/" + file.path().filename().string());
+    std::string init = TempDir::ReadFile(copy + "/init.scr");
+    const std::string wanted = "[make_counter 03_PH1_NUM_SEQ 2]";
+    ASSERT_NE(init.find(wanted), std::string::npos);
+    init.replace(init.find(wanted), wanted.size(), "[make_counter 03_PH1_NUM_SEQ 12]");
+    std::ofstream(copy + "/init.scr", std::ios::binary | std::ios::trunc) << init;
+
+    StartGame();
+    OpenLocation("quests\\arcade\\");
+    ASSERT_TRUE(static_cast<Lumo::Quest*>(mApp->mQuest)->Execute("switch quests\\mg_switches_refused\\"));
+    EXPECT_EQ(AfterSwitch(), "quests\\mg_switches_refused\\");
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{"Counter 03_PH1_NUM_SEQ must be from 0 to 11. Found: 12"});
+    EXPECT_EQ(static_cast<Lumo::Quest*>(mApp->mQuest)->mMgLogic, nullptr);
+    Updates(50);
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>());
+    ASSERT_TRUE(static_cast<Lumo::Quest*>(mApp->mQuest)->Execute("switch_back"));
+    EXPECT_EQ(AfterSwitch(), "quests\\arcade\\");
+
+    const Sign compare = Signs().at("compare");
+    Move(compare.x, compare.y);
+    Updates(2);
+    Click(compare.x, compare.y);
+    EXPECT_EQ(AfterSwitch(), compare.location);
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>());
+}
+
+} // namespace
+} // namespace MiniGameTest
