@@ -51,6 +51,8 @@ public:
             mSession.mStart(mApp);
             DemoHarness::Log("started");
         }
+        if (mStarted && mSession.mEachUpdate)
+            mSession.mEachUpdate(mApp);
         if (mStarted && !mEnded && mApp->mUpdateCount >= mSession.mEndUpdate) {
             mEnded = true;
             LogEnd(quest);

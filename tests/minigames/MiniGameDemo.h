@@ -22,6 +22,7 @@ namespace MiniGameTest {
 struct MiniGameSession {
     std::string mFolder;                        // "quests\\mg_compare\\"
     std::function<void(Lumo::GameApp*)> mStart; // starts the game (its start word, say)
+    std::function<void(Lumo::GameApp*)> mEachUpdate; // when set, runs on every update after the start
     int32_t mOpenUpdate = 150;                  // the splash and the logos are over
     int32_t mEndUpdate = 600;                   // notes and screen are logged
 };
