@@ -99,7 +99,12 @@ public:
             delete mWatch;
         }
     }
-    QuestBase* CreateQuest(int index) override { return new LoggingQuest(this, index); }
+    QuestBase* CreateQuest(int index) override
+    {
+        Quest* quest = new LoggingQuest(this, index);
+        quest->mMiniGames = &mMiniGameRegistry;
+        return quest;
+    }
     bool HandleChangeDir(const char*) override { return true; }
     void LoadingFinished() override
     {

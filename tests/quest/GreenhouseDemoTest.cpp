@@ -13,6 +13,7 @@
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
 #include "game/scenes/UCD.h"
+#include "main/MainGameApp.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "platform/audio_mixer.h"
@@ -22,8 +23,6 @@
 #include "platform/win32.h"
 #include "quest/Quest.h"
 #include "quest/particles/ParticleSystem.h"
-#include "quest/particles/ParticleSystemEffect.h"
-#include "quest/particles/ParticleZephroAPI.h"
 #include "support/DemoHarness.h"
 #include "support/GameShell.h"
 #include "support/TempDir.h"
@@ -239,6 +238,9 @@ public:
             mStarted = true;
             LumoTest::OpenSceneAsTheBook(mApp, quest, "quests\\room1\\");
             mApp->mWidgetManager->BringToFront(quest);
+            // The mini-games stay above the scene, as the game made them.
+            for (MiniGameWidget* game : mApp->mMiniGames)
+                mApp->mWidgetManager->BringToFront(game);
             DemoHarness::Log("greenhouse");
         }
         if (mStarted && !mEnded && mApp->mUpdateCount >= mHooks.mEndUpdate) {
@@ -264,7 +266,7 @@ public:
     }
 };
 
-class GreenhouseApp : public GameApp {
+class GreenhouseApp : public MainGameApp {
 public:
     Director* mDirector = nullptr;
     SessionHooks mHooks;
@@ -291,11 +293,11 @@ public:
             delete mDirector;
         }
     }
-    QuestBase* CreateQuest(int index) override { return new LoggingQuest(this, index); }
-    ::ParticleSystemAPI* CreateParticleAPI() override { return new ParticleZephroAPI(this); }
-    ParticleEffect* LoadParticleEffect(const std::string& fileName) override
+    QuestBase* CreateQuest(int index) override
     {
-        return LoadParticleSystemEffect(fileName, dynamic_cast<ParticleZephroAPI*>(mParticleAPI));
+        Quest* quest = new LoggingQuest(this, index);
+        quest->mMiniGames = &mMiniGameRegistry;
+        return quest;
     }
     bool HandleChangeDir(const char*) override { return true; }
     void LoadingFinished() override
@@ -414,10 +416,24 @@ std::string Written(const DemoRun& run, const std::string& part)
     return std::string();
 }
 
+// The two things hidden in the spilled seeds, found through the magnifier once
+// the talk is over: the pointer brought in from aside, then a click 7 pixels in
+// from each thing's corner (the lens' hot spot).
+void SearchTheSeeds(DemoScript& script, int32_t from)
+{
+    for (const auto& thing : {std::pair<int, int>{307, 207}, {527, 337}}) {
+        script.Move(from, thing.first + 25, thing.second - 15)
+            .Move(from + 20, thing.first, thing.second)
+            .Click(from + 40, thing.first, thing.second);
+        from += 50;
+    }
+}
+
 TEST(GreenhouseDemoTest, PlayedToItsHappyEndReplaysTheSame)
 {
     constexpr int32_t kTalk = kSceneUpdate + 360;
-    constexpr int32_t kEnd = kTalk + 520;
+    constexpr int32_t kSeeds = kTalk + 440;
+    constexpr int32_t kEnd = kSeeds + 520;
     GreenhouseSession session;
     DemoHarness harness([]() -> LumoAppBase* { return new GreenhouseApp(EndAt(kEnd)); });
     DemoScript script;
@@ -434,6 +450,7 @@ TEST(GreenhouseDemoTest, PlayedToItsHappyEndReplaysTheSame)
         .At(kTalk, ClickOn("chest"));
     for (int32_t at = kTalk + 100; at <= kTalk + 400; at += 60)
         script.At(at, Talk());
+    SearchTheSeeds(script, kSeeds);
     script.Close(kEnd + 20);
     DemoRun recorded = harness.Record(script, 3000);
     DemoRun replayed = harness.Replay(3000);
@@ -452,14 +469,19 @@ TEST(GreenhouseDemoTest, PlayedToItsHappyEndReplaysTheSame)
     const std::vector<std::string> end = Messages(recorded, {"notes", "gh_found"});
     ASSERT_EQ(end.size(), 2u);
     for (const char* note : {"find01_found", "find02_found", "find03_found", "gh_all_found", "chest_examined",
-                             "key_taken", "chest_opened", "gh_talked", "gh_ended"})
+                             "key_taken", "chest_opened", "gh_talked", "gh_seeds_sorted", "gh_ended"})
         EXPECT_NE(end[0].find(note), std::string::npos) << end[0];
+    // The magnifier found both things in the seeds and was put away.
+    EXPECT_EQ(Messages(recorded, {"message mg_loupe"}),
+              (std::vector<std::string>{"message mg_loupe_obj_1_found", "message mg_loupe_obj_2_found",
+                                        "message mg_loupe_done"}));
+    EXPECT_EQ(end[0].find("mg_loupe_shown"), std::string::npos) << end[0];
     EXPECT_EQ(end[1], "gh_found 3");
     // happy_end saved the game, the counter of finds with it.
     const std::string save = Written(recorded, "save.dat");
     EXPECT_NE(save.find(std::string("\x08\x00gh_found\x03\x00\x00\x00", 14)), std::string::npos);
     EXPECT_TRUE(recorded.mShutDown);
-    EXPECT_TRUE(recorded.mBoxes.empty());
+    EXPECT_TRUE(recorded.mBoxes.empty()) << recorded.mBoxes.front();
 
     EXPECT_EQ(replayed.mDesyncUpdate, -1) << replayed.mDesyncText;
     EXPECT_EQ(Written(replayed, "save.dat"), save);
@@ -502,7 +524,7 @@ TEST(GreenhouseDemoTest, FadesTheMothsPathAndTheFernReplayToTheSameScreen)
     EXPECT_EQ(seen[3].substr(0, 15), "moth visible 1 ");
     EXPECT_NE(seen[3], "moth visible 1 at 700.0 100.0");
     EXPECT_NE(seen[4], "fern turned 0.00");
-    EXPECT_TRUE(recorded.mBoxes.empty());
+    EXPECT_TRUE(recorded.mBoxes.empty()) << recorded.mBoxes.front();
     EXPECT_EQ(replayed.mDesyncUpdate, -1) << replayed.mDesyncText;
     for (DemoRun* run : {&recorded, &replayed})
         run->ForgetWrites("options.bin");
@@ -530,7 +552,7 @@ TEST(GreenhouseDemoTest, TheKeySparklesTheSameInTheReplay)
 
     EXPECT_EQ(Messages(recorded, {"key in"}), std::vector<std::string>{"key in inventory 1 sparkling 1"});
     EXPECT_EQ(Messages(recorded, {"message key_picked"}).size(), 1u);
-    EXPECT_TRUE(recorded.mBoxes.empty());
+    EXPECT_TRUE(recorded.mBoxes.empty()) << recorded.mBoxes.front();
     EXPECT_EQ(replayed.mDesyncUpdate, -1) << replayed.mDesyncText;
     for (DemoRun* run : {&recorded, &replayed})
         run->ForgetWrites("options.bin");
@@ -688,7 +710,7 @@ TEST(GreenhouseDemoTest, TheSceneDrivesThePanelTheLockedChestTalksUnderALockAndT
 {
     constexpr int32_t kChest = kSceneUpdate + 270; // the welcome is over
     constexpr int32_t kOpen = kChest + 260;
-    constexpr int32_t kEnd = kOpen + 520;
+    constexpr int32_t kEnd = kOpen + 960;
     SessionHooks hooks = EndAt(kEnd);
     auto watch = std::make_shared<PanelWatch>();
     hooks.mEachUpdate = [watch](GameApp& app) { watch->Update(app); };
@@ -710,6 +732,7 @@ TEST(GreenhouseDemoTest, TheSceneDrivesThePanelTheLockedChestTalksUnderALockAndT
         .At(kOpen, ClickOn("chest"));
     for (int32_t at = kOpen + 100; at <= kOpen + 400; at += 60)
         script.At(at, Talk());
+    SearchTheSeeds(script, kOpen + 440);
     script.Close(kEnd + 20);
     DemoRun recorded = harness.Record(script, 3000);
     DemoRun replayed = harness.Replay(3000);
@@ -724,7 +747,7 @@ TEST(GreenhouseDemoTest, TheSceneDrivesThePanelTheLockedChestTalksUnderALockAndT
         "message chest_is_clicked", "locked", "message dialog_string_done", "message unlocked", "lock over",
         "message find02_is_clicked", "message dialog_talk1_done", "page 0 ended"};
     EXPECT_EQ(seen, expected);
-    EXPECT_TRUE(recorded.mBoxes.empty());
+    EXPECT_TRUE(recorded.mBoxes.empty()) << recorded.mBoxes.front();
 
     // The save that happy_end wrote has the page done: the second of its five
     // flags, after the four bytes of the header.

@@ -8,9 +8,8 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "platform/input_inject.h"
+#include "main/MainGameApp.h"
 #include "quest/Quest.h"
-#include "quest/particles/ParticleSystemEffect.h"
-#include "quest/particles/ParticleZephroAPI.h"
 #include "support/DemoHarness.h"
 #include "support/GameShell.h"
 #include "widgets/WidgetManager.h"
@@ -124,7 +123,7 @@ public:
     }
 };
 
-class HintDemoApp : public GameApp {
+class HintDemoApp : public MainGameApp {
 public:
     HintDriver* mDriver = nullptr;
 
@@ -135,11 +134,11 @@ public:
             delete mDriver;
         }
     }
-    QuestBase* CreateQuest(int index) override { return new LoggingQuest(this, index); }
-    ParticleSystemAPI* CreateParticleAPI() override { return new ParticleZephroAPI(this); }
-    ParticleEffect* LoadParticleEffect(const std::string& fileName) override
+    QuestBase* CreateQuest(int index) override
     {
-        return LoadParticleSystemEffect(fileName, dynamic_cast<ParticleZephroAPI*>(mParticleAPI));
+        Quest* quest = new LoggingQuest(this, index);
+        quest->mMiniGames = &mMiniGameRegistry;
+        return quest;
     }
     bool HandleChangeDir(const char*) override { return true; }
     void LoadingFinished() override

@@ -76,10 +76,11 @@ void QuestFixture::WriteQuestFile(const std::string& name, const std::string& by
 
 void QuestFixture::CopyGreenhousePictures()
 {
-    for (const char* name :
-         {"bg", "find01", "find02", "find03", "key", "chest", "chest_open", "glow", "moth", "candle", "water",
-          "sign", "vine", "fern", "trellis", "peg", "twine", "seed"})
-        CopySampleFile(std::string("quests/room1/") + name + ".png", mWork.Join(std::string(kFolder) + name + ".png"));
+    // Every picture of the sample's greenhouse, whatever its scripts load.
+    for (const auto& file : std::filesystem::directory_iterator(SampleFolder() + "/quests/room1"))
+        if (file.path().extension() == ".png")
+            CopySampleFile("quests/room1/" + file.path().filename().string(),
+                           mWork.Join(std::string(kFolder) + file.path().filename().string()));
     for (const char* name : {"particles/sparkle.xml", "particles/gfx_sparkle_01.png", "data/particles/gfx_spot_01.png"})
         CopySampleFile(name, mWork.Join(name));
     // The greenhouse's effects draw through the game's interface.

@@ -194,6 +194,42 @@ Canvas Ant()
     return c;
 }
 
+// The greenhouse's spilled seeds: a tray of soil strewn with seeds, seen close.
+Canvas SpilledSeeds()
+{
+    Canvas c(800, 600);
+    c.VerticalGradient(0, 0, 800, 600, RGB(96, 64, 40), RGB(60, 40, 26));
+    c.FillRoundRect(50, 30, 700, 440, 20, RGB(110, 78, 50));
+    c.RoundRectOutline(50, 30, 700, 440, 20, 6, kWoodDark);
+    Random random(5501);
+    for (int i = 0; i < 400; i++) {
+        const double x = 70 + random.Unit() * 660, y = 50 + random.Unit() * 400;
+        c.FillEllipse(x, y, 3 + random.Unit() * 2, 2, Mix(RGB(200, 170, 110), kWoodDark, random.Unit() * 0.5));
+    }
+    return c;
+}
+
+// A golden seed, drawn for scale 3.
+Canvas GoldenSeed()
+{
+    Canvas c(60, 60);
+    c.Glow(30, 30, 26, 26, RGB(255, 230, 120, 120));
+    c.FillEllipse(30, 30, 16, 10, kGold);
+    c.FillEllipse(25, 27, 5, 3, RGB(255, 246, 200));
+    return c;
+}
+
+// A tiny snail, drawn for scale 3.
+Canvas Snail()
+{
+    Canvas c(60, 60);
+    c.FillEllipse(30, 44, 24, 6, RGB(150, 140, 110));
+    c.FillEllipse(34, 32, 14, 14, RGB(170, 110, 60));
+    c.Ring(34, 32, 8, 3, RGB(110, 70, 40));
+    c.Line(12, 42, 8, 30, 2, RGB(150, 140, 110));
+    return c;
+}
+
 } // namespace
 
 void WriteFlashlightPictures(Output& out)
@@ -216,6 +252,13 @@ void WriteLoupePictures(Output& out)
     out.Png(kLoupeFolder + "MG_obj_1.png", Stamp());
     out.Png(kLoupeFolder + "MG_obj_2.png", Ladybird());
     out.Png(kLoupeFolder + "MG_obj_3_s.png", Ant());
+    // The greenhouse's own magnifier game over the spilled seeds.
+    const std::string greenhouse = "quests/room1/";
+    out.Png(greenhouse + "MG_BG.png", SpilledSeeds());
+    out.Png(greenhouse + "MG_loupe_mask.png", LensMask());
+    out.Png(greenhouse + "MG_loupe_over.png", LensRim());
+    out.Png(greenhouse + "MG_obj_1.png", GoldenSeed());
+    out.Png(greenhouse + "MG_obj_2.png", Snail());
 }
 
 } // namespace Sample
