@@ -17,7 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <sstream>
 #include <unistd.h>
 
 using namespace Lumo;
@@ -159,12 +159,17 @@ bool SignPlace(const std::string& game, int& x, int& y)
 {
     std::ifstream in(LumoTest::SampleFolder() + "/quests/arcade/init.scr");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::smatch match;
-    if (!std::regex_search(text, match, std::regex("\\[tport sign_" + game + " ([0-9]+) ([0-9]+)\\]")))
+    const std::string statement = "[tport sign_" + game + " ";
+    const size_t at = text.find(statement);
+    if (at == std::string::npos)
+        return false;
+    std::istringstream numbers(text.substr(at + statement.size()));
+    int left = 0, top = 0;
+    if (!(numbers >> left >> top))
         return false;
     // Signs are 116 x 96.
-    x = std::stoi(match[1]) + 58;
-    y = std::stoi(match[2]) + 48;
+    x = left + 58;
+    y = top + 48;
     return true;
 }
 

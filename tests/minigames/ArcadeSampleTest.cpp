@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <sstream>
 
 using namespace Lumo;
 
@@ -29,14 +29,26 @@ struct Sign {
 std::map<std::string, Sign> Signs()
 {
     std::map<std::string, Sign> signs;
+    // "[tport sign_<game> <x> <y>]" in the start-up.
     const std::string init = ReadSample("quests/arcade/init.scr");
-    const std::regex placed("\\[tport sign_([a-z0-9]+) ([0-9]+) ([0-9]+)\\]");
-    for (auto it = std::sregex_iterator(init.begin(), init.end(), placed); it != std::sregex_iterator(); ++it)
-        signs[(*it)[1]] = {std::stoi((*it)[2]) + 58, std::stoi((*it)[3]) + 48, ""};
+    const std::string placed = "[tport sign_";
+    for (size_t at = init.find(placed); at != std::string::npos; at = init.find(placed, at + 1)) {
+        std::istringstream words(init.substr(at + placed.size(), init.find(']', at) - at - placed.size()));
+        std::string game;
+        int x = 0, y = 0;
+        if (words >> game >> x >> y)
+            signs[game] = {x + 58, y + 48, ""};
+    }
+    // "[if sign_<game>_is_clicked] [switch <location>]" in the main script.
     const std::string game = ReadSample("quests/arcade/game.scr");
-    const std::regex rule("\\[if sign_([a-z0-9]+)_is_clicked\\] \\[switch ([^\\]]+)\\]");
-    for (auto it = std::sregex_iterator(game.begin(), game.end(), rule); it != std::sregex_iterator(); ++it)
-        signs[(*it)[1]].location = (*it)[2];
+    const std::string rule = "[if sign_", clicked = "_is_clicked] [switch ";
+    for (size_t at = game.find(rule); at != std::string::npos; at = game.find(rule, at + 1)) {
+        const size_t name = at + rule.size(), end = game.find(clicked, name), line = game.find('\n', at);
+        if (end == std::string::npos || end > line)
+            continue;
+        const size_t target = end + clicked.size();
+        signs[game.substr(name, end - name)].location = game.substr(target, game.find(']', target) - target);
+    }
     return signs;
 }
 
