@@ -65,7 +65,11 @@ MiniGameWidget* MainGameApp::CreateMiniGame(int kind)
     case MG_MEMENTO: return new MGMemento(this);
     case MG_ARCANOID: return new MGArcanoid(this);
     case MG_PONG: return new MGPong(this);
-    case MG_HANOI: return new MGHanoi(this);
+    case MG_HANOI: {
+        MGHanoi* hanoi = new MGHanoi(this);
+        mMiniGameRegistry.mHanoi = hanoi;
+        return hanoi;
+    }
     case MG_CASHR: return new P_MGCashr(this);
     case MG_BALANCE: return new P_MGBalance(this);
     default: return GameApp::CreateMiniGame(kind);

@@ -86,6 +86,8 @@ void WriteLogicGamePictures(Output& out);
 // The arcade page's room, its signs, and the book page that leads there.
 void WriteArcadePictures(Output& out);
 Canvas ArcadePage(Output& out);
+// The towers with their crane.
+void WriteHanoiPictures(Output& out);
 void WriteParticlePictures(Output& out);
 // The road-laying and pursuit locations.
 void WriteRoadPictures(Output& out);

@@ -44,6 +44,7 @@ int main(int argc, char** argv)
             Sample::WriteMatchPictures(sample);
             Sample::WriteLogicGamePictures(sample);
             Sample::WriteArcadePictures(sample);
+            Sample::WriteHanoiPictures(sample);
             Sample::WriteParticlePictures(sample);
             Sample::WriteRoadPictures(sample);
             Sample::WriteSounds(sample);
