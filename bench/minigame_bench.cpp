@@ -14,6 +14,7 @@
 #include "main/MainGameApp.h"
 #include "minigames/MGCompare.h"
 #include "minigames/MGFlashlight.h"
+#include "minigames/MGHanoi.h"
 #include "minigames/MGLoupe.h"
 #include "minigames/MGMatch3.h"
 #include "minigames/MatchBoard.h"
@@ -279,6 +280,12 @@ BENCHMARK(LogicListAndVector)->Unit(benchmark::kMicrosecond);
 // off the grid, both searches run (the possibility check and the completeness
 // test). Target: under 50 us.
 void RoadBuildingUpdate(benchmark::State& state)
+// The towers on their sample scene with a transfer always under way: per
+// iteration the game's update and the work of its draw, the crane's and the
+// disk's motions and the placing statements (crane, highlights, three disks)
+// run through the quest; the panel it then draws has its own case. Target:
+// under 1 ms.
+void HanoiTransfers(benchmark::State& state)
 {
     bench::SampleFolder folder("lumo-minigame");
     if (!folder.Ready()) {
@@ -287,6 +294,7 @@ void RoadBuildingUpdate(benchmark::State& state)
     }
     const char* error = nullptr;
     BenchMiniGames* game = OpenLocation("quests\\mg_road\\", error);
+    BenchMiniGames* game = OpenLocation("quests\\mg_hanoi\\", error);
     if (!game) {
         state.SkipWithError(error);
         return;
@@ -376,6 +384,36 @@ void PursuitPlan(benchmark::State& state)
     delete game;
 }
 BENCHMARK(PursuitPlan)->Arg(7)->Arg(10)->Unit(benchmark::kMillisecond);
+    game->mQuests[0]->UpdateF(1.0f); // the objects stand at their places
+    Lumo::MGHanoi* hanoi = static_cast<Lumo::MGHanoi*>(game->mMGHanoi);
+    hanoi->SetParams(10, 300, 200);
+    hanoi->Start();
+    if (!hanoi->mVisible) {
+        state.SkipWithError("the game did not start");
+        delete game;
+        return;
+    }
+    {
+        int tower = 0;
+        for (auto _ : state) {
+            if (hanoi->mRunningCount == 0) {
+                // The small disk on to the next tower: take it, then put it.
+                const Lumo::MGHanoi::Disk& d = hanoi->mDisks[0];
+                hanoi->HandlePress((int)(d.mX + d.mW / 2), (int)(d.mY + d.mH / 2));
+                if (hanoi->mRunningCount == 0) {
+                    tower = (tower + 1) % 3;
+                    const Lumo::MGHanoi::Tower& t = hanoi->mTowers[tower];
+                    hanoi->HandlePress((int)(t.mX + t.mW / 2), (int)(t.mY + 10));
+                }
+            }
+            hanoi->UpdateF(1.0f);
+            hanoi->PlaceObjects();
+            benchmark::DoNotOptimize(hanoi->mDisks[0].mY);
+        }
+    }
+    delete game;
+}
+BENCHMARK(HanoiTransfers)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 BENCHMARK_MAIN();

@@ -442,14 +442,19 @@ std::vector<std::string> MGHanoi::PlacementStatements() const
     return out;
 }
 
-void MGHanoi::Draw(Graphics* g)
+void MGHanoi::PlaceObjects()
 {
-    if (!mDrawNow)
-        return;
     RunMotions();
     if (Quest* quest = MGCurrentQuest(mApp))
         for (const std::string& statement : PlacementStatements())
             quest->Execute(statement);
+}
+
+void MGHanoi::Draw(Graphics* g)
+{
+    if (!mDrawNow)
+        return;
+    PlaceObjects();
     if (mApp->mMainPanel)
         mApp->mMainPanel->Draw(g);
 }

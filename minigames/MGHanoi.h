@@ -115,6 +115,8 @@ public:
     void HandlePress(int x, int y);
     // Every running motion at the clock; messages due are posted.
     void RunMotions();
+    // What a draw does before the panel: the motions run, the objects put in place.
+    void PlaceObjects();
     // The statements that put the objects in place, in order.
     std::vector<std::string> PlacementStatements() const;
 
