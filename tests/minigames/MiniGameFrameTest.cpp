@@ -226,7 +226,10 @@ TEST_F(MiniGameFrameTest, DrawersRaiseTheDrawNowByteOnlyAroundTheirCallOfAShownG
     for (MiniGameWidget* game : {mApp->mMGPong, mApp->mMGHanoi, mApp->mMGComp, mApp->mMGCashr, mApp->mMGCompare})
         game->mVisible = true;
     Quest()->Draw(&g);
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"draw MGPong", "draw MGHanoi"}));
+    // The towers, idle, look at the pointer again and draw the panel, which
+    // draws its own games.
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"draw MGPong", "draw MGHanoi", "own move 0 0", "draw MGComp",
+                                                   "draw P_MGCashr"}));
     mApp->mMainPanel->Draw(&g);
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"draw MGComp", "draw P_MGCashr"}));
     for (MiniGameWidget* game : mApp->mMiniGames)
