@@ -62,7 +62,11 @@ MiniGameWidget* MainGameApp::CreateMiniGame(int kind)
         return match3;
     }
     case MG_SQUIDGE: return new MGSquidge(this);
-    case MG_MEMENTO: return new MGMemento(this);
+    case MG_MEMENTO: {
+        MGMemento* memento = new MGMemento(this);
+        mMiniGameRegistry.mMemento = memento;
+        return memento;
+    }
     case MG_ARCANOID: return new MGArcanoid(this);
     case MG_PONG: return new MGPong(this);
     case MG_HANOI: {

@@ -88,6 +88,8 @@ void WriteArcadePictures(Output& out);
 Canvas ArcadePage(Output& out);
 // The towers with their crane.
 void WriteHanoiPictures(Output& out);
+// The sliced picture, its selection frame and its table.
+void WriteMementoPictures(Output& out);
 void WriteParticlePictures(Output& out);
 // The road-laying and pursuit locations.
 void WriteRoadPictures(Output& out);

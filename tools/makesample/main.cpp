@@ -45,6 +45,7 @@ int main(int argc, char** argv)
             Sample::WriteLogicGamePictures(sample);
             Sample::WriteArcadePictures(sample);
             Sample::WriteHanoiPictures(sample);
+            Sample::WriteMementoPictures(sample);
             Sample::WriteParticlePictures(sample);
             Sample::WriteRoadPictures(sample);
             Sample::WriteSounds(sample);

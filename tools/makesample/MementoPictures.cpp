@@ -1,0 +1,64 @@
+// The sliced-picture location: a 240 x 180 picture of hills under a sun, laid
+// out as twelve numbered 60 x 60 squares (three rows of four), a 30 x 30
+// frame of nine 10 x 10 cels drawn around the chosen tile, and the table the
+// puzzle lies on.
+#include "Sample.h"
+
+#include <cmath>
+
+namespace Sample {
+
+namespace {
+
+const std::string kFolder = "quests/mg_memento/";
+
+Canvas Picture(Face& face)
+{
+    Canvas c(240, 180);
+    c.VerticalGradient(0, 0, 240, 180, RGB(120, 180, 230), RGB(250, 230, 190));
+    c.FillEllipse(190, 40, 24, 24, RGB(250, 210, 80));
+    c.FillEllipse(60, 190, 110, 70, RGB(80, 150, 70));
+    c.FillEllipse(200, 200, 100, 60, RGB(60, 120, 60));
+    c.FillRect(108, 104, 24, 30, kWood);
+    c.FillPolygon({{100, 104}, {120, 84}, {140, 104}}, kRed);
+    for (int row = 0; row < 3; row++)
+        for (int column = 0; column < 4; column++) {
+            const int x = column * 60, y = row * 60;
+            c.RoundRectOutline(x + 1, y + 1, 58, 58, 4, 2, WithAlpha(kWhite, 160));
+            c.FillEllipse(x + 14, y + 14, 10, 10, WithAlpha(kInk, 170));
+            c.Text(face, 14, x + 14, y + 19, std::to_string(row * 4 + column + 1), kWhite, 0);
+        }
+    return c;
+}
+
+Canvas Frame()
+{
+    Canvas c(30, 30);
+    c.RoundRectOutline(1, 1, 28, 28, 6, 4, kGold);
+    c.RoundRectOutline(3, 3, 24, 24, 4, 1, WithAlpha(kWhite, 200));
+    return c;
+}
+
+Canvas Table()
+{
+    Canvas c(800, 600);
+    c.VerticalGradient(0, 0, 800, 600, kWood, kWoodDark);
+    Random random(6501);
+    for (int i = 0; i < 60; i++) {
+        const int y = int(random.Unit() * 600);
+        c.FillRect(0, y, 800, 1, WithAlpha(kWoodDark, 90));
+    }
+    c.FillRect(0, 0, 252, 192, WithAlpha(kBlack, 80));
+    return c;
+}
+
+} // namespace
+
+void WriteMementoPictures(Output& out)
+{
+    out.Png(kFolder + "MG_image.png", Picture(out.Bold()));
+    out.Png(kFolder + "MG_square.png", Frame());
+    out.Jpeg(kFolder + "MG_back.jpg", Table(), 90);
+}
+
+} // namespace Sample
