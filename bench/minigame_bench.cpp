@@ -17,6 +17,7 @@
 #include "minigames/MGHanoi.h"
 #include "minigames/MGLoupe.h"
 #include "minigames/MGMatch3.h"
+#include "minigames/MGMemento.h"
 #include "minigames/MatchBoard.h"
 #include "minigames/logic/MgLogicPursuit.h"
 #include "minigames/logic/MgLogicRoad.h"
@@ -415,5 +416,90 @@ BENCHMARK(PursuitPlan)->Arg(7)->Arg(10)->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(HanoiTransfers)->Unit(benchmark::kMicrosecond);
 
+// The sliced picture on its sample table. Start of a 32 x 32 slice (the
+// mirror type; 1,024 tiles cut from the picture, then scrambled; target:
+// under 50 ms), and one update and draw of the 3 x 4 swap game with a
+// selected tile, a hovered one and two tiles swapping (target: under 1 ms).
+BenchMiniGames* OpenMemento(benchmark::State& state, Lumo::MGMemento*& memento)
+{
+    const char* error = nullptr;
+    BenchMiniGames* game = OpenLocation("quests\\mg_memento\\", error);
+    if (!game) {
+        state.SkipWithError(error);
+        return nullptr;
+    }
+    game->mQuests[0]->UpdateF(1.0f);
+    memento = static_cast<Lumo::MGMemento*>(game->mMGMemento);
+    return game;
+}
+
+void MementoStart32(benchmark::State& state)
+{
+    bench::SampleFolder folder("lumo-minigame");
+    if (!folder.Ready()) {
+        state.SkipWithError(bench::SampleFolder::NotReady());
+        return;
+    }
+    Lumo::MGMemento* memento = nullptr;
+    BenchMiniGames* game = OpenMemento(state, memento);
+    if (!game)
+        return;
+    memento->SetType(0);
+    memento->SetSlice(32, 32);
+    for (auto _ : state) {
+        memento->Start();
+        benchmark::DoNotOptimize(memento->mTiles[31][31].mPicture.get());
+    }
+    if (!memento->mVisible)
+        state.SkipWithError("the game did not start");
+    delete game;
+}
+BENCHMARK(MementoStart32)->Unit(benchmark::kMillisecond);
+
+void MementoSwapFrame(benchmark::State& state)
+{
+    bench::SampleFolder folder("lumo-minigame");
+    if (!folder.Ready()) {
+        state.SkipWithError(bench::SampleFolder::NotReady());
+        return;
+    }
+    Lumo::MGMemento* memento = nullptr;
+    BenchMiniGames* game = OpenMemento(state, memento);
+    if (!game)
+        return;
+    memento->SetType(1);
+    memento->SetSlice(3, 4);
+    memento->Start();
+    if (!memento->mVisible) {
+        state.SkipWithError("the game did not start");
+        delete game;
+        return;
+    }
+    {
+        Lumo::MemoryImage screen;
+        screen.Create(game->mWidth, game->mHeight);
+        Lumo::Graphics g(&screen);
+        int frame = 0;
+        for (auto _ : state) {
+            if (frame % 40 == 0) {
+                // Two tiles sent to each other's places, a third selected.
+                memento->MouseDown(30, 30, 0, 1);
+                memento->MouseDown(210, 150, 0, 1);
+                memento->MouseDown(90, 90, 0, 1);
+            }
+            memento->MouseMove(150, 30);
+            memento->UpdateF(1.0f);
+            memento->mDrawNow = true;
+            memento->Draw(&g);
+            memento->mDrawNow = false;
+            frame++;
+            benchmark::DoNotOptimize(screen.GetBits());
+        }
+    }
+    delete game;
+}
+BENCHMARK(MementoSwapFrame)->Unit(benchmark::kMicrosecond);
+
 } // namespace
+
 BENCHMARK_MAIN();

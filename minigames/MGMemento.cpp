@@ -434,7 +434,8 @@ int MGMemento::Wave(int pulse) const
 void MGMemento::DrawTile(Graphics* g, const Tile& t)
 {
     Transform transform;
-    transform.Scale((float)t.mMirrorScale, 1.0f);
+    if (t.mMirrorScale != 1.0) // at 1 the plain copy draws the same
+        transform.Scale((float)t.mMirrorScale, 1.0f);
     transform.Translate((float)(mOffsetX + t.mX + mTileWidth * 0.5), (float)(mOffsetY + t.mY + mTileHeight * 0.5));
     g->DrawImageTransform(t.mPicture.get(), transform, 0.0f, 0.0f);
 }

@@ -5,6 +5,7 @@
 // refused starts, settings taken at Start, tutorial forwarding while paused,
 // and each type won through the window's input.
 #include "MiniGameFixture.h"
+#include "SlideSolver.h"
 
 #include "app/Common.h"
 #include "app/MTRand.h"
@@ -13,17 +14,14 @@
 #include "graphics/Graphics.h"
 #include "minigames/MGMemento.h"
 
-#include <array>
-#include <deque>
 #include <functional>
-#include <map>
 
 using namespace Lumo;
 
 namespace MiniGameTest {
 namespace {
 
-using Layout = std::array<int, 9>; // the slide's 3 x 3 places: tile number (row * 3 + column), 8 the hole
+using Layout = SlideLayout;
 
 class MGMementoTest : public MiniGameFixture {
 protected:
@@ -98,7 +96,7 @@ protected:
         return n;
     }
     // The slide's places read from the tiles' targets.
-    Layout SlideLayout()
+    Layout PlacesNow()
     {
         Layout layout{};
         for (int r = 0; r < 3; r++)
@@ -107,35 +105,6 @@ protected:
         return layout;
     }
 };
-
-// A breadth-first search over the 3 x 3 places: the tiles to click, in order.
-std::vector<int> SolveSlide(const Layout& start)
-{
-    Layout goal;
-    for (int i = 0; i < 9; i++)
-        goal[i] = i;
-    std::map<Layout, std::pair<Layout, int>> from; // layout -> (previous, tile moved)
-    std::deque<Layout> queue{start};
-    from[start] = {start, -1};
-    while (!queue.empty() && !from.count(goal)) {
-        const Layout now = queue.front();
-        queue.pop_front();
-        const int hole = int(std::find(now.begin(), now.end(), 8) - now.begin());
-        for (const int d : {-3, 3, -1, 1}) {
-            const int place = hole + d;
-            if (place < 0 || place > 8 || ((d == -1 || d == 1) && place / 3 != hole / 3))
-                continue;
-            Layout next = now;
-            std::swap(next[hole], next[place]);
-            if (from.emplace(next, std::make_pair(now, now[place])).second)
-                queue.push_back(next);
-        }
-    }
-    std::vector<int> moves;
-    for (Layout at = goal; from.count(at) && from[at].second >= 0; at = from[at].first)
-        moves.insert(moves.begin(), from[at].second);
-    return moves;
-}
 
 TEST_F(MGMementoTest, StartCutsThePictureIntoTilesThatKeepItsPixels)
 {
@@ -192,10 +161,10 @@ TEST_F(MGMementoTest, ScramblesAreStableForASeedAndLeaveNoTypeSolved)
     EXPECT_EQ(mGame->mSelectedRow, 2);
     EXPECT_EQ(mGame->mSelectedColumn, 2);
     EXPECT_FALSE(mGame->IsSolved());
-    const Layout layout = SlideLayout();
+    const Layout layout = PlacesNow();
     EXPECT_FALSE(SolveSlide(layout).empty());
     Start(3, 3, 3, 13);
-    EXPECT_EQ(SlideLayout(), layout);
+    EXPECT_EQ(PlacesNow(), layout);
     EXPECT_TRUE(TakeErrors().empty());
 }
 
@@ -318,7 +287,7 @@ TEST_F(MGMementoTest, SlideTilesMoveOnlyNextToTheHoleAndTheLastPieceShowsWhenSol
     EXPECT_TRUE(hole.AtRest());
 
     // Solved by the search's moves: done once, the type swap, every piece pulsing.
-    for (int tile : SolveSlide(SlideLayout())) {
+    for (int tile : SolveSlide(PlacesNow())) {
         PressTile(T(tile / 3, tile % 3));
         Ticks(5);
     }
@@ -541,7 +510,7 @@ TEST_F(MGMementoTest, EachTypeIsWonByClicks)
 
     // Slide: the search's moves.
     Start(3, 3, 3);
-    for (int tile : SolveSlide(SlideLayout()))
+    for (int tile : SolveSlide(PlacesNow()))
         click(T(tile / 3, tile % 3));
     Updates(16);
     posted = Posted();

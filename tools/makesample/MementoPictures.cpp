@@ -1,7 +1,7 @@
 // The sliced-picture location: a 240 x 180 picture of hills under a sun, laid
 // out as twelve numbered 60 x 60 squares (three rows of four), a 30 x 30
-// frame of nine 10 x 10 cels drawn around the chosen tile, and the table the
-// puzzle lies on.
+// frame of nine 10 x 10 cels drawn around the chosen tile, and the wooden tray
+// the puzzle lies on.
 #include "Sample.h"
 
 #include <cmath>
@@ -41,14 +41,12 @@ Canvas Frame()
 
 Canvas Table()
 {
-    Canvas c(800, 600);
-    c.VerticalGradient(0, 0, 800, 600, kWood, kWoodDark);
+    Canvas c(264, 204);
+    c.VerticalGradient(0, 0, 264, 204, kWood, kWoodDark);
     Random random(6501);
-    for (int i = 0; i < 60; i++) {
-        const int y = int(random.Unit() * 600);
-        c.FillRect(0, y, 800, 1, WithAlpha(kWoodDark, 90));
-    }
-    c.FillRect(0, 0, 252, 192, WithAlpha(kBlack, 80));
+    for (int i = 0; i < 24; i++)
+        c.FillRect(0, int(random.Unit() * 204), 264, 1, WithAlpha(kWoodDark, 90));
+    c.FillRect(0, 0, 244, 184, WithAlpha(kBlack, 80));
     return c;
 }
 
