@@ -281,12 +281,6 @@ BENCHMARK(LogicListAndVector)->Unit(benchmark::kMicrosecond);
 // off the grid, both searches run (the possibility check and the completeness
 // test). Target: under 50 us.
 void RoadBuildingUpdate(benchmark::State& state)
-// The towers on their sample scene with a transfer always under way: per
-// iteration the game's update and the work of its draw, the crane's and the
-// disk's motions and the placing statements (crane, highlights, three disks)
-// run through the quest; the panel it then draws has its own case. Target:
-// under 1 ms.
-void HanoiTransfers(benchmark::State& state)
 {
     bench::SampleFolder folder("lumo-minigame");
     if (!folder.Ready()) {
@@ -295,7 +289,6 @@ void HanoiTransfers(benchmark::State& state)
     }
     const char* error = nullptr;
     BenchMiniGames* game = OpenLocation("quests\\mg_road\\", error);
-    BenchMiniGames* game = OpenLocation("quests\\mg_hanoi\\", error);
     if (!game) {
         state.SkipWithError(error);
         return;
@@ -385,6 +378,25 @@ void PursuitPlan(benchmark::State& state)
     delete game;
 }
 BENCHMARK(PursuitPlan)->Arg(7)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// The towers on their sample scene with a transfer always under way: per
+// iteration the game's update and the work of its draw, the crane's and the
+// disk's motions and the placing statements (crane, highlights, three disks)
+// run through the quest; the panel it then draws has its own case. Target:
+// under 1 ms.
+void HanoiTransfers(benchmark::State& state)
+{
+    bench::SampleFolder folder("lumo-minigame");
+    if (!folder.Ready()) {
+        state.SkipWithError(bench::SampleFolder::NotReady());
+        return;
+    }
+    const char* error = nullptr;
+    BenchMiniGames* game = OpenLocation("quests\\mg_hanoi\\", error);
+    if (!game) {
+        state.SkipWithError(error);
+        return;
+    }
     game->mQuests[0]->UpdateF(1.0f); // the objects stand at their places
     Lumo::MGHanoi* hanoi = static_cast<Lumo::MGHanoi*>(game->mMGHanoi);
     hanoi->SetParams(10, 300, 200);
@@ -501,5 +513,4 @@ void MementoSwapFrame(benchmark::State& state)
 BENCHMARK(MementoSwapFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
 BENCHMARK_MAIN();
