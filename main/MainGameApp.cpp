@@ -48,7 +48,11 @@ MiniGameWidget* MainGameApp::CreateMiniGame(int kind)
         mMiniGameRegistry.mFlashlight = flashlight;
         return flashlight;
     }
-    case MG_COMP: return new MGComp(this);
+    case MG_COMP: {
+        MGComp* comp = new MGComp(this);
+        mMiniGameRegistry.mComp = comp;
+        return comp;
+    }
     case MG_GEARS: return new MGGears(this);
     case MG_PUZZLE: return new MGPuzzle(this);
     case MG_COMPARE: {

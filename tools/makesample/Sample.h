@@ -93,6 +93,10 @@ void WriteMementoPictures(Output& out);
 void WriteParticlePictures(Output& out);
 // The road-laying and pursuit locations.
 void WriteRoadPictures(Output& out);
+// The letter keyboard's location.
+void WriteWordGamePictures(Output& out);
+// The two repeat-the-sequence locations (the counter and the scale).
+void WriteSequenceGamePictures(Output& out);
 void WriteSounds(Output& out);
 // The greenhouse's ambient drip and the chime of its finds.
 void WriteGreenhouseSounds(Output& out);

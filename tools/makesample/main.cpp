@@ -48,6 +48,8 @@ int main(int argc, char** argv)
             Sample::WriteMementoPictures(sample);
             Sample::WriteParticlePictures(sample);
             Sample::WriteRoadPictures(sample);
+            Sample::WriteWordGamePictures(sample);
+            Sample::WriteSequenceGamePictures(sample);
             Sample::WriteSounds(sample);
             Sample::WriteGreenhouseSounds(sample);
             Sample::Output scratch(argv[2], regular, bold);
