@@ -78,8 +78,16 @@ MiniGameWidget* MainGameApp::CreateMiniGame(int kind)
         mMiniGameRegistry.mHanoi = hanoi;
         return hanoi;
     }
-    case MG_CASHR: return new P_MGCashr(this);
-    case MG_BALANCE: return new P_MGBalance(this);
+    case MG_CASHR: {
+        P_MGCashr* cashr = new P_MGCashr(this);
+        mMiniGameRegistry.mCashr = cashr;
+        return cashr;
+    }
+    case MG_BALANCE: {
+        P_MGBalance* balance = new P_MGBalance(this);
+        mMiniGameRegistry.mBalance = balance;
+        return balance;
+    }
     default: return GameApp::CreateMiniGame(kind);
     }
 }
