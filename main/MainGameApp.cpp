@@ -54,7 +54,11 @@ MiniGameWidget* MainGameApp::CreateMiniGame(int kind)
         return comp;
     }
     case MG_GEARS: return new MGGears(this);
-    case MG_PUZZLE: return new MGPuzzle(this);
+    case MG_PUZZLE: {
+        MGPuzzle* puzzle = new MGPuzzle(this);
+        mMiniGameRegistry.mPuzzle = puzzle;
+        return puzzle;
+    }
     case MG_COMPARE: {
         MGCompare* compare = new MGCompare(this);
         mMiniGameRegistry.mCompare = compare;

@@ -90,6 +90,8 @@ Canvas ArcadePage(Output& out);
 void WriteHanoiPictures(Output& out);
 // The sliced picture, its selection frame and its table.
 void WriteMementoPictures(Output& out);
+// The jigsaw's four pieces, their shadows, the finished picture's frame and the table.
+void WritePuzzlePictures(Output& out);
 void WriteParticlePictures(Output& out);
 // The road-laying and pursuit locations.
 void WriteRoadPictures(Output& out);

@@ -46,6 +46,7 @@ int main(int argc, char** argv)
             Sample::WriteArcadePictures(sample);
             Sample::WriteHanoiPictures(sample);
             Sample::WriteMementoPictures(sample);
+            Sample::WritePuzzlePictures(sample);
             Sample::WriteParticlePictures(sample);
             Sample::WriteRoadPictures(sample);
             Sample::WriteWordGamePictures(sample);
