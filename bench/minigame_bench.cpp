@@ -9,6 +9,9 @@
 #include "game/QuestBase.h"
 #include "game/book/Page.h"
 #include "game/scenes/UCD.h"
+#include "graphics/D3DInterface.h"
+#include "graphics/DDImage.h"
+#include "graphics/DDInterface.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "main/MainGameApp.h"
@@ -18,6 +21,7 @@
 #include "minigames/MGLoupe.h"
 #include "minigames/MGMatch3.h"
 #include "minigames/MGMemento.h"
+#include "minigames/MGPuzzle.h"
 #include "minigames/MatchBoard.h"
 #include "minigames/logic/MgLogicPursuit.h"
 #include "minigames/logic/MgLogicRoad.h"
@@ -28,6 +32,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -511,6 +517,178 @@ void MementoSwapFrame(benchmark::State& state)
     delete game;
 }
 BENCHMARK(MementoSwapFrame)->Unit(benchmark::kMicrosecond);
+
+// The jigsaw on its lighthouse: the second piece carried with the pointer
+// over the three resting ones, lifted and grown over its shadow; per
+// iteration a pointer move, one update and the game's drawing as the quest
+// draws it. Target: under 1 ms (the running game's case).
+void PuzzleFrame(benchmark::State& state)
+{
+    bench::SampleFolder folder("lumo-minigame");
+    if (!folder.Ready()) {
+        state.SkipWithError(bench::SampleFolder::NotReady());
+        return;
+    }
+    const char* error = nullptr;
+    BenchMiniGames* game = OpenLocation("quests\\mg_puzzle\\", error);
+    if (!game) {
+        state.SkipWithError(error);
+        return;
+    }
+    game->mQuests[0]->UpdateF(1.0f);
+    Lumo::MGPuzzle* puzzle = static_cast<Lumo::MGPuzzle*>(game->mMGPuzzle);
+    puzzle->SetAnimation(0.1, 0.1, 6.0);
+    puzzle->Start();
+    if (!puzzle->mVisible) {
+        state.SkipWithError("the game did not start");
+        delete game;
+        return;
+    }
+    // Piece 2 taken by its middle and lifted.
+    puzzle->mPieces[1].mX = 350;
+    puzzle->mPieces[1].mY = 200;
+    puzzle->MouseDown(400, 250, 0, 1);
+    for (int i = 0; i < 12; i++)
+        puzzle->UpdateF(1.0f);
+    // Into the display's screen through Direct3D, as the game draws.
+    if (!game->Is3DEnabled())
+        game->SetUse3D(true, true);
+    Lumo::DDInterface* display = game->mDDInterface;
+    if (!display || !display->mIs3D || !display->mD3DInterface) {
+        state.SkipWithError("no Direct3D screen");
+        delete game;
+        return;
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        puzzle->MouseMove(200 + (frame * 7) % 400, 150 + (frame * 3) % 250);
+        puzzle->UpdateF(1.0f);
+        {
+            Lumo::Graphics g(display->GetScreenImage());
+            puzzle->mDrawNow = true;
+            puzzle->Draw(&g);
+            puzzle->mDrawNow = false;
+        }
+        display->mD3DInterface->Flush();
+        frame++;
+    }
+    delete game;
+}
+BENCHMARK(PuzzleFrame)->Unit(benchmark::kMicrosecond);
+
+// A jigsaw of 64 pieces of 50 x 50 laid as an 8 x 8 picture on the
+// lighthouse's location (the sample's four pieces and sixty more, all given
+// one opaque picture). Null, with the reason, when it cannot be made.
+BenchMiniGames* OpenBigPuzzle(Lumo::MemoryImage& picture, const char*& error)
+{
+    BenchMiniGames* game = OpenLocation("quests\\mg_puzzle\\", error);
+    if (!game)
+        return nullptr;
+    Lumo::Quest* quest = static_cast<Lumo::Quest*>(game->mQuests[0]);
+    picture.Create(50, 50);
+    std::fill(picture.GetBits(), picture.GetBits() + 50 * 50, 0xFF8090A0u);
+    picture.BitsChanged();
+    for (int i = 1; i <= 64; i++) {
+        const std::string name = "MG_p_" + std::to_string(i);
+        if (i > 4)
+            quest->Execute("load MG_p_1 as " + name);
+        quest->Execute("tport " + name + " " + std::to_string(200 + (i - 1) % 8 * 50) + " " +
+                       std::to_string(40 + (i - 1) / 8 * 50));
+        quest->mObjects[quest->FindObjSilent(name)].mImage = &picture;
+    }
+    return game;
+}
+
+// Start of a 64-piece jigsaw: the pieces read and checked, then scattered
+// with the overlap test over the 800 x 490 area. Target: under 100 ms.
+void PuzzleStart64(benchmark::State& state)
+{
+    bench::SampleFolder folder("lumo-minigame");
+    if (!folder.Ready()) {
+        state.SkipWithError(bench::SampleFolder::NotReady());
+        return;
+    }
+    Lumo::MemoryImage picture;
+    const char* error = nullptr;
+    BenchMiniGames* game = OpenBigPuzzle(picture, error);
+    if (!game) {
+        state.SkipWithError(error);
+        return;
+    }
+    Lumo::Quest* quest = static_cast<Lumo::Quest*>(game->mQuests[0]);
+    Lumo::MGPuzzle* puzzle = static_cast<Lumo::MGPuzzle*>(game->mMGPuzzle);
+    for (auto _ : state) {
+        puzzle->Start();
+        state.PauseTiming();
+        quest->RemoveNote("mg_puzzle_shown");
+        state.ResumeTiming();
+    }
+    if (puzzle->mPieceCount != 64 || !puzzle->mVisible)
+        state.SkipWithError("the puzzle did not start with 64 pieces");
+    delete game;
+}
+BENCHMARK(PuzzleStart64)->Unit(benchmark::kMillisecond);
+
+// The update in which the last of 64 pieces lands at its place beside the
+// other 63, assembled: the join with its test of every pair, done, the ready
+// frame placed and the draw order rebuilt. Target: under 5 ms.
+void PuzzleLanding64(benchmark::State& state)
+{
+    bench::SampleFolder folder("lumo-minigame");
+    if (!folder.Ready()) {
+        state.SkipWithError(bench::SampleFolder::NotReady());
+        return;
+    }
+    Lumo::MemoryImage picture;
+    const char* error = nullptr;
+    BenchMiniGames* game = OpenBigPuzzle(picture, error);
+    if (!game) {
+        state.SkipWithError(error);
+        return;
+    }
+    Lumo::Quest* quest = static_cast<Lumo::Quest*>(game->mQuests[0]);
+    Lumo::MGPuzzle* puzzle = static_cast<Lumo::MGPuzzle*>(game->mMGPuzzle);
+    puzzle->Start();
+    // Every piece but the last joined to the first where it belongs.
+    auto besideFirst = [puzzle](int i) {
+        puzzle->mPieces[i].mX = puzzle->mPieces[0].mX + puzzle->mPieces[i].mOffsets[0].mDx;
+        puzzle->mPieces[i].mY = puzzle->mPieces[0].mY + puzzle->mPieces[i].mOffsets[0].mDy;
+    };
+    for (int i = 1; i < 63; i++) {
+        besideFirst(i);
+        puzzle->MergeHeldGroup(i);
+    }
+    if (puzzle->mGroupSizes[puzzle->mGroupOf[0]] != 63) {
+        state.SkipWithError("the 63 pieces did not join");
+        delete game;
+        return;
+    }
+    besideFirst(63);
+    std::vector<Lumo::MGPuzzle::Piece> saved(puzzle->mPieces, puzzle->mPieces + 64);
+    std::vector<int> groups(&puzzle->mGroups[0][0], &puzzle->mGroups[0][0] + 64 * Lumo::MGPuzzle::kMaxPieces);
+    std::vector<int> sizes(puzzle->mGroupSizes, puzzle->mGroupSizes + 64);
+    std::vector<int> groupOf(puzzle->mGroupOf, puzzle->mGroupOf + 64);
+    std::vector<int> order(puzzle->mDrawOrder, puzzle->mDrawOrder + 64);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::copy(saved.begin(), saved.end(), puzzle->mPieces);
+        std::copy(groups.begin(), groups.end(), &puzzle->mGroups[0][0]);
+        std::copy(sizes.begin(), sizes.end(), puzzle->mGroupSizes);
+        std::copy(groupOf.begin(), groupOf.end(), puzzle->mGroupOf);
+        std::copy(order.begin(), order.end(), puzzle->mDrawOrder);
+        puzzle->mDone = false;
+        puzzle->mHeld = 63;
+        puzzle->mPieces[63].mLift = 0.05;
+        puzzle->mPieces[63].mLiftSpeed = -0.1;
+        quest->ClearMessages();
+        state.ResumeTiming();
+        puzzle->UpdateF(1.0f);
+    }
+    if (!puzzle->mDone)
+        state.SkipWithError("the last piece did not join");
+    delete game;
+}
+BENCHMARK(PuzzleLanding64)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 BENCHMARK_MAIN();
