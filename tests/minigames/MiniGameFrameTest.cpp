@@ -275,7 +275,7 @@ TEST_F(MiniGameFrameTest, SharedBodiesPassEventsToTheirTargets)
         {MG_HANOI, DRAG, {ownMove}},
         {MG_LOUPE, DRAG, {ownMove, "panel move 10 20"}},
         {MG_PONG, DRAG, {ownMove}},
-        {MG_PUZZLE, DRAG, {ownMove}},
+        {MG_PUZZLE, DRAG, {ownMove, "panel move 10 20"}},
         {MG_COMP, DRAG, {"panel drag 10 20"}},
         {MG_ELECTRICS, DRAG, {"panel drag 10 20"}},
         {MG_FLASHLIGHT, DRAG, {"panel drag 10 20"}},
