@@ -75,8 +75,16 @@ MiniGameWidget* MainGameApp::CreateMiniGame(int kind)
         mMiniGameRegistry.mMemento = memento;
         return memento;
     }
-    case MG_ARCANOID: return new MGArcanoid(this);
-    case MG_PONG: return new MGPong(this);
+    case MG_ARCANOID: {
+        MGArcanoid* arcanoid = new MGArcanoid(this);
+        mMiniGameRegistry.mArcanoid = arcanoid;
+        return arcanoid;
+    }
+    case MG_PONG: {
+        MGPong* pong = new MGPong(this);
+        mMiniGameRegistry.mPong = pong;
+        return pong;
+    }
     case MG_HANOI: {
         MGHanoi* hanoi = new MGHanoi(this);
         mMiniGameRegistry.mHanoi = hanoi;

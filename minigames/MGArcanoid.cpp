@@ -1,16 +1,376 @@
 #include "minigames/MGArcanoid.h"
 
+#include <cmath>
+
+#include "app/Common.h"
+#include "app/MTRand.h"
 #include "game/GameApp.h"
+#include "game/book/Page.h"
+#include "game/panel/MainPanel.h"
+#include "graphics/Graphics.h"
+#include "graphics/Image.h"
+#include "graphics/Transform.h"
 #include "minigames/MiniGameFrame.h"
+#include "quest/Quest.h"
+#include "quest/QuestRecords.h"
 
 namespace Lumo {
 
+namespace {
+
+constexpr double kDegree = 3.1415927 / 180.0;
+constexpr double kSpin = 4.0;
+
+int WidthOf(const Image* image)
+{
+    return image ? image->mWidth : 0;
+}
+
+int HeightOf(const Image* image)
+{
+    return image ? image->mHeight : 0;
+}
+
+} // namespace
+
 MGArcanoid::MGArcanoid(GameApp* app) : MiniGameWidget(app) {}
 
-void MGArcanoid::Draw(Graphics*)
+void MGArcanoid::SetBrickParams(int type, int nextType, int score, int count)
+{
+    if (type < 1 || type > kTypes) {
+        MGRefuse(mApp, FormatString("Arcanoid brick type %d is not 1 to %d", type, kTypes));
+        return;
+    }
+    if (nextType >= kTypes) {
+        MGRefuse(mApp, FormatString("Arcanoid brick type %d can not become type %d", type, nextType + 1));
+        return;
+    }
+    BrickType& row = mTypes[type - 1];
+    row.mNext = nextType;
+    row.mScore = score;
+    row.mInstances = count;
+}
+
+void MGArcanoid::SetField(int x, int y, int cellWidth, int cellHeight, int columns, int rows)
+{
+    mGridX = x;
+    mGridY = y;
+    mCellWidth = cellWidth;
+    mCellHeight = cellHeight;
+    mColumns = columns;
+    mRows = rows;
+}
+
+bool MGArcanoid::Prepare(Image*& bat, Image*& ball, Image* (&pictures)[kTypes], int& pictureCount)
+{
+    Quest* quest = MGCurrentQuest(mApp);
+    if (!quest)
+        return false;
+    pictureCount = 0;
+    for (int i = 0; i < kTypes; i++)
+        pictures[i] = nullptr;
+    for (int i = 1; i <= kTypes; i++) {
+        const int slot = quest->FindObjSilent(FormatString("MG_brick_%d", i));
+        if (slot <= 0 || slot >= kPlaceholderSlot)
+            break;
+        pictures[pictureCount++] = quest->mObjects[slot].mImage;
+    }
+    const bool haveBat = MGRequiredPicture(mApp, "MG_bat", bat);
+    const bool haveBall = MGRequiredPicture(mApp, "MG_ball", ball);
+    if (!haveBat || !haveBall)
+        return false;
+
+    if (mTypeCount > kTypes) {
+        MGRefuse(mApp, FormatString("Arcanoid has %d brick types, more than %d", mTypeCount, kTypes));
+        return false;
+    }
+    int pairs = 0;
+    for (int j = 0; j < mTypeCount; j++) {
+        if (mTypes[j].mInstances < 2)
+            continue;
+        pairs += mTypes[j].mInstances / 2;
+        // Every type a laid brick can take needs its picture.
+        bool seen[kTypes] = {};
+        for (int t = j; t >= 0 && !seen[t]; t = mTypes[t].mNext) {
+            if (t >= pictureCount || !pictures[t]) {
+                MGRefuse(mApp, FormatString("Arcanoid brick type %d has no picture MG_brick_%d", t + 1, t + 1));
+                return false;
+            }
+            seen[t] = true;
+        }
+        if (pairs > kMaxBricks / 2) {
+            MGRefuse(mApp, FormatString("Arcanoid bricks are more than %d", kMaxBricks));
+            return false;
+        }
+    }
+    if (pairs == 0)
+        return true;
+
+    if (mColumns < 2 || mRows < 1 || mCellWidth < 1 || mCellHeight < 1) {
+        MGRefuse(mApp, FormatString("Arcanoid field of %d x %d cells of %d x %d can not hold bricks", mColumns,
+                                    mRows, mCellWidth, mCellHeight));
+        return false;
+    }
+    if ((long long)pairs > (long long)(mColumns / 2) * mRows) {
+        MGRefuse(mApp, FormatString("Arcanoid field has no room for %d pairs of bricks", pairs));
+        return false;
+    }
+    // The corner cells lie inside the field when every cell does.
+    const long long lastX = mGridX + (long long)(mColumns - 1) * mCellWidth;
+    const long long lastY = mGridY + (long long)(mRows - 1) * mCellHeight;
+    if ((long long)mGridX + mCellWidth <= kLeft || lastX >= kRight || (long long)mGridY + mCellHeight <= kTop ||
+        lastY >= kBottom) {
+        MGRefuse(mApp, "Arcanoid field has cells outside the game field");
+        return false;
+    }
+    return true;
+}
+
+void MGArcanoid::TakePictures(Image* bat, Image* ball, Image* const (&pictures)[kTypes], int pictureCount)
+{
+    mBat = bat;
+    mBall = ball;
+    for (int i = 0; i < kTypes; i++)
+        mTypes[i].mPicture = pictures[i];
+    mPictureCount = pictureCount;
+}
+
+void MGArcanoid::Start()
+{
+    Image* bat = nullptr;
+    Image* ball = nullptr;
+    Image* pictures[kTypes];
+    int pictureCount = 0;
+    if (!Prepare(bat, ball, pictures, pictureCount))
+        return;
+    mPaused = true;
+    TakePictures(bat, ball, pictures, pictureCount);
+    mBatX = kLeft + (kRight - kLeft) / 2 - WidthOf(mBat) / 2;
+    mBatY = kBottom - HeightOf(mBat);
+    PlaceBall();
+    DealBricks();
+    mVisible = true;
+    if (Quest* quest = MGCurrentQuest(mApp))
+        quest->AddNote("mg_arcanoid_shown");
+    mSpeed = mStartSpeed;
+}
+
+void MGArcanoid::Reload()
+{
+    Image* bat = nullptr;
+    Image* ball = nullptr;
+    Image* pictures[kTypes];
+    int pictureCount = 0;
+    if (!Prepare(bat, ball, pictures, pictureCount))
+        return;
+    TakePictures(bat, ball, pictures, pictureCount);
+    PlaceBall();
+    DealBricks();
+    mSpeed = mStartSpeed;
+}
+
+void MGArcanoid::Restart()
+{
+    PlaceBall();
+    mSpeed = mStartSpeed;
+}
+
+void MGArcanoid::Stop()
+{
+    MGStopShape(this, "mg_arcanoid_shown", true, true);
+}
+
+void MGArcanoid::PlaceBall()
+{
+    mBallX = kLeft + (kRight - kLeft) / 2;
+    mBallY = kBottom - HeightOf(mBall) - HeightOf(mBat);
+    mVX = 0.0;
+    mVY = 0.0;
+    mAngle = 0.0;
+    mSpin = kSpin;
+}
+
+// The settings were checked: every pair finds a free cell of the left half.
+void MGArcanoid::DealBricks()
+{
+    mBrickCount = 0;
+    for (int j = 0; j < mTypeCount; j++) {
+        for (int pair = 0; pair < mTypes[j].mInstances / 2; pair++) {
+            int x = 0, y = 0;
+            bool taken = true;
+            while (taken) {
+                x = mGridX + Rand(mColumns / 2) * mCellWidth;
+                y = mGridY + Rand(mRows) * mCellHeight;
+                taken = false;
+                for (int i = 0; i < mBrickCount && !taken; i++)
+                    taken = mBricks[i].mX == x && mBricks[i].mY == y;
+            }
+            for (int mirrorX : {x, (mColumns - 1) * mCellWidth + 2 * mGridX - x}) {
+                Brick& brick = mBricks[mBrickCount++];
+                brick.mX = mirrorX;
+                brick.mY = y;
+                brick.mType = j;
+                brick.mState = -1.0;
+                brick.mHits = 0;
+            }
+        }
+    }
+}
+
+bool MGArcanoid::BallTouches(double px, double py, int x, int y, int w, int h) const
+{
+    return MGBallTouches(px, py, WidthOf(mBall) / 2, HeightOf(mBall) / 2, x, y, w, h);
+}
+
+bool MGArcanoid::BallHitsBrick(double px, double py, const Brick& brick) const
+{
+    if (brick.mType < 0 || brick.mType >= kTypes)
+        return false;
+    const Image* picture = mTypes[brick.mType].mPicture;
+    if (!picture)
+        return false;
+    return BallTouches(px, py, brick.mX, brick.mY, picture->mWidth, picture->mHeight);
+}
+
+bool MGArcanoid::BallHitsBat(double px, double py, int batX, int batY, int batWidth, int batHeight) const
+{
+    return BallTouches(px, py, batX, batY, batWidth, batHeight);
+}
+
+std::string MGArcanoid::ScoreMessage(int score)
+{
+    const char* format = score <= 9     ? "mg_arcanoid_scored_000%d"
+                         : score <= 99  ? "mg_arcanoid_scored_00%d"
+                         : score <= 999 ? "mg_arcanoid_scored_0%d"
+                                        : "mg_arcanoid_scored_%d";
+    return FormatString(format, score);
+}
+
+void MGArcanoid::Post(const std::string& message)
+{
+    if (Quest* quest = MGCurrentQuest(mApp))
+        quest->AddMessage(message);
+}
+
+void MGArcanoid::BounceOffBat()
+{
+    const double a = (mBallX - (mBatX + WidthOf(mBat) / 2)) * kDegree;
+    mVX = std::sin(a) * mSpeed;
+    mVY = -std::fabs(std::cos(a) * mSpeed);
+}
+
+void MGArcanoid::UpdateF(float)
+{
+    if (!MGQuestVisible(mApp))
+        mVisible = false;
+    if (!mVisible)
+        return;
+    if (mApp->mPage && mApp->mPage->mDialogShown)
+        mPaused = true;
+    if (mPaused || mApp->mQuitAsked || mApp->IsInactiveOrMinimized())
+        return;
+
+    mAngle += mSpin;
+    if (mAngle >= 360.0)
+        mAngle -= 360.0;
+    else if (mAngle < 0.0)
+        mAngle += 360.0;
+    mBallX += mVX;
+    mBallY += mVY;
+
+    const int hw = WidthOf(mBall) / 2, hh = HeightOf(mBall) / 2;
+    if (mBallX > kRight - hw) {
+        Post("mg_arcanoid_wall");
+        mVX = -std::fabs(mVX);
+    }
+    if (mBallX < kLeft + hw) {
+        Post("mg_arcanoid_wall");
+        mVX = std::fabs(mVX);
+    }
+    if (mBallY < kTop + hh) {
+        Post("mg_arcanoid_wall");
+        mVY = std::fabs(mVY);
+    }
+    if (mBallY > kBottom - hh) {
+        Post("mg_arcanoid_fail");
+        mVY = -std::fabs(mVY);
+    }
+
+    if (BallHitsBat(mBallX, mBallY, (int)mBatX, (int)mBatY, WidthOf(mBat), HeightOf(mBat))) {
+        Post("mg_arcanoid_bat");
+        BounceOffBat();
+        mSpeed *= mSpeedFactor;
+    }
+
+    // Each brick is tested with the velocity the bricks before it left.
+    bool remaining = false;
+    for (int i = 0; i < mBrickCount; i++) {
+        Brick& brick = mBricks[i];
+        if (brick.mState >= 0.0)
+            continue;
+        const bool hitX = BallHitsBrick(mBallX + mVX, mBallY, brick);
+        if (hitX)
+            mVX = -mVX;
+        const bool hitY = BallHitsBrick(mBallX, mBallY + mVY, brick);
+        if (hitY)
+            mVY = -mVY;
+        if (hitX || hitY) {
+            const BrickType& type = mTypes[brick.mType];
+            Post("mg_arcanoid_brick");
+            Post(ScoreMessage(type.mScore));
+            if (type.mNext < 0)
+                brick.mState = 0.0;
+            else
+                brick.mType = type.mNext;
+            brick.mHits++;
+            if (brick.mHits > mMaxHitCount)
+                brick.mState = 0.0;
+        }
+        if (mTypes[brick.mType].mNext != brick.mType)
+            remaining = true;
+    }
+    if (!remaining)
+        Post("mg_arcanoid_done");
+
+    if (Quest* quest = MGCurrentQuest(mApp)) {
+        quest->mWantedCursor = CURSOR_NONE;
+        quest->mHintAreaHover = false;
+    }
+}
+
+void MGArcanoid::Draw(Graphics* g)
 {
     if (!mDrawNow)
         return;
+    if (mBall) {
+        Transform t;
+        t.RotateDeg((float)mAngle);
+        t.Translate((float)mBallX, (float)mBallY);
+        g->DrawImageTransformF(mBall, t, 0.0f, 0.0f);
+    }
+    if (mBat)
+        g->DrawImage(mBat, (int)mBatX, (int)mBatY);
+    if (mApp->mMainPanel)
+        mApp->mMainPanel->Draw(g);
+    for (int i = 0; i < mBrickCount; i++) {
+        const Brick& brick = mBricks[i];
+        if (brick.mState < 0.0 && brick.mType >= 0 && brick.mType < kTypes && mTypes[brick.mType].mPicture)
+            g->DrawImage(mTypes[brick.mType].mPicture, brick.mX, brick.mY);
+    }
+}
+
+void MGArcanoid::MouseMove(int x, int y)
+{
+    if (mPaused) {
+        MGPanelMouseMove(mApp, x, y);
+        return;
+    }
+    const int w = WidthOf(mBat);
+    mBatX = x - w / 2;
+    if (mBatX < kLeft)
+        mBatX = kLeft;
+    if (mBatX > kRight - w)
+        mBatX = kRight - w;
 }
 
 void MGArcanoid::MouseDrag(int x, int y)
@@ -18,9 +378,33 @@ void MGArcanoid::MouseDrag(int x, int y)
     MGDragAsMove(this, x, y);
 }
 
-void MGArcanoid::Stop()
+void MGArcanoid::MouseDown(int x, int y, int button, int clickCount)
 {
-    MGStopShape(this, "mg_arcanoid_shown", true, true);
+    if (!mPaused)
+        return;
+    MGHudOrQuestMouseDown(mApp, x, y, button, clickCount);
+}
+
+void MGArcanoid::MouseUp(int x, int y, int button, int clickCount)
+{
+    if (mPaused) {
+        MGHudOrQuestMouseUp(mApp, x, y, button, clickCount);
+        if (button == 1) {
+            mApp->SetCursor(CURSOR_HAND);
+        } else if (button == 0 && x >= kLeft && x < kRight && y >= kTop && y < kBottom) {
+            // The resuming click does not launch the ball.
+            mPaused = false;
+            mApp->SetCursor(CURSOR_NONE);
+        }
+        return;
+    }
+    if (button == 0) {
+        if (mVX == 0.0 && mVY == 0.0)
+            BounceOffBat();
+    } else if (button == 1) {
+        mPaused = true;
+        mApp->SetCursor(CURSOR_HAND);
+    }
 }
 
 } // namespace Lumo

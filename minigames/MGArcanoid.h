@@ -1,19 +1,109 @@
-// The breakout game. Drawn by the quest under the draw-now byte.
-// While it runs the quest holds the note "mg_arcanoid_shown".
+// The breakout game: a bat at the bottom of a fixed field follows the mouse,
+// a spinning ball bounces off the walls, the bat and the bricks, and the
+// bricks score, change or break when hit. Bricks are dealt at random cells of
+// a grid in mirrored pairs. Drawn by the quest under the draw-now byte; while
+// it runs the quest holds the note "mg_arcanoid_shown". Everything the game
+// tells the script goes out as posted messages.
 #pragma once
 
 #include "game/MiniGameWidget.h"
+#include "quest/MiniGameSeam.h"
+
+#include <string>
 
 namespace Lumo {
 
-class MGArcanoid : public MiniGameWidget {
+class Image;
+
+class MGArcanoid : public MiniGameWidget, public MGArcanoidApi {
 public:
+    static constexpr int kTypes = 16;
+    static constexpr int kMaxBricks = 128;
+    static constexpr int kLeft = 146;
+    static constexpr int kTop = 57;
+    static constexpr int kRight = 695;
+    static constexpr int kBottom = 498;
+
+    struct BrickType {
+        Image* mPicture = nullptr; // the scene object's, not owned
+        int mScore = 0;
+        int mNext = -1; // negative: breaks; its own row: unbreakable
+        int mInstances = 0;
+    };
+    struct Brick {
+        int mX = 0;
+        int mY = 0;
+        int mType = 0;
+        double mState = -1.0; // -1 in play, 0 broken
+        int mHits = 0;
+    };
+
+    // The grid and the type count are 0 until the scripts set them.
+    int mGridX = 0;
+    int mGridY = 0;
+    int mCellWidth = 0;
+    int mCellHeight = 0;
+    int mColumns = 0;
+    int mRows = 0;
+    BrickType mTypes[kTypes];
+    int mTypeCount = 0;
+    int mPictureCount = 0;
+    int mMaxHitCount = 20;
+    Brick mBricks[kMaxBricks];
+    int mBrickCount = 0;
+
+    Image* mBat = nullptr;
+    Image* mBall = nullptr;
+    double mBatX = 0.0;
+    double mBatY = 0.0;
+    double mBallX = 0.0; // the ball's centre
+    double mBallY = 0.0;
+    double mVX = 0.0; // pixels per update
+    double mVY = 0.0;
+    double mSpin = 0.0; // degrees per update
+    double mAngle = 0.0;
+    double mSpeed = 0.0;
+    double mStartSpeed = 5.0;
+    double mSpeedFactor = 1.01;
+    bool mPaused = true;
+
     explicit MGArcanoid(GameApp* app);
 
+    void UpdateF(float step) override;
     void Draw(Graphics* g) override;
+    void MouseMove(int x, int y) override;
+    void MouseDown(int x, int y, int button, int clickCount) override;
+    void MouseUp(int x, int y, int button, int clickCount) override;
+    using Widget::MouseDown;
+    using Widget::MouseUp;
     void MouseDrag(int x, int y) override;
 
+    void Start() override;
     void Stop() override;
+    void Restart() override;
+    void Reload() override;
+    void SetBrickTypes(int count) override { mTypeCount = count; }
+    void SetBrickParams(int type, int nextType, int score, int count) override;
+    void SetMaxHitCount(int count) override { mMaxHitCount = count; }
+    void SetField(int x, int y, int cellWidth, int cellHeight, int columns, int rows) override;
+
+    // The ball centred on (px, py) touches the rectangle.
+    bool BallTouches(double px, double py, int x, int y, int w, int h) const;
+    bool BallHitsBrick(double px, double py, const Brick& brick) const;
+    bool BallHitsBat(double px, double py, int batX, int batY, int batWidth, int batHeight) const;
+    // The score message of a hit on a brick worth the score.
+    static std::string ScoreMessage(int score);
+
+private:
+    // Takes the pictures and checks the settings; false, after one script
+    // error, when this start could not make a game (nothing is changed then).
+    bool Prepare(Image*& bat, Image*& ball, Image* (&pictures)[kTypes], int& pictureCount);
+    void TakePictures(Image* bat, Image* ball, Image* const (&pictures)[kTypes], int pictureCount);
+    void PlaceBall();
+    void DealBricks();
+    // The ball leaves the bat at one degree per pixel from its centre.
+    void BounceOffBat();
+    void Post(const std::string& message);
 };
 
 } // namespace Lumo

@@ -1,16 +1,220 @@
 #include "minigames/MGPong.h"
 
+#include <cmath>
+
+#include "app/MTRand.h"
 #include "game/GameApp.h"
+#include "game/book/Page.h"
+#include "game/panel/MainPanel.h"
+#include "graphics/Graphics.h"
+#include "graphics/Image.h"
+#include "graphics/Transform.h"
 #include "minigames/MiniGameFrame.h"
+#include "quest/Quest.h"
 
 namespace Lumo {
 
+namespace {
+
+constexpr double kDegree = 3.1415927 / 180.0;
+constexpr double kSpin = 4.0;
+
+int WidthOf(const Image* image)
+{
+    return image ? image->mWidth : 0;
+}
+
+int HeightOf(const Image* image)
+{
+    return image ? image->mHeight : 0;
+}
+
+bool InField(int x, int y)
+{
+    return x >= MGPong::kLeft && x < MGPong::kRight && y >= MGPong::kTop && y < MGPong::kBottom;
+}
+
+} // namespace
+
 MGPong::MGPong(GameApp* app) : MiniGameWidget(app) {}
 
-void MGPong::Draw(Graphics*)
+void MGPong::SetSpeeds(double opponentSpeed, double baseSpeed)
+{
+    mOpponentSpeed = opponentSpeed;
+    mBaseSpeed = baseSpeed;
+}
+
+void MGPong::Start()
+{
+    Image* playerBat = nullptr;
+    Image* opponentBat = nullptr;
+    Image* ball = nullptr;
+    const bool havePlayer = MGRequiredPicture(mApp, "MG_bat1", playerBat);
+    const bool haveOpponent = MGRequiredPicture(mApp, "MG_bat2", opponentBat);
+    const bool haveBall = MGRequiredPicture(mApp, "MG_ball", ball);
+    if (!havePlayer || !haveOpponent || !haveBall)
+        return;
+    mFree = true;
+    mPlayerBat = playerBat;
+    mOpponentBat = opponentBat;
+    mBall = ball;
+    mPlayerX = kLeft;
+    mPlayerY = kTop + (kBottom - kTop) / 2 - HeightOf(mPlayerBat) / 2;
+    // Both bats are expected to be as wide.
+    mOpponentX = kRight - WidthOf(mPlayerBat);
+    mOpponentY = mPlayerY;
+    PlaceBall();
+    mVisible = true;
+    if (Quest* quest = MGCurrentQuest(mApp))
+        quest->AddNote("mg_pong_shown");
+    mSpeed = mBaseSpeed;
+}
+
+void MGPong::Restart()
+{
+    PlaceBall();
+    mSpeed = mBaseSpeed;
+}
+
+void MGPong::Stop()
+{
+    MGStopShape(this, "mg_pong_shown", false, true);
+}
+
+void MGPong::PlaceBall()
+{
+    mBallX = kLeft + (kRight - kLeft) / 2;
+    mBallY = kTop + (kBottom - kTop) / 2;
+    mVX = 0.0;
+    mVY = 0.0;
+    mAngle = 0.0;
+    mSpin = kSpin;
+}
+
+bool MGPong::BallHitsBox(double cx, double cy, int bx, int by, int bw, int bh) const
+{
+    return MGBallTouches(cx, cy, WidthOf(mBall) / 2, HeightOf(mBall) / 2, bx, by, bw, bh);
+}
+
+void MGPong::Post(const char* message)
+{
+    if (Quest* quest = MGCurrentQuest(mApp))
+        quest->AddMessage(message);
+}
+
+void MGPong::SetWantedCursor(bool free)
+{
+    if (Quest* quest = MGCurrentQuest(mApp))
+        quest->mWantedCursor = free ? CURSOR_HAND : CURSOR_NONE;
+}
+
+void MGPong::FollowPointer()
+{
+    const int h = HeightOf(mPlayerBat);
+    mPlayerY = mApp->GetMousePos().y - h / 2;
+    if (mPlayerY < kTop)
+        mPlayerY = kTop;
+    if (mPlayerY > kBottom - h)
+        mPlayerY = kBottom - h;
+    if (MGMouseButtonDown(mApp, 0))
+        MouseUp(0, 0, 0, 1);
+    if (MGMouseButtonDown(mApp, 1))
+        MouseUp(0, 0, 1, 1);
+}
+
+void MGPong::Bounce(double batY, int batHeight, bool toRight)
+{
+    Post("mg_pong_bat");
+    const double theta = (mBallY - (batY + batHeight / 2)) * mBounceFactor * kDegree;
+    const double vx = std::fabs(std::cos(theta) * mSpeed);
+    mVX = toRight ? vx : -vx;
+    mVY = std::sin(theta) * mSpeed;
+    mSpeed *= mSpeedGrowth;
+}
+
+void MGPong::UpdateF(float step)
+{
+    if (!MGQuestVisible(mApp))
+        mVisible = false;
+    if (!mVisible)
+        return;
+    if (mApp->mPage && mApp->mPage->mDialogShown)
+        mFree = true;
+    if (mFree || (mApp->mPage && mApp->mPage->mPauseOpen) || mApp->IsInactiveOrMinimized())
+        return;
+
+    FollowPointer();
+    mAngle += mSpin;
+    if (mAngle > 360.0)
+        mAngle -= 360.0;
+    else if (mAngle < 0.0)
+        mAngle += 360.0;
+    mBallX += mVX;
+    mBallY += mVY;
+
+    const int hw = WidthOf(mBall) / 2, hh = HeightOf(mBall) / 2;
+    if (mBallX > kRight - hw) {
+        Post("mg_pong_win");
+        mVX = -std::fabs(mVX);
+    }
+    if (mBallX < kLeft + hw) {
+        Post("mg_pong_fail");
+        mVX = std::fabs(mVX);
+    }
+    if (mBallY < kTop + hh) {
+        Post("mg_pong_wall");
+        mVY = std::fabs(mVY);
+    }
+    if (mBallY > kBottom - hh) {
+        Post("mg_pong_wall");
+        mVY = -std::fabs(mVY);
+    }
+
+    const int playerW = WidthOf(mPlayerBat), playerH = HeightOf(mPlayerBat);
+    if (mVX < 0.0 && BallHitsBox(mBallX, mBallY, (int)mPlayerX, (int)mPlayerY, playerW, playerH))
+        Bounce(mPlayerY, playerH, true);
+    const int opponentW = WidthOf(mOpponentBat), opponentH = HeightOf(mOpponentBat);
+    if (mVX > 0.0 && BallHitsBox(mBallX, mBallY, (int)mOpponentX, (int)mOpponentY, opponentW, opponentH))
+        Bounce(mOpponentY, opponentH, false);
+
+    const double target = mBallY - opponentH / 2;
+    const double move = step * mOpponentSpeed;
+    if (std::fabs(target - mOpponentY) < move)
+        mOpponentY = target;
+    else
+        mOpponentY += target > mOpponentY ? move : -move;
+    if (mOpponentY < kTop)
+        mOpponentY = kTop;
+    if (mOpponentY > kBottom - opponentH)
+        mOpponentY = kBottom - opponentH;
+
+    SetWantedCursor(mFree);
+    if (Quest* quest = MGCurrentQuest(mApp))
+        quest->mHintAreaHover = mFree;
+}
+
+void MGPong::Draw(Graphics* g)
 {
     if (!mDrawNow)
         return;
+    if (mBall) {
+        Transform t;
+        t.RotateDeg((float)mAngle);
+        t.Translate((float)mBallX, (float)mBallY);
+        g->DrawImageTransformF(mBall, t, 0.0f, 0.0f);
+    }
+    if (mPlayerBat)
+        g->DrawImage(mPlayerBat, (int)mPlayerX, (int)mPlayerY);
+    if (mOpponentBat)
+        g->DrawImage(mOpponentBat, (int)mOpponentX, (int)mOpponentY);
+    if (mApp->mMainPanel)
+        mApp->mMainPanel->Draw(g);
+}
+
+void MGPong::MouseMove(int x, int y)
+{
+    if (mFree)
+        MGPanelMouseMove(mApp, x, y);
 }
 
 void MGPong::MouseDrag(int x, int y)
@@ -18,9 +222,36 @@ void MGPong::MouseDrag(int x, int y)
     MGDragAsMove(this, x, y);
 }
 
-void MGPong::Stop()
+void MGPong::MouseDown(int x, int y, int button, int clickCount)
 {
-    MGStopShape(this, "mg_pong_shown", false, true);
+    if (!mFree)
+        return;
+    MGHudOrQuestMouseDown(mApp, x, y, button, clickCount);
+}
+
+void MGPong::MouseUp(int x, int y, int button, int clickCount)
+{
+    if (!mFree) {
+        if (button == 0 && mVX == 0.0 && mVY == 0.0) {
+            const int e = Rand(45);
+            const int s = Rand(2);
+            const double theta = e * kDegree;
+            const double vx = std::fabs(std::cos(theta) * mSpeed);
+            mVX = s == 1 ? -vx : vx;
+            mVY = std::sin(theta) * mSpeed;
+        } else if (button == 1) {
+            mFree = true;
+            SetWantedCursor(true);
+        }
+        return;
+    }
+    MGHudOrQuestMouseUp(mApp, x, y, button, clickCount);
+    if (button == 1) {
+        SetWantedCursor(true);
+    } else if (button == 0 && InField(x, y)) {
+        mFree = false;
+        SetWantedCursor(false);
+    }
 }
 
 } // namespace Lumo

@@ -47,6 +47,22 @@ void MGQuestMouseDown(GameApp* app, int x, int y, int button, int clickCount)
         app->mQuest->MouseDown(x, y, button, clickCount);
 }
 
+void MGHudOrQuestMouseDown(GameApp* app, int x, int y, int button, int clickCount)
+{
+    if (app->mMainPanel && app->mMainPanel->IsOverHud(x, y))
+        app->mMainPanel->MouseDown(x, y, button, clickCount);
+    else if (app->mQuest)
+        app->mQuest->MouseDown(x, y, button, clickCount);
+}
+
+void MGHudOrQuestMouseUp(GameApp* app, int x, int y, int button, int clickCount)
+{
+    if (app->mMainPanel && app->mMainPanel->IsOverHud(x, y))
+        app->mMainPanel->MouseUp(x, y, button, clickCount);
+    else if (app->mQuest)
+        app->mQuest->MouseUp(x, y, button, clickCount);
+}
+
 void MGDragAsMove(Widget* game, int x, int y)
 {
     game->MouseMove(x, y);
@@ -121,6 +137,25 @@ void MGTakeShapeAlpha(MemoryImage* image, Image* shape)
             row[x] = (row[x] & 0x00FFFFFFu) | a;
         }
     }
+}
+
+namespace {
+
+constexpr double kSqrt3 = 1.7320508075688772;
+
+bool Overlap(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh)
+{
+    return bx < ax + aw && by < ay + ah && ax < bx + bw && ay < by + bh;
+}
+
+} // namespace
+
+bool MGBallTouches(double px, double py, int hw, int hh, int x, int y, int w, int h)
+{
+    return Overlap((int)(px - hw), (int)py, 2 * hw, 1, x, y, w, h) ||
+           Overlap((int)px, (int)(py - hh), 1, 2 * hh, x, y, w, h) ||
+           Overlap((int)(px - hw / 2), (int)(py - hh * kSqrt3 / 2), hw, (int)(hh * kSqrt3), x, y, w, h) ||
+           Overlap((int)(px - hh * kSqrt3 / 2), (int)(py - hh / 2), (int)(hw * kSqrt3), hh, x, y, w, h);
 }
 
 } // namespace Lumo

@@ -29,6 +29,10 @@ void MGForwardMouseMove(GameApp* app, int x, int y);
 void MGPanelMouseMove(GameApp* app, int x, int y);
 void MGPanelMouseDown(GameApp* app, int x, int y, int button, int clickCount);
 void MGQuestMouseDown(GameApp* app, int x, int y, int button, int clickCount);
+// The press or release goes to the panel when it is over the HUD, else to
+// the quest.
+void MGHudOrQuestMouseDown(GameApp* app, int x, int y, int button, int clickCount);
+void MGHudOrQuestMouseUp(GameApp* app, int x, int y, int button, int clickCount);
 // A drag is the game's own move.
 void MGDragAsMove(Widget* game, int x, int y);
 void MGPanelMouseDrag(GameApp* app, int x, int y);
@@ -55,5 +59,11 @@ bool MGRequiredPicture(GameApp* app, const std::string& name, Image*& picture);
 // the same place, its colour kept; clear where the shape has no pixel (or is
 // not a picture in memory).
 void MGTakeShapeAlpha(MemoryImage* image, Image* shape);
+
+// Whether a ball centred on (px, py), with the half sizes hw and hh, touches
+// the rectangle (x, y, w, h). The ball is four int rectangles: a row and a
+// column through its centre and the upright and the lying rectangle inside
+// its ellipse; rectangles that only touch do not overlap.
+bool MGBallTouches(double px, double py, int hw, int hh, int x, int y, int w, int h);
 
 } // namespace Lumo
