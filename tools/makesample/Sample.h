@@ -92,6 +92,9 @@ void WriteHanoiPictures(Output& out);
 void WriteMementoPictures(Output& out);
 // The jigsaw's four pieces, their shadows, the finished picture's frame and the table.
 void WritePuzzlePictures(Output& out);
+// The breakout's and the bat-and-ball duel's locations.
+void WriteArcanoidPictures(Output& out);
+void WritePongPictures(Output& out);
 void WriteParticlePictures(Output& out);
 // The road-laying and pursuit locations.
 void WriteRoadPictures(Output& out);

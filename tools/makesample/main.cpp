@@ -47,6 +47,8 @@ int main(int argc, char** argv)
             Sample::WriteHanoiPictures(sample);
             Sample::WriteMementoPictures(sample);
             Sample::WritePuzzlePictures(sample);
+            Sample::WriteArcanoidPictures(sample);
+            Sample::WritePongPictures(sample);
             Sample::WriteParticlePictures(sample);
             Sample::WriteRoadPictures(sample);
             Sample::WriteWordGamePictures(sample);
