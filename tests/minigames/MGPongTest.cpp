@@ -1,0 +1,405 @@
+// The bat-and-ball duel on the sample's court: the start, the free and the
+// captured pointer, the launch by a click or a held button, the edges, the
+// bats' bounce, the opponent's pace, the holds, restart, the drawing, the
+// refusals, and rallies played through the window's input, won by following
+// the ball and lost with a still bat.
+#include "BallGamePlayers.h"
+#include "MiniGameFixture.h"
+
+#include "app/Common.h"
+#include "app/MTRand.h"
+#include "game/book/Page.h"
+#include "game/panel/MainPanel.h"
+#include "graphics/Graphics.h"
+#include "minigames/MGPong.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+using namespace Lumo;
+
+namespace MiniGameTest {
+namespace {
+
+constexpr double kPi = 3.1415927;
+// The sample's bats are 16 x 80, its ball 16 x 16: at the start both bats'
+// tops are at 237, their middles at 277, the ball's centre at (420, 277).
+constexpr int kBatTop = 57 + 220 - 40;
+
+class MGPongTest : public MiniGameFixture {
+protected:
+    MGPong* mGame = nullptr;
+
+    void SetUp() override
+    {
+        MiniGameFixture::SetUp();
+        StartGame();
+        OpenLocation("quests\\mg_pong\\");
+        mGame = static_cast<MGPong*>(mApp->mMGPong);
+        SeedRandom(58);
+    }
+    void Run(const char* statement) { ASSERT_TRUE(Quest()->Execute(statement)) << statement; }
+    void Start() { Run("start_mg_pong"); }
+    // Started, the pointer at (400, y) and captured by a click there.
+    void StartCaptured(int y = 277)
+    {
+        Start();
+        Move(400, y);
+        mGame->MouseUp(400, y, 0, 1);
+        ASSERT_FALSE(mGame->mFree);
+        TakePosted();
+    }
+    std::vector<std::string> Messages()
+    {
+        std::vector<std::string> own;
+        for (const std::string& m : TakePosted())
+            if (m.compare(0, 8, "mg_pong_") == 0)
+                own.push_back(m);
+        return own;
+    }
+    std::vector<std::string> Step(float dt = 1.0f)
+    {
+        mGame->UpdateF(dt);
+        return Messages();
+    }
+    void PutBall(double x, double y, double vx, double vy)
+    {
+        mGame->mBallX = x;
+        mGame->mBallY = y;
+        mGame->mVX = vx;
+        mGame->mVY = vy;
+    }
+};
+
+TEST_F(MGPongTest, StartPlacesTheBatsAndTheBallAtRestWithThePointerFree)
+{
+    mGame->mFree = false;
+    Start();
+    EXPECT_TRUE(TakeErrors().empty());
+    EXPECT_EQ(mApp->mMiniGameRegistry.mPong, static_cast<MGPongApi*>(mGame));
+    EXPECT_TRUE(mGame->mVisible);
+    EXPECT_TRUE(mGame->mFree);
+    EXPECT_TRUE(Quest()->CheckCondition("mg_pong_shown"));
+    EXPECT_EQ(mGame->mPlayerX, 146);
+    EXPECT_EQ(mGame->mPlayerY, kBatTop);
+    EXPECT_EQ(mGame->mOpponentX, 695 - 16);
+    EXPECT_EQ(mGame->mOpponentY, kBatTop);
+    EXPECT_EQ(mGame->mBallX, 420);
+    EXPECT_EQ(mGame->mBallY, 277);
+    EXPECT_EQ(mGame->mVX, 0.0);
+    EXPECT_EQ(mGame->mVY, 0.0);
+    EXPECT_EQ(mGame->mSpin, 4.0);
+    EXPECT_EQ(mGame->mSpeed, 5.0);
+    Run("set_mg_pong_params 3 7");
+    EXPECT_EQ(mGame->mOpponentSpeed, 3.0);
+    Start();
+    EXPECT_EQ(mGame->mSpeed, 7.0);
+}
+
+TEST_F(MGPongTest, NothingMovesUntilAClickInTheFieldThenTheHeldButtonLaunches)
+{
+    Start();
+    Move(300, 100);
+    Updates(5);
+    EXPECT_EQ(mGame->mPlayerY, kBatTop);
+    EXPECT_EQ(mGame->mAngle, 0.0);
+    // A click off the field leaves the pointer free.
+    Click(100, 300);
+    Updates(2);
+    EXPECT_TRUE(mGame->mFree);
+    EXPECT_EQ(mGame->mVX, 0.0);
+    // A click in the field takes it; the ball still rests.
+    Click(400, 300);
+    EXPECT_FALSE(mGame->mFree);
+    EXPECT_EQ(Quest()->mWantedCursor, CURSOR_NONE);
+    Updates(2);
+    EXPECT_EQ(mGame->mVX, 0.0);
+    EXPECT_EQ(mGame->mVY, 0.0);
+    EXPECT_EQ(mGame->mPlayerY, 300 - 40); // following the pointer
+    EXPECT_GT(mGame->mAngle, 0.0); // it spins at rest
+    // The left button held launches it at the next update.
+    Press(400, 300);
+    Updates(1);
+    ASSERT_NE(mGame->mVX, 0.0);
+    EXPECT_NEAR(std::hypot(mGame->mVX, mGame->mVY), 5.0, 1e-9);
+    const double below = std::atan2(mGame->mVY, std::fabs(mGame->mVX)) * 180 / kPi;
+    EXPECT_GE(below, -1e-9);
+    EXPECT_LE(below, 44.0 + 1e-6);
+    Release(400, 300);
+}
+
+// The angle and the side are Rand(45) and Rand(2), in that order.
+TEST_F(MGPongTest, TheLaunchTakesItsAngleAndSideFromTheRandomNumbers)
+{
+    StartCaptured();
+    bool left = false, right = false;
+    for (uint32_t seed = 1; seed <= 12; seed++) {
+        SeedRandom(seed);
+        const int e = Rand(45);
+        const int s = Rand(2);
+        SeedRandom(seed);
+        Run("restart_mg_pong");
+        mGame->MouseUp(400, 300, 0, 1);
+        const double theta = e * kPi / 180;
+        EXPECT_NEAR(mGame->mVX, (s == 1 ? -1 : 1) * std::cos(theta) * 5, 1e-9) << seed;
+        EXPECT_NEAR(mGame->mVY, std::sin(theta) * 5, 1e-9) << seed;
+        (s == 1 ? left : right) = true;
+        // In flight a left release changes nothing.
+        const double vx = mGame->mVX;
+        mGame->MouseUp(400, 300, 0, 1);
+        EXPECT_EQ(mGame->mVX, vx);
+    }
+    EXPECT_TRUE(left && right);
+}
+
+TEST_F(MGPongTest, TheEdgesScoreOrTurnTheBallWhichBouncesBack)
+{
+    StartCaptured(450); // the player's bat low, out of the way
+    struct Row {
+        double x, y, vx, vy;
+        const char* message;
+        double vx2, vy2;
+    };
+    const Row rows[] = {
+        {686, 150, 2, 1, "mg_pong_win", -2, 1},   {685, 150, 2, 1, nullptr, 2, 1},
+        {155, 150, -2, 1, "mg_pong_fail", 2, 1},  {156, 150, -2, 1, nullptr, -2, 1},
+        {400, 66, 1, -2, "mg_pong_wall", 1, 2},   {400, 67, 1, -2, nullptr, 1, -2},
+        {400, 489, 1, 2, "mg_pong_wall", 1, -2},  {400, 488, 1, 2, nullptr, 1, 2},
+    };
+    for (const Row& row : rows) {
+        mGame->mOpponentY = 300;
+        PutBall(row.x, row.y, row.vx, row.vy);
+        std::vector<std::string> expected;
+        if (row.message)
+            expected.push_back(row.message);
+        EXPECT_EQ(Step(), expected) << row.x << "," << row.y;
+        EXPECT_EQ(mGame->mVX, row.vx2);
+        EXPECT_EQ(mGame->mVY, row.vy2);
+        EXPECT_EQ(mGame->mSpeed, 5.0);
+    }
+}
+
+TEST_F(MGPongTest, ABatSendsTheBallBackAtADegreePerPixelFromItsMiddle)
+{
+    StartCaptured(277); // the player's bat from 237 to 317, its middle at 277
+    double speed = 5.0;
+    for (int offset : {0, 10, -10, 30}) {
+        PutBall(170, 277 + offset, -2, 0);
+        EXPECT_EQ(Step(), std::vector<std::string>{"mg_pong_bat"}) << offset;
+        const double theta = offset * kPi / 180;
+        EXPECT_NEAR(mGame->mVX, std::cos(theta) * speed, 1e-9) << offset;
+        EXPECT_NEAR(mGame->mVY, std::sin(theta) * speed, 1e-9) << offset;
+        speed *= 1.01;
+        EXPECT_NEAR(mGame->mSpeed, speed, 1e-9);
+    }
+    // Moving away from the bat it passes through.
+    PutBall(170, 277, 2, 0);
+    EXPECT_TRUE(Step().empty());
+
+    // The opponent's bat, its middle at the ball's height, sends it left.
+    for (int offset : {0, -20}) {
+        mGame->mOpponentY = 237;
+        PutBall(670, 277 + offset, 2, 0);
+        EXPECT_EQ(Step(), std::vector<std::string>{"mg_pong_bat"}) << offset;
+        const double theta = offset * kPi / 180;
+        EXPECT_NEAR(mGame->mVX, -std::cos(theta) * speed, 1e-9) << offset;
+        EXPECT_NEAR(mGame->mVY, std::sin(theta) * speed, 1e-9) << offset;
+        speed *= 1.01;
+    }
+}
+
+TEST_F(MGPongTest, TheOpponentMovesByTheStepTimesItsSpeedInsideTheField)
+{
+    StartCaptured();
+    struct Row {
+        double speed;
+        float dt;
+        double ballY, from, to;
+    };
+    const Row rows[] = {
+        {1.0, 1.0f, 400, 237, 238},   {1.0, 2.0f, 400, 237, 239},  {3.0, 1.0f, 100, 237, 234},
+        {3.0, 1.0f, 239, 200, 199},   {3.0, 2.0f, 302, 260, 262}, // within the step: at the target
+        {5.0, 1.0f, 480, 416, 418},   {5.0, 1.0f, 60, 59, 57},    // kept inside the field
+    };
+    for (const Row& row : rows) {
+        mGame->mOpponentSpeed = row.speed;
+        mGame->mOpponentY = row.from;
+        PutBall(420, row.ballY, 0, 0);
+        Step(row.dt);
+        EXPECT_EQ(mGame->mOpponentY, row.to) << row.speed << " " << row.ballY << " " << row.from;
+    }
+}
+
+TEST_F(MGPongTest, TheRightButtonFreesThePointerAndALeftClickInTheFieldTakesIt)
+{
+    StartCaptured();
+    mGame->MouseUp(400, 300, 0, 1); // launched
+    ASSERT_NE(mGame->mVX, 0.0);
+    // Captured, nothing reaches the quest.
+    Quest()->mInput.clear();
+    mGame->MouseDown(300, 200, 0, 1);
+    mGame->MouseMove(300, 200);
+    EXPECT_TRUE(Quest()->mInput.empty());
+    // A held right button frees it at the next update.
+    Press(300, 200, -1);
+    Updates(1);
+    Release(300, 200, -1);
+    EXPECT_TRUE(mGame->mFree);
+    EXPECT_EQ(Quest()->mWantedCursor, CURSOR_HAND);
+    // Free, the game stands still and the events go on.
+    const double x = mGame->mBallX;
+    Step();
+    EXPECT_EQ(mGame->mBallX, x);
+    Quest()->mInput.clear();
+    mGame->MouseDown(300, 200, 0, 1);
+    mGame->MouseUp(300, 200, 1, 1);
+    EXPECT_EQ(Quest()->mInput, (std::vector<std::string>{"down 300 200 0", "up 300 200 1"}));
+    EXPECT_TRUE(mGame->mFree);
+    ASSERT_TRUE(mApp->mMainPanel->IsOverHud(400, 560));
+    Quest()->mInput.clear();
+    mGame->MouseMove(400, 560);
+    EXPECT_TRUE(mApp->mMainPanel->mMouseOverHud);
+    mGame->MouseUp(400, 560, 0, 1); // over the panel, off the field
+    EXPECT_TRUE(Quest()->mInput.empty());
+    EXPECT_TRUE(mGame->mFree);
+    mGame->MouseUp(400, 300, 2, 1); // the middle button
+    EXPECT_TRUE(mGame->mFree);
+    mGame->MouseUp(694, 497, 0, 1);
+    EXPECT_FALSE(mGame->mFree);
+    EXPECT_EQ(Quest()->mWantedCursor, CURSOR_NONE);
+    // A real right release frees it too.
+    mGame->MouseUp(400, 300, 1, 1);
+    EXPECT_TRUE(mGame->mFree);
+}
+
+TEST_F(MGPongTest, ADialogFreesThePointerAndTheEscapePauseOrAnInactiveWindowHolds)
+{
+    StartCaptured();
+    PutBall(300, 300, 2, 1);
+    struct Row {
+        const char* name;
+        std::function<void(bool)> set;
+        bool frees;
+    };
+    const std::vector<Row> rows = {
+        {"dialog", [this](bool on) { mApp->mPage->mDialogShown = on; }, true},
+        {"escape pause", [this](bool on) { mApp->mPage->mPauseOpen = on; }, false},
+        {"inactive window", [this](bool on) { mApp->mActive = !on; }, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.set(true);
+        const double x = mGame->mBallX, opponent = mGame->mOpponentY;
+        Step();
+        EXPECT_EQ(mGame->mBallX, x);
+        EXPECT_EQ(mGame->mOpponentY, opponent);
+        EXPECT_EQ(mGame->mFree, row.frees);
+        row.set(false);
+        mGame->mFree = false;
+        Step();
+        EXPECT_EQ(mGame->mBallX, x + 2);
+    }
+    Quest()->mVisible = false;
+    Step();
+    EXPECT_FALSE(mGame->mVisible);
+}
+
+TEST_F(MGPongTest, RestartPutsTheBallBackAndStopEndsTheGame)
+{
+    StartCaptured(400);
+    mGame->MouseUp(400, 300, 0, 1);
+    for (int i = 0; i < 30; i++)
+        Step();
+    mGame->mSpeed = 8.0;
+    const double player = mGame->mPlayerY, opponent = mGame->mOpponentY;
+    Run("restart_mg_pong");
+    EXPECT_EQ(mGame->mBallX, 420);
+    EXPECT_EQ(mGame->mBallY, 277);
+    EXPECT_EQ(mGame->mVX, 0.0);
+    EXPECT_EQ(mGame->mVY, 0.0);
+    EXPECT_EQ(mGame->mAngle, 0.0);
+    EXPECT_EQ(mGame->mSpeed, 5.0);
+    EXPECT_EQ(mGame->mPlayerY, player);
+    EXPECT_EQ(mGame->mOpponentY, opponent);
+    EXPECT_FALSE(mGame->mFree);
+
+    Run("stop_mg_pong");
+    EXPECT_FALSE(mGame->mVisible);
+    EXPECT_FALSE(Quest()->CheckCondition("mg_pong_shown"));
+    EXPECT_EQ(mApp->GetCursor(), CURSOR_HAND);
+}
+
+TEST_F(MGPongTest, TheQuestDrawsTheBallAndTheBatsOnlyWithTheFlag)
+{
+    Start();
+    MemoryImage screen;
+    screen.Create(800, 600);
+    {
+        Graphics g(&screen);
+        mGame->Draw(&g);
+    }
+    for (int i = 0; i < 800 * 600; i++)
+        ASSERT_EQ(screen.GetBits()[i], 0u) << i;
+    mGame->mOpponentY = 150;
+    DrawScreen(screen);
+    EXPECT_TRUE(SameColour(Pixel(&screen, 146 + 8, kBatTop + 40), Pixel(mGame->mPlayerBat, 8, 40)));
+    EXPECT_TRUE(SameColour(Pixel(&screen, 679 + 8, 150 + 40), Pixel(mGame->mOpponentBat, 8, 40)));
+    EXPECT_TRUE(SameColour(Pixel(&screen, 420 + 3, 277 + 1), Pixel(mGame->mBall, 11, 9), 6));
+}
+
+TEST_F(MGPongTest, AStartWithoutItsPicturesIsRefused)
+{
+    for (const char* name : {"MG_bat1", "MG_bat2", "MG_ball"}) {
+        SCOPED_TRACE(name);
+        OpenLocation("quests\\mg_pong\\");
+        mGame->mVisible = false;
+        Quest()->mObjectNames.erase(name);
+        Updates(1);
+        TakeErrors();
+        Start();
+        EXPECT_FALSE(mGame->mVisible);
+        EXPECT_FALSE(Quest()->CheckCondition("mg_pong_shown"));
+        const std::vector<std::string> errors = TakeErrors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("No such object or reference"), std::string::npos) << errors[0];
+    }
+}
+
+// A rally through the window's input against the opponent's default pace:
+// the player keeps the bat by the ball, set off to send it where the
+// opponent's bat is furthest, and wins; a bat left at the top lets the ball by.
+TEST_F(MGPongTest, FollowingTheBallWinsAndAStillBatFails)
+{
+    Start();
+    Click(400, 277);
+    Press(400, 277);
+    Updates(1);
+    Release(400, 277);
+    ASSERT_NE(mGame->mVX, 0.0);
+    std::vector<std::string> seen;
+    for (int i = 0; i < 1500 && std::find(seen.begin(), seen.end(), "mg_pong_win") == seen.end(); i++) {
+        Move(400, PongFollow(*mGame));
+        Updates(1);
+        for (const std::string& m : Messages())
+            seen.push_back(m);
+    }
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "mg_pong_win"), seen.end());
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), "mg_pong_fail"), seen.end());
+
+    Run("restart_mg_pong");
+    Move(400, 60);
+    Click(400, 60);
+    Updates(1);
+    bool failed = false;
+    for (int i = 0; i < 600 && !failed; i++) {
+        Updates(1);
+        for (const std::string& m : Messages())
+            failed = failed || m == "mg_pong_fail";
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(TakeErrors().empty());
+}
+
+} // namespace
+} // namespace MiniGameTest
