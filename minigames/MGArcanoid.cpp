@@ -9,7 +9,6 @@
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
-#include "graphics/Transform.h"
 #include "minigames/MiniGameFrame.h"
 #include "quest/Quest.h"
 #include "quest/QuestRecords.h"
@@ -21,15 +20,7 @@ namespace {
 constexpr double kDegree = 3.1415927 / 180.0;
 constexpr double kSpin = 4.0;
 
-int WidthOf(const Image* image)
-{
-    return image ? image->mWidth : 0;
-}
-
-int HeightOf(const Image* image)
-{
-    return image ? image->mHeight : 0;
-}
+constexpr int kField[4] = {MGArcanoid::kLeft, MGArcanoid::kTop, MGArcanoid::kRight, MGArcanoid::kBottom};
 
 } // namespace
 
@@ -135,38 +126,37 @@ void MGArcanoid::TakePictures(Image* bat, Image* ball, Image* const (&pictures)[
     mPictureCount = pictureCount;
 }
 
-void MGArcanoid::Start()
+bool MGArcanoid::DealAgain()
 {
     Image* bat = nullptr;
     Image* ball = nullptr;
     Image* pictures[kTypes];
     int pictureCount = 0;
     if (!Prepare(bat, ball, pictures, pictureCount))
-        return;
-    mPaused = true;
+        return false;
     TakePictures(bat, ball, pictures, pictureCount);
-    mBatX = kLeft + (kRight - kLeft) / 2 - WidthOf(mBat) / 2;
-    mBatY = kBottom - HeightOf(mBat);
     PlaceBall();
     DealBricks();
+    mSpeed = mStartSpeed;
+    return true;
+}
+
+void MGArcanoid::Start()
+{
+    if (!DealAgain())
+        return;
+    mPaused = true;
+    mBatX = kLeft + (kRight - kLeft) / 2 - MGWidth(mBat) / 2;
+    mBatY = kBottom - MGHeight(mBat);
     mVisible = true;
     if (Quest* quest = MGCurrentQuest(mApp))
         quest->AddNote("mg_arcanoid_shown");
-    mSpeed = mStartSpeed;
 }
 
+// The bat, the pause, the visibility and the note stay.
 void MGArcanoid::Reload()
 {
-    Image* bat = nullptr;
-    Image* ball = nullptr;
-    Image* pictures[kTypes];
-    int pictureCount = 0;
-    if (!Prepare(bat, ball, pictures, pictureCount))
-        return;
-    TakePictures(bat, ball, pictures, pictureCount);
-    PlaceBall();
-    DealBricks();
-    mSpeed = mStartSpeed;
+    DealAgain();
 }
 
 void MGArcanoid::Restart()
@@ -183,7 +173,7 @@ void MGArcanoid::Stop()
 void MGArcanoid::PlaceBall()
 {
     mBallX = kLeft + (kRight - kLeft) / 2;
-    mBallY = kBottom - HeightOf(mBall) - HeightOf(mBat);
+    mBallY = kBottom - MGHeight(mBall) - MGHeight(mBat);
     mVX = 0.0;
     mVY = 0.0;
     mAngle = 0.0;
@@ -219,7 +209,7 @@ void MGArcanoid::DealBricks()
 
 bool MGArcanoid::BallTouches(double px, double py, int x, int y, int w, int h) const
 {
-    return MGBallTouches(px, py, WidthOf(mBall) / 2, HeightOf(mBall) / 2, x, y, w, h);
+    return MGBallTouches(px, py, MGWidth(mBall) / 2, MGHeight(mBall) / 2, x, y, w, h);
 }
 
 bool MGArcanoid::BallHitsBrick(double px, double py, const Brick& brick) const
@@ -246,15 +236,9 @@ std::string MGArcanoid::ScoreMessage(int score)
     return FormatString(format, score);
 }
 
-void MGArcanoid::Post(const std::string& message)
-{
-    if (Quest* quest = MGCurrentQuest(mApp))
-        quest->AddMessage(message);
-}
-
 void MGArcanoid::BounceOffBat()
 {
-    const double a = (mBallX - (mBatX + WidthOf(mBat) / 2)) * kDegree;
+    const double a = (mBallX - (mBatX + MGWidth(mBat) / 2)) * kDegree;
     mVX = std::sin(a) * mSpeed;
     mVY = -std::fabs(std::cos(a) * mSpeed);
 }
@@ -278,26 +262,12 @@ void MGArcanoid::UpdateF(float)
     mBallX += mVX;
     mBallY += mVY;
 
-    const int hw = WidthOf(mBall) / 2, hh = HeightOf(mBall) / 2;
-    if (mBallX > kRight - hw) {
-        Post("mg_arcanoid_wall");
-        mVX = -std::fabs(mVX);
-    }
-    if (mBallX < kLeft + hw) {
-        Post("mg_arcanoid_wall");
-        mVX = std::fabs(mVX);
-    }
-    if (mBallY < kTop + hh) {
-        Post("mg_arcanoid_wall");
-        mVY = std::fabs(mVY);
-    }
-    if (mBallY > kBottom - hh) {
-        Post("mg_arcanoid_fail");
-        mVY = -std::fabs(mVY);
-    }
+    // The ball bounces off the bottom too; the script decides what a fail means.
+    MGTurnAtEdges(mApp, kField, mBallX, mBallY, MGWidth(mBall) / 2, MGHeight(mBall) / 2, mVX, mVY,
+                  {"mg_arcanoid_wall", "mg_arcanoid_wall", "mg_arcanoid_wall", "mg_arcanoid_fail"});
 
-    if (BallHitsBat(mBallX, mBallY, (int)mBatX, (int)mBatY, WidthOf(mBat), HeightOf(mBat))) {
-        Post("mg_arcanoid_bat");
+    if (BallHitsBat(mBallX, mBallY, (int)mBatX, (int)mBatY, MGWidth(mBat), MGHeight(mBat))) {
+        MGPost(mApp, "mg_arcanoid_bat");
         BounceOffBat();
         mSpeed *= mSpeedFactor;
     }
@@ -316,8 +286,8 @@ void MGArcanoid::UpdateF(float)
             mVY = -mVY;
         if (hitX || hitY) {
             const BrickType& type = mTypes[brick.mType];
-            Post("mg_arcanoid_brick");
-            Post(ScoreMessage(type.mScore));
+            MGPost(mApp, "mg_arcanoid_brick");
+            MGPost(mApp, ScoreMessage(type.mScore));
             if (type.mNext < 0)
                 brick.mState = 0.0;
             else
@@ -330,7 +300,7 @@ void MGArcanoid::UpdateF(float)
             remaining = true;
     }
     if (!remaining)
-        Post("mg_arcanoid_done");
+        MGPost(mApp, "mg_arcanoid_done");
 
     if (Quest* quest = MGCurrentQuest(mApp)) {
         quest->mWantedCursor = CURSOR_NONE;
@@ -342,12 +312,7 @@ void MGArcanoid::Draw(Graphics* g)
 {
     if (!mDrawNow)
         return;
-    if (mBall) {
-        Transform t;
-        t.RotateDeg((float)mAngle);
-        t.Translate((float)mBallX, (float)mBallY);
-        g->DrawImageTransformF(mBall, t, 0.0f, 0.0f);
-    }
+    MGDrawSpinningBall(g, mBall, mBallX, mBallY, mAngle);
     if (mBat)
         g->DrawImage(mBat, (int)mBatX, (int)mBatY);
     if (mApp->mMainPanel)
@@ -365,7 +330,7 @@ void MGArcanoid::MouseMove(int x, int y)
         MGPanelMouseMove(mApp, x, y);
         return;
     }
-    const int w = WidthOf(mBat);
+    const int w = MGWidth(mBat);
     mBatX = x - w / 2;
     if (mBatX < kLeft)
         mBatX = kLeft;

@@ -99,11 +99,12 @@ private:
     // error, when this start could not make a game (nothing is changed then).
     bool Prepare(Image*& bat, Image*& ball, Image* (&pictures)[kTypes], int& pictureCount);
     void TakePictures(Image* bat, Image* ball, Image* const (&pictures)[kTypes], int pictureCount);
+    // Pictures, ball and bricks again at the start speed; false when refused.
+    bool DealAgain();
     void PlaceBall();
     void DealBricks();
     // The ball leaves the bat at one degree per pixel from its centre.
     void BounceOffBat();
-    void Post(const std::string& message);
 };
 
 } // namespace Lumo

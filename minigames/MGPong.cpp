@@ -8,7 +8,6 @@
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
-#include "graphics/Transform.h"
 #include "minigames/MiniGameFrame.h"
 #include "quest/Quest.h"
 
@@ -19,15 +18,7 @@ namespace {
 constexpr double kDegree = 3.1415927 / 180.0;
 constexpr double kSpin = 4.0;
 
-int WidthOf(const Image* image)
-{
-    return image ? image->mWidth : 0;
-}
-
-int HeightOf(const Image* image)
-{
-    return image ? image->mHeight : 0;
-}
+constexpr int kField[4] = {MGPong::kLeft, MGPong::kTop, MGPong::kRight, MGPong::kBottom};
 
 bool InField(int x, int y)
 {
@@ -59,9 +50,9 @@ void MGPong::Start()
     mOpponentBat = opponentBat;
     mBall = ball;
     mPlayerX = kLeft;
-    mPlayerY = kTop + (kBottom - kTop) / 2 - HeightOf(mPlayerBat) / 2;
+    mPlayerY = kTop + (kBottom - kTop) / 2 - MGHeight(mPlayerBat) / 2;
     // Both bats are expected to be as wide.
-    mOpponentX = kRight - WidthOf(mPlayerBat);
+    mOpponentX = kRight - MGWidth(mPlayerBat);
     mOpponentY = mPlayerY;
     PlaceBall();
     mVisible = true;
@@ -93,13 +84,7 @@ void MGPong::PlaceBall()
 
 bool MGPong::BallHitsBox(double cx, double cy, int bx, int by, int bw, int bh) const
 {
-    return MGBallTouches(cx, cy, WidthOf(mBall) / 2, HeightOf(mBall) / 2, bx, by, bw, bh);
-}
-
-void MGPong::Post(const char* message)
-{
-    if (Quest* quest = MGCurrentQuest(mApp))
-        quest->AddMessage(message);
+    return MGBallTouches(cx, cy, MGWidth(mBall) / 2, MGHeight(mBall) / 2, bx, by, bw, bh);
 }
 
 void MGPong::SetWantedCursor(bool free)
@@ -110,7 +95,7 @@ void MGPong::SetWantedCursor(bool free)
 
 void MGPong::FollowPointer()
 {
-    const int h = HeightOf(mPlayerBat);
+    const int h = MGHeight(mPlayerBat);
     mPlayerY = mApp->GetMousePos().y - h / 2;
     if (mPlayerY < kTop)
         mPlayerY = kTop;
@@ -124,7 +109,7 @@ void MGPong::FollowPointer()
 
 void MGPong::Bounce(double batY, int batHeight, bool toRight)
 {
-    Post("mg_pong_bat");
+    MGPost(mApp, "mg_pong_bat");
     const double theta = (mBallY - (batY + batHeight / 2)) * mBounceFactor * kDegree;
     const double vx = std::fabs(std::cos(theta) * mSpeed);
     mVX = toRight ? vx : -vx;
@@ -152,28 +137,14 @@ void MGPong::UpdateF(float step)
     mBallX += mVX;
     mBallY += mVY;
 
-    const int hw = WidthOf(mBall) / 2, hh = HeightOf(mBall) / 2;
-    if (mBallX > kRight - hw) {
-        Post("mg_pong_win");
-        mVX = -std::fabs(mVX);
-    }
-    if (mBallX < kLeft + hw) {
-        Post("mg_pong_fail");
-        mVX = std::fabs(mVX);
-    }
-    if (mBallY < kTop + hh) {
-        Post("mg_pong_wall");
-        mVY = std::fabs(mVY);
-    }
-    if (mBallY > kBottom - hh) {
-        Post("mg_pong_wall");
-        mVY = -std::fabs(mVY);
-    }
+    // No reset after a score: the ball bounces back.
+    MGTurnAtEdges(mApp, kField, mBallX, mBallY, MGWidth(mBall) / 2, MGHeight(mBall) / 2, mVX, mVY,
+                  {"mg_pong_win", "mg_pong_fail", "mg_pong_wall", "mg_pong_wall"});
 
-    const int playerW = WidthOf(mPlayerBat), playerH = HeightOf(mPlayerBat);
+    const int playerW = MGWidth(mPlayerBat), playerH = MGHeight(mPlayerBat);
     if (mVX < 0.0 && BallHitsBox(mBallX, mBallY, (int)mPlayerX, (int)mPlayerY, playerW, playerH))
         Bounce(mPlayerY, playerH, true);
-    const int opponentW = WidthOf(mOpponentBat), opponentH = HeightOf(mOpponentBat);
+    const int opponentW = MGWidth(mOpponentBat), opponentH = MGHeight(mOpponentBat);
     if (mVX > 0.0 && BallHitsBox(mBallX, mBallY, (int)mOpponentX, (int)mOpponentY, opponentW, opponentH))
         Bounce(mOpponentY, opponentH, false);
 
@@ -197,12 +168,7 @@ void MGPong::Draw(Graphics* g)
 {
     if (!mDrawNow)
         return;
-    if (mBall) {
-        Transform t;
-        t.RotateDeg((float)mAngle);
-        t.Translate((float)mBallX, (float)mBallY);
-        g->DrawImageTransformF(mBall, t, 0.0f, 0.0f);
-    }
+    MGDrawSpinningBall(g, mBall, mBallX, mBallY, mAngle);
     if (mPlayerBat)
         g->DrawImage(mPlayerBat, (int)mPlayerX, (int)mPlayerY);
     if (mOpponentBat)

@@ -67,7 +67,6 @@ private:
     // The ball leaves a bat at the angle of its offset from the bat's middle.
     void Bounce(double batY, int batHeight, bool toRight);
     void SetWantedCursor(bool free);
-    void Post(const char* message);
 };
 
 } // namespace Lumo

@@ -1,9 +1,13 @@
 #include "minigames/MiniGameFrame.h"
 
+#include <cmath>
+
 #include "app/Common.h"
 #include "game/GameApp.h"
 #include "game/panel/MainPanel.h"
+#include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/Transform.h"
 #include "quest/Quest.h"
 #include "quest/QuestRecords.h"
 #include "widgets/WidgetManager.h"
@@ -136,6 +140,53 @@ void MGTakeShapeAlpha(MemoryImage* image, Image* shape)
             const uint32_t a = (from && x < sw) ? (from[x] & 0xFF000000u) : 0u;
             row[x] = (row[x] & 0x00FFFFFFu) | a;
         }
+    }
+}
+
+int MGWidth(const Image* picture)
+{
+    return picture ? picture->mWidth : 0;
+}
+
+int MGHeight(const Image* picture)
+{
+    return picture ? picture->mHeight : 0;
+}
+
+void MGPost(GameApp* app, const std::string& message)
+{
+    if (Quest* quest = MGCurrentQuest(app))
+        quest->AddMessage(message);
+}
+
+void MGDrawSpinningBall(Graphics* g, Image* ball, double x, double y, double angle)
+{
+    if (!ball)
+        return;
+    Transform t;
+    t.RotateDeg((float)angle);
+    t.Translate((float)x, (float)y);
+    g->DrawImageTransformF(ball, t, 0.0f, 0.0f);
+}
+
+void MGTurnAtEdges(GameApp* app, const int field[4], double x, double y, int hw, int hh, double& vx, double& vy,
+                   const MGEdgeMessages& messages)
+{
+    if (x > field[2] - hw) {
+        MGPost(app, messages.mRight);
+        vx = -std::fabs(vx);
+    }
+    if (x < field[0] + hw) {
+        MGPost(app, messages.mLeft);
+        vx = std::fabs(vx);
+    }
+    if (y < field[1] + hh) {
+        MGPost(app, messages.mTop);
+        vy = std::fabs(vy);
+    }
+    if (y > field[3] - hh) {
+        MGPost(app, messages.mBottom);
+        vy = -std::fabs(vy);
     }
 }
 

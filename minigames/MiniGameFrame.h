@@ -13,6 +13,7 @@
 
 namespace Lumo {
 
+class Graphics;
 class Image;
 class MemoryImage;
 class Quest;
@@ -59,6 +60,26 @@ bool MGRequiredPicture(GameApp* app, const std::string& name, Image*& picture);
 // the same place, its colour kept; clear where the shape has no pixel (or is
 // not a picture in memory).
 void MGTakeShapeAlpha(MemoryImage* image, Image* shape);
+
+// The width and height of a game's picture; 0 without one.
+int MGWidth(const Image* picture);
+int MGHeight(const Image* picture);
+// A message posted to the current quest.
+void MGPost(GameApp* app, const std::string& message);
+
+// The ball games' ball, centred on (x, y) and turned by the angle in degrees.
+void MGDrawSpinningBall(Graphics* g, Image* ball, double x, double y, double angle);
+// A ball with the half sizes hw and hh turned back at the edges of the field
+// (left, top, right, bottom): each edge it is past posts its message, in the
+// order right, left, top, bottom, and sends the ball back inside.
+struct MGEdgeMessages {
+    const char* mRight;
+    const char* mLeft;
+    const char* mTop;
+    const char* mBottom;
+};
+void MGTurnAtEdges(GameApp* app, const int field[4], double x, double y, int hw, int hh, double& vx, double& vy,
+                   const MGEdgeMessages& messages);
 
 // Whether a ball centred on (px, py), with the half sizes hw and hh, touches
 // the rectangle (x, y, w, h). The ball is four int rectangles: a row and a

@@ -3,8 +3,7 @@
 // break, change or stay and the flipped velocity carried from one brick to
 // the next, the score messages, pause, resume and launch, restart and reload,
 // the drawing, the refusals, and the field cleared or lost through input.
-#include "BallGamePlayers.h"
-#include "MiniGameFixture.h"
+#include "BallGameTest.h"
 
 #include "app/Common.h"
 #include "app/MTRand.h"
@@ -29,19 +28,14 @@ constexpr int kBatWidth = 80;
 constexpr int kBrickWidth = 48;
 constexpr int kBrickHeight = 22;
 
-class MGArcanoidTest : public MiniGameFixture {
+class MGArcanoidTest : public BallGameTest<MGArcanoid> {
 protected:
-    MGArcanoid* mGame = nullptr;
-
     void SetUp() override
     {
         MiniGameFixture::SetUp();
-        StartGame();
-        OpenLocation("quests\\mg_arcanoid\\");
-        mGame = static_cast<MGArcanoid*>(mApp->mMGArcanoid);
+        OpenGame("quests\\mg_arcanoid\\", &GameApp::mMGArcanoid, "mg_arcanoid_");
         SeedRandom(58);
     }
-    void Run(const char* statement) { ASSERT_TRUE(Quest()->Execute(statement)) << statement; }
     // The court's bricks: eight red that break, four gold that turn red, two
     // stone ones that stay, on ten by four cells of 50 x 24.
     void SampleSettings()
@@ -59,28 +53,6 @@ protected:
         mGame->MouseUp(400, 300, 0, 1);
         ASSERT_FALSE(mGame->mPaused);
         TakePosted();
-    }
-    // The game's own messages since the last call.
-    std::vector<std::string> Messages()
-    {
-        std::vector<std::string> own;
-        for (const std::string& m : TakePosted())
-            if (m.compare(0, 12, "mg_arcanoid_") == 0)
-                own.push_back(m);
-        return own;
-    }
-    // One update of the game alone.
-    std::vector<std::string> Step()
-    {
-        mGame->UpdateF(1.0f);
-        return Messages();
-    }
-    void PutBall(double x, double y, double vx, double vy)
-    {
-        mGame->mBallX = x;
-        mGame->mBallY = y;
-        mGame->mVX = vx;
-        mGame->mVY = vy;
     }
     // The bricks, laid by hand: (x, y, type) each.
     void LayBricks(const std::vector<std::tuple<int, int, int>>& bricks)
@@ -445,34 +417,10 @@ TEST_F(MGArcanoidTest, ADialogPausesAndTheQuitQuestionOrAnInactiveWindowHolds)
 {
     Run("set_mg_arcanoid_brick_types 0");
     StartRunning();
-    PutBall(300, 300, 2, 1);
-    struct Row {
-        const char* name;
-        std::function<void(bool)> set;
-        bool pauses;
-    };
-    const std::vector<Row> rows = {
-        {"dialog", [this](bool on) { mApp->mPage->mDialogShown = on; }, true},
-        {"quit question", [this](bool on) { mApp->mQuitAsked = on; }, false},
-        {"inactive window", [this](bool on) { mApp->mActive = !on; }, false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        row.set(true);
-        const double x = mGame->mBallX, angle = mGame->mAngle;
-        EXPECT_TRUE(Step().empty());
-        EXPECT_EQ(mGame->mBallX, x);
-        EXPECT_EQ(mGame->mAngle, angle);
-        EXPECT_EQ(mGame->mPaused, row.pauses);
-        row.set(false);
-        mGame->mPaused = false;
-        Step();
-        EXPECT_EQ(mGame->mBallX, x + 2);
-    }
-    // Hidden with the quest.
-    Quest()->mVisible = false;
-    Step();
-    EXPECT_FALSE(mGame->mVisible);
+    CheckHolds({{"dialog", [this](bool on) { mApp->mPage->mDialogShown = on; }, true},
+                {"quit question", [this](bool on) { mApp->mQuitAsked = on; }, false},
+                {"inactive window", [this](bool on) { mApp->mActive = !on; }, false}},
+               &MGArcanoid::mPaused);
 }
 
 TEST_F(MGArcanoidTest, RestartPutsTheBallBackAndReloadDealsAgain)

@@ -3,8 +3,7 @@
 // bats' bounce, the opponent's pace, the holds, restart, the drawing, the
 // refusals, and rallies played through the window's input, won by following
 // the ball and lost with a still bat.
-#include "BallGamePlayers.h"
-#include "MiniGameFixture.h"
+#include "BallGameTest.h"
 
 #include "app/Common.h"
 #include "app/MTRand.h"
@@ -27,19 +26,14 @@ constexpr double kPi = 3.1415927;
 // tops are at 237, their middles at 277, the ball's centre at (420, 277).
 constexpr int kBatTop = 57 + 220 - 40;
 
-class MGPongTest : public MiniGameFixture {
+class MGPongTest : public BallGameTest<MGPong> {
 protected:
-    MGPong* mGame = nullptr;
-
     void SetUp() override
     {
         MiniGameFixture::SetUp();
-        StartGame();
-        OpenLocation("quests\\mg_pong\\");
-        mGame = static_cast<MGPong*>(mApp->mMGPong);
+        OpenGame("quests\\mg_pong\\", &GameApp::mMGPong, "mg_pong_");
         SeedRandom(58);
     }
-    void Run(const char* statement) { ASSERT_TRUE(Quest()->Execute(statement)) << statement; }
     void Start() { Run("start_mg_pong"); }
     // Started, the pointer at (400, y) and captured by a click there.
     void StartCaptured(int y = 277)
@@ -49,26 +43,6 @@ protected:
         mGame->MouseUp(400, y, 0, 1);
         ASSERT_FALSE(mGame->mFree);
         TakePosted();
-    }
-    std::vector<std::string> Messages()
-    {
-        std::vector<std::string> own;
-        for (const std::string& m : TakePosted())
-            if (m.compare(0, 8, "mg_pong_") == 0)
-                own.push_back(m);
-        return own;
-    }
-    std::vector<std::string> Step(float dt = 1.0f)
-    {
-        mGame->UpdateF(dt);
-        return Messages();
-    }
-    void PutBall(double x, double y, double vx, double vy)
-    {
-        mGame->mBallX = x;
-        mGame->mBallY = y;
-        mGame->mVX = vx;
-        mGame->mVY = vy;
     }
 };
 
@@ -276,33 +250,10 @@ TEST_F(MGPongTest, TheRightButtonFreesThePointerAndALeftClickInTheFieldTakesIt)
 TEST_F(MGPongTest, ADialogFreesThePointerAndTheEscapePauseOrAnInactiveWindowHolds)
 {
     StartCaptured();
-    PutBall(300, 300, 2, 1);
-    struct Row {
-        const char* name;
-        std::function<void(bool)> set;
-        bool frees;
-    };
-    const std::vector<Row> rows = {
-        {"dialog", [this](bool on) { mApp->mPage->mDialogShown = on; }, true},
-        {"escape pause", [this](bool on) { mApp->mPage->mPauseOpen = on; }, false},
-        {"inactive window", [this](bool on) { mApp->mActive = !on; }, false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        row.set(true);
-        const double x = mGame->mBallX, opponent = mGame->mOpponentY;
-        Step();
-        EXPECT_EQ(mGame->mBallX, x);
-        EXPECT_EQ(mGame->mOpponentY, opponent);
-        EXPECT_EQ(mGame->mFree, row.frees);
-        row.set(false);
-        mGame->mFree = false;
-        Step();
-        EXPECT_EQ(mGame->mBallX, x + 2);
-    }
-    Quest()->mVisible = false;
-    Step();
-    EXPECT_FALSE(mGame->mVisible);
+    CheckHolds({{"dialog", [this](bool on) { mApp->mPage->mDialogShown = on; }, true},
+                {"escape pause", [this](bool on) { mApp->mPage->mPauseOpen = on; }, false},
+                {"inactive window", [this](bool on) { mApp->mActive = !on; }, false}},
+               &MGPong::mFree);
 }
 
 TEST_F(MGPongTest, RestartPutsTheBallBackAndStopEndsTheGame)

@@ -1,16 +1,91 @@
-// Test players of the two ball games: from what the game shows (the ball,
-// the bats, the bricks) each picks where the pointer goes next, as a player
-// watching the screen would.
+// What the tests of the two ball games share: the fixture on a game's
+// location (its own messages, one update of the game alone, the ball put by
+// hand, the holds), and the test players, which from what the game shows
+// (the ball, the bats, the bricks) pick where the pointer goes next, as a
+// player watching the screen would.
 #pragma once
 
+#include "MiniGameFixture.h"
+
+#include "game/GameApp.h"
 #include "graphics/Image.h"
 #include "minigames/MGArcanoid.h"
 #include "minigames/MGPong.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace MiniGameTest {
+
+template <class Game> class BallGameTest : public MiniGameFixture {
+protected:
+    Game* mGame = nullptr;
+    std::string mPrefix; // of the game's messages
+
+    void OpenGame(const char* folder, Lumo::MiniGameWidget* Lumo::GameApp::*widget, const char* prefix)
+    {
+        StartGame();
+        OpenLocation(folder);
+        mGame = static_cast<Game*>(mApp->*widget);
+        mPrefix = prefix;
+    }
+    void Run(const char* statement) { ASSERT_TRUE(Quest()->Execute(statement)) << statement; }
+    // The game's own messages since the last call.
+    std::vector<std::string> Messages()
+    {
+        std::vector<std::string> own;
+        for (const std::string& m : TakePosted())
+            if (m.compare(0, mPrefix.size(), mPrefix) == 0)
+                own.push_back(m);
+        return own;
+    }
+    // One update of the game alone.
+    std::vector<std::string> Step(float dt = 1.0f)
+    {
+        mGame->UpdateF(dt);
+        return Messages();
+    }
+    void PutBall(double x, double y, double vx, double vy)
+    {
+        mGame->mBallX = x;
+        mGame->mBallY = y;
+        mGame->mVX = vx;
+        mGame->mVY = vy;
+    }
+
+    // A hold switched on and off; `stops` tells whether it also sets the
+    // game's flag (paused, free) that a click must clear.
+    struct Hold {
+        const char* mName;
+        std::function<void(bool)> mSet;
+        bool mStops;
+    };
+    // With the ball moving right by 2, each hold stands the game still and
+    // the game goes on once it is over; a hidden quest hides the game.
+    void CheckHolds(const std::vector<Hold>& holds, bool Game::*flag)
+    {
+        PutBall(300, 300, 2, 1);
+        for (const Hold& hold : holds) {
+            SCOPED_TRACE(hold.mName);
+            hold.mSet(true);
+            const double x = mGame->mBallX, angle = mGame->mAngle;
+            EXPECT_TRUE(Step().empty());
+            EXPECT_EQ(mGame->mBallX, x);
+            EXPECT_EQ(mGame->mAngle, angle);
+            EXPECT_EQ(mGame->*flag, hold.mStops);
+            hold.mSet(false);
+            mGame->*flag = false;
+            Step();
+            EXPECT_EQ(mGame->mBallX, x + 2);
+        }
+        Quest()->mVisible = false;
+        Step();
+        EXPECT_FALSE(mGame->mVisible);
+    }
+};
 
 // Breakout: under the ball while it climbs; while it falls, the bat's centre
 // so far beside the ball that the bounce (a degree per pixel) heads for the
