@@ -226,10 +226,10 @@ TEST_F(MiniGameFrameTest, DrawersRaiseTheDrawNowByteOnlyAroundTheirCallOfAShownG
     for (MiniGameWidget* game : {mApp->mMGPong, mApp->mMGHanoi, mApp->mMGComp, mApp->mMGCashr, mApp->mMGCompare})
         game->mVisible = true;
     Quest()->Draw(&g);
-    // The towers, idle, look at the pointer again and draw the panel, which
-    // draws its own games.
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"draw MGPong", "draw MGHanoi", "own move 0 0", "draw MGComp",
-                                                   "draw P_MGCashr"}));
+    // The duel lays the panel (with the panel's two) over its ball and bats;
+    // the towers, idle, look at the pointer again and draw the panel too.
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"draw MGPong", "draw MGComp", "draw P_MGCashr", "draw MGHanoi",
+                                                   "own move 0 0", "draw MGComp", "draw P_MGCashr"}));
     mApp->mMainPanel->Draw(&g);
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"draw MGComp", "draw P_MGCashr"}));
     for (MiniGameWidget* game : mApp->mMiniGames)
@@ -271,10 +271,10 @@ TEST_F(MiniGameFrameTest, SharedBodiesPassEventsToTheirTargets)
         {MG_COMP, DOWN, {"quest down 10 20 1"}},
         {MG_BALANCE, DOWN, {"quest down 10 20 1"}},
         {MG_CASHR, DOWN, {"quest down 10 20 1"}},
-        {MG_ARCANOID, DRAG, {ownMove}},
+        {MG_ARCANOID, DRAG, {ownMove, "panel move 10 20"}}, // paused
         {MG_HANOI, DRAG, {ownMove}},
         {MG_LOUPE, DRAG, {ownMove, "panel move 10 20"}},
-        {MG_PONG, DRAG, {ownMove}},
+        {MG_PONG, DRAG, {ownMove, "panel move 10 20"}}, // the pointer free
         {MG_PUZZLE, DRAG, {ownMove, "panel move 10 20"}},
         {MG_COMP, DRAG, {"panel drag 10 20"}},
         {MG_ELECTRICS, DRAG, {"panel drag 10 20"}},
