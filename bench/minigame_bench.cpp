@@ -15,11 +15,13 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "main/MainGameApp.h"
+#include "minigames/MGArcanoid.h"
 #include "minigames/MGCompare.h"
 #include "minigames/MGFlashlight.h"
 #include "minigames/MGHanoi.h"
 #include "minigames/MGLoupe.h"
 #include "minigames/MGMatch3.h"
+#include "minigames/MGPong.h"
 #include "minigames/MGMemento.h"
 #include "minigames/MGPuzzle.h"
 #include "minigames/MatchBoard.h"
@@ -689,6 +691,111 @@ void PuzzleLanding64(benchmark::State& state)
     delete game;
 }
 BENCHMARK(PuzzleLanding64)->Unit(benchmark::kMicrosecond);
+
+// A ball game on its sample court, started, running and the ball launched;
+// null (with the reason) when it cannot be made.
+template <class Game>
+BenchMiniGames* StartBallGame(const char* location, int kind, const std::vector<const char*>& statements,
+                              Game*& ball, const char*& error)
+{
+    BenchMiniGames* game = OpenLocation(location, error);
+    if (!game)
+        return nullptr;
+    for (const char* statement : statements)
+        game->mQuests[0]->Execute(statement);
+    ball = static_cast<Game*>(game->mMiniGames[kind]);
+    if (!ball->mVisible) {
+        error = "the game did not start";
+        delete game;
+        return nullptr;
+    }
+    ball->MouseUp(400, 300, 0, 1); // resumed, or the pointer taken
+    ball->MouseUp(400, 300, 0, 1); // launched
+    return game;
+}
+
+// Breakout's wall at its fullest: 128 stone bricks (they never break) on 16
+// by 8 cells, every one tested each update.
+const std::vector<const char*> kFullWall = {
+    "set_mg_arcanoid_field 148 60 34 24 16 8", "set_mg_arcanoid_brick_types 1",
+    "set_mg_arcanoid_brick_params 1 1 5 128", "set_mg_arcanoid_max_hit_count 2000000000", "start_mg_arcanoid"};
+
+// One breakout update with 128 bricks in play. Target: under 20 us.
+void ArcanoidUpdate(benchmark::State& state)
+{
+    bench::SampleFolder folder("lumo-minigame");
+    if (!folder.Ready()) {
+        state.SkipWithError(bench::SampleFolder::NotReady());
+        return;
+    }
+    const char* error = nullptr;
+    Lumo::MGArcanoid* arcanoid = nullptr;
+    BenchMiniGames* game = StartBallGame("quests\\mg_arcanoid\\", Lumo::MG_ARCANOID, kFullWall, arcanoid, error);
+    if (!game) {
+        state.SkipWithError(error);
+        return;
+    }
+    if (arcanoid->mBrickCount != 128) {
+        state.SkipWithError("the wall was not dealt");
+        delete game;
+        return;
+    }
+    Lumo::Quest* quest = static_cast<Lumo::Quest*>(game->mQuests[0]);
+    for (auto _ : state) {
+        arcanoid->MouseMove((int)arcanoid->mBallX, 300);
+        arcanoid->UpdateF(1.0f);
+        quest->ClearMessages(); // as the quest's frame ends
+        benchmark::DoNotOptimize(arcanoid->mBallX);
+    }
+    delete game;
+}
+BENCHMARK(ArcanoidUpdate)->Unit(benchmark::kMicrosecond);
+
+// A ball game's update and its drawing (ball, bats or bricks, the panel over
+// them) into the screen, as the quest draws it. Target: under 1 ms.
+template <class Game>
+void BallGameFrame(benchmark::State& state, const char* location, int kind, const std::vector<const char*>& statements)
+{
+    bench::SampleFolder folder("lumo-minigame");
+    if (!folder.Ready()) {
+        state.SkipWithError(bench::SampleFolder::NotReady());
+        return;
+    }
+    const char* error = nullptr;
+    Game* ball = nullptr;
+    BenchMiniGames* game = StartBallGame(location, kind, statements, ball, error);
+    if (!game) {
+        state.SkipWithError(error);
+        return;
+    }
+    {
+        Lumo::Quest* quest = static_cast<Lumo::Quest*>(game->mQuests[0]);
+        Lumo::MemoryImage screen;
+        screen.Create(game->mWidth, game->mHeight);
+        Lumo::Graphics g(&screen);
+        for (auto _ : state) {
+            ball->UpdateF(1.0f);
+            quest->ClearMessages();
+            ball->mDrawNow = true;
+            ball->Draw(&g);
+            ball->mDrawNow = false;
+            benchmark::DoNotOptimize(screen.GetBits());
+        }
+    }
+    delete game;
+}
+
+void ArcanoidFrame(benchmark::State& state)
+{
+    BallGameFrame<Lumo::MGArcanoid>(state, "quests\\mg_arcanoid\\", Lumo::MG_ARCANOID, kFullWall);
+}
+BENCHMARK(ArcanoidFrame)->Unit(benchmark::kMicrosecond);
+
+void PongFrame(benchmark::State& state)
+{
+    BallGameFrame<Lumo::MGPong>(state, "quests\\mg_pong\\", Lumo::MG_PONG, {"start_mg_pong"});
+}
+BENCHMARK(PongFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 BENCHMARK_MAIN();
