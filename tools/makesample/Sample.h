@@ -95,6 +95,9 @@ void WritePuzzlePictures(Output& out);
 // The breakout's and the bat-and-ball duel's locations.
 void WriteArcanoidPictures(Output& out);
 void WritePongPictures(Output& out);
+// The wire tiles' and the gears' locations.
+void WriteElectricsPictures(Output& out);
+void WriteGearsPictures(Output& out);
 void WriteParticlePictures(Output& out);
 // The road-laying and pursuit locations.
 void WriteRoadPictures(Output& out);

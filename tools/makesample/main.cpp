@@ -49,6 +49,8 @@ int main(int argc, char** argv)
             Sample::WritePuzzlePictures(sample);
             Sample::WriteArcanoidPictures(sample);
             Sample::WritePongPictures(sample);
+            Sample::WriteElectricsPictures(sample);
+            Sample::WriteGearsPictures(sample);
             Sample::WriteParticlePictures(sample);
             Sample::WriteRoadPictures(sample);
             Sample::WriteWordGamePictures(sample);

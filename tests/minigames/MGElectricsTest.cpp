@@ -1,0 +1,466 @@
+// The wire tiles on the sample's workshop board: the lines dealt into tiles,
+// the openings by kind and orientation, clicks that turn tiles a quarter at a
+// time, the current spread from the inputs and the messages it posts, the
+// refused settings, the board drawn by the quest, and the sample won by
+// clicks.
+#include "MiniGameFixture.h"
+#include "TurningPuzzlePlayers.h"
+
+#include "app/Common.h"
+#include "app/MTRand.h"
+#include "game/panel/MainPanel.h"
+#include "minigames/MGElectrics.h"
+#include "platform/input_inject.h"
+
+#include <algorithm>
+
+using namespace Lumo;
+
+namespace MiniGameTest {
+namespace {
+
+using Tile = MGElectrics::Tile;
+
+class MGElectricsTest : public MiniGameFixture {
+protected:
+    MGElectrics* mGame = nullptr;
+
+    void SetUp() override
+    {
+        MiniGameFixture::SetUp();
+        StartGame();
+        OpenLocation("quests\\mg_electrics\\");
+        mGame = static_cast<MGElectrics*>(mApp->mMGElectrics);
+        SeedRandom(7);
+        ASSERT_TRUE(Quest()->Execute("start_mg_electrics"));
+        ASSERT_EQ(TakeErrors(), std::vector<std::string>{});
+        TakePosted();
+    }
+    Tile& At(int r, int c) { return mGame->mTiles[r][c]; }
+    void Put(int r, int c, int kind, int orientation)
+    {
+        Tile& t = At(r, c);
+        t.mKind = kind;
+        t.mOrientation = orientation;
+        t.mAngle = t.mTarget = orientation * 90.0;
+    }
+    // Every tile a lying straight but the given kinds.
+    void LayStraights()
+    {
+        for (int r = 0; r < MGElectrics::kRows; r++)
+            for (int c = 0; c < MGElectrics::kColumns; c++)
+                Put(r, c, MGElectrics::STRAIGHT, 0);
+    }
+    int CentreX(int c) const { return mGame->mBoardX + c * mGame->mColumnStep; }
+    int CentreY(int r) const { return mGame->mBoardY + r * mGame->mRowStep; }
+    void Ticks(int n)
+    {
+        for (int i = 0; i < n; i++)
+            mGame->UpdateF(1.0f);
+    }
+    void SetLine(int n, const std::string& text)
+    {
+        Quest()->mStrings[Quest()->FindString(FormatString("$line%d", n))].mText = text;
+    }
+};
+
+TEST_F(MGElectricsTest, OpeningsByKindAndOrientation)
+{
+    constexpr int L = MGElectrics::LEFT, R = MGElectrics::RIGHT, U = MGElectrics::UP, D = MGElectrics::DOWN;
+    const int table[4][4] = {{L | U, L | D, R | D, R | U},
+                             {L | R, U | D, L | R, U | D},
+                             {U | D, L | R, U | D, L | R},
+                             {L | R | U, L | U | D, L | R | D, R | U | D}};
+    for (int kind = 0; kind < 4; kind++) {
+        for (int o = 0; o < 4; o++)
+            EXPECT_EQ(MGElectrics::Openings(kind, o), table[kind][o]) << kind << " " << o;
+        EXPECT_EQ(MGElectrics::Openings(kind, -1), 0) << "a turning tile opens nowhere";
+    }
+    // Off the board nothing opens.
+    EXPECT_FALSE(mGame->Opens(-1, 0, MGElectrics::DOWN));
+    EXPECT_FALSE(mGame->Opens(0, MGElectrics::kColumns, MGElectrics::LEFT));
+}
+
+TEST_F(MGElectricsTest, BeforeAnyWordEveryTileIsAnUnturnedCornerOnRowAndColumnZero)
+{
+    MGElectrics fresh(mApp);
+    EXPECT_EQ(fresh.mInputRow, 0);
+    EXPECT_EQ(fresh.mOutputColumn, 0);
+    EXPECT_FALSE(fresh.mLowInputOn);
+    EXPECT_EQ(fresh.mTurnSpeed, 5.0);
+    EXPECT_EQ(fresh.mBoardX, 160);
+    EXPECT_EQ(fresh.mRowStep, 99);
+    for (const auto& row : fresh.mTiles)
+        for (const Tile& t : row) {
+            EXPECT_EQ(t.mKind, MGElectrics::CORNER);
+            EXPECT_EQ(t.mOrientation, 0);
+            EXPECT_FALSE(t.mLit);
+        }
+}
+
+TEST_F(MGElectricsTest, StartDealsTheSampleLinesShowsWithoutANoteAndHidesTheCursor)
+{
+    EXPECT_EQ(mApp->mMiniGameRegistry.mElectrics, static_cast<MGElectricsApi*>(mGame));
+    EXPECT_TRUE(mGame->mVisible);
+    EXPECT_EQ(mApp->GetCursor(), CURSOR_NONE);
+    EXPECT_FALSE(Quest()->CheckCondition("mg_electrics_shown"));
+    EXPECT_EQ(mGame->mInputRow, 0);
+    EXPECT_EQ(mGame->mOutputColumn, 5);
+    EXPECT_FALSE(mGame->mLowInputOn);
+    const int kinds[6] = {MGElectrics::STRAIGHT, MGElectrics::BULB, MGElectrics::STRAIGHT,
+                          MGElectrics::BULB, MGElectrics::STRAIGHT, MGElectrics::CORNER};
+    for (int c = 0; c < 6; c++)
+        EXPECT_EQ(At(0, c).mKind, kinds[c]) << c;
+    for (int c : {0, 2, 4})
+        EXPECT_EQ(At(0, c).mOrientation % 2, 0) << "'-' lies";
+    for (int c : {1, 3})
+        EXPECT_EQ(At(0, c).mOrientation, 3) << "'Q' opens left and right";
+    for (int r = 1; r < 4; r++)
+        for (int c = 0; c < 6; c++)
+            EXPECT_EQ(At(r, c).mKind, MGElectrics::STRAIGHT);
+    for (const auto& row : mGame->mTiles)
+        for (const Tile& t : row) {
+            EXPECT_EQ(t.mAngle, t.mOrientation * 90.0);
+            EXPECT_EQ(t.mTarget, t.mAngle);
+        }
+    // The top row carries the current to both bulbs from the start.
+    for (int c = 0; c < 5; c++)
+        EXPECT_TRUE(At(0, c).mLit) << c;
+    EXPECT_FALSE(At(1, 0).mLit);
+    EXPECT_TRUE(mGame->mBackground && mGame->mCorner && mGame->mStraight && mGame->mTPiece && mGame->mBulb &&
+                mGame->mLitBulb && mGame->mShadows && mGame->mLeftInput && mGame->mLowInput);
+    EXPECT_EQ(mGame->mLeftInputX, 70);
+    EXPECT_EQ(mGame->mLowInputY, 478);
+
+    mApp->SetCursor(CURSOR_POINTER);
+    Quest()->Execute("stop_mg_electrics");
+    EXPECT_FALSE(mGame->mVisible);
+    EXPECT_EQ(mApp->GetCursor(), CURSOR_HAND);
+}
+
+TEST_F(MGElectricsTest, EachLineCharacterDealsItsKindAndOrientations)
+{
+    SetLine(2, "|-OPTX");
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        Quest()->Execute("stop_mg_electrics");
+        SeedRandom(seed);
+        Quest()->Execute("start_mg_electrics");
+        EXPECT_EQ(At(1, 0).mKind, MGElectrics::STRAIGHT);
+        EXPECT_EQ(At(1, 0).mOrientation % 2, 1) << "'|' stands upright";
+        EXPECT_EQ(At(1, 1).mKind, MGElectrics::STRAIGHT);
+        EXPECT_EQ(At(1, 1).mOrientation % 2, 0) << "'-' lies";
+        EXPECT_EQ(At(1, 2).mKind, MGElectrics::BULB);
+        EXPECT_EQ(At(1, 3).mKind, MGElectrics::BULB);
+        EXPECT_EQ(At(1, 3).mOrientation % 2, 0) << "'P' opens up and down";
+        EXPECT_EQ(At(1, 4).mKind, MGElectrics::T_PIECE);
+        EXPECT_EQ(At(1, 5).mKind, MGElectrics::STRAIGHT) << "an unknown character keeps the kind";
+        EXPECT_EQ(At(1, 5).mAngle, At(1, 5).mOrientation * 90.0);
+    }
+    // The draws are those of the random source, in order: one per
+    // character, a second for '|', '-' and 'P'.
+    SeedRandom(11);
+    int expected[6];
+    expected[0] = (Rand(4), 2 * Rand(2) + 1);
+    expected[1] = (Rand(4), 2 * Rand(2));
+    expected[2] = Rand(4);
+    expected[3] = (Rand(4), 2 * Rand(2));
+    expected[4] = Rand(4);
+    expected[5] = Rand(4);
+    SetLine(1, "|-OPTX");
+    SeedRandom(11);
+    Quest()->Execute("start_mg_electrics");
+    for (int c = 0; c < 6; c++)
+        EXPECT_EQ(At(0, c).mOrientation, expected[c]) << "row 1 is dealt first, " << c;
+}
+
+TEST_F(MGElectricsTest, ALineNotSixLongShowsTheBoxAndKeepsItsRow)
+{
+    std::vector<std::string> captions;
+    SetMessageBoxAnswerer([&](const std::string& text, const std::string& caption, UINT) {
+        mBoxes.push_back(text);
+        captions.push_back(caption);
+        return IDOK;
+    });
+    Tile before[6];
+    std::copy(mGame->mTiles[2], mGame->mTiles[2] + 6, before);
+    SetLine(3, "IIIII");
+    SetLine(4, "LLLLLLL");
+    SeedRandom(99);
+    Quest()->Execute("start_mg_electrics");
+    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"lines for elctrics minigame shoud be 6 symbols long",
+                                                      "lines for elctrics minigame shoud be 6 symbols long"}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"Achtung!", "Achtung!"}));
+    for (int c = 0; c < 6; c++) {
+        EXPECT_EQ(At(2, c).mKind, before[c].mKind);
+        EXPECT_EQ(At(2, c).mOrientation, before[c].mOrientation);
+        EXPECT_EQ(At(2, c).mAngle, before[c].mAngle);
+        EXPECT_EQ(At(3, c).mKind, MGElectrics::STRAIGHT) << "the long line is refused as well";
+    }
+    EXPECT_TRUE(mGame->mVisible);
+}
+
+TEST_F(MGElectricsTest, AReleaseTurnsTheTileWithinHalfAColumnStepElseItIsAClick)
+{
+    // Bulbs never turn: a release on one is a click.
+    Click(CentreX(1), CentreY(0));
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{"mg_electrics_click"});
+    EXPECT_EQ(At(0, 1).mOrientation, 3);
+    // Between four tiles.
+    Click(CentreX(0) + 49, CentreY(1) + 49);
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{"mg_electrics_click"});
+    // 49 pixels from the centre is outside the reach of 98 / 2, 48 inside.
+    Click(CentreX(0) + 49, CentreY(1));
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{"mg_electrics_click"});
+    const int orientation = At(1, 0).mOrientation;
+    Click(CentreX(0) + 48, CentreY(1));
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{"mg_electrics_found"});
+    EXPECT_EQ(At(1, 0).mOrientation, -1);
+    EXPECT_EQ(At(1, 0).mTarget, orientation * 90.0 - 90.0) << "a left click turns back";
+
+    // Over the heads-up panel a miss says nothing.
+    const Rect& r = mApp->mMainPanel->mMainRect;
+    ASSERT_TRUE(mApp->mMainPanel->IsOverHud(r.mX + r.mWidth / 2, r.mY + r.mHeight / 2));
+    for (int row = 0; row < 4; row++)
+        ASSERT_FALSE(mApp->mMainPanel->IsOverHud(CentreX(5), CentreY(row)));
+    Click(r.mX + r.mWidth / 2, r.mY + r.mHeight / 2);
+    const std::vector<std::string> posted = TakePosted();
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_electrics_click"), 0);
+
+    // While the quest's lock counts down, releases do nothing.
+    mApp->mQuest->mLockCountdown = 5.0;
+    Click(CentreX(2), CentreY(2), -1);
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{});
+    EXPECT_GE(At(2, 2).mOrientation, 0);
+}
+
+TEST_F(MGElectricsTest, QuarterTurnsTakeEighteenTicksAndEndInsideAFullTurn)
+{
+    LayStraights();
+    Put(1, 0, MGElectrics::CORNER, 0);
+    mGame->MouseUp(CentreX(0), CentreY(1), 1, 1);
+    Ticks(17);
+    EXPECT_EQ(At(1, 0).mAngle, 85.0);
+    EXPECT_EQ(At(1, 0).mOrientation, -1);
+    Ticks(1);
+    EXPECT_EQ(At(1, 0).mAngle, 90.0);
+    EXPECT_EQ(At(1, 0).mOrientation, 1);
+
+    // Two quick right clicks: 180.
+    Put(2, 0, MGElectrics::CORNER, 0);
+    mGame->MouseUp(CentreX(0), CentreY(2), 1, 1);
+    Ticks(3);
+    mGame->MouseUp(CentreX(0), CentreY(2), 1, 1);
+    Ticks(32);
+    EXPECT_EQ(At(2, 0).mOrientation, -1);
+    Ticks(1);
+    EXPECT_EQ(At(2, 0).mAngle, 180.0);
+    EXPECT_EQ(At(2, 0).mOrientation, 2);
+
+    // A left click from 0 turns through -90, which ends as 270.
+    Put(3, 0, MGElectrics::CORNER, 0);
+    mGame->MouseUp(CentreX(0), CentreY(3), 0, 1);
+    Ticks(9);
+    EXPECT_EQ(At(3, 0).mAngle, -45.0);
+    Ticks(9);
+    EXPECT_EQ(At(3, 0).mAngle, 270.0);
+    EXPECT_EQ(At(3, 0).mTarget, 270.0);
+    EXPECT_EQ(At(3, 0).mOrientation, 3);
+
+    // A right turn from 270 ends at 0, not 360.
+    mGame->MouseUp(CentreX(0), CentreY(3), 1, 1);
+    Ticks(18);
+    EXPECT_EQ(At(3, 0).mAngle, 0.0);
+    EXPECT_EQ(At(3, 0).mOrientation, 0);
+
+    // A slower speed from its word.
+    Quest()->Execute("set_mg_electrics_rot 2.5");
+    mGame->MouseUp(CentreX(0), CentreY(1), 1, 1);
+    Ticks(35);
+    EXPECT_EQ(At(1, 0).mOrientation, -1);
+    Ticks(1);
+    EXPECT_EQ(At(1, 0).mOrientation, 2);
+}
+
+// A later click may put the target behind the way the tile was turning; it
+// turns toward the target all the same and ends there.
+TEST_F(MGElectricsTest, ATurnReversedBeforeItEndsStillEnds)
+{
+    LayStraights();
+    Put(1, 0, MGElectrics::CORNER, 0);
+    mGame->MouseUp(CentreX(0), CentreY(1), 1, 1);
+    mGame->MouseUp(CentreX(0), CentreY(1), 1, 1);
+    Ticks(2);
+    mGame->MouseUp(CentreX(0), CentreY(1), 0, 1);
+    Ticks(16);
+    EXPECT_EQ(At(1, 0).mAngle, 90.0);
+    EXPECT_EQ(At(1, 0).mOrientation, 1);
+
+    // Right then left at once: back where it was at the next update.
+    Put(2, 0, MGElectrics::CORNER, 2);
+    mGame->MouseUp(CentreX(0), CentreY(2), 1, 1);
+    mGame->MouseUp(CentreX(0), CentreY(2), 0, 1);
+    Ticks(1);
+    EXPECT_EQ(At(2, 0).mAngle, 180.0);
+    EXPECT_EQ(At(2, 0).mOrientation, 2);
+}
+
+TEST_F(MGElectricsTest, TheTurnThatSolvesPostsDoneBeforeBulbOnAndTurningAwayPutsItOut)
+{
+    // The current runs along the top row into a corner that faces up; below
+    // it a bulb and two upright straights down to the output.
+    LayStraights();
+    Put(0, 5, MGElectrics::CORNER, 0);
+    Put(1, 5, MGElectrics::BULB, 0);
+    Put(2, 5, MGElectrics::STRAIGHT, 1);
+    Put(3, 5, MGElectrics::STRAIGHT, 1);
+    mGame->CheckCircuit();
+    EXPECT_FALSE(At(1, 5).mLit);
+    TakePosted();
+
+    mGame->MouseUp(CentreX(5), CentreY(0), 1, 1);
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{"mg_electrics_found"});
+    Ticks(17);
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{});
+    Ticks(1);
+    EXPECT_EQ(TakePosted(), (std::vector<std::string>{"mg_electrics_done", "mg_electrics_bulb_on"}));
+    EXPECT_TRUE(At(3, 5).mLit);
+
+    // Turning away: the turning tile conducts nothing at once.
+    mGame->MouseUp(CentreX(5), CentreY(0), 1, 1);
+    EXPECT_EQ(TakePosted(), (std::vector<std::string>{"mg_electrics_bulb_off", "mg_electrics_found"}));
+    EXPECT_FALSE(At(1, 5).mLit);
+}
+
+TEST_F(MGElectricsTest, BulbsLitFromTheLowInputCountForTheBulbMessagesOnly)
+{
+    Quest()->Execute("set_mg_electrics_in_col 6 is_on");
+    EXPECT_TRUE(mGame->mLowInputOn);
+    LayStraights();
+    Put(0, 5, MGElectrics::CORNER, 3); // right and up: the top row's current ends here
+    Put(1, 5, MGElectrics::BULB, 0);
+    Put(2, 5, MGElectrics::STRAIGHT, 1);
+    Put(3, 5, MGElectrics::STRAIGHT, 0);
+    mGame->CheckCircuit();
+    TakePosted();
+
+    mGame->MouseUp(CentreX(5), CentreY(3), 1, 1);
+    Ticks(18);
+    EXPECT_EQ(TakePosted(), (std::vector<std::string>{"mg_electrics_found", "mg_electrics_bulb_on"}));
+    EXPECT_TRUE(At(1, 5).mLit);
+    EXPECT_TRUE(At(3, 5).mLit);
+
+    // Lit from below, a path that runs up and back left needs more than one pass.
+    Put(0, 5, MGElectrics::CORNER, 1); // left and down
+    Put(0, 4, MGElectrics::CORNER, 3); // right and up
+    mGame->CheckCircuit();
+    EXPECT_TRUE(At(0, 4).mLit);
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{});
+
+    Quest()->Execute("set_mg_electrics_in_col 6 is_off");
+    EXPECT_FALSE(mGame->mLowInputOn);
+    mGame->CheckCircuit();
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{"mg_electrics_bulb_off"});
+}
+
+TEST_F(MGElectricsTest, LitRowEndsThatOpenRightArePostedEveryUpdate)
+{
+    LayStraights();
+    Put(1, 5, MGElectrics::CORNER, 1); // left and down
+    mGame->CheckCircuit();
+    TakePosted();
+    Ticks(3);
+    EXPECT_EQ(TakePosted(), (std::vector<std::string>{"mg_electrics_light_01", "mg_electrics_light_01",
+                                                      "mg_electrics_light_01"}));
+    Quest()->Execute("set_mg_electrics_in_row 2");
+    mGame->CheckCircuit();
+    TakePosted();
+    Ticks(1);
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{}) << "lit, but the corner does not open right";
+    Put(1, 5, MGElectrics::T_PIECE, 0);
+    mGame->CheckCircuit();
+    Ticks(1);
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{"mg_electrics_light_02"});
+}
+
+TEST_F(MGElectricsTest, RowsAndColumnsOffTheBoardAreRefused)
+{
+    const struct {
+        const char* statement;
+        const char* error;
+    } cases[] = {
+        {"set_mg_electrics_in_row 0", "Electrics input row 0 is not on the board (1 to 4)"},
+        {"set_mg_electrics_in_row 5", "Electrics input row 5 is not on the board (1 to 4)"},
+        {"set_mg_electrics_in_col 0", "Electrics output collumn 0 is not on the board (1 to 6)"},
+        {"set_mg_electrics_in_col 7 is_on", "Electrics output collumn 7 is not on the board (1 to 6)"},
+    };
+    for (const auto& c : cases) {
+        Quest()->Execute(c.statement);
+        const std::vector<std::string> errors = TakeErrors();
+        ASSERT_EQ(errors.size(), 1u) << c.statement;
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+        EXPECT_EQ(mGame->mInputRow, 0);
+        EXPECT_EQ(mGame->mOutputColumn, 5);
+    }
+    Quest()->Execute("set_mg_electrics_in_row 4");
+    Quest()->Execute("set_mg_electrics_in_col 1");
+    EXPECT_EQ(mGame->mInputRow, 3);
+    EXPECT_EQ(mGame->mOutputColumn, 0);
+    Quest()->Execute("set_mg_electrics_params 100 90 80 70");
+    EXPECT_EQ(CentreX(2), 260);
+    EXPECT_EQ(CentreY(2), 230);
+    EXPECT_TRUE(TakeErrors().empty());
+}
+
+TEST_F(MGElectricsTest, TheQuestDrawsTheBoardWithEachTileTurned)
+{
+    LayStraights();
+    Put(0, 5, MGElectrics::CORNER, 1); // left and down
+    Put(0, 1, MGElectrics::BULB, 1);
+    mGame->CheckCircuit();
+    ASSERT_TRUE(At(0, 1).mLit);
+    MemoryImage screen(mApp);
+    DrawScreen(screen);
+    // The corner's copper wire runs down from its centre, not up.
+    const uint32_t copper = Pixel(mGame->mCorner, 48, 20);
+    EXPECT_TRUE(SameColour(Pixel(&screen, CentreX(5), CentreY(0) + 30), copper, 8));
+    EXPECT_FALSE(SameColour(Pixel(&screen, CentreX(5), CentreY(0) - 30), copper, 40));
+    // The lit bulb's picture at the bulb, the straights lying.
+    EXPECT_TRUE(SameColour(Pixel(&screen, CentreX(1), CentreY(0)), Pixel(mGame->mLitBulb, 48, 48), 8));
+    EXPECT_TRUE(SameColour(Pixel(&screen, CentreX(2) + 30, CentreY(1)), copper, 8));
+    // The shadows darken the screen's rim over the background.
+    EXPECT_FALSE(SameColour(Pixel(&screen, 2, 300), Pixel(mGame->mBackground, 2, 300), 20));
+
+    // Hidden with the quest: drawn no more, and the update hides it.
+    mApp->mQuest->SetVisible(false);
+    mGame->UpdateF(1.0f);
+    EXPECT_FALSE(mGame->mVisible);
+}
+
+TEST_F(MGElectricsTest, TheSampleIsWonByClicks)
+{
+    for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+        SeedRandom(seed);
+        Quest()->Execute("start_mg_electrics");
+        std::vector<std::string> posted = TakePosted();
+        PlayerClick click;
+        for (int step = 0; step < 40; step++) {
+            const PlayerStep next = NextElectricsClick(*mGame, click);
+            if (next == SOLVED)
+                break;
+            if (next == CLICK) {
+                Move(click.x, click.y);
+                Click(click.x, click.y, click.right ? -1 : 1);
+            }
+            Updates(6);
+            const std::vector<std::string> more = TakePosted();
+            posted.insert(posted.end(), more.begin(), more.end());
+        }
+        EXPECT_EQ(NextElectricsClick(*mGame, click), SOLVED) << seed;
+        EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_electrics_done"), 1) << seed;
+        EXPECT_TRUE(At(3, 5).mLit);
+        EXPECT_TRUE(At(0, 1).mLit && At(0, 3).mLit);
+    }
+}
+
+} // namespace
+} // namespace MiniGameTest
