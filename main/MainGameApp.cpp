@@ -42,7 +42,11 @@ MiniGameWidget* MainGameApp::CreateMiniGame(int kind)
         mMiniGameRegistry.mLoupe = loupe;
         return loupe;
     }
-    case MG_ELECTRICS: return new MGElectrics(this);
+    case MG_ELECTRICS: {
+        MGElectrics* electrics = new MGElectrics(this);
+        mMiniGameRegistry.mElectrics = electrics;
+        return electrics;
+    }
     case MG_FLASHLIGHT: {
         MGFlashlight* flashlight = new MGFlashlight(this);
         mMiniGameRegistry.mFlashlight = flashlight;
@@ -59,6 +63,12 @@ MiniGameWidget* MainGameApp::CreateMiniGame(int kind)
         mMiniGameRegistry.mPuzzle = puzzle;
         return puzzle;
     }
+    case MG_GEARS: {
+        MGGears* gears = new MGGears(this);
+        mMiniGameRegistry.mGears = gears;
+        return gears;
+    }
+    case MG_PUZZLE: return new MGPuzzle(this);
     case MG_COMPARE: {
         MGCompare* compare = new MGCompare(this);
         mMiniGameRegistry.mCompare = compare;

@@ -1,15 +1,477 @@
 #include "minigames/MGGears.h"
 
+#include <cmath>
+
+#include "app/Common.h"
 #include "game/GameApp.h"
+#include "game/book/Cover.h"
+#include "game/panel/MainPanel.h"
+#include "graphics/Graphics.h"
+#include "graphics/Image.h"
+#include "graphics/Transform.h"
 #include "minigames/MiniGameFrame.h"
+#include "quest/Quest.h"
+#include "quest/QuestRecords.h"
 
 namespace Lumo {
 
+namespace {
+
+bool Found(int slot)
+{
+    return slot > 0 && slot < kPlaceholderSlot;
+}
+
+int HalfWidth(const Image* picture)
+{
+    return picture ? picture->mWidth / 2 : 0;
+}
+
+double Distance(double ax, double ay, double bx, double by)
+{
+    return std::hypot(ax - bx, ay - by);
+}
+
+// a / b, or 0 (nothing carried) when b is 0.
+double TeethRatio(int a, int b)
+{
+    return b == 0 ? 0.0 : (double)a / b;
+}
+
+double Wrapped(double angle)
+{
+    angle = std::fmod(angle, 360.0);
+    return angle < 0.0 ? angle + 360.0 : angle;
+}
+
+} // namespace
+
 MGGears::MGGears(GameApp* app) : MiniGameWidget(app) {}
+
+void MGGears::Prepare()
+{
+    mHoveredPeg = mHoveredGear = mHeldGear = -1;
+    mDone = false;
+    mMissingEnd = false;
+    mPegCount = 0;
+    mGearCount = 0;
+    Quest* quest = MGCurrentQuest(mApp);
+    if (!quest)
+        return;
+
+    for (int i = 1; i <= kMaxPegs; i++) {
+        const int slot = quest->FindObjSilent(FormatString("MG_GP%d", i));
+        if (!Found(slot))
+            break;
+        const QuestObject& o = quest->mObjects[slot];
+        Peg& peg = mPegs[mPegCount++];
+        peg.mPicture = o.mImage;
+        const double w = o.mImage ? o.mImage->mWidth : 0, h = o.mImage ? o.mImage->mHeight : 0;
+        peg.mX = (int)(mOffsetX + (double)o.mCorners[0].x + w / 2);
+        peg.mY = (int)(mOffsetY + (double)o.mCorners[0].y + h / 2);
+        peg.mRadius = HalfWidth(o.mImage);
+    }
+
+    for (int i = 1; i <= kMaxLooseGears; i++) {
+        const int slot = quest->FindObjSilent(FormatString("MG_gear_%02d", i));
+        if (!Found(slot))
+            break;
+        const QuestObject& o = quest->mObjects[slot];
+        Gear& gear = mGears[mGearCount];
+        gear = Gear();
+        gear.mObject = slot;
+        gear.mPicture = o.mImage;
+        gear.mX = gear.mHomeX = (int)o.mCorners[0].x;
+        gear.mY = gear.mHomeY = (int)o.mCorners[0].y;
+        gear.mRadius = gear.mInnerRadius = HalfWidth(o.mImage);
+        gear.mKind = LOOSE;
+        mDrawOrder[mGearCount] = mGearCount;
+        mGearCount++;
+    }
+
+    // The start and finish gears' objects stand at the gears' centres.
+    for (int kind : {START, FINISH}) {
+        const int slot = quest->find_obj(kind == START ? "MG_start" : "MG_finish");
+        if (!Found(slot))
+            mMissingEnd = true;
+        const QuestObject& o = quest->mObjects[slot];
+        Gear& gear = mGears[mGearCount];
+        gear = Gear();
+        gear.mObject = slot;
+        gear.mPicture = o.mImage;
+        gear.mRadius = gear.mInnerRadius = HalfWidth(o.mImage);
+        gear.mX = gear.mHomeX = (int)o.mCorners[0].x - gear.mRadius + mOffsetX;
+        gear.mY = gear.mHomeY = (int)o.mCorners[0].y - gear.mRadius + mOffsetY;
+        gear.mOnPeg = true;
+        gear.mKind = kind;
+        gear.mSpeed = kind == START ? mStartSpeed : 0.0;
+        mDrawOrder[mGearCount] = mGearCount;
+        mGearCount++;
+    }
+}
+
+void MGGears::Reset()
+{
+    for (int i = 0; i < mGearCount; i++)
+        mGears[i].mInPlay = true;
+}
+
+void MGGears::Start()
+{
+    // A game that could never be done is not started.
+    if (mMissingEnd)
+        return; // find_obj has said which
+    if (mGearCount < 2) {
+        MGRefuse(mApp, "Gears mini-game started before prepare_mg_gears");
+        return;
+    }
+    for (int i = 0; i < mGearCount; i++)
+        if (mGears[i].mTeeth == 0) {
+            MGRefuse(mApp, FormatString("Gear %d (%s) has no teeth", i + 1, ObjectName(mGears[i]).c_str()));
+            return;
+        }
+    const int loose = mGearCount - 2;
+    if (loose > mPegCount) {
+        MGRefuse(mApp, FormatString("Gears mini-game has %d loose gears but only %d pegs", loose, mPegCount));
+        return;
+    }
+    Reset();
+    mVisible = true;
+    if (Quest* quest = MGCurrentQuest(mApp))
+        quest->AddNote("mg_gears_shown");
+}
 
 void MGGears::Stop()
 {
     MGStopShape(this, "mg_gears_shown", false, true);
+}
+
+bool MGGears::GearInTable(int gear, const char* what)
+{
+    if (gear >= 0 && gear < mGearCount)
+        return true;
+    MGRefuse(mApp, FormatString("Gear %d for %s is not in the table of %d gears", gear + 1, what, mGearCount));
+    return false;
+}
+
+void MGGears::SetInnerRadius(int gear, int radius)
+{
+    if (GearInTable(gear, "mg_gears_inner_r"))
+        mGears[gear].mInnerRadius = radius;
+}
+
+void MGGears::SetTeeth(int gear, int teeth)
+{
+    if (GearInTable(gear, "mg_gears_teeth"))
+        mGears[gear].mTeeth = teeth;
+}
+
+void MGGears::SetInnerTeeth(int gear, int teeth)
+{
+    if (GearInTable(gear, "mg_gears_inner_teeth"))
+        mGears[gear].mInnerTeeth = teeth;
+}
+
+const std::string& MGGears::ObjectName(const Gear& gear) const
+{
+    static const std::string none;
+    Quest* quest = MGCurrentQuest(mApp);
+    if (!quest || gear.mObject < 0 || gear.mObject >= kQuestObjectCapacity)
+        return none;
+    return quest->mObjects[gear.mObject].mName;
+}
+
+void MGGears::ForgetSetNote(const Gear& gear)
+{
+    if (Quest* quest = MGCurrentQuest(mApp))
+        quest->RemoveNote("mg_gears_" + ObjectName(gear) + "_set");
+}
+
+void MGGears::AddSetNote(const Gear& gear)
+{
+    if (Quest* quest = MGCurrentQuest(mApp))
+        quest->AddNote("mg_gears_" + ObjectName(gear) + "_set");
+}
+
+bool MGGears::WheelsMesh(int a, int b, double d) const
+{
+    return a + b - mRadiusDelta <= d && d < a + b;
+}
+
+bool MGGears::MeshesInner(int a, int b) const
+{
+    const Gear& A = mGears[a];
+    const Gear& B = mGears[b];
+    return WheelsMesh(A.mInnerRadius, B.mRadius, Distance(A.CentreX(), A.CentreY(), B.CentreX(), B.CentreY()));
+}
+
+bool MGGears::Meshes(int a, int b) const
+{
+    const Gear& A = mGears[a];
+    const Gear& B = mGears[b];
+    const double d = Distance(A.CentreX(), A.CentreY(), B.CentreX(), B.CentreY());
+    return WheelsMesh(A.mRadius, B.mRadius, d) || WheelsMesh(A.mInnerRadius, B.mRadius, d) ||
+           WheelsMesh(A.mRadius, B.mInnerRadius, d);
+}
+
+int MGGears::Link(int i, int j, double& iToJ, double& jToI) const
+{
+    const Gear& I = mGears[i];
+    const Gear& J = mGears[j];
+    if (MeshesInner(j, i) && J.mInnerTeeth >= 1) {
+        iToJ = TeethRatio(I.mTeeth, J.mInnerTeeth);
+        jToI = TeethRatio(J.mInnerTeeth, I.mTeeth);
+        return 1;
+    }
+    if (MeshesInner(i, j) && I.mInnerTeeth >= 1) {
+        iToJ = TeethRatio(I.mInnerTeeth, J.mTeeth);
+        jToI = TeethRatio(J.mTeeth, I.mInnerTeeth);
+        return 2;
+    }
+    if (Meshes(j, i)) {
+        iToJ = TeethRatio(I.mTeeth, J.mTeeth);
+        jToI = TeethRatio(J.mTeeth, I.mTeeth);
+        return 3;
+    }
+    return 0;
+}
+
+void MGGears::UpdateConnections()
+{
+    for (int i = 0; i < mGearCount; i++)
+        mGears[i].mConnected = mGears[i].mKind == START;
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (int i = 0; i < mGearCount; i++)
+            for (int j = 0; j < mGearCount; j++) {
+                Gear& I = mGears[i];
+                Gear& J = mGears[j];
+                if (i == j || !I.mOnPeg || !J.mOnPeg || I.mConnected == J.mConnected)
+                    continue;
+                double iToJ = 0.0, jToI = 0.0;
+                if (Link(i, j, iToJ, jToI) == 0)
+                    continue;
+                I.mConnected = J.mConnected = true;
+                changed = true;
+            }
+    }
+    for (int i = 0; i < mGearCount; i++)
+        if (mGears[i].mKind != START && !mGears[i].mConnected)
+            mGears[i].mSpeed = 0.0;
+}
+
+void MGGears::UpdateSpeeds()
+{
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (int i = 0; i < mGearCount; i++)
+            for (int j = 0; j < mGearCount; j++) {
+                Gear& I = mGears[i];
+                Gear& J = mGears[j];
+                if (i == j || !I.mOnPeg || !J.mOnPeg || (I.mSpeed != 0.0) == (J.mSpeed != 0.0))
+                    continue;
+                double iToJ = 0.0, jToI = 0.0;
+                if (Link(i, j, iToJ, jToI) == 0)
+                    continue;
+                // A ratio of 0 (a wheel without teeth) carries nothing: the gear stands.
+                Gear& driven = I.mSpeed != 0.0 ? J : I;
+                const double speed = I.mSpeed != 0.0 ? -(iToJ * I.mSpeed) : -(jToI * J.mSpeed);
+                if (speed == 0.0)
+                    continue;
+                driven.mSpeed = speed;
+                driven.mAngle = 0.0;
+                changed = true;
+            }
+    }
+    if (mDone || mGearCount == 0)
+        return;
+    for (int i = 0; i < mGearCount; i++)
+        if (mGears[i].mSpeed == 0.0)
+            return;
+    mDone = true;
+    if (Quest* quest = MGCurrentQuest(mApp))
+        quest->AddMessage("mg_gears_done");
+}
+
+void MGGears::SyncAngles()
+{
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (int i = 0; i < mGearCount; i++)
+            for (int j = 0; j < mGearCount; j++) {
+                Gear& I = mGears[i];
+                Gear& J = mGears[j];
+                if (i == j || !I.mOnPeg || !J.mOnPeg || (I.mAngle != 0.0) == (J.mAngle != 0.0))
+                    continue;
+                double iToJ = 0.0, jToI = 0.0;
+                if (Link(i, j, iToJ, jToI) == 0)
+                    continue;
+                Gear& driven = I.mAngle != 0.0 ? J : I;
+                const double angle = I.mAngle != 0.0 ? -(iToJ * I.mAngle) : -(jToI * J.mAngle);
+                if (angle == 0.0)
+                    continue;
+                driven.mAngle = Wrapped(angle);
+                changed = true;
+            }
+    }
+}
+
+void MGGears::UpdateF(float)
+{
+    if (!MGQuestVisible(mApp))
+        mVisible = false;
+    if (!mVisible)
+        return;
+    if (Cover* cover = mApp->mCover) {
+        if (cover->mAlpha > 0.0f) {
+            cover->mVisible = true;
+            cover->mStep = (float)(-256.0 * mApp->mConfig.COVERT);
+        } else {
+            cover->mVisible = false;
+        }
+    }
+    for (int i = 0; i < mGearCount; i++) {
+        Gear& g = mGears[i];
+        if (!g.mInPlay)
+            continue;
+        if (g.mKind == LOOSE && !g.mOnPeg && i != mHeldGear && (g.mX != g.mHomeX || g.mY != g.mHomeY)) {
+            const double dx = g.mHomeX - g.mX, dy = g.mHomeY - g.mY;
+            const double d = std::hypot(dx, dy);
+            if (mReturnSpeed > d) {
+                g.mX = g.mHomeX;
+                g.mY = g.mHomeY;
+            } else {
+                g.mX += (int)(dx * mReturnSpeed / d);
+                g.mY += (int)(dy * mReturnSpeed / d);
+            }
+            g.mSpeed = 0.0;
+        }
+        if (g.mSpeed != 0.0)
+            g.mAngle = Wrapped(g.mAngle + g.mSpeed);
+    }
+}
+
+void MGGears::MouseMove(int x, int y)
+{
+    MGPanelMouseMove(mApp, x, y);
+    if (mDone)
+        return;
+    mMoves++;
+    if (mHeldGear >= 0) {
+        Gear& held = mGears[mHeldGear];
+        held.mX = x - held.mGrabX;
+        held.mY = y - held.mGrabY;
+    }
+    mHoveredPeg = -1;
+    for (int i = 0; i < mPegCount; i++)
+        if (Distance(mPegs[i].mX, mPegs[i].mY, x, y) < mPegs[i].mRadius)
+            mHoveredPeg = i;
+    mHoveredGear = -1;
+    for (int i = 0; i < mGearCount; i++) {
+        const Gear& g = mGears[i];
+        if (g.mInPlay && Distance(g.CentreX(), g.CentreY(), x, y) < g.mRadius)
+            mHoveredGear = i;
+    }
+    mApp->SetCursor(mHoveredPeg >= 0 || mHoveredGear >= 0 ? CURSOR_HAND : CURSOR_POINTER);
+}
+
+void MGGears::MouseDown(int x, int y, int button, int clickCount)
+{
+    MainPanel* panel = mApp->mMainPanel;
+    if (!(panel && panel->IsOverHud(x, y)))
+        if (Quest* quest = MGCurrentQuest(mApp))
+            quest->AddMessage("mg_gears_click");
+    if (panel)
+        panel->MouseDown(x, y, button, clickCount);
+    if (!mDone)
+        mMoves = 0;
+}
+
+void MGGears::MouseUp(int x, int y, int button, int clickCount)
+{
+    if (mApp->mMainPanel)
+        mApp->mMainPanel->MouseUp(x, y, button, clickCount);
+    if (mDone)
+        return;
+
+    if (mHeldGear < 0) {
+        if (mHoveredGear < 0 || mHoveredGear >= mGearCount || mGears[mHoveredGear].mKind != LOOSE)
+            return;
+        mHeldGear = mHoveredGear;
+        int at = 0;
+        while (at < mGearCount - 1 && mDrawOrder[at] != mHeldGear)
+            at++;
+        for (; at < mGearCount - 1; at++)
+            mDrawOrder[at] = mDrawOrder[at + 1];
+        mDrawOrder[mGearCount - 1] = mHeldGear;
+        Gear& held = mGears[mHeldGear];
+        held.mGrabX = x - held.mX;
+        held.mGrabY = y - held.mY;
+        held.mOnPeg = false;
+        held.mSpeed = 0.0;
+        held.mAngle = 0.0;
+        ForgetSetNote(held);
+        UpdateConnections();
+        UpdateSpeeds();
+        return;
+    }
+
+    Gear& held = mGears[mHeldGear];
+    for (int p = 0; p < mPegCount; p++) {
+        const Peg& peg = mPegs[p];
+        if (!(Distance(held.CentreX(), held.CentreY(), peg.mX, peg.mY) < peg.mRadius))
+            continue;
+        bool blocked = false;
+        for (int i = 0; i < mGearCount && !blocked; i++) {
+            const Gear& g = mGears[i];
+            blocked = g.mOnPeg && Distance(g.CentreX(), g.CentreY(), peg.mX, peg.mY) <
+                                      g.mInnerRadius + held.mRadius - mRadiusDelta;
+        }
+        if (blocked)
+            continue;
+        if (Quest* quest = MGCurrentQuest(mApp))
+            quest->AddMessage("mg_gears_set");
+        held.mOnPeg = true;
+        AddSetNote(held);
+        held.mX = peg.mX - held.mRadius;
+        held.mY = peg.mY - held.mRadius;
+        UpdateConnections();
+        UpdateSpeeds();
+        SyncAngles();
+    }
+    mHeldGear = -1;
+}
+
+void MGGears::MouseDrag(int x, int y)
+{
+    if (!mDone && mHeldGear < 0 && mClickThreshold < mMoves && mMoves < mDragThreshold)
+        MouseUp(x, y, 0, 0);
+    MouseMove(x, y);
+}
+
+void MGGears::Draw(Graphics* g)
+{
+    for (int i = 0; i < mPegCount; i++) {
+        const Peg& peg = mPegs[i];
+        if (peg.mPicture)
+            g->DrawImage(peg.mPicture, peg.mX - peg.mPicture->mWidth / 2, peg.mY - peg.mPicture->mHeight / 2);
+    }
+    for (int k = 0; k < mGearCount; k++) {
+        const Gear& gear = mGears[mDrawOrder[k]];
+        if (!gear.mInPlay || !gear.mPicture)
+            continue;
+        Transform transform;
+        transform.Reset();
+        if (gear.mSpeed != 0.0)
+            transform.RotateDeg((float)gear.mAngle);
+        transform.Translate((float)gear.CentreX(), (float)gear.CentreY());
+        g->DrawImageTransformF(gear.mPicture, transform, 0.0f, 0.0f);
+    }
+    if (mApp->mMainPanel)
+        mApp->mMainPanel->Draw(g);
 }
 
 } // namespace Lumo
