@@ -1,0 +1,448 @@
+// The gears on the sample's clock-maker's plate: the tables read from the
+// scene, the meshing window with and without inner wheels, the speeds passed
+// down a chain (the first chain wins), pick-up by a click or by dragging,
+// pegs that refuse a gear too near a standing one, the slide home, the notes
+// and messages, the script cover, the refused starts and gear numbers, and
+// the sample won by clicks and by press-and-drag.
+#include "MiniGameFixture.h"
+#include "TurningPuzzlePlayers.h"
+
+#include "app/Common.h"
+#include "game/book/Cover.h"
+#include "game/panel/MainPanel.h"
+#include "minigames/MGGears.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Lumo;
+
+namespace MiniGameTest {
+namespace {
+
+using Gear = MGGears::Gear;
+
+class MGGearsTest : public MiniGameFixture {
+protected:
+    MGGears* mGame = nullptr;
+
+    void SetUp() override
+    {
+        MiniGameFixture::SetUp();
+        StartGame();
+        OpenLocation("quests\\mg_gears\\");
+        mGame = static_cast<MGGears*>(mApp->mMGGears);
+        ASSERT_TRUE(Quest()->Execute("start_mg_gears"));
+        ASSERT_EQ(TakeErrors(), std::vector<std::string>{});
+        TakePosted();
+    }
+    Gear& G(int i) { return mGame->mGears[i]; }
+    void PointAndClick(int x, int y)
+    {
+        Move(x, y);
+        Click(x, y);
+    }
+    // Gear `move` of the sample's player: picked up and put on its peg.
+    void Carry(int move)
+    {
+        PointAndClick(kGearMoves[move][0], kGearMoves[move][1]);
+        PointAndClick(kGearMoves[move][2], kGearMoves[move][3]);
+    }
+    // A gear of the table centred at (cx, cy), standing on a peg.
+    void Lay(int i, int kind, int cx, int cy, int radius, int teeth, double speed = 0.0)
+    {
+        Gear& g = G(i);
+        g = Gear();
+        g.mKind = kind;
+        g.mRadius = g.mInnerRadius = radius;
+        g.mX = g.mHomeX = cx - radius;
+        g.mY = g.mHomeY = cy - radius;
+        g.mTeeth = teeth;
+        g.mOnPeg = true;
+        g.mInPlay = true;
+        g.mSpeed = speed;
+    }
+    std::vector<std::string> Notes()
+    {
+        std::vector<std::string> set;
+        for (const char* name : {"MG_gear_01", "MG_gear_02"})
+            if (Quest()->CheckCondition(std::string("mg_gears_") + name + "_set"))
+                set.push_back(name);
+        return set;
+    }
+};
+
+TEST_F(MGGearsTest, PrepareReadsPegsAndGearsInTableOrder)
+{
+    EXPECT_EQ(mApp->mMiniGameRegistry.mGears, static_cast<MGGearsApi*>(mGame));
+    EXPECT_TRUE(mGame->mVisible);
+    EXPECT_TRUE(Quest()->CheckCondition("mg_gears_shown"));
+    ASSERT_EQ(mGame->mPegCount, 3);
+    const int pegs[3][2] = {{280, 300}, {350, 300}, {200, 385}};
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(mGame->mPegs[i].mX, pegs[i][0]);
+        EXPECT_EQ(mGame->mPegs[i].mY, pegs[i][1]);
+        EXPECT_EQ(mGame->mPegs[i].mRadius, 15);
+    }
+    ASSERT_EQ(mGame->mGearCount, 4);
+    // Loose gears at their objects' corners, then the start and the finish
+    // gears about their objects' places.
+    const struct {
+        int kind, x, y, radius, teeth;
+        bool onPeg;
+        double speed;
+    } gears[4] = {{MGGears::LOOSE, 560, 130, 40, 16, false, 0.0},
+                  {MGGears::LOOSE, 560, 270, 40, 16, false, 0.0},
+                  {MGGears::START, 150, 250, 50, 20, true, 5.0},
+                  {MGGears::FINISH, 380, 250, 50, 20, true, 0.0}};
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(G(i).mKind, gears[i].kind) << i;
+        EXPECT_EQ(G(i).mX, gears[i].x) << i;
+        EXPECT_EQ(G(i).mHomeY, gears[i].y) << i;
+        EXPECT_EQ(G(i).mRadius, gears[i].radius) << i;
+        EXPECT_EQ(G(i).mInnerRadius, gears[i].radius) << i;
+        EXPECT_EQ(G(i).mTeeth, gears[i].teeth) << i;
+        EXPECT_EQ(G(i).mOnPeg, gears[i].onPeg) << i;
+        EXPECT_EQ(G(i).mSpeed, gears[i].speed) << i;
+        EXPECT_TRUE(G(i).mInPlay);
+        EXPECT_EQ(mGame->mDrawOrder[i], i);
+    }
+    EXPECT_EQ(Quest()->mObjects[G(0).mObject].mName, "MG_gear_01");
+
+    // The offset moves pegs and the two fixed gears, not the loose ones.
+    Quest()->Execute("set_mg_gears_XY 10 -20");
+    Quest()->Execute("prepare_mg_gears");
+    EXPECT_EQ(mGame->mPegs[0].mX, 290);
+    EXPECT_EQ(mGame->mPegs[0].mY, 280);
+    EXPECT_EQ(G(0).mX, 560);
+    EXPECT_EQ(G(2).mX, 160);
+    EXPECT_EQ(G(2).mY, 230);
+    EXPECT_EQ(G(2).mTeeth, 0) << "prepare forgets the teeth";
+
+    mApp->SetCursor(CURSOR_POINTER);
+    Quest()->Execute("stop_mg_gears");
+    EXPECT_FALSE(mGame->mVisible);
+    EXPECT_FALSE(Quest()->CheckCondition("mg_gears_shown"));
+    EXPECT_EQ(mApp->GetCursor(), CURSOR_HAND);
+}
+
+TEST_F(MGGearsTest, WheelsMeshFromTheirRadiiLessTheDeltaUpToTheirSum)
+{
+    const struct {
+        int a, b;
+        double d;
+        bool mesh;
+    } cases[] = {{50, 40, 70.0, true}, {50, 40, 69.99, false}, {50, 40, 89.99, true}, {50, 40, 90.0, false},
+                 {40, 40, 60.0, true}, {40, 40, 80.0, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(mGame->WheelsMesh(c.a, c.b, c.d), c.mesh) << c.a << " " << c.b << " " << c.d;
+    Quest()->Execute("set_mg_gears_dr 5");
+    EXPECT_FALSE(mGame->WheelsMesh(50, 40, 80.0));
+    EXPECT_TRUE(mGame->WheelsMesh(50, 40, 85.0));
+}
+
+TEST_F(MGGearsTest, ATenToothGearOnTheStartGearTurnsAtMinusTen)
+{
+    Quest()->Execute("mg_gears_teeth 1 10");
+    Carry(0);
+    EXPECT_EQ(TakePosted(), (std::vector<std::string>{"mg_gears_click", "mg_gears_click", "mg_gears_set"}));
+    EXPECT_TRUE(G(0).mOnPeg);
+    EXPECT_EQ(G(0).mX, 240);
+    EXPECT_EQ(G(0).mY, 260);
+    EXPECT_EQ(G(0).mSpeed, -10.0);
+    EXPECT_EQ(Notes(), std::vector<std::string>{"MG_gear_01"});
+    Updates(1);
+    EXPECT_EQ(G(0).mAngle, 350.0);
+    EXPECT_EQ(G(2).mAngle, 5.0);
+    EXPECT_EQ(G(3).mSpeed, 0.0);
+}
+
+TEST_F(MGGearsTest, InnerWheelsTurnWithTheirOwnTeeth)
+{
+    // The start gear's inner wheel (radius 20) meshes a gear 50 away; with
+    // inner teeth it drives by them, without by its outer teeth.
+    const struct {
+        int innerTeeth;
+        double speed;
+    } cases[] = {{10, -2.5}, {0, -5.0}};
+    for (const auto& c : cases) {
+        mGame->mGearCount = 2;
+        Lay(0, MGGears::LOOSE, 250, 300, 40, 20);
+        Lay(1, MGGears::START, 200, 300, 50, 20, 5.0);
+        G(1).mInnerRadius = 20;
+        G(1).mInnerTeeth = c.innerTeeth;
+        EXPECT_FALSE(mGame->WheelsMesh(50, 40, 50.0));
+        EXPECT_TRUE(mGame->MeshesInner(1, 0));
+        mGame->UpdateConnections();
+        EXPECT_TRUE(G(0).mConnected);
+        mGame->UpdateSpeeds();
+        EXPECT_EQ(G(0).mSpeed, c.speed) << c.innerTeeth;
+    }
+    // The words set the table's gear by its number from 1.
+    Quest()->Execute("prepare_mg_gears");
+    Quest()->Execute("mg_gears_inner_r 3 25");
+    Quest()->Execute("mg_gears_inner_teeth 3 12");
+    EXPECT_EQ(G(2).mInnerRadius, 25);
+    EXPECT_EQ(G(2).mInnerTeeth, 12);
+}
+
+// A ring of three: the start gear meshes the finish gear and a loose gear
+// that meshes both. The loose gear comes first in the table, so its chain
+// reaches the finish gear first; the direct pair then turns both ways and is
+// left as it is.
+TEST_F(MGGearsTest, TheFirstChainToReachAGearSetsItsSpeed)
+{
+    mGame->mGearCount = 3;
+    Lay(0, MGGears::LOOSE, 235, 361, 40, 10);
+    Lay(1, MGGears::START, 200, 300, 40, 20, 5.0);
+    Lay(2, MGGears::FINISH, 270, 300, 40, 25);
+    ASSERT_TRUE(mGame->Meshes(1, 2));
+    ASSERT_TRUE(mGame->Meshes(0, 1) && mGame->Meshes(0, 2));
+    mGame->UpdateConnections();
+    mGame->UpdateSpeeds();
+    EXPECT_EQ(G(0).mSpeed, -10.0);
+    EXPECT_EQ(G(2).mSpeed, 4.0) << "through the loose gear, not -4 from the start gear";
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{"mg_gears_done"});
+    mGame->UpdateSpeeds();
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{}) << "done is posted once";
+}
+
+TEST_F(MGGearsTest, AngleSyncPutsANewlyDrivenGearInStepWithItsDriver)
+{
+    mGame->mGearCount = 2;
+    Lay(0, MGGears::LOOSE, 280, 300, 40, 10);
+    Lay(1, MGGears::START, 200, 300, 50, 20, 5.0);
+    G(1).mAngle = 30.0;
+    mGame->SyncAngles();
+    EXPECT_EQ(G(0).mAngle, 300.0) << "-(20 / 10 x 30), brought into a turn";
+    EXPECT_EQ(G(1).mAngle, 30.0);
+}
+
+TEST_F(MGGearsTest, TheFixedGearsAreNeverPickedUp)
+{
+    for (int i : {2, 3}) {
+        const int x = (int)G(i).CentreX(), y = (int)G(i).CentreY();
+        Move(x, y);
+        EXPECT_EQ(mGame->mHoveredGear, i);
+        EXPECT_EQ(mApp->GetCursor(), CURSOR_HAND);
+        Click(x, y);
+        EXPECT_EQ(mGame->mHeldGear, -1);
+        EXPECT_EQ(TakePosted(), std::vector<std::string>{"mg_gears_click"});
+        EXPECT_TRUE(G(i).mOnPeg);
+    }
+    Move(700, 50);
+    EXPECT_EQ(mGame->mHoveredGear, -1);
+    EXPECT_EQ(mGame->mHoveredPeg, -1);
+    EXPECT_EQ(mApp->GetCursor(), CURSOR_POINTER);
+    Move(280, 300);
+    EXPECT_EQ(mGame->mHoveredPeg, 0);
+    EXPECT_EQ(mApp->GetCursor(), CURSOR_HAND);
+}
+
+TEST_F(MGGearsTest, AGearDroppedAwayFromAFreePegSlidesHomeAndSnaps)
+{
+    PointAndClick(600, 170);
+    ASSERT_EQ(mGame->mHeldGear, 0);
+    EXPECT_EQ(mGame->mDrawOrder[3], 0) << "the gear taken is drawn last";
+    EXPECT_EQ(mGame->mDrawOrder[0], 1);
+    Move(300, 200);
+    EXPECT_EQ(G(0).mX, 260);
+    EXPECT_EQ(G(0).mY, 160);
+    Click(300, 200);
+    EXPECT_EQ(mGame->mHeldGear, -1);
+    EXPECT_FALSE(G(0).mOnPeg);
+    EXPECT_EQ(TakePosted(), (std::vector<std::string>{"mg_gears_click", "mg_gears_click"}));
+    mGame->UpdateF(1.0f);
+    EXPECT_EQ(G(0).mX, 260 + 19); // 300 x 20 / 301.5, truncated
+    EXPECT_EQ(G(0).mY, 160 - 1);
+    for (int n = 0; n < 14; n++)
+        mGame->UpdateF(1.0f);
+    EXPECT_LT(std::hypot(G(0).mHomeX - G(0).mX, G(0).mHomeY - G(0).mY), 20.0);
+    EXPECT_NE(G(0).mX, G(0).mHomeX);
+    mGame->UpdateF(1.0f);
+    EXPECT_EQ(G(0).mX, 560);
+    EXPECT_EQ(G(0).mY, 130);
+}
+
+TEST_F(MGGearsTest, APegNearAStandingGearRefusesAndTheGearGoesHome)
+{
+    Carry(0);
+    TakePosted();
+    // Gear 2 onto the peg gear 1 stands on.
+    PointAndClick(600, 310);
+    PointAndClick(280, 300);
+    EXPECT_EQ(TakePosted(), (std::vector<std::string>{"mg_gears_click", "mg_gears_click"}));
+    EXPECT_FALSE(G(1).mOnPeg);
+    EXPECT_EQ(Notes(), std::vector<std::string>{"MG_gear_01"});
+    Updates(30);
+    EXPECT_EQ(G(1).mX, 560);
+    EXPECT_EQ(G(1).mY, 270);
+    EXPECT_EQ(G(1).mSpeed, 0.0);
+}
+
+TEST_F(MGGearsTest, PickingAGearFromAChainStopsItsTailAndDropsItsNote)
+{
+    // The finish gear moved out of reach, so the chain ends in gear 2.
+    G(3).mX += 100;
+    Carry(0);
+    Carry(1);
+    EXPECT_EQ(G(0).mSpeed, -5.0 * 20 / 16);
+    EXPECT_EQ(G(1).mSpeed, 5.0 * 20 / 16);
+    EXPECT_EQ(Notes(), (std::vector<std::string>{"MG_gear_01", "MG_gear_02"}));
+    TakePosted();
+    PointAndClick(280, 300);
+    EXPECT_EQ(mGame->mHeldGear, 0);
+    EXPECT_EQ(G(0).mSpeed, 0.0);
+    EXPECT_EQ(G(1).mSpeed, 0.0) << "cut off from the start";
+    EXPECT_EQ(G(2).mSpeed, 5.0);
+    EXPECT_EQ(Notes(), std::vector<std::string>{"MG_gear_02"});
+}
+
+TEST_F(MGGearsTest, TheSampleIsWonByClicksOnceAndThenOnlyClicksAreTold)
+{
+    // The trap peg first: gear 1 turns there but leads nowhere.
+    PointAndClick(600, 170);
+    PointAndClick(200, 385);
+    EXPECT_TRUE(G(0).mOnPeg);
+    EXPECT_EQ(G(0).mSpeed, -5.0 * 20 / 16);
+    Carry(1);
+    EXPECT_EQ(G(3).mSpeed, 0.0);
+    TakePosted();
+    // Gear 1 from the trap to the peg between.
+    PointAndClick(200, 385);
+    PointAndClick(280, 300);
+    EXPECT_EQ(TakePosted(), (std::vector<std::string>{"mg_gears_click", "mg_gears_click", "mg_gears_set",
+                                                      "mg_gears_done"}));
+    EXPECT_TRUE(mGame->mDone);
+    EXPECT_EQ(G(3).mSpeed, -5.0) << "three gears between: against the start gear";
+    for (int i = 0; i < 4; i++)
+        EXPECT_NE(G(i).mSpeed, 0.0) << i;
+
+    // Done: a press still says click (not over the panel), nothing is taken.
+    PointAndClick(280, 300);
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{"mg_gears_click"});
+    EXPECT_EQ(mGame->mHeldGear, -1);
+    const Rect& r = mApp->mMainPanel->mMainRect;
+    ASSERT_TRUE(mApp->mMainPanel->IsOverHud(r.mX + r.mWidth / 2, r.mY + r.mHeight / 2));
+    PointAndClick(r.mX + r.mWidth / 2, r.mY + r.mHeight / 2);
+    const std::vector<std::string> posted = TakePosted();
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_gears_click"), 0);
+    const double angle = G(3).mAngle;
+    mGame->UpdateF(1.0f);
+    mGame->UpdateF(1.0f);
+    EXPECT_EQ(G(3).mAngle, std::fmod(angle + 350.0, 360.0)) << "the gears keep turning";
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_gears_done"), 0);
+
+    // A new prepare clears done; a start alone does not.
+    Quest()->Execute("start_mg_gears");
+    EXPECT_TRUE(mGame->mDone);
+    Quest()->Execute("prepare_mg_gears");
+    EXPECT_FALSE(mGame->mDone);
+}
+
+TEST_F(MGGearsTest, PressAndDragTakesAGearOnTheFourthDragAndTheReleaseSetsIt)
+{
+    Move(600, 170);
+    Press(600, 170);
+    for (int n = 1; n <= 3; n++) {
+        Move(600 - n, 170);
+        EXPECT_EQ(mGame->mHeldGear, -1) << n;
+    }
+    Move(596, 170);
+    EXPECT_EQ(mGame->mHeldGear, 0);
+    for (int x = 580; x >= 280; x -= 20)
+        Move(x, 300);
+    Release(280, 300);
+    EXPECT_TRUE(G(0).mOnPeg);
+    EXPECT_EQ(mGame->mHeldGear, -1);
+    // The second gear the same way wins the game.
+    Move(600, 310);
+    Press(600, 310);
+    for (int n = 1; n <= 4; n++)
+        Move(600 - n, 310);
+    EXPECT_EQ(mGame->mHeldGear, 1);
+    for (int x = 580; x >= 350; x -= 23)
+        Move(x, 300);
+    Release(350, 300);
+    EXPECT_TRUE(G(1).mOnPeg);
+    EXPECT_TRUE(mGame->mDone);
+    const std::vector<std::string> posted = TakePosted();
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_gears_set"), 2);
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_gears_done"), 1);
+    Quest()->Execute("set_mg_gears_click_drag 0 1");
+    EXPECT_EQ(mGame->mClickThreshold, 0);
+    EXPECT_EQ(mGame->mDragThreshold, 1);
+}
+
+TEST_F(MGGearsTest, TheScriptCoverFadesOutWhileTheGameRuns)
+{
+    Cover* cover = mApp->mCover;
+    cover->mAlpha = 120.0f;
+    cover->mVisible = false;
+    cover->mStep = 0.0f;
+    mGame->UpdateF(1.0f);
+    EXPECT_TRUE(cover->mVisible);
+    EXPECT_EQ(cover->mStep, (float)(-256.0 * mApp->mConfig.COVERT));
+    cover->mAlpha = 0.0f;
+    mGame->UpdateF(1.0f);
+    EXPECT_FALSE(cover->mVisible);
+}
+
+TEST_F(MGGearsTest, StartsThatCouldNeverBeDoneAndGearsOffTheTableAreRefused)
+{
+    // Each case prepares again and sets every gear's teeth but the one named.
+    auto prepare = [this](int toothless) {
+        Quest()->Execute("prepare_mg_gears");
+        for (int g = 1; g <= mGame->mGearCount && toothless >= 0; g++)
+            if (g != toothless)
+                Quest()->Execute(FormatString("mg_gears_teeth %d 16", g));
+    };
+    const struct {
+        const char* missing; // an object name the scene loses first
+        int toothless;       // -1: no teeth set at all
+        const char* error;
+    } cases[] = {
+        {nullptr, -1, "Gear 1 (MG_gear_01) has no teeth"},
+        {nullptr, 2, "Gear 2 (MG_gear_02) has no teeth"},
+        {"MG_GP2", 0, "Gears mini-game has 2 loose gears but only 1 pegs"},
+        {"MG_finish", 0, "No such object or reference"},
+    };
+    for (const auto& c : cases) {
+        Quest()->Execute("stop_mg_gears");
+        if (c.missing)
+            Quest()->mObjectNames.erase(c.missing);
+        prepare(c.toothless);
+        Quest()->Execute("start_mg_gears");
+        const std::vector<std::string> errors = TakeErrors();
+        ASSERT_EQ(errors.size(), 1u) << c.error;
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+        EXPECT_FALSE(mGame->mVisible) << c.error;
+        EXPECT_FALSE(Quest()->CheckCondition("mg_gears_shown")) << c.error;
+    }
+
+    for (const char* statement : {"mg_gears_teeth 0 5", "mg_gears_inner_r 5 5", "mg_gears_inner_teeth 99 5"}) {
+        Quest()->Execute(statement);
+        const std::vector<std::string> errors = TakeErrors();
+        ASSERT_EQ(errors.size(), 1u) << statement;
+        EXPECT_NE(errors[0].find("is not in the table of 4 gears"), std::string::npos) << errors[0];
+    }
+    MGGears fresh(mApp);
+    fresh.mVisible = false;
+    fresh.Start();
+    EXPECT_NE(TakeErrors().at(0).find("started before prepare_mg_gears"), std::string::npos);
+    EXPECT_FALSE(fresh.mVisible);
+}
+
+TEST_F(MGGearsTest, PegsAndGearsAreDrawnAtTheirCentresUnderThePanel)
+{
+    MemoryImage screen(mApp);
+    DrawScreen(screen);
+    EXPECT_TRUE(SameColour(Pixel(&screen, 280, 300), Pixel(mGame->mPegs[0].mPicture, 15, 15), 2));
+    EXPECT_TRUE(SameColour(Pixel(&screen, 600, 170), Pixel(G(0).mPicture, 40, 40), 2));
+    // The finish gear stands: a spoke drawn unturned, right of its hub.
+    EXPECT_TRUE(SameColour(Pixel(&screen, 430 + 20, 300), Pixel(G(3).mPicture, 70, 50), 2));
+    EXPECT_FALSE(SameColour(Pixel(&screen, 430 + 14, 300 + 14), Pixel(G(3).mPicture, 70, 50), 20));
+}
+
+} // namespace
+} // namespace MiniGameTest
