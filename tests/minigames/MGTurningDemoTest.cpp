@@ -1,0 +1,128 @@
+// Recorded sessions of the two turning puzzles replay the same: the wire
+// tiles won by the test player's clicks (it looks at the board as it was
+// dealt while recording; the replay takes the clicks from the demo file), and
+// the gears won by a fixed set of clicks. Each replay posts the same messages
+// update for update and ends with the same notes and the same picture.
+#include "MiniGameDemo.h"
+#include "TurningPuzzlePlayers.h"
+
+#include "game/GameApp.h"
+#include "game/QuestBase.h"
+#include "platform/input_inject.h"
+#include "support/GameShell.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+using namespace Lumo;
+
+namespace MiniGameTest {
+namespace {
+
+constexpr int32_t kFirstInput = 280; // the logo scene has let go of the input
+
+struct Played {
+    DemoRun recorded;
+    DemoRun replayed;
+};
+
+Played RecordAndReplay(const MiniGameSession& session, const DemoScript& script)
+{
+    TempDir work;
+    std::filesystem::create_symlink(LumoTest::SamplePack(), work.Join("main.pak"));
+    const std::string oldFolder = std::filesystem::current_path().string();
+    std::filesystem::current_path(work.Path());
+    DemoHarness harness(MiniGameDemoFactory(session));
+    Played played;
+    played.recorded = harness.Record(script, 3000);
+    played.replayed = harness.Replay(3000);
+    std::filesystem::current_path(oldFolder);
+    return played;
+}
+
+int Count(const DemoRun& run, const std::string& event)
+{
+    return (int)std::count_if(run.mLog.begin(), run.mLog.end(), [&event](const std::string& line) {
+        return line.compare(line.find(": ") + 2, std::string::npos, event) == 0;
+    });
+}
+
+std::string Notes(const DemoRun& run)
+{
+    std::string notes;
+    for (const std::string& line : run.mLog)
+        if (line.find(": notes") != std::string::npos)
+            notes = line;
+    return notes;
+}
+
+void ExpectSameReplay(Played& played)
+{
+    EXPECT_TRUE(played.recorded.mShutDown);
+    EXPECT_TRUE(played.recorded.mBoxes.empty());
+    EXPECT_EQ(played.replayed.mDesyncUpdate, -1) << played.replayed.mDesyncText;
+    for (DemoRun* run : {&played.recorded, &played.replayed})
+        run->ForgetWrites("options.bin");
+    EXPECT_EQ(DemoHarness::Compare(played.recorded, played.replayed), "");
+}
+
+TEST(MGTurningDemoTest, TheWireTilesWonByThePlayersClicksReplayTheSame)
+{
+    GameApp* live = nullptr;
+    MiniGameSession session;
+    session.mFolder = "quests\\mg_electrics\\";
+    session.mStart = [&live](GameApp* app) {
+        live = app;
+        app->mQuest->Execute("start_mg_electrics");
+    };
+    session.mEndUpdate = 560;
+    DemoScript script;
+    for (int32_t at = kFirstInput; at < session.mEndUpdate - 30; at += 25)
+        script.At(at, [&live](HWND w) {
+            PlayerClick click;
+            if (!live || NextElectricsClick(*static_cast<MGElectrics*>(live->mMGElectrics), click) != CLICK)
+                return;
+            const int button = click.right ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
+            InjectMouseMove(w, click.x, click.y);
+            InjectMouseButton(w, button, true, click.x, click.y);
+            InjectMouseButton(w, button, false, click.x, click.y);
+        });
+    script.Close(session.mEndUpdate + 20);
+    Played played = RecordAndReplay(session, script);
+
+    EXPECT_EQ(Count(played.recorded, "started"), 1);
+    EXPECT_EQ(Count(played.recorded, "message mg_electrics_done"), 1);
+    EXPECT_GT(Count(played.recorded, "message mg_electrics_found"), 0);
+    ExpectSameReplay(played);
+}
+
+TEST(MGTurningDemoTest, TheGearsWonByClicksReplayTheSame)
+{
+    MiniGameSession session;
+    session.mFolder = "quests\\mg_gears\\";
+    session.mStart = [](GameApp* app) { app->mQuest->Execute("start_mg_gears"); };
+    session.mEndUpdate = 480;
+    DemoScript script;
+    int32_t at = kFirstInput;
+    for (const auto& move : kGearMoves) {
+        script.Move(at, move[0], move[1]).Click(at + 10, move[0], move[1]);
+        script.Move(at + 30, move[2], move[3]).Click(at + 40, move[2], move[3]);
+        at += 60;
+    }
+    script.Close(session.mEndUpdate + 20);
+    Played played = RecordAndReplay(session, script);
+
+    EXPECT_EQ(Count(played.recorded, "started"), 1);
+    EXPECT_EQ(Count(played.recorded, "message mg_gears_set"), 2);
+    EXPECT_EQ(Count(played.recorded, "message mg_gears_done"), 1);
+    const std::string notes = Notes(played.recorded);
+    for (const char* note : {"mg_gears_shown", "mg_gears_MG_gear_01_set", "mg_gears_MG_gear_02_set"})
+        EXPECT_NE(notes.find(note), std::string::npos) << notes;
+    ExpectSameReplay(played);
+}
+
+} // namespace
+} // namespace MiniGameTest
