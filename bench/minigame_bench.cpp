@@ -18,6 +18,7 @@
 #include "minigames/MGArcanoid.h"
 #include "minigames/MGCompare.h"
 #include "minigames/MGFlashlight.h"
+#include "minigames/MGGears.h"
 #include "minigames/MGHanoi.h"
 #include "minigames/MGLoupe.h"
 #include "minigames/MGMatch3.h"
@@ -525,6 +526,11 @@ BENCHMARK(MementoSwapFrame)->Unit(benchmark::kMicrosecond);
 // iteration a pointer move, one update and the game's drawing as the quest
 // draws it. Target: under 1 ms (the running game's case).
 void PuzzleFrame(benchmark::State& state)
+// A gear put on the peg beside the start gear that completes a chain of 20
+// loose gears (the finish gear out of reach): the release's connection flood,
+// speeds and angle sync. The table lists the chain from its far end, so every
+// pass reaches one gear further. Target: under 1 ms.
+void GearsPlaceInChain(benchmark::State& state)
 {
     bench::SampleFolder folder("lumo-minigame");
     if (!folder.Ready()) {
@@ -533,6 +539,7 @@ void PuzzleFrame(benchmark::State& state)
     }
     const char* error = nullptr;
     BenchMiniGames* game = OpenLocation("quests\\mg_puzzle\\", error);
+    BenchMiniGames* game = OpenLocation("quests\\mg_gears\\", error);
     if (!game) {
         state.SkipWithError(error);
         return;
@@ -796,6 +803,53 @@ void PongFrame(benchmark::State& state)
     BallGameFrame<Lumo::MGPong>(state, "quests\\mg_pong\\", Lumo::MG_PONG, {"start_mg_pong"});
 }
 BENCHMARK(PongFrame)->Unit(benchmark::kMicrosecond);
+    Lumo::MGGears* gears = static_cast<Lumo::MGGears*>(game->mMGGears);
+    gears->Prepare();
+    constexpr int kChain = 20, kRadius = 40, kStep = 70;
+    gears->mGearCount = kChain + 2;
+    gears->mPegCount = kChain;
+    auto lay = [gears](int i, int kind, int cx, int teeth) {
+        Lumo::MGGears::Gear& g = gears->mGears[i];
+        g = Lumo::MGGears::Gear();
+        g.mKind = kind;
+        g.mRadius = g.mInnerRadius = kRadius;
+        g.mX = g.mHomeX = cx - kRadius;
+        g.mY = g.mHomeY = 300 - kRadius;
+        g.mTeeth = teeth;
+        g.mOnPeg = true;
+        g.mInPlay = true;
+        gears->mDrawOrder[i] = i;
+    };
+    for (int i = 0; i < kChain; i++) {
+        const int cx = (kChain - i) * kStep; // gear 0 at the far end
+        lay(i, Lumo::MGGears::LOOSE, cx, 10 + i);
+        gears->mPegs[kChain - 1 - i] = Lumo::MGGears::Peg{cx, 300, 15, nullptr};
+    }
+    lay(kChain, Lumo::MGGears::START, 0, 20);
+    gears->mGears[kChain].mSpeed = 5.0;
+    lay(kChain + 1, Lumo::MGGears::FINISH, (kChain + 3) * kStep, 20);
+    gears->Start();
+    Lumo::Quest* quest = static_cast<Lumo::Quest*>(game->mQuests[0]);
+    const std::string note = "mg_gears_" + quest->mObjects[0].mName + "_set";
+    const int last = kChain - 1; // beside the start gear
+    for (auto _ : state) {
+        // Held over its peg, the chain behind it standing, as a pick-up
+        // leaves it; the release's message and note gone.
+        quest->ClearMessages();
+        quest->RemoveNote(note);
+        for (int i = 0; i < kChain; i++)
+            gears->mGears[i].mSpeed = 0.0;
+        Lumo::MGGears::Gear& g = gears->mGears[last];
+        g.mOnPeg = false;
+        gears->mHeldGear = last;
+        gears->MouseUp(kStep, 300, 0, 0);
+        benchmark::DoNotOptimize(gears->mGears[0].mSpeed);
+    }
+    if (gears->mGears[0].mSpeed == 0.0 || gears->mDone)
+        state.SkipWithError("the chain did not turn");
+    delete game;
+}
+BENCHMARK(GearsPlaceInChain)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 BENCHMARK_MAIN();
