@@ -207,6 +207,26 @@ TEST_F(MGGearsTest, TheFirstChainToReachAGearSetsItsSpeed)
     EXPECT_EQ(TakePosted(), std::vector<std::string>{}) << "done is posted once";
 }
 
+// Teeth taken to 0 after the start: the speed and angle rules would divide
+// by them; the gear stands instead, and so does everything behind it.
+TEST_F(MGGearsTest, AGearWhoseTeethWereTakenAwayStands)
+{
+    Quest()->Execute("mg_gears_teeth 1 0");
+    EXPECT_TRUE(TakeErrors().empty());
+    Carry(0);
+    EXPECT_TRUE(G(0).mOnPeg);
+    EXPECT_TRUE(G(0).mConnected);
+    EXPECT_EQ(G(0).mSpeed, 0.0);
+    EXPECT_EQ(G(0).mAngle, 0.0);
+    Carry(1);
+    EXPECT_EQ(G(1).mSpeed, 0.0);
+    EXPECT_EQ(G(3).mSpeed, 0.0);
+    EXPECT_FALSE(mGame->mDone);
+    mGame->UpdateF(1.0f);
+    EXPECT_EQ(G(0).mAngle, 0.0);
+    EXPECT_EQ(G(2).mAngle, 5.0);
+}
+
 TEST_F(MGGearsTest, AngleSyncPutsANewlyDrivenGearInStepWithItsDriver)
 {
     mGame->mGearCount = 2;
