@@ -261,7 +261,7 @@ void MGGears::UpdateConnections()
             mGears[i].mSpeed = 0.0;
 }
 
-void MGGears::UpdateSpeeds()
+void MGGears::Drive(double Gear::*value)
 {
     bool changed = true;
     while (changed) {
@@ -270,21 +270,30 @@ void MGGears::UpdateSpeeds()
             for (int j = 0; j < mGearCount; j++) {
                 Gear& I = mGears[i];
                 Gear& J = mGears[j];
-                if (i == j || !I.mOnPeg || !J.mOnPeg || (I.mSpeed != 0.0) == (J.mSpeed != 0.0))
+                if (i == j || !I.mOnPeg || !J.mOnPeg || (I.*value != 0.0) == (J.*value != 0.0))
                     continue;
                 double iToJ = 0.0, jToI = 0.0;
                 if (Link(i, j, iToJ, jToI) == 0)
                     continue;
                 // A ratio of 0 (a wheel without teeth) carries nothing: the gear stands.
-                Gear& driven = I.mSpeed != 0.0 ? J : I;
-                const double speed = I.mSpeed != 0.0 ? -(iToJ * I.mSpeed) : -(jToI * J.mSpeed);
-                if (speed == 0.0)
+                Gear& driven = I.*value != 0.0 ? J : I;
+                const double v = I.*value != 0.0 ? -(iToJ * I.*value) : -(jToI * J.*value);
+                if (v == 0.0)
                     continue;
-                driven.mSpeed = speed;
-                driven.mAngle = 0.0;
+                if (value == &Gear::mSpeed) {
+                    driven.mSpeed = v;
+                    driven.mAngle = 0.0;
+                } else {
+                    driven.mAngle = Wrapped(v);
+                }
                 changed = true;
             }
     }
+}
+
+void MGGears::UpdateSpeeds()
+{
+    Drive(&Gear::mSpeed);
     if (mDone || mGearCount == 0)
         return;
     for (int i = 0; i < mGearCount; i++)
@@ -297,26 +306,7 @@ void MGGears::UpdateSpeeds()
 
 void MGGears::SyncAngles()
 {
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        for (int i = 0; i < mGearCount; i++)
-            for (int j = 0; j < mGearCount; j++) {
-                Gear& I = mGears[i];
-                Gear& J = mGears[j];
-                if (i == j || !I.mOnPeg || !J.mOnPeg || (I.mAngle != 0.0) == (J.mAngle != 0.0))
-                    continue;
-                double iToJ = 0.0, jToI = 0.0;
-                if (Link(i, j, iToJ, jToI) == 0)
-                    continue;
-                Gear& driven = I.mAngle != 0.0 ? J : I;
-                const double angle = I.mAngle != 0.0 ? -(iToJ * I.mAngle) : -(jToI * J.mAngle);
-                if (angle == 0.0)
-                    continue;
-                driven.mAngle = Wrapped(angle);
-                changed = true;
-            }
-    }
+    Drive(&Gear::mAngle);
 }
 
 void MGGears::UpdateF(float)

@@ -117,6 +117,10 @@ private:
     // Which of the three speed rules links the pair (0 none) and the teeth
     // ratios that carry i's turning to j and j's to i.
     int Link(int i, int j, double& iToJ, double& jToI) const;
+    // Passes over the linked pairs until none changes: where exactly one of
+    // a pair has the value (speed or angle), the other is given it through
+    // the teeth ratio, reversed (a newly driven gear also starts at angle 0).
+    void Drive(double Gear::*value);
     void ForgetSetNote(const Gear& gear);
     void AddSetNote(const Gear& gear);
     const std::string& ObjectName(const Gear& gear) const;
