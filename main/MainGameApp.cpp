@@ -57,7 +57,6 @@ MiniGameWidget* MainGameApp::CreateMiniGame(int kind)
         mMiniGameRegistry.mComp = comp;
         return comp;
     }
-    case MG_GEARS: return new MGGears(this);
     case MG_PUZZLE: {
         MGPuzzle* puzzle = new MGPuzzle(this);
         mMiniGameRegistry.mPuzzle = puzzle;
@@ -68,7 +67,6 @@ MiniGameWidget* MainGameApp::CreateMiniGame(int kind)
         mMiniGameRegistry.mGears = gears;
         return gears;
     }
-    case MG_PUZZLE: return new MGPuzzle(this);
     case MG_COMPARE: {
         MGCompare* compare = new MGCompare(this);
         mMiniGameRegistry.mCompare = compare;
