@@ -526,11 +526,6 @@ BENCHMARK(MementoSwapFrame)->Unit(benchmark::kMicrosecond);
 // iteration a pointer move, one update and the game's drawing as the quest
 // draws it. Target: under 1 ms (the running game's case).
 void PuzzleFrame(benchmark::State& state)
-// A gear put on the peg beside the start gear that completes a chain of 20
-// loose gears (the finish gear out of reach): the release's connection flood,
-// speeds and angle sync. The table lists the chain from its far end, so every
-// pass reaches one gear further. Target: under 1 ms.
-void GearsPlaceInChain(benchmark::State& state)
 {
     bench::SampleFolder folder("lumo-minigame");
     if (!folder.Ready()) {
@@ -539,7 +534,6 @@ void GearsPlaceInChain(benchmark::State& state)
     }
     const char* error = nullptr;
     BenchMiniGames* game = OpenLocation("quests\\mg_puzzle\\", error);
-    BenchMiniGames* game = OpenLocation("quests\\mg_gears\\", error);
     if (!game) {
         state.SkipWithError(error);
         return;
@@ -803,6 +797,24 @@ void PongFrame(benchmark::State& state)
     BallGameFrame<Lumo::MGPong>(state, "quests\\mg_pong\\", Lumo::MG_PONG, {"start_mg_pong"});
 }
 BENCHMARK(PongFrame)->Unit(benchmark::kMicrosecond);
+
+// A gear put on the peg beside the start gear that completes a chain of 20
+// loose gears (the finish gear out of reach): the release's connection flood,
+// speeds and angle sync. The table lists the chain from its far end, so every
+// pass reaches one gear further. Target: under 1 ms.
+void GearsPlaceInChain(benchmark::State& state)
+{
+    bench::SampleFolder folder("lumo-minigame");
+    if (!folder.Ready()) {
+        state.SkipWithError(bench::SampleFolder::NotReady());
+        return;
+    }
+    const char* error = nullptr;
+    BenchMiniGames* game = OpenLocation("quests\\mg_gears\\", error);
+    if (!game) {
+        state.SkipWithError(error);
+        return;
+    }
     Lumo::MGGears* gears = static_cast<Lumo::MGGears*>(game->mMGGears);
     gears->Prepare();
     constexpr int kChain = 20, kRadius = 40, kStep = 70;
@@ -852,4 +864,5 @@ BENCHMARK(PongFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(GearsPlaceInChain)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
 BENCHMARK_MAIN();
