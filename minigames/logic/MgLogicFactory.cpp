@@ -2,6 +2,7 @@
 // and case-sensitive. Words whose class is not built yet make nothing, like
 // an unknown word.
 #include "minigames/logic/MgFireFly.h"
+#include "minigames/logic/MgLogicButtons.h"
 #include "minigames/logic/MgLogicPursuit.h"
 #include "minigames/logic/MgLogicRoad.h"
 #include "minigames/logic/MgLogicTank3.h"
@@ -23,7 +24,7 @@ struct FactoryRow {
 const FactoryRow kFactory[] = {
     {"tank3", Make<c_MgLogicTank3>},
     {"road", Make<c_MgLogicRoad>},
-    {"buttons", nullptr},
+    {"buttons", Make<c_MgLogicButtons>},
     {"sign", nullptr},
     {"sudoku", nullptr},
     {"pursuit", Make<c_MgLogicPursuit>},

@@ -1,0 +1,629 @@
+#include "minigames/logic/MgLogicButtons.h"
+
+#include "app/Common.h"
+#include "app/MTRand.h"
+#include "app/Profiler.h"
+#include "game/GameApp.h"
+#include "quest/Quest.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace Lumo {
+
+namespace {
+
+const char* const kAll5Word = "ALL5";
+const char* const kNeib4Word = "NEIB4";
+// Positions past this stay clear of int overflow in the hit tests.
+constexpr int kCoordinateLimit = 1 << 24;
+
+// A set of cells as bits.
+using Bits = std::vector<uint64_t>;
+
+void SetBit(Bits& bits, int i)
+{
+    bits[size_t(i) >> 6] |= uint64_t(1) << (i & 63);
+}
+
+bool TestBit(const Bits& bits, int i)
+{
+    return (bits[size_t(i) >> 6] >> (i & 63)) & 1;
+}
+
+struct CoverSearch {
+    int cells = 0;
+    std::vector<Bits> attacks; // per cell: the cells a queen there holds or attacks
+    std::vector<std::vector<int>> coveredBy;
+    int widest = 0;            // the most cells one queen covers
+    long nodes = 0;
+    long bound = 0;
+
+    int FirstOpen(const Bits& covered) const
+    {
+        for (size_t w = 0; w < covered.size(); w++) {
+            uint64_t open = ~covered[w];
+            if (w + 1 == covered.size() && (cells & 63))
+                open &= (uint64_t(1) << (cells & 63)) - 1;
+            if (open)
+                return int(w * 64) + __builtin_ctzll(open);
+        }
+        return -1;
+    }
+    int OpenCount(const Bits& covered) const
+    {
+        int count = 0;
+        for (uint64_t w : covered)
+            count += __builtin_popcountll(w);
+        return cells - count;
+    }
+    // 1 covered, 0 not within the queens, -1 past the bound.
+    int Search(const Bits& covered, int queens)
+    {
+        if (++nodes > bound)
+            return -1;
+        const int open = FirstOpen(covered);
+        if (open < 0)
+            return 1;
+        if (queens == 0 || OpenCount(covered) > long(queens) * widest)
+            return 0;
+        Bits next(covered.size());
+        for (int c : coveredBy[size_t(open)]) {
+            for (size_t w = 0; w < next.size(); w++)
+                next[w] = covered[w] | attacks[size_t(c)][w];
+            const int found = Search(next, queens - 1);
+            if (found != 0)
+                return found;
+        }
+        return 0;
+    }
+};
+
+} // namespace
+
+std::vector<std::string> c_MgLogicButtons::SplitStatements(const std::string& text)
+{
+    std::vector<std::string> list;
+    std::string item;
+    for (char c : text) {
+        if (c == '|') {
+            list.push_back(item);
+            item.clear();
+        } else {
+            item += c;
+        }
+    }
+    if (!item.empty())
+        list.push_back(item);
+    return list;
+}
+
+c_MgLogicButtons::Cover c_MgLogicButtons::ChessCoverable(int width, int height, int maxQueens, long bound)
+{
+    if (width < 1 || height < 1)
+        return Cover::kNo;
+    CoverSearch search;
+    search.cells = width * height;
+    search.bound = bound;
+    const size_t words = (size_t(search.cells) + 63) / 64;
+    search.attacks.assign(size_t(search.cells), Bits(words));
+    search.coveredBy.resize(size_t(search.cells));
+    for (int q = 0; q < search.cells; q++) {
+        const int qc = q % width, qr = q / width;
+        int count = 0;
+        for (int i = 0; i < search.cells; i++) {
+            const int c = i % width, r = i / width;
+            if (r == qr || c == qc || r - c == qr - qc || r + c == qr + qc) {
+                SetBit(search.attacks[size_t(q)], i);
+                search.coveredBy[size_t(i)].push_back(q);
+                count++;
+            }
+        }
+        search.widest = std::max(search.widest, count);
+    }
+    const int found = search.Search(Bits(words), maxQueens);
+    return found > 0 ? Cover::kYes : found == 0 ? Cover::kNo : Cover::kUnknown;
+}
+
+bool c_MgLogicButtons::InvertSolvable(int width, int height, int pattern)
+{
+    if (width < 1 || height < 1)
+        return false;
+    const int n = width * height;
+    // Row i: which crosses toggle cell i, then the wanted toggle (1) in bit n.
+    std::vector<Bits> rows(size_t(n), Bits((size_t(n) + 1 + 63) / 64));
+    for (int j = 0; j < n; j++) {
+        const int c = j % width, r = j / width;
+        if (pattern == kAll5)
+            SetBit(rows[size_t(j)], j);
+        const int around[4][2] = {{c + 1, r}, {c - 1, r}, {c, r + 1}, {c, r - 1}};
+        for (const auto& p : around)
+            if (p[0] >= 0 && p[0] < width && p[1] >= 0 && p[1] < height)
+                SetBit(rows[size_t(p[1] * width + p[0])], j);
+    }
+    for (Bits& row : rows)
+        SetBit(row, n);
+    int rank = 0;
+    for (int col = 0; col < n && rank < n; col++) {
+        int pivot = -1;
+        for (int i = rank; i < n; i++)
+            if (TestBit(rows[size_t(i)], col)) {
+                pivot = i;
+                break;
+            }
+        if (pivot < 0)
+            continue;
+        std::swap(rows[size_t(pivot)], rows[size_t(rank)]);
+        for (int i = 0; i < n; i++)
+            if (i != rank && TestBit(rows[size_t(i)], col))
+                for (size_t w = 0; w < rows[size_t(i)].size(); w++)
+                    rows[size_t(i)][w] ^= rows[size_t(rank)][w];
+        rank++;
+    }
+    // A row left with no cross but the wanted toggle has no solution.
+    for (int i = rank; i < n; i++)
+        if (TestBit(rows[size_t(i)], n))
+            return false;
+    return true;
+}
+
+void c_MgLogicButtons::Init()
+{
+    ReadConfig();
+    ReadObjects();
+    if (!CheckBoard())
+        return;
+    if (!mQuest->CheckCondition("PREPARE_PAIRS_to_cpp") && !mQuest->CheckCondition("PREPARE_INVERT_to_cpp") &&
+        !CheckChess())
+        return;
+    mCells.assign(size_t(mCellCount), Cell());
+    InitCells();
+    StartChess();
+}
+
+void c_MgLogicButtons::ReadConfig()
+{
+    mFieldLeft = GetCounter("FIELD_LEFT");
+    mFieldTop = GetCounter("FIELD_TOP");
+    mGapX = GetCounter("ELEMS_DELTA_X");
+    mGapY = GetCounter("ELEMS_DELTA_Y");
+    mQueenStartX = GetCounter("CHESS_QUEEN_START_X") - 1;
+    mQueenStartY = GetCounter("CHESS_QUEEN_START_Y") - 1;
+    mQueensMax = GetCounter("CHESS_QUEENS_MAX");
+    mFieldH = GetCounter("FIELD_H");
+    mFieldW = GetCounter("FIELD_W");
+    const long long cells = (long long)mFieldW * mFieldH;
+    mCellCount = cells > 0 && cells <= kQuestObjectCapacity ? int(cells) : 0;
+    mTaskIterations = GetCounter("TASK_ITERATIONS");
+    const std::string& type = GetString("$INVERT_TYPE");
+    if (type == kAll5Word) {
+        mInvertType = kAll5;
+    } else if (type == kNeib4Word) {
+        mInvertType = kNeib4;
+    } else {
+        mQuest->ScriptError("Bad $INVERT_TYPE!");
+        mInvertType = kAll5;
+    }
+    // Only the first value is kept: the rules use none.
+    mDoubleValues.clear();
+    const std::vector<std::string> values = SplitStatements(GetListString("$DOUBLE_VALS"));
+    if (!values.empty()) {
+        double value = 0.0;
+        mQuest->GetDoubleParam(values.front(), value);
+        mDoubleValues.push_back(value);
+    }
+    ReadStatementList(mChessAnimOn, "$CHESS_ANIM_ON");
+    ReadStatementList(mChessAnimOff, "$CHESS_ANIM_OFF");
+    ReadStatementList(mChessAnimPiece, "$CHESS_ANIM_PIECE");
+    ReadStatementList(mPairsAnimOn, "$PAIRS_ANIM_ON");
+    ReadStatementList(mPairsAnimOff, "$PAIRS_ANIM_OFF");
+    ReadStatementList(mInvertAnimOn, "$INVERT_ANIM_ON");
+    ReadStatementList(mInvertAnimOff, "$INVERT_ANIM_OFF");
+    ReadStatementList(mToInvertOn, "$FROM_PAIRS_TO_INVERT_ON");
+    ReadStatementList(mToInvertOff, "$FROM_PAIRS_TO_INVERT_OFF");
+}
+
+void c_MgLogicButtons::ReadStatementList(Lines& list, const std::string& name)
+{
+    list = SplitStatements(GetString(name));
+}
+
+void c_MgLogicButtons::ReadObjects()
+{
+    mAObject = mQuest->find_obj("STATE_A_OBJ");
+    for (int n = 1; n <= kPieces; n++)
+        mPieceObjects[n - 1] = mQuest->find_obj(FormatString("STATE_P_%.2d_OBJ", n));
+    mCellWidth = mQuest->mObjects[mAObject].mWidth;
+    mCellHeight = mQuest->mObjects[mAObject].mHeight;
+    mQueenCounter = mQuest->FindCounter("CHESS_QUEENS");
+}
+
+// The board must exist, fit the object table and have cells apart.
+bool c_MgLogicButtons::CheckBoard()
+{
+    if (mFieldW < 1 || mFieldH < 1) {
+        Refuse(FormatString("Button board: FIELD_W and FIELD_H must be at least 1. Found: %d x %d", mFieldW,
+                            mFieldH));
+        return false;
+    }
+    const long long cells = (long long)mFieldW * mFieldH;
+    const long long room = kPlaceholderSlot - mQuest->mObjectCount;
+    if (cells * 2 > room) {
+        Refuse(FormatString("Button board: %d x %d buttons need %lld objects; the object table has room for %lld",
+                            mFieldW, mFieldH, cells * 2, room));
+        return false;
+    }
+    if ((long long)mCellWidth + mGapX <= 0 || (long long)mCellHeight + mGapY <= 0) {
+        Refuse(FormatString("Button board: the button size and ELEMS_DELTA_X/Y leave no room per button. Found: "
+                            "%d x %d",
+                            mCellWidth + mGapX, mCellHeight + mGapY));
+        return false;
+    }
+    const long long spanX = ((long long)mCellWidth + mGapX) * mFieldW + std::abs((long long)mFieldLeft);
+    const long long spanY = ((long long)mCellHeight + mGapY) * mFieldH + std::abs((long long)mFieldTop);
+    if (spanX > kCoordinateLimit || spanY > kCoordinateLimit) {
+        Refuse(FormatString("Button board: the board reaches past %d pixels", kCoordinateLimit));
+        return false;
+    }
+    return true;
+}
+
+// The chess game must be winnable: some placement of at most the maximum
+// covers the board.
+bool c_MgLogicButtons::CheckChess()
+{
+    if (mQueensMax < 1) {
+        Refuse(FormatString("Button board: CHESS_QUEENS_MAX must be at least 1. Found: %d", mQueensMax));
+        return false;
+    }
+    switch (ChessCoverable(mFieldW, mFieldH, mQueensMax)) {
+    case Cover::kYes:
+        return true;
+    case Cover::kUnknown:
+        mApp->Log(FormatString("Button board: the chess coverage check of %d x %d with %d queens gave up at its "
+                               "bound; accepted",
+                               mFieldW, mFieldH, mQueensMax));
+        return true;
+    case Cover::kNo:
+        break;
+    }
+    Refuse(FormatString("Button board: %d queens cannot cover a board of %d x %d (CHESS_QUEENS_MAX)", mQueensMax,
+                        mFieldW, mFieldH));
+    return false;
+}
+
+void c_MgLogicButtons::InitCells()
+{
+    const int pitchX = mCellWidth + mGapX;
+    const int pitchY = mCellHeight + mGapY;
+    for (int i = 0; i < mCellCount; i++) {
+        Cell& cell = mCells[size_t(i)];
+        cell.column = i % mFieldW;
+        cell.row = i / mFieldW;
+        mQuest->MakeObject(nullptr, FormatString("ELEM_OLD_%d", i), false, false);
+        cell.oldObject = mQuest->mObjectCount - 1;
+        mQuest->MakeObject(nullptr, FormatString("ELEM_%d", i), false, false);
+        cell.object = mQuest->mObjectCount - 1;
+        const double x = mFieldLeft + cell.column * pitchX;
+        const double y = mFieldTop + cell.row * pitchY;
+        for (int slot : {cell.oldObject, cell.object}) {
+            QuestObject& o = mQuest->mObjects[slot];
+            o.mX = x;
+            o.mY = y;
+            o.mCorners[0].x = x;
+            o.mCorners[0].y = y;
+        }
+        mQuest->mObjects[cell.object].mOpacity = 1.0;
+        mQuest->mObjects[cell.oldObject].mOpacity = 0.0;
+        cell.value = 0;
+    }
+    mFieldX = mFieldLeft;
+    mFieldY = mFieldTop;
+    mFieldWidth = pitchX * mFieldW;
+    mFieldHeight = pitchY * mFieldH;
+}
+
+c_MgLogicButtons::Cell* c_MgLogicButtons::GetCell(int column, int row)
+{
+    if (column < 0 || column >= mFieldW || row < 0 || row >= mFieldH || mCells.empty())
+        return nullptr;
+    return &mCells[size_t(row * mFieldW + column)];
+}
+
+c_MgLogicButtons::Cell* c_MgLogicButtons::CellAt(int x, int y)
+{
+    if (x < mFieldX || y < mFieldY || x >= mFieldX + mFieldWidth || y >= mFieldY + mFieldHeight)
+        return nullptr;
+    const int pitchX = mCellWidth + mGapX;
+    const int pitchY = mCellHeight + mGapY;
+    const int column = (x - mFieldX) / pitchX;
+    if (x >= mFieldX + column * pitchX + mCellWidth)
+        return nullptr;
+    const int row = (y - mFieldY) / pitchY;
+    if (y >= mFieldY + row * pitchY + mCellHeight)
+        return nullptr;
+    return GetCell(column, row);
+}
+
+void c_MgLogicButtons::ShowCell(Cell& cell, bool animate, const Lines* on, const Lines* off)
+{
+    QuestObject& object = mQuest->mObjects[cell.object];
+    mQuest->mObjects[cell.oldObject].SetImage(object.mImage);
+    if (cell.state == kStateA)
+        object.SetImage(mQuest->mObjects[mAObject].mImage);
+    else if (cell.state == kPiece && cell.value >= 0 && cell.value < kPieces)
+        object.SetImage(mQuest->mObjects[mPieceObjects[cell.value]].mImage);
+    if (!animate) {
+        object.mOpacity = cell.state == kBlank ? 0.0 : 1.0;
+        return;
+    }
+    const Lines* lines = nullptr;
+    const bool blank = cell.state == kBlank;
+    switch (mMode) {
+    case kChess:
+        lines = cell.state == kStateA ? &mChessAnimOn : blank ? &mChessAnimOff : &mChessAnimPiece;
+        break;
+    case kPairs:
+        lines = blank ? &mPairsAnimOff : &mPairsAnimOn;
+        break;
+    default:
+        if (on && off)
+            lines = blank ? off : on;
+        else
+            lines = blank ? &mInvertAnimOff : &mInvertAnimOn;
+        break;
+    }
+    SetReference("*ELEM", object);
+    ExecuteLines(*lines);
+}
+
+void c_MgLogicButtons::ShowAll(bool animate, const Lines* on, const Lines* off)
+{
+    for (Cell& cell : mCells)
+        ShowCell(cell, animate, on, off);
+}
+
+void c_MgLogicButtons::SetQueens(int count)
+{
+    QuestCounter& counter = mApp->mCounters[mQueenCounter];
+    counter.mValue = count;
+    counter.mDoubleValue = count;
+}
+
+void c_MgLogicButtons::StartChess()
+{
+    mMode = kChess;
+    for (Cell& cell : mCells)
+        cell.state = kBlank;
+    if (mQueenStartX != -1) {
+        if (Cell* start = GetCell(mQueenStartX, mQueenStartY)) {
+            start->state = kPiece;
+            ShowCell(*start, false);
+            UpdateAttacks(false);
+            SetQueens(1);
+        }
+    }
+    ShowAll(false);
+}
+
+void c_MgLogicButtons::UpdateAttacks(bool animate)
+{
+    for (Cell& cell : mCells)
+        cell.attacked = 0;
+    for (const Cell& queen : mCells) {
+        if (queen.state != kPiece)
+            continue;
+        for (Cell& cell : mCells)
+            if (cell.row == queen.row || cell.column == queen.column ||
+                cell.row - cell.column == queen.row - queen.column ||
+                cell.row + cell.column == queen.row + queen.column)
+                cell.attacked = 1;
+    }
+    for (Cell& cell : mCells) {
+        if (cell.state == kStateA && !cell.attacked)
+            cell.state = kBlank;
+        else if (cell.state == kBlank && cell.attacked)
+            cell.state = kStateA;
+        else
+            continue;
+        ShowCell(cell, animate);
+    }
+}
+
+void c_MgLogicButtons::ChessClick(Cell& cell)
+{
+    const QuestCounter& queens = mApp->mCounters[mQueenCounter];
+    if (cell.state == kBlank) {
+        if (queens.mValue >= mQueensMax)
+            return;
+        cell.state = kPiece;
+        SetQueens(queens.mValue + 1);
+    } else if (cell.state == kPiece) {
+        cell.state = kBlank;
+        SetQueens(queens.mValue - 1);
+    } else {
+        return;
+    }
+    mQuest->AddMessage("CHESS_QUEENS_N_CHANGED_cpp");
+    ShowCell(cell, true);
+    UpdateAttacks(true);
+}
+
+int c_MgLogicButtons::TakeRandom(std::vector<int>& pool)
+{
+    const int k = Rand(int32_t(pool.size()));
+    const int taken = pool[size_t(k)];
+    pool[size_t(k)] = pool.back();
+    pool.pop_back();
+    return taken;
+}
+
+void c_MgLogicButtons::StartPairs()
+{
+    const int usable = mCellCount - 1;
+    if (mFieldW < 3 || mFieldH < 3 || usable % 2 != 0 || usable > 2 * kPieces) {
+        mQuest->ScriptError(FormatString("Button board: pairs need a board of at least 3 x 3 whose buttons "
+                                         "besides the centre are an even number up to %d. Found: %d x %d",
+                                         2 * kPieces, mFieldW, mFieldH));
+        return;
+    }
+    mMode = kPairs;
+    mFirstOpen = mSecondOpen = nullptr;
+    const int centre = kPairsRow * mFieldW + kPairsColumn;
+    std::vector<int> pool;
+    for (int i = 0; i < mCellCount; i++)
+        if (i != centre)
+            pool.push_back(i);
+    for (Cell& cell : mCells) {
+        cell.value = -1;
+        cell.state = kBlank;
+    }
+    for (int pair = 0; pair < kPieces && !pool.empty(); pair++) {
+        mCells[size_t(TakeRandom(pool))].value = pair;
+        mCells[size_t(TakeRandom(pool))].value = pair;
+    }
+    mCells[size_t(centre)].state = kStateA;
+    ShowAll(true);
+}
+
+void c_MgLogicButtons::TurnDownOpen()
+{
+    Cell* first = mFirstOpen;
+    Cell* second = mSecondOpen;
+    mFirstOpen = mSecondOpen = nullptr;
+    first->state = kBlank;
+    second->state = kBlank;
+    ShowCell(*first, true);
+    ShowCell(*second, true);
+}
+
+void c_MgLogicButtons::PairsClick(Cell& cell)
+{
+    if (cell.state != kBlank)
+        return;
+    cell.state = kPiece;
+    if (!mFirstOpen) {
+        mFirstOpen = &cell;
+        ShowCell(cell, true);
+        return;
+    }
+    mSecondOpen = &cell;
+    ShowCell(cell, true);
+    mQuest->AddMessage(mFirstOpen->value == cell.value ? "PAIRS_GOOD_PAIR_cpp" : "PAIRS_BAD_PAIR_cpp");
+}
+
+void c_MgLogicButtons::Toggle(Cell& cell, bool shown)
+{
+    cell.state = cell.state == kStateA ? kBlank : kStateA;
+    if (shown)
+        ShowCell(cell, true);
+}
+
+void c_MgLogicButtons::ToggleCross(int column, int row, bool shown)
+{
+    if (mInvertType == kAll5)
+        if (Cell* cell = GetCell(column, row))
+            Toggle(*cell, shown);
+    const int around[4][2] = {{column + 1, row}, {column - 1, row}, {column, row + 1}, {column, row - 1}};
+    for (const auto& p : around)
+        if (Cell* cell = GetCell(p[0], p[1]))
+            Toggle(*cell, shown);
+}
+
+void c_MgLogicButtons::StartInvert()
+{
+    if (!InvertSolvable(mFieldW, mFieldH, mInvertType)) {
+        mQuest->ScriptError(FormatString("Button board: invert with %s cannot light every button of %d x %d",
+                                         mInvertType == kAll5 ? kAll5Word : kNeib4Word, mFieldW, mFieldH));
+        return;
+    }
+    mMode = kInvert;
+    for (Cell& cell : mCells) {
+        cell.state = kStateA;
+        Toggle(cell, true);
+    }
+    std::vector<int> pool;
+    for (int i = 0; i < mCellCount; i++)
+        pool.push_back(i);
+    for (int draw = 0; draw < mTaskIterations && !pool.empty(); draw++) {
+        const int k = Rand(int32_t(pool.size()));
+        const int e = pool[size_t(k)];
+        ToggleCross(e % mFieldW, e / mFieldW, false);
+        pool[size_t(k)] = pool.back();
+        pool.pop_back();
+    }
+    ShowAll(true, &mToInvertOn, &mToInvertOff);
+}
+
+bool c_MgLogicButtons::NoCellBlank() const
+{
+    for (const Cell& cell : mCells)
+        if (cell.state == kBlank)
+            return false;
+    return true;
+}
+
+c_MgLogicButtons::Cell* c_MgLogicButtons::Clicked()
+{
+    if (!mQuest->mButtonWentDown[0])
+        return nullptr;
+    return CellAt(mMouseX, mMouseY);
+}
+
+void c_MgLogicButtons::DoUpdateF(float)
+{
+    mMouseX = mQuest->mMouseX;
+    mMouseY = mQuest->mMouseY;
+    if (TakeNote("PREPARE_PAIRS_to_cpp"))
+        StartPairs();
+    else if (TakeNote("PREPARE_INVERT_to_cpp"))
+        StartInvert();
+    if (mMode == kChess)
+        StepChess();
+    else if (mMode == kPairs)
+        StepPairs();
+    else
+        StepInvert();
+}
+
+void c_MgLogicButtons::StepChess()
+{
+    if (Cell* cell = Clicked())
+        ChessClick(*cell);
+    if (NoCellBlank())
+        mQuest->AddMessage("WIN_CHESS_cpp");
+}
+
+void c_MgLogicButtons::StepPairs()
+{
+    if (mFirstOpen && mSecondOpen && mFirstOpen->value == mSecondOpen->value)
+        mFirstOpen = mSecondOpen = nullptr;
+    if (TakeNote("REMOVE_HIGHLIGHTED_to_cpp") && mFirstOpen && mSecondOpen)
+        TurnDownOpen();
+    Cell* cell = Clicked();
+    if (cell && !(cell->column == kPairsColumn && cell->row == kPairsRow)) {
+        if (mFirstOpen && mSecondOpen) {
+            TurnDownOpen();
+            const int timer = mQuest->FindTimer("PAIR_BAD_SHOW", false);
+            if (timer >= 0)
+                mQuest->RemoveTimer(timer);
+            mQuest->RemoveNote("PAIR_BAD_SHOW_time_out");
+        }
+        PairsClick(*cell);
+    }
+    if (NoCellBlank())
+        mQuest->AddMessage("WIN_PAIRS_cpp");
+}
+
+void c_MgLogicButtons::StepInvert()
+{
+    ProfilerBeginSection("c_MgLogicButtons::DoUpdateF");
+    PerfSectionGuard section("c_MgLogicButtons::DoUpdateF");
+    if (Cell* cell = Clicked())
+        ToggleCross(cell->column, cell->row, true);
+    if (NoCellBlank())
+        mQuest->AddMessage("WIN_INVERT_cpp");
+}
+
+} // namespace Lumo
