@@ -98,6 +98,8 @@ void WritePongPictures(Output& out);
 // The wire tiles' and the gears' locations.
 void WriteElectricsPictures(Output& out);
 void WriteGearsPictures(Output& out);
+// The button board's tray, lit button, queen and pair symbols.
+void WriteButtonBoardPictures(Output& out);
 void WriteParticlePictures(Output& out);
 // The road-laying and pursuit locations.
 void WriteRoadPictures(Output& out);

@@ -51,6 +51,7 @@ int main(int argc, char** argv)
             Sample::WritePongPictures(sample);
             Sample::WriteElectricsPictures(sample);
             Sample::WriteGearsPictures(sample);
+            Sample::WriteButtonBoardPictures(sample);
             Sample::WriteParticlePictures(sample);
             Sample::WriteRoadPictures(sample);
             Sample::WriteWordGamePictures(sample);
