@@ -26,6 +26,7 @@
 #include "minigames/MGMemento.h"
 #include "minigames/MGPuzzle.h"
 #include "minigames/MatchBoard.h"
+#include "minigames/logic/MgLogicButtons.h"
 #include "minigames/logic/MgLogicPursuit.h"
 #include "minigames/logic/MgLogicRoad.h"
 #include "quest/MgLogicBase.h"
@@ -862,6 +863,18 @@ void GearsPlaceInChain(benchmark::State& state)
     delete game;
 }
 BENCHMARK(GearsPlaceInChain)->Unit(benchmark::kMicrosecond);
+// The button board's start-up check that the chess game can be won, run to
+// its bound of nodes: eight queens on 15 x 15 buttons (no such cover exists,
+// so the search runs until it gives up). Target: under 50 ms.
+void ButtonBoardCoverCheck(benchmark::State& state)
+{
+    Lumo::c_MgLogicButtons::Cover cover = Lumo::c_MgLogicButtons::Cover::kYes;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cover = Lumo::c_MgLogicButtons::ChessCoverable(15, 15, 8));
+    if (cover != Lumo::c_MgLogicButtons::Cover::kUnknown)
+        state.SkipWithError("the search did not reach its bound");
+}
+BENCHMARK(ButtonBoardCoverCheck)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -31,7 +31,7 @@ public:
     static constexpr int kNeib4 = 1;
 
     // Nodes the chess coverage search visits before it gives up.
-    static constexpr long kCoverSearchBound = 200000;
+    static constexpr long kCoverSearchBound = 1000000;
 
     struct Cell {
         int column = 0;
