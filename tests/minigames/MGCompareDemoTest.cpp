@@ -60,13 +60,7 @@ TEST(MGCompareDemoTest, FindingTheThreeDifferencesReplaysTheSame)
             notes = line;
     for (const char* note : {"mg_compare_shown", "diff01_found", "diff02_found", "diff03_found"})
         EXPECT_NE(notes.find(note), std::string::npos) << notes;
-    EXPECT_TRUE(recorded.mShutDown);
-    EXPECT_TRUE(recorded.mBoxes.empty());
-
-    EXPECT_EQ(replayed.mDesyncUpdate, -1) << replayed.mDesyncText;
-    for (DemoRun* run : {&recorded, &replayed})
-        run->ForgetWrites("options.bin");
-    EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "");
+    ExpectTheSameReplay(recorded, replayed);
 }
 
 } // namespace

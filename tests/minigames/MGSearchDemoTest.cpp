@@ -63,13 +63,7 @@ void RecordAndReplay(const Search& search)
     }
     EXPECT_TRUE(started);
     EXPECT_EQ(posted, search.posted);
-    EXPECT_TRUE(recorded.mShutDown);
-    EXPECT_TRUE(recorded.mBoxes.empty());
-
-    EXPECT_EQ(replayed.mDesyncUpdate, -1) << replayed.mDesyncText;
-    for (DemoRun* run : {&recorded, &replayed})
-        run->ForgetWrites("options.bin");
-    EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "");
+    ExpectTheSameReplay(recorded, replayed);
 }
 
 TEST(MGSearchDemoTest, TheAtticSearchedByLampReplaysTheSame)

@@ -108,13 +108,7 @@ TEST(MgLogicButtonsDemoTest, TheThreeGamesWonReplayTheSame)
     EXPECT_GT(invert, pairs);
     EXPECT_GE(first("message PAIRS_BAD_PAIR_cpp"), 0) << "the player starts blind";
     EXPECT_LT(table->mClicks, kTurns) << "won before the turns ran out";
-    EXPECT_TRUE(recorded.mShutDown);
-    EXPECT_TRUE(recorded.mBoxes.empty());
-
-    EXPECT_EQ(replayed.mDesyncUpdate, -1) << replayed.mDesyncText;
-    for (DemoRun* run : {&recorded, &replayed})
-        run->ForgetWrites("options.bin");
-    EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "");
+    ExpectTheSameReplay(recorded, replayed);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "support/GameShell.h"
 #include "widgets/WidgetManager.h"
 
+#include <gtest/gtest.h>
+
 using namespace Lumo;
 
 namespace MiniGameTest {
@@ -124,6 +126,16 @@ public:
 DemoHarness::AppFactory MiniGameDemoFactory(const MiniGameSession& session)
 {
     return [session]() -> LumoAppBase* { return new SessionApp(session); };
+}
+
+void ExpectTheSameReplay(DemoRun& recorded, DemoRun& replayed)
+{
+    EXPECT_TRUE(recorded.mShutDown);
+    EXPECT_TRUE(recorded.mBoxes.empty());
+    EXPECT_EQ(replayed.mDesyncUpdate, -1) << replayed.mDesyncText;
+    for (DemoRun* run : {&recorded, &replayed})
+        run->ForgetWrites("options.bin");
+    EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "");
 }
 
 } // namespace MiniGameTest

@@ -29,4 +29,8 @@ struct MiniGameSession {
 
 Lumo::DemoHarness::AppFactory MiniGameDemoFactory(const MiniGameSession& session);
 
+// The recording shut down without a box, and its replay did the same (the
+// options file aside) without going out of sync.
+void ExpectTheSameReplay(Lumo::DemoRun& recorded, Lumo::DemoRun& replayed);
+
 } // namespace MiniGameTest

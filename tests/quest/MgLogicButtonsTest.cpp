@@ -98,23 +98,8 @@ protected:
         mLogic = dynamic_cast<c_MgLogicButtons*>(mQuest->mMgLogic);
         return mLogic;
     }
-    Texts Update()
-    {
-        TakePosted();
-        Exec("mg_logic");
-        Texts posted = TakePosted();
-        posted.erase(std::remove(posted.begin(), posted.end(), "mg_logic"), posted.end());
-        return posted;
-    }
-    Texts ClickAt(int x, int y)
-    {
-        mQuest->mMouseX = x;
-        mQuest->mMouseY = y;
-        mQuest->mButtonWentDown[0] = true;
-        Texts posted = Update();
-        mQuest->mButtonWentDown[0] = false;
-        return posted;
-    }
+    Texts Update() { return UpdateLogic(); }
+    Texts ClickAt(int x, int y) { return ClickLogic(x, y); }
     // The centre of the button.
     Texts Click(int column, int row) { return ClickAt(200 + column * 52 + 24, 100 + row * 52 + 24); }
     Cell& At(int column, int row) { return mLogic->mCells[size_t(row * mLogic->mFieldW + column)]; }

@@ -4,6 +4,7 @@
 #include "quest/particles/ParticleZephroAPI.h"
 #include "widgets/WidgetManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -124,6 +125,25 @@ void QuestFixture::Step(int n)
 {
     for (int i = 0; i < n; i++)
         mQuest->UpdateF(1.0f);
+}
+
+std::vector<std::string> QuestFixture::UpdateLogic()
+{
+    TakePosted();
+    Exec("mg_logic");
+    std::vector<std::string> posted = TakePosted();
+    posted.erase(std::remove(posted.begin(), posted.end(), "mg_logic"), posted.end());
+    return posted;
+}
+
+std::vector<std::string> QuestFixture::ClickLogic(int x, int y)
+{
+    mQuest->mMouseX = x;
+    mQuest->mMouseY = y;
+    mQuest->mButtonWentDown[0] = true;
+    std::vector<std::string> posted = UpdateLogic();
+    mQuest->mButtonWentDown[0] = false;
+    return posted;
 }
 
 void QuestFixture::Answer(std::initializer_list<int> answers)

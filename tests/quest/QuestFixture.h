@@ -124,6 +124,10 @@ protected:
     std::vector<std::string> TakePosted();
     // n frames of one update tick each.
     void Step(int n = 1);
+    // One "mg_logic" update of the quest's logic; the messages it posted.
+    std::vector<std::string> UpdateLogic();
+    // The same with the pointer at (x, y) and the left button pressed this frame.
+    std::vector<std::string> ClickLogic(int x, int y);
 
     // The answers for the next boxes, in order (IDOK, IDCANCEL...).
     void Answer(std::initializer_list<int> answers);
