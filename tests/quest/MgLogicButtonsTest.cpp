@@ -60,8 +60,9 @@ protected:
     // The pictures go before the game object they are registered with.
     void TearDown() override
     {
-        for (QuestObject& object : mQuest->mObjects)
-            object.mImage = nullptr;
+        if (mQuest)
+            for (QuestObject& object : mQuest->mObjects)
+                object.mImage = nullptr;
         mPictures.clear();
         QuestFixture::TearDown();
     }
