@@ -77,7 +77,11 @@ MiniGameWidget* MainGameApp::CreateMiniGame(int kind)
         mMiniGameRegistry.mMatch3 = match3;
         return match3;
     }
-    case MG_SQUIDGE: return new MGSquidge(this);
+    case MG_SQUIDGE: {
+        MGSquidge* squidge = new MGSquidge(this);
+        mMiniGameRegistry.mSquidge = squidge;
+        return squidge;
+    }
     case MG_MEMENTO: {
         MGMemento* memento = new MGMemento(this);
         mMiniGameRegistry.mMemento = memento;

@@ -6,8 +6,8 @@
 #include "app/MTRand.h"
 #include "game/GameApp.h"
 #include "game/panel/MainPanel.h"
-#include "game/panel/TutorialDialog.h"
 #include "graphics/Graphics.h"
+#include "minigames/MatchBoardScene.h"
 #include "minigames/MiniGameFrame.h"
 #include "quest/Quest.h"
 #include "quest/QuestRecords.h"
@@ -17,16 +17,6 @@ namespace Lumo {
 namespace {
 
 constexpr int kBoardSide = 16; // nets "MG_net_a_b" for a and b up to 16
-
-// A scene object's picture when the object exists (silently), else null.
-bool FindPicture(Quest* quest, const std::string& name, Image*& picture)
-{
-    const int slot = quest->FindObjSilent(name);
-    if (slot <= 0 || slot >= kPlaceholderSlot)
-        return false;
-    picture = quest->mObjects[slot].mImage;
-    return true;
-}
 
 } // namespace
 
@@ -59,26 +49,11 @@ void MGMatch3::Start()
     for (int a = 1; a <= kBoardSide; a++)
         for (int b = 1; b <= kBoardSide; b++)
             for (const char* format : kNetNames) {
-                const int slot = quest->FindObjSilent(FormatString(format, a, b));
-                if (slot <= 0 || slot >= kPlaceholderSlot)
-                    continue;
-                const QuestObject& o = quest->mObjects[slot];
-                mBoard.AddCell(o.mImage, a - 1, b - 1, (int)o.mCorners[0].x, (int)o.mCorners[0].y);
-                break;
+                bool full = false; // 16 x 16 nets fill the table exactly
+                if (AddNetCell(quest, FormatString(format, a, b), mBoard, a - 1, b - 1, full))
+                    break;
             }
-
-    mBoard.mTokenPictureCount = 0;
-    for (int i = 1;; i++) {
-        Image* picture = nullptr;
-        if (!FindPicture(quest, FormatString("MG_token_%d", i), picture))
-            break;
-        if (i > MatchBoard::kMaxKinds) {
-            MGRefuse(mApp, FormatString("Match3 mini-game takes %d token pictures; MG_token_%d and above are left out",
-                                        MatchBoard::kMaxKinds, i));
-            break;
-        }
-        mBoard.mTokenPictures[mBoard.mTokenPictureCount++] = picture;
-    }
+    ReadTokenPictures(mApp, quest, mBoard, "Match3");
 
     if (mBoard.mCellCount == 0) {
         MGRefuse(mApp, "No net MG_net_1_1 in a match3 game");
@@ -132,11 +107,7 @@ void MGMatch3::CheckMatches()
     if (!check.mRemoved.empty())
         DealRemoved(check.mRemoved);
     mBoard.FinishCheck();
-    for (int c = MatchCheck::kCounts - 1; c >= 1; c--)
-        if (check.mCountSeen[c] > 0)
-            quest->AddMessage(FormatString("mg_match3_match%d", c + 2));
-    for (int p : mBoard.TakePercents(check.mBrokenTokens))
-        quest->AddMessage(FormatString("mg_match3_%d_percent", p));
+    PostMatchesAndPercents(quest, mBoard, check, "mg_match3_match%d", "mg_match3_%d_percent");
     // Held while the window is away, not while the player muted the sound.
     if (mBoard.Won(check.mBrokenTokens) && mApp->mAutoMuteCount <= 0)
         quest->AddMessage("mg_match3_done");
@@ -188,9 +159,7 @@ void MGMatch3::Draw(Graphics* g)
         dy = TrembleY(mSelectionClock);
     }
     mBoard.Draw(g, mSelected, dx, dy);
-    Quest* quest = MGCurrentQuest(mApp);
-    if (quest && quest->TutorialTipActive() && quest->mTutorialAnchor && mApp->mTutorialDialog)
-        mApp->mTutorialDialog->DrawTip(g, (int)quest->mTutorialAnchor->mEffX, (int)quest->mTutorialAnchor->mEffY);
+    DrawTutorialTip(mApp, g);
 }
 
 void MGMatch3::MouseMove(int x, int y)
