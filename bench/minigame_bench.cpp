@@ -25,6 +25,7 @@
 #include "minigames/MGPong.h"
 #include "minigames/MGMemento.h"
 #include "minigames/MGPuzzle.h"
+#include "minigames/MGSquidge.h"
 #include "minigames/MatchBoard.h"
 #include "minigames/logic/MgLogicButtons.h"
 #include "minigames/logic/MgLogicPursuit.h"
@@ -245,6 +246,87 @@ void MatchBoardSpiral(benchmark::State& state)
     }
 }
 BENCHMARK(MatchBoardSpiral)->Unit(benchmark::kMicrosecond);
+
+// Sliding lines on its sample slate (4 x 4), or made a 16 x 16 board (240
+// more nets, 16 token kinds). Start on the large board: the 65,536 net names
+// looked up, the board built and dealt without a line (target: under 50 ms).
+// Update on the sample: one update tick and the widget's drawing, nets,
+// tokens, mask and panel, into the screen (target: under 1 ms).
+BenchMiniGames* OpenSquidgeBoard(benchmark::State& state, Lumo::MGSquidge*& squidge, bool large)
+{
+    const char* error = nullptr;
+    BenchMiniGames* game = OpenLocation("quests\\mg_squidge\\", error);
+    if (!game) {
+        state.SkipWithError(error);
+        return nullptr;
+    }
+    Lumo::QuestBase* quest = game->mQuest;
+    for (int a = 1; a <= (large ? 16 : 0); a++)
+        for (int b = 1; b <= 16; b++) {
+            if (a <= 4 && b <= 4)
+                continue;
+            const std::string name = "MG_net_" + std::to_string(a) + "_" + std::to_string(b);
+            quest->Execute("load MG_net as " + name);
+            quest->Execute("tport " + name + " " + std::to_string(20 + (a + b) * 23) + " " +
+                           std::to_string(290 + (b - a) * 17));
+        }
+    for (int k = 5; k <= (large ? 16 : 0); k++)
+        quest->Execute("load MG_token_" + std::to_string((k - 1) % 4 + 1) + " as MG_token_" + std::to_string(k));
+    quest->UpdateF(1.0f); // the objects stand at their places
+    squidge = static_cast<Lumo::MGSquidge*>(game->mMiniGames[Lumo::MG_SQUIDGE]);
+    squidge->Start();
+    if (!squidge->mVisible || squidge->mBoard.mCellCount != (large ? 256 : 16)) {
+        state.SkipWithError("the game did not start on its nets");
+        delete game;
+        return nullptr;
+    }
+    return game;
+}
+
+void SquidgeStart(benchmark::State& state)
+{
+    bench::SampleFolder folder("lumo-minigame");
+    if (!folder.Ready()) {
+        state.SkipWithError(bench::SampleFolder::NotReady());
+        return;
+    }
+    Lumo::MGSquidge* squidge = nullptr;
+    BenchMiniGames* game = OpenSquidgeBoard(state, squidge, true);
+    if (!game)
+        return;
+    for (auto _ : state) {
+        squidge->Start();
+        benchmark::DoNotOptimize(squidge->mBoard.mCellCount);
+    }
+    delete game;
+}
+BENCHMARK(SquidgeStart)->Unit(benchmark::kMillisecond);
+
+void SquidgeUpdate(benchmark::State& state)
+{
+    bench::SampleFolder folder("lumo-minigame");
+    if (!folder.Ready()) {
+        state.SkipWithError(bench::SampleFolder::NotReady());
+        return;
+    }
+    Lumo::MGSquidge* squidge = nullptr;
+    BenchMiniGames* game = OpenSquidgeBoard(state, squidge, false);
+    if (!game)
+        return;
+    {
+        Lumo::MemoryImage screen;
+        screen.Create(game->mWidth, game->mHeight);
+        screen.SetForcedAlphaFlags(false, false); // opaque, as the window's back buffer
+        Lumo::Graphics g(&screen);
+        for (auto _ : state) {
+            squidge->UpdateF(1.0f);
+            squidge->Draw(&g);
+            benchmark::DoNotOptimize(screen.GetBits());
+        }
+    }
+    delete game;
+}
+BENCHMARK(SquidgeUpdate)->Unit(benchmark::kMicrosecond);
 
 // A logic reading its script's variables, as the logics do on every turn: a
 // "|" list of 40 object names and a vector of its 4 numbers through the quest's

@@ -2,19 +2,16 @@
 // makes the first move it finds, with two clicks or with a press dragged onto
 // the neighbour, breaks half the nets; the replay posts the same messages
 // update for update and ends with the same notes and the same picture.
+#include "MatchBoardPlayers.h"
 #include "MiniGameDemo.h"
 
 #include "game/GameApp.h"
 #include "game/QuestBase.h"
 #include "minigames/MGMatch3.h"
 #include "platform/input_inject.h"
-#include "support/GameShell.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <memory>
 
 using namespace Lumo;
@@ -27,35 +24,16 @@ struct Move {
     bool found = false;
 };
 
-MGMatch3* Game()
-{
-    GameApp* app = dynamic_cast<GameApp*>(gAppBase);
-    return app ? static_cast<MGMatch3*>(app->mMGMatch3) : nullptr;
-}
-
-// The first move of the board as it will rest: the token and the neighbour
-// (right, else above) it swaps with, at their cells' centres.
+// The first move of the board as it will rest, at the cells' centres.
 Move FirstMove()
 {
     Move move;
-    MGMatch3* game = Game();
-    if (!game || !game->mVisible)
+    GameApp* app = dynamic_cast<GameApp*>(gAppBase);
+    MGMatch3* game = app ? static_cast<MGMatch3*>(app->mMGMatch3) : nullptr;
+    int t, other;
+    if (!game || !game->mVisible || !FirstSwap(game->mBoard, t, other))
         return move;
-    MatchBoard& board = game->mBoard;
-    const int t = board.FindMove();
-    if (t < 0)
-        return move;
-    const MatchToken& token = board.mTokens[t];
-    int other = board.TokenAt(token.mColumn + 1, token.mRow);
-    if (other >= 0) {
-        board.SwapCells(t, other);
-        const bool right = board.HasMatch();
-        board.SwapCells(t, other);
-        if (!right)
-            other = -1;
-    }
-    if (other < 0)
-        other = board.TokenAt(token.mColumn, token.mRow - 1);
+    const MatchBoard& board = game->mBoard;
     move.x0 = (int)board.TargetX(t) + board.TokenWidth(t) / 2;
     move.y0 = (int)board.TargetY(t) + board.TokenHeight(t) / 2;
     move.x1 = (int)board.TargetX(other) + board.TokenWidth(other) / 2;
@@ -66,11 +44,6 @@ Move FirstMove()
 
 TEST(MGMatch3DemoTest, APlayerBreakingHalfTheNetsReplaysTheSame)
 {
-    TempDir work;
-    std::filesystem::create_symlink(LumoTest::SamplePack(), work.Join("main.pak"));
-    const std::string oldFolder = std::filesystem::current_path().string();
-    std::filesystem::current_path(work.Path());
-
     MiniGameSession session;
     session.mFolder = "quests\\mg_match3\\";
     session.mStart = [](GameApp* app) {
@@ -78,7 +51,6 @@ TEST(MGMatch3DemoTest, APlayerBreakingHalfTheNetsReplaysTheSame)
         app->mQuest->Execute("start_mg_match3");
     };
     session.mEndUpdate = 620;
-    DemoHarness harness(MiniGameDemoFactory(session));
     DemoScript script;
     // Each turn the player looks at the resting board, presses the token and
     // either clicks the neighbour or drags onto it.
@@ -105,31 +77,13 @@ TEST(MGMatch3DemoTest, APlayerBreakingHalfTheNetsReplaysTheSame)
         });
     }
     script.Close(session.mEndUpdate + 20);
-    DemoRun recorded = harness.Record(script, 1200);
-    DemoRun replayed = harness.Replay(1200);
-    std::filesystem::current_path(oldFolder);
+    RecordedSession runs = RecordAndReplay(session, script, 1200);
 
-    auto has = [&recorded](const std::string& event) {
-        return std::any_of(recorded.mLog.begin(), recorded.mLog.end(), [&event](const std::string& line) {
-            return line.compare(line.find(": ") + 2, std::string::npos, event) == 0;
-        });
-    };
-    EXPECT_TRUE(has("started"));
-    EXPECT_TRUE(has("message mg_match3_match3"));
-    EXPECT_TRUE(has("message mg_match3_50_percent"));
-    EXPECT_TRUE(has("message mg_match3_done"));
-    std::string notes;
-    for (const std::string& line : recorded.mLog)
-        if (line.find(": notes") != std::string::npos)
-            notes = line;
-    EXPECT_NE(notes.find("mg_match3_shown"), std::string::npos) << notes;
-    EXPECT_TRUE(recorded.mShutDown);
-    EXPECT_TRUE(recorded.mBoxes.empty());
-
-    EXPECT_EQ(replayed.mDesyncUpdate, -1) << replayed.mDesyncText;
-    for (DemoRun* run : {&recorded, &replayed})
-        run->ForgetWrites("options.bin");
-    EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "");
+    for (const char* event : {"started", "message mg_match3_match3", "message mg_match3_50_percent",
+                              "message mg_match3_done"})
+        EXPECT_TRUE(Logged(runs.mRecorded, event)) << event;
+    EXPECT_NE(LoggedNotes(runs.mRecorded).find("mg_match3_shown"), std::string::npos);
+    ExpectSameReplay(runs.mRecorded, runs.mReplayed);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // while the window is away and repeated while won, the hint, the board drawn
 // at its object's place among the scene's objects, the refusals, and the tray
 // won through the window's input.
+#include "MatchBoardPlayers.h"
 #include "MiniGameFixture.h"
 
 #include "app/MTRand.h"
@@ -421,15 +422,9 @@ TEST_F(MGMatch3Test, APlayerMakingTheFirstMoveItFindsWinsTheTray)
     TakePosted();
     bool done = false;
     for (int move = 0; move < 200 && !done; move++) {
-        const int t = Board().FindMove();
-        ASSERT_GE(t, 0);
+        int t, other;
+        ASSERT_TRUE(FirstSwap(Board(), t, other));
         const MatchToken& token = Board().mTokens[t];
-        int other = Board().TokenAt(token.mColumn + 1, token.mRow);
-        Board().SwapCells(t, other);
-        const bool right = Board().HasMatch();
-        Board().SwapCells(t, other);
-        if (!right)
-            other = Board().TokenAt(token.mColumn, token.mRow - 1);
         const int x0 = (int)token.mX + 21, y0 = (int)token.mY + 15;
         const int x1 = (int)Board().mTokens[other].mX + 21, y1 = (int)Board().mTokens[other].mY + 15;
         if (move % 2 == 0) {

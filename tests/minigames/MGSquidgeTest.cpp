@@ -4,6 +4,7 @@
 // without a line, presses while tokens slide, clicks between tokens, the last
 // net, drops with no token near and onto holes, the drawing of a dragged line,
 // the shuffle, the refusals and the slate won through the window's input.
+#include "MatchBoardPlayers.h"
 #include "MiniGameFixture.h"
 
 #include "app/MTRand.h"
@@ -421,37 +422,9 @@ TEST_F(MGSquidgeTest, APlayerShiftingLinesThatMatchWinsTheSlate)
     Updates(1);
     TakePosted();
     bool done = false;
-    auto shiftMakesLine = [this](bool row, int line, int n) {
-        MatchBoard& b = Board();
-        int low = 99, high = -1;
-        for (int i = 0; i < b.mTokenCount; i++)
-            if ((row ? b.mTokens[i].mRow : b.mTokens[i].mColumn) == line) {
-                const int at = row ? b.mTokens[i].mColumn : b.mTokens[i].mRow;
-                low = std::min(low, at);
-                high = std::max(high, at);
-            }
-        MatchToken saved[MatchBoard::kMaxCells];
-        std::copy(b.mTokens, b.mTokens + b.mTokenCount, saved);
-        for (int i = 0; i < b.mTokenCount; i++)
-            if ((row ? b.mTokens[i].mRow : b.mTokens[i].mColumn) == line) {
-                int& at = row ? b.mTokens[i].mColumn : b.mTokens[i].mRow;
-                at = low + (at - low + n) % (high - low + 1);
-            }
-        b.Reindex();
-        const bool line3 = b.HasMatch();
-        std::copy(saved, saved + b.mTokenCount, b.mTokens);
-        b.Reindex();
-        return line3;
-    };
     for (int move = 0; move < 60 && !done; move++) {
         int fromT = -1, toT = -1;
-        for (int line = 0; line < 4 && fromT < 0; line++)
-            for (int n = 1; n < 4 && fromT < 0; n++)
-                for (bool row : {true, false})
-                    if (fromT < 0 && shiftMakesLine(row, line, n)) {
-                        fromT = row ? Token(0, line) : Token(line, 0);
-                        toT = row ? Token(n, line) : Token(line, n);
-                    }
+        FirstShift(Board(), fromT, toT);
         if (fromT < 0) {
             mGame->ShuffleBoard(); // stuck: the player asks for the hint
             Updates(1);

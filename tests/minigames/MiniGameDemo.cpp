@@ -6,9 +6,13 @@
 #include "main/MainGameApp.h"
 #include "quest/Quest.h"
 #include "support/GameShell.h"
+#include "support/TempDir.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
 
 using namespace Lumo;
 
@@ -129,6 +133,39 @@ DemoHarness::AppFactory MiniGameDemoFactory(const MiniGameSession& session)
 }
 
 void ExpectTheSameReplay(DemoRun& recorded, DemoRun& replayed)
+RecordedSession RecordAndReplay(const MiniGameSession& session, const DemoScript& script, int32_t maxUpdates)
+{
+    TempDir work;
+    std::filesystem::create_symlink(LumoTest::SamplePack(), work.Join("main.pak"));
+    const std::string oldFolder = std::filesystem::current_path().string();
+    std::filesystem::current_path(work.Path());
+    RecordedSession runs;
+    {
+        DemoHarness harness(MiniGameDemoFactory(session));
+        runs.mRecorded = harness.Record(script, maxUpdates);
+        runs.mReplayed = harness.Replay(maxUpdates);
+    }
+    std::filesystem::current_path(oldFolder);
+    return runs;
+}
+
+bool Logged(const DemoRun& run, const std::string& event)
+{
+    return std::any_of(run.mLog.begin(), run.mLog.end(), [&event](const std::string& line) {
+        return line.compare(line.find(": ") + 2, std::string::npos, event) == 0;
+    });
+}
+
+std::string LoggedNotes(const DemoRun& run)
+{
+    std::string notes;
+    for (const std::string& line : run.mLog)
+        if (line.find(": notes") != std::string::npos)
+            notes = line;
+    return notes;
+}
+
+void ExpectSameReplay(DemoRun& recorded, DemoRun& replayed)
 {
     EXPECT_TRUE(recorded.mShutDown);
     EXPECT_TRUE(recorded.mBoxes.empty());

@@ -32,5 +32,19 @@ Lumo::DemoHarness::AppFactory MiniGameDemoFactory(const MiniGameSession& session
 // The recording shut down without a box, and its replay did the same (the
 // options file aside) without going out of sync.
 void ExpectTheSameReplay(Lumo::DemoRun& recorded, Lumo::DemoRun& replayed);
+// The session recorded with the script and replayed, in a scratch folder that
+// holds the sample pack.
+struct RecordedSession {
+    Lumo::DemoRun mRecorded;
+    Lumo::DemoRun mReplayed;
+};
+RecordedSession RecordAndReplay(const MiniGameSession& session, const Lumo::DemoScript& script, int32_t maxUpdates);
+// Whether the run logged the event (a line's text after its update stamp).
+bool Logged(const Lumo::DemoRun& run, const std::string& event);
+// The run's last "notes" line ("" when none).
+std::string LoggedNotes(const Lumo::DemoRun& run);
+// The recording shut down without a box, and the replay kept in step and did
+// the same (the options file aside).
+void ExpectSameReplay(Lumo::DemoRun& recorded, Lumo::DemoRun& replayed);
 
 } // namespace MiniGameTest
