@@ -61,7 +61,6 @@ TEST(MGCompareDemoTest, FindingTheThreeDifferencesReplaysTheSame)
     for (const char* note : {"mg_compare_shown", "diff01_found", "diff02_found", "diff03_found"})
         EXPECT_NE(notes.find(note), std::string::npos) << notes;
     ExpectTheSameReplay(recorded, replayed);
-    ExpectSameReplay(recorded, replayed);
 }
 
 } // namespace

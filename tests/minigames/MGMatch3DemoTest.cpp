@@ -83,7 +83,7 @@ TEST(MGMatch3DemoTest, APlayerBreakingHalfTheNetsReplaysTheSame)
                               "message mg_match3_done"})
         EXPECT_TRUE(Logged(runs.mRecorded, event)) << event;
     EXPECT_NE(LoggedNotes(runs.mRecorded).find("mg_match3_shown"), std::string::npos);
-    ExpectSameReplay(runs.mRecorded, runs.mReplayed);
+    ExpectTheSameReplay(runs.mRecorded, runs.mReplayed);
 }
 
 } // namespace

@@ -64,7 +64,6 @@ void RecordAndReplay(const Search& search)
     EXPECT_TRUE(started);
     EXPECT_EQ(posted, search.posted);
     ExpectTheSameReplay(recorded, replayed);
-    ExpectSameReplay(recorded, replayed);
 }
 
 TEST(MGSearchDemoTest, TheAtticSearchedByLampReplaysTheSame)

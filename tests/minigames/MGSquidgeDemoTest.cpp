@@ -83,7 +83,7 @@ TEST(MGSquidgeDemoTest, APlayerShiftingLinesThatMatchReplaysTheSame)
                               "message mg_squidge_50_percent", "message mg_squidge_done"})
         EXPECT_TRUE(Logged(runs.mRecorded, event)) << event;
     EXPECT_NE(LoggedNotes(runs.mRecorded).find("mg_squidge_shown"), std::string::npos);
-    ExpectSameReplay(runs.mRecorded, runs.mReplayed);
+    ExpectTheSameReplay(runs.mRecorded, runs.mReplayed);
 }
 
 } // namespace

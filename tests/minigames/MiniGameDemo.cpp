@@ -132,7 +132,6 @@ DemoHarness::AppFactory MiniGameDemoFactory(const MiniGameSession& session)
     return [session]() -> LumoAppBase* { return new SessionApp(session); };
 }
 
-void ExpectTheSameReplay(DemoRun& recorded, DemoRun& replayed)
 RecordedSession RecordAndReplay(const MiniGameSession& session, const DemoScript& script, int32_t maxUpdates)
 {
     TempDir work;
@@ -165,7 +164,7 @@ std::string LoggedNotes(const DemoRun& run)
     return notes;
 }
 
-void ExpectSameReplay(DemoRun& recorded, DemoRun& replayed)
+void ExpectTheSameReplay(DemoRun& recorded, DemoRun& replayed)
 {
     EXPECT_TRUE(recorded.mShutDown);
     EXPECT_TRUE(recorded.mBoxes.empty());

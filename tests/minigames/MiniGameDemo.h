@@ -43,8 +43,5 @@ RecordedSession RecordAndReplay(const MiniGameSession& session, const Lumo::Demo
 bool Logged(const Lumo::DemoRun& run, const std::string& event);
 // The run's last "notes" line ("" when none).
 std::string LoggedNotes(const Lumo::DemoRun& run);
-// The recording shut down without a box, and the replay kept in step and did
-// the same (the options file aside).
-void ExpectSameReplay(Lumo::DemoRun& recorded, Lumo::DemoRun& replayed);
 
 } // namespace MiniGameTest
