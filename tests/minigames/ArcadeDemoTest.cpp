@@ -2,8 +2,11 @@
 // first player, the game won from the arcade and, where the game can be lost,
 // lost first; each replayed the same.
 #include "ArcadeDemo.h"
+#include "MatchBoardPlayers.h"
 
 #include "game/GameApp.h"
+#include "minigames/MGMatch3.h"
+#include "minigames/MGSquidge.h"
 #include "minigames/logic/MgFireFly.h"
 #include "minigames/logic/MgLogicTank3.h"
 #include "platform/input_inject.h"
@@ -140,6 +143,69 @@ TEST(ArcadeDemoTest, FirefliesLostByThreeWrongPlatesThenWon)
     EXPECT_NE(lost, "");
     EXPECT_NE(Find(run.mRecorded, "message W2_GOOD_CHOICE_cpp", UpdateOf(lost)), "");
     ExpectWonAndBack(run, "firefly", "MG_FIREFLY_WON");
+}
+
+
+// Match-three has no loss: a player making the first move the board finds,
+// with two clicks, until half the nets are broken.
+TEST(ArcadeDemoTest, MatchThreeWon)
+{
+    ArcadeSession session;
+    session.mGame = "match3";
+    for (int32_t at = ArcadeSession::kLocationUp; at < ArcadeSession::kLocationUp + 20 * 25; at += 25)
+        session.mScript.At(at, [](HWND window) {
+            MGMatch3* game = static_cast<MGMatch3*>(static_cast<GameApp*>(gAppBase)->mMGMatch3);
+            int t, other;
+            if (!game->mVisible || !MiniGameTest::FirstSwap(game->mBoard, t, other))
+                return;
+            const MatchBoard& b = game->mBoard;
+            ClickAt(window, (int)b.TargetX(t) + b.TokenWidth(t) / 2, (int)b.TargetY(t) + b.TokenHeight(t) / 2);
+            ClickAt(window, (int)b.TargetX(other) + b.TokenWidth(other) / 2,
+                    (int)b.TargetY(other) + b.TokenHeight(other) / 2);
+        });
+    session.mEndUpdate = ArcadeSession::kLocationUp + 20 * 25 + 500;
+    const ArcadeRun run = RunArcadeSession(session);
+    ExpectReachedFromTheBook(run, "match3");
+    EXPECT_NE(Find(run.mRecorded, "message mg_match3_done"), "");
+    ExpectWonAndBack(run, "match3", "MG_MATCH3_WON");
+}
+
+// The sliding lines have no loss: a player dragging the first row or column
+// shift that makes a line, until half the nets are broken.
+TEST(ArcadeDemoTest, SlidingLinesWon)
+{
+    ArcadeSession session;
+    session.mGame = "lines";
+    auto shift = std::make_shared<std::vector<int>>();
+    for (int32_t at = ArcadeSession::kLocationUp; at < ArcadeSession::kLocationUp + 20 * 30; at += 30) {
+        session.mScript.At(at, [shift](HWND window) {
+            shift->clear();
+            MGSquidge* game = static_cast<MGSquidge*>(static_cast<GameApp*>(gAppBase)->mMGSquidge);
+            int from, to;
+            if (!game->mVisible || game->mDone || !MiniGameTest::FirstShift(game->mBoard, from, to))
+                return;
+            const MatchBoard& b = game->mBoard;
+            *shift = {(int)b.mTokens[from].mX + b.TokenWidth(from) / 2, (int)b.mTokens[from].mY + b.TokenHeight(from) / 2,
+                      (int)b.mTokens[to].mX + b.TokenWidth(to) / 2, (int)b.mTokens[to].mY + b.TokenHeight(to) / 2};
+            InjectMouseMove(window, (*shift)[0], (*shift)[1]);
+            InjectMouseButton(window, SDL_BUTTON_LEFT, true, (*shift)[0], (*shift)[1]);
+        });
+        for (int k = 1; k <= 6; k++)
+            session.mScript.At(at + k, [shift, k](HWND window) {
+                if (shift->size() == 4)
+                    InjectMouseMove(window, (*shift)[0] + ((*shift)[2] - (*shift)[0]) * k / 6,
+                                    (*shift)[1] + ((*shift)[3] - (*shift)[1]) * k / 6);
+            });
+        session.mScript.At(at + 8, [shift](HWND window) {
+            if (shift->size() == 4)
+                InjectMouseButton(window, SDL_BUTTON_LEFT, false, (*shift)[2], (*shift)[3]);
+        });
+    }
+    session.mEndUpdate = ArcadeSession::kLocationUp + 20 * 30 + 500;
+    const ArcadeRun run = RunArcadeSession(session);
+    ExpectReachedFromTheBook(run, "lines");
+    EXPECT_NE(Find(run.mRecorded, "message mg_squidge_done"), "");
+    ExpectWonAndBack(run, "lines", "MG_SQUIDGE_WON");
 }
 
 } // namespace
