@@ -79,6 +79,11 @@ TEST_F(ArcadeSampleTest, EverySignLeadsToItsLocationAndBack)
         EXPECT_EQ(AfterSwitch(), sign.location);
         EXPECT_TRUE(mApp->mQuest->IsReady());
         EXPECT_EQ(TakeErrors(), std::vector<std::string>());
+        // Left unplayed: its game stops, as a won game's script stops it
+        // (a running comparison would mirror the arcade's clicks).
+        for (Lumo::MiniGameWidget* running : mApp->mMiniGames)
+            if (running->mVisible)
+                running->Stop();
         ASSERT_TRUE(static_cast<Lumo::Quest*>(mApp->mQuest)->Execute("switch_back"));
         EXPECT_EQ(AfterSwitch(), "quests\\arcade\\");
         EXPECT_EQ(TakeErrors(), std::vector<std::string>());
