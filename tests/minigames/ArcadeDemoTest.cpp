@@ -2,6 +2,7 @@
 // first player, the game won from the arcade and, where the game can be lost,
 // lost first; each replayed the same.
 #include "ArcadeDemo.h"
+#include "TurningPuzzlePlayers.h"
 #include "MatchBoardPlayers.h"
 
 #include "game/GameApp.h"
@@ -206,6 +207,57 @@ TEST(ArcadeDemoTest, SlidingLinesWon)
     ExpectReachedFromTheBook(run, "lines");
     EXPECT_NE(Find(run.mRecorded, "message mg_squidge_done"), "");
     ExpectWonAndBack(run, "lines", "MG_SQUIDGE_WON");
+}
+
+// The towers: the seven transfers clicked, disk by disk, as the game's own
+// session clicks them (towers at x 190, 390, 590 on y 450; disks 20 high).
+TEST(ArcadeDemoTest, TowersWon)
+{
+    constexpr int kTowerX[3] = {190, 390, 590};
+    constexpr int kLeftOfTower[3] = {20, 35, 50};
+    constexpr int kWidth[3] = {60, 90, 120};
+    constexpr int kSolution[7][2] = {{0, 2}, {1, 1}, {0, 1}, {2, 2}, {0, 0}, {1, 2}, {0, 2}};
+    ArcadeSession session;
+    session.mGame = "towers";
+    std::vector<int> stacks[3] = {{2, 1, 0}, {}, {}}; // bottom first
+    int32_t at = ArcadeSession::kLocationUp;
+    for (const auto& step : kSolution) {
+        const int disk = step[0], target = step[1];
+        int from = 0;
+        while (stacks[from].empty() || stacks[from].back() != disk)
+            from++;
+        const int x = kTowerX[from] - kLeftOfTower[disk] + kWidth[disk] / 2;
+        const int y = 450 - 20 * (int)stacks[from].size() + 10;
+        session.mScript.Move(at, x, y).Click(at + 5, x, y);
+        session.mScript.Move(at + 50, kTowerX[target] + 10, 300).Click(at + 55, kTowerX[target] + 10, 300);
+        stacks[from].pop_back();
+        stacks[target].push_back(disk);
+        at += 230;
+    }
+    session.mEndUpdate = at + 500;
+    const ArcadeRun run = RunArcadeSession(session);
+    ExpectReachedFromTheBook(run, "towers");
+    EXPECT_NE(Find(run.mRecorded, "message mg_hanoi_done"), "");
+    ExpectWonAndBack(run, "towers", "MG_HANOI_WON");
+}
+
+// The gears: the two loose gears put on their pegs by clicks, as the game's
+// own session puts them.
+TEST(ArcadeDemoTest, GearsWon)
+{
+    ArcadeSession session;
+    session.mGame = "gears";
+    int32_t at = ArcadeSession::kLocationUp;
+    for (const auto& move : MiniGameTest::kGearMoves) {
+        session.mScript.Move(at, move[0], move[1]).Click(at + 10, move[0], move[1]);
+        session.mScript.Move(at + 30, move[2], move[3]).Click(at + 40, move[2], move[3]);
+        at += 60;
+    }
+    session.mEndUpdate = at + 500;
+    const ArcadeRun run = RunArcadeSession(session);
+    ExpectReachedFromTheBook(run, "gears");
+    EXPECT_NE(Find(run.mRecorded, "message mg_gears_done"), "");
+    ExpectWonAndBack(run, "gears", "MG_GEARS_WON");
 }
 
 } // namespace
