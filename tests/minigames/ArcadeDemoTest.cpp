@@ -260,4 +260,27 @@ TEST(ArcadeDemoTest, GearsWon)
     ExpectWonAndBack(run, "gears", "MG_GEARS_WON");
 }
 
+// The letter keyboard: six wrong keys lose the round (the next word is played),
+// then the word typed wins; each key waits for the last press to end.
+TEST(ArcadeDemoTest, KeyboardLostBySixWrongKeysThenWon)
+{
+    ArcadeSession session;
+    session.mGame = "keyboard";
+    int32_t at = ArcadeSession::kLocationUp;
+    for (int i = 0; i < 6; i++, at += 25)
+        session.mScript.Text(at, "d");
+    at += 60;
+    for (const char* letter : {"f", "a", "c", "e"}) {
+        session.mScript.Text(at, letter);
+        at += 25;
+    }
+    session.mEndUpdate = at + 500;
+    const ArcadeRun run = RunArcadeSession(session);
+    ExpectReachedFromTheBook(run, "keyboard");
+    const std::string lost = Find(run.mRecorded, "message comp_lost");
+    EXPECT_NE(lost, "");
+    EXPECT_NE(Find(run.mRecorded, "message mg_comp_done", UpdateOf(lost)), "");
+    ExpectWonAndBack(run, "keyboard", "MG_COMP_WON");
+}
+
 } // namespace
