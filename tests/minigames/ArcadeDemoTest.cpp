@@ -283,4 +283,29 @@ TEST(ArcadeDemoTest, KeyboardLostBySixWrongKeysThenWon)
     ExpectWonAndBack(run, "keyboard", "MG_COMP_WON");
 }
 
+// The wire tiles: the test player turns the tiles the current needs, a click
+// every 25 updates while one is left to turn.
+TEST(ArcadeDemoTest, WireTilesWon)
+{
+    ArcadeSession session;
+    session.mGame = "wires";
+    for (int32_t at = ArcadeSession::kLocationUp; at < ArcadeSession::kLocationUp + 300; at += 25)
+        session.mScript.At(at, [](HWND window) {
+            MiniGameTest::PlayerClick click;
+            GameApp* app = static_cast<GameApp*>(gAppBase);
+            auto* game = dynamic_cast<MGElectrics*>(app->mMGElectrics);
+            if (!game || !game->mVisible || MiniGameTest::NextElectricsClick(*game, click) != MiniGameTest::CLICK)
+                return;
+            const int button = click.right ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
+            InjectMouseMove(window, click.x, click.y);
+            InjectMouseButton(window, button, true, click.x, click.y);
+            InjectMouseButton(window, button, false, click.x, click.y);
+        });
+    session.mEndUpdate = ArcadeSession::kLocationUp + 800;
+    const ArcadeRun run = RunArcadeSession(session);
+    ExpectReachedFromTheBook(run, "wires");
+    EXPECT_NE(Find(run.mRecorded, "message mg_electrics_done"), "");
+    ExpectWonAndBack(run, "wires", "MG_ELECTRICS_WON");
+}
+
 } // namespace
