@@ -86,19 +86,27 @@ BenchMiniGames* OpenLocation(const char* folder, const char*& error)
     return game;
 }
 
+// The sample folder ready and the location opened; null, with the run skipped
+// and its reason given, when either fails.
+BenchMiniGames* OpenForBench(benchmark::State& state, const bench::SampleFolder& folder, const char* location)
+{
+    if (!folder.Ready()) {
+        state.SkipWithError(bench::SampleFolder::NotReady());
+        return nullptr;
+    }
+    const char* error = nullptr;
+    BenchMiniGames* game = OpenLocation(location, error);
+    if (!game)
+        state.SkipWithError(error);
+    return game;
+}
+
 void Compare(benchmark::State& state)
 {
     bench::SampleFolder folder("lumo-minigame");
-    if (!folder.Ready()) {
-        state.SkipWithError(bench::SampleFolder::NotReady());
+    BenchMiniGames* game = OpenForBench(state, folder, "quests\\mg_compare\\");
+    if (!game)
         return;
-    }
-    const char* error = nullptr;
-    BenchMiniGames* game = OpenLocation("quests\\mg_compare\\", error);
-    if (!game) {
-        state.SkipWithError(error);
-        return;
-    }
     Lumo::MGCompare* compare = static_cast<Lumo::MGCompare*>(game->mMGCompare);
     compare->Start();
     compare->mIsOver = true;
@@ -130,16 +138,9 @@ BENCHMARK(Compare)->Unit(benchmark::kMicrosecond);
 template <class Game> void SearchMove(benchmark::State& state, const char* location, int kind, int x0, int y0)
 {
     bench::SampleFolder folder("lumo-minigame");
-    if (!folder.Ready()) {
-        state.SkipWithError(bench::SampleFolder::NotReady());
+    BenchMiniGames* game = OpenForBench(state, folder, location);
+    if (!game)
         return;
-    }
-    const char* error = nullptr;
-    BenchMiniGames* game = OpenLocation(location, error);
-    if (!game) {
-        state.SkipWithError(error);
-        return;
-    }
     game->mQuests[0]->UpdateF(1.0f); // the objects stand at their places
     Game* search = static_cast<Game*>(game->mMiniGames[kind]);
     search->Start();
@@ -176,16 +177,9 @@ BENCHMARK(LoupeLens)->Unit(benchmark::kMicrosecond);
 void Match3SettledUpdate(benchmark::State& state)
 {
     bench::SampleFolder folder("lumo-minigame");
-    if (!folder.Ready()) {
-        state.SkipWithError(bench::SampleFolder::NotReady());
+    BenchMiniGames* game = OpenForBench(state, folder, "quests\\mg_match3\\");
+    if (!game)
         return;
-    }
-    const char* error = nullptr;
-    BenchMiniGames* game = OpenLocation("quests\\mg_match3\\", error);
-    if (!game) {
-        state.SkipWithError(error);
-        return;
-    }
     Lumo::MGMatch3* match3 = static_cast<Lumo::MGMatch3*>(game->mMiniGames[Lumo::MG_MATCH3]);
     game->mQuest->Execute("start_mg_match3");
     Lumo::MatchBoard& board = match3->mBoard;
@@ -334,16 +328,9 @@ BENCHMARK(SquidgeUpdate)->Unit(benchmark::kMicrosecond);
 void LogicListAndVector(benchmark::State& state)
 {
     bench::SampleFolder folder("lumo-minigame");
-    if (!folder.Ready()) {
-        state.SkipWithError(bench::SampleFolder::NotReady());
+    BenchMiniGames* game = OpenForBench(state, folder, "quests\\mg_compare\\");
+    if (!game)
         return;
-    }
-    const char* error = nullptr;
-    BenchMiniGames* game = OpenLocation("quests\\mg_compare\\", error);
-    if (!game) {
-        state.SkipWithError(error);
-        return;
-    }
     Lumo::Quest* quest = static_cast<Lumo::Quest*>(game->mQuests[0]);
     std::string list, vector;
     for (int i = 0; i < 40; i++)
@@ -375,16 +362,9 @@ BENCHMARK(LogicListAndVector)->Unit(benchmark::kMicrosecond);
 void RoadBuildingUpdate(benchmark::State& state)
 {
     bench::SampleFolder folder("lumo-minigame");
-    if (!folder.Ready()) {
-        state.SkipWithError(bench::SampleFolder::NotReady());
+    BenchMiniGames* game = OpenForBench(state, folder, "quests\\mg_road\\");
+    if (!game)
         return;
-    }
-    const char* error = nullptr;
-    BenchMiniGames* game = OpenLocation("quests\\mg_road\\", error);
-    if (!game) {
-        state.SkipWithError(error);
-        return;
-    }
     Lumo::Quest* quest = static_cast<Lumo::Quest*>(game->mQuests[0]);
     for (const char* statement : {"set_counter FIELD_W 10", "set_counter FIELD_H 10", "set_counter START_EMEM_Y 5",
                                   "set_counter FIN_ELEM_X 11", "set_counter FIN_ELEM_Y 5", "set_counter FIELD_LEFT 0",
@@ -431,16 +411,9 @@ BENCHMARK(RoadBuildingUpdate)->Unit(benchmark::kMicrosecond);
 void PursuitPlan(benchmark::State& state)
 {
     bench::SampleFolder folder("lumo-minigame");
-    if (!folder.Ready()) {
-        state.SkipWithError(bench::SampleFolder::NotReady());
+    BenchMiniGames* game = OpenForBench(state, folder, "quests\\mg_pursuit\\");
+    if (!game)
         return;
-    }
-    const char* error = nullptr;
-    BenchMiniGames* game = OpenLocation("quests\\mg_pursuit\\", error);
-    if (!game) {
-        state.SkipWithError(error);
-        return;
-    }
     Lumo::Quest* quest = static_cast<Lumo::Quest*>(game->mQuests[0]);
     const int length = int(state.range(0));
     quest->MakeString("$GAME_INIT", "8,8,100,80,8,1," + std::to_string(length));
@@ -479,16 +452,9 @@ BENCHMARK(PursuitPlan)->Arg(7)->Arg(10)->Unit(benchmark::kMillisecond);
 void HanoiTransfers(benchmark::State& state)
 {
     bench::SampleFolder folder("lumo-minigame");
-    if (!folder.Ready()) {
-        state.SkipWithError(bench::SampleFolder::NotReady());
+    BenchMiniGames* game = OpenForBench(state, folder, "quests\\mg_hanoi\\");
+    if (!game)
         return;
-    }
-    const char* error = nullptr;
-    BenchMiniGames* game = OpenLocation("quests\\mg_hanoi\\", error);
-    if (!game) {
-        state.SkipWithError(error);
-        return;
-    }
     game->mQuests[0]->UpdateF(1.0f); // the objects stand at their places
     Lumo::MGHanoi* hanoi = static_cast<Lumo::MGHanoi*>(game->mMGHanoi);
     hanoi->SetParams(10, 300, 200);
@@ -611,16 +577,9 @@ BENCHMARK(MementoSwapFrame)->Unit(benchmark::kMicrosecond);
 void PuzzleFrame(benchmark::State& state)
 {
     bench::SampleFolder folder("lumo-minigame");
-    if (!folder.Ready()) {
-        state.SkipWithError(bench::SampleFolder::NotReady());
+    BenchMiniGames* game = OpenForBench(state, folder, "quests\\mg_puzzle\\");
+    if (!game)
         return;
-    }
-    const char* error = nullptr;
-    BenchMiniGames* game = OpenLocation("quests\\mg_puzzle\\", error);
-    if (!game) {
-        state.SkipWithError(error);
-        return;
-    }
     game->mQuests[0]->UpdateF(1.0f);
     Lumo::MGPuzzle* puzzle = static_cast<Lumo::MGPuzzle*>(game->mMGPuzzle);
     puzzle->SetAnimation(0.1, 0.1, 6.0);
@@ -888,16 +847,9 @@ BENCHMARK(PongFrame)->Unit(benchmark::kMicrosecond);
 void GearsPlaceInChain(benchmark::State& state)
 {
     bench::SampleFolder folder("lumo-minigame");
-    if (!folder.Ready()) {
-        state.SkipWithError(bench::SampleFolder::NotReady());
+    BenchMiniGames* game = OpenForBench(state, folder, "quests\\mg_gears\\");
+    if (!game)
         return;
-    }
-    const char* error = nullptr;
-    BenchMiniGames* game = OpenLocation("quests\\mg_gears\\", error);
-    if (!game) {
-        state.SkipWithError(error);
-        return;
-    }
     Lumo::MGGears* gears = static_cast<Lumo::MGGears*>(game->mMGGears);
     gears->Prepare();
     constexpr int kChain = 20, kRadius = 40, kStep = 70;
