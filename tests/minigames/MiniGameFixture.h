@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "quest/Quest.h"
 #include "support/ScopedEnv.h"
+#include "support/ScopedPackMounts.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,7 @@ public:
 class MiniGameFixture : public ::testing::Test {
 protected:
     ScopedManualClock mClock{100000};
+    LumoTest::ScopedPackMounts mPackMounts; // the app's main.pak goes with the test
     TempDir mRuntime;
     TempDir mData;
     TempDir mConfig;

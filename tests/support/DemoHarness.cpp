@@ -5,6 +5,7 @@
 #include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/input_inject.h"
+#include "support/ScopedPackMounts.h"
 
 #include <algorithm>
 
@@ -159,6 +160,7 @@ DemoRun DemoHarness::Run(const DemoScript* script, int32_t maxUpdates)
     SetFileWriteObserver(RecordWrite);
     gRun = &run;
 
+    LumoTest::ScopedPackMounts mounts; // the app's main.pak goes with the run
     LumoAppBase* app = mFactory();
     app->mProductName = mProductName;
     app->mNoSound = true;

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "support/QuestDouble.h"
 #include "support/ScopedEnv.h"
+#include "support/ScopedPackMounts.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,7 @@ public:
 
 class GameShellTest : public ::testing::Test {
 protected:
+    ScopedPackMounts mPackMounts; // the app's main.pak goes with the test
     ScopedManualClock mClock{100000};
     TempDir mRuntime;
     TempDir mData;
