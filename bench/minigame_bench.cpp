@@ -16,6 +16,7 @@
 #include "graphics/MemoryImage.h"
 #include "main/MainGameApp.h"
 #include "minigames/MGArcanoid.h"
+#include "minigames/MGComp.h"
 #include "minigames/MGCompare.h"
 #include "minigames/MGFlashlight.h"
 #include "minigames/MGGears.h"
@@ -27,6 +28,7 @@
 #include "minigames/MGPuzzle.h"
 #include "minigames/MGSquidge.h"
 #include "minigames/MatchBoard.h"
+#include "minigames/P_MGCashr.h"
 #include "minigames/logic/MgLogicButtons.h"
 #include "minigames/logic/MgLogicPursuit.h"
 #include "minigames/logic/MgLogicRoad.h"
@@ -909,6 +911,89 @@ void ButtonBoardCoverCheck(benchmark::State& state)
         state.SkipWithError("the search did not reach its bound");
 }
 BENCHMARK(ButtonBoardCoverCheck)->Unit(benchmark::kMillisecond);
+
+// The letter keyboard on its school board: a key pressed whenever none moves
+// (so a press is always running and tried every tenth update), one update and
+// the panel's drawing of the keys, the word and the used row. Target: under 1 ms.
+void KeyboardPress(benchmark::State& state)
+{
+    bench::SampleFolder folder("lumo-minigame");
+    BenchMiniGames* game = OpenForBench(state, folder, "quests\\mg_comp\\");
+    if (!game)
+        return;
+    Lumo::MGComp* comp = static_cast<Lumo::MGComp*>(game->mMGComp);
+    comp->Start();
+    if (!comp->mVisible) {
+        state.SkipWithError("the game did not start");
+        delete game;
+        return;
+    }
+    {
+        Lumo::MemoryImage screen;
+        screen.Create(game->mWidth, game->mHeight);
+        Lumo::Graphics g(&screen);
+        Lumo::Quest* quest = static_cast<Lumo::Quest*>(game->mQuests[0]);
+        const char keys[] = "dcabef";
+        int typed = 0;
+        for (auto _ : state) {
+            // The quest's own update, which would take the key's messages, does not run.
+            quest->ClearMessages();
+            comp->KeyChar(keys[typed % 6]);
+            if (comp->mButtonList[(keys[typed % 6] - 'a')].mPressTimer == 20.0)
+                typed++;
+            comp->UpdateF(1.0f);
+            comp->mDrawNow = true;
+            comp->Draw(&g);
+            comp->mDrawNow = false;
+            benchmark::DoNotOptimize(screen.GetBits());
+        }
+    }
+    delete game;
+}
+BENCHMARK(KeyboardPress)->Unit(benchmark::kMicrosecond);
+
+// A sequence game on its counter: one update moving the buttons, the tabs and
+// the icon (the show runs with short phases; in the player's turn the wanted
+// button is judged at once; a done game starts again). Target: under 1 ms.
+void SequenceShow(benchmark::State& state)
+{
+    bench::SampleFolder folder("lumo-minigame");
+    BenchMiniGames* game = OpenForBench(state, folder, "quests\\mg_cashr\\");
+    if (!game)
+        return;
+    Lumo::P_MGCashr* cashr = static_cast<Lumo::P_MGCashr*>(game->mMGCashr);
+    cashr->SetAnimations(10, 5, 10, 5, 0.95);
+    cashr->SetPause(5);
+    cashr->Start();
+    if (!cashr->mVisible) {
+        state.SkipWithError("the game did not start");
+        delete game;
+        return;
+    }
+    Lumo::Quest* quest = static_cast<Lumo::Quest*>(game->mQuests[0]);
+    int64_t wins = 0;
+    bool won = false;
+    for (auto _ : state) {
+        quest->ClearMessages();
+        if (!cashr->Showing()) {
+            if (won) {
+                wins++;
+                won = false;
+                cashr->Stop();
+                cashr->Start();
+            } else {
+                won = cashr->mRound == cashr->mButtonCount - 1 && cashr->mPlayer == cashr->mRound;
+                cashr->CheckPress(cashr->mSequence[cashr->mPlayer] % cashr->mButtonCount);
+            }
+        }
+        cashr->UpdateF(1.0f);
+        benchmark::DoNotOptimize(cashr->mTabInTimer);
+    }
+    if (!cashr->mVisible || (state.iterations() > 10000 && wins == 0))
+        state.SkipWithError("the game stopped or was never won");
+    delete game;
+}
+BENCHMARK(SequenceShow)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
