@@ -5,6 +5,7 @@
 #include "minigames/logic/MgLogicButtons.h"
 #include "minigames/logic/MgLogicPursuit.h"
 #include "minigames/logic/MgLogicRoad.h"
+#include "minigames/logic/MgLogicSign.h"
 #include "minigames/logic/MgLogicTank3.h"
 
 namespace Lumo {
@@ -25,7 +26,7 @@ const FactoryRow kFactory[] = {
     {"tank3", Make<c_MgLogicTank3>},
     {"road", Make<c_MgLogicRoad>},
     {"buttons", Make<c_MgLogicButtons>},
-    {"sign", nullptr},
+    {"sign", Make<c_MgLogicSign>},
     {"sudoku", nullptr},
     {"pursuit", Make<c_MgLogicPursuit>},
     {"firefly", Make<c_MgFireFly>},
