@@ -107,6 +107,8 @@ void WriteRoadPictures(Output& out);
 void WriteWordGamePictures(Output& out);
 // The two repeat-the-sequence locations (the counter and the scale).
 void WriteSequenceGamePictures(Output& out);
+// The sign tracing location.
+void WriteSignPictures(Output& out);
 void WriteSounds(Output& out);
 // The greenhouse's ambient drip and the chime of its finds.
 void WriteGreenhouseSounds(Output& out);

@@ -56,6 +56,7 @@ int main(int argc, char** argv)
             Sample::WriteRoadPictures(sample);
             Sample::WriteWordGamePictures(sample);
             Sample::WriteSequenceGamePictures(sample);
+            Sample::WriteSignPictures(sample);
             Sample::WriteSounds(sample);
             Sample::WriteGreenhouseSounds(sample);
             Sample::Output scratch(argv[2], regular, bold);
