@@ -32,6 +32,7 @@
 #include "minigames/logic/MgLogicButtons.h"
 #include "minigames/logic/MgLogicPursuit.h"
 #include "minigames/logic/MgLogicRoad.h"
+#include "minigames/logic/MgLogicSign.h"
 #include "quest/MgLogicBase.h"
 #include "quest/Quest.h"
 #include "widgets/WidgetManager.h"
@@ -994,6 +995,87 @@ void SequenceShow(benchmark::State& state)
     delete game;
 }
 BENCHMARK(SequenceShow)->Unit(benchmark::kMicrosecond);
+
+// The sign tracing logic on the sample's sign location (its 6 x 6 ink brush,
+// its 300 x 200 drawing area), made without auto-update; null, with the run
+// skipped, when it cannot be.
+Lumo::c_MgLogicSign* SignLogic(benchmark::State& state, BenchMiniGames* game)
+{
+    Lumo::Quest* quest = static_cast<Lumo::Quest*>(game->mQuests[0]);
+    Lumo::c_MgLogicBase* made = Lumo::c_MgLogicBase::Create("sign", quest, false);
+    Lumo::c_MgLogicSign* sign = dynamic_cast<Lumo::c_MgLogicSign*>(made);
+    if (!sign) {
+        state.SkipWithError("the sign logic refused the scene");
+        delete made;
+    }
+    return sign;
+}
+
+// A 200 px stroke across the first sign, stamped with the brush at each of
+// its pixels. Target: under 0.5 ms.
+void SignStroke(benchmark::State& state)
+{
+    bench::SampleFolder folder("lumo-minigame");
+    BenchMiniGames* game = OpenForBench(state, folder, "quests\\mg_sign\\");
+    if (!game)
+        return;
+    Lumo::c_MgLogicSign* sign = SignLogic(state, game);
+    if (sign) {
+        const int x = int(sign->mPatterns[0]->mEffX) + 20, y = int(sign->mPatterns[0]->mEffY) + 80;
+        for (auto _ : state) {
+            sign->mPrevX = x;
+            sign->mPrevY = y;
+            sign->mPointerX = x + 200;
+            sign->mPointerY = y;
+            sign->DrawStroke();
+        }
+        if (!sign->mDrawn)
+            state.SkipWithError("the stroke was not drawn");
+        delete sign;
+    }
+    delete game;
+}
+BENCHMARK(SignStroke)->Unit(benchmark::kMicrosecond);
+
+// The comparison of a drawing with a 300 x 200 sign (a band and a line across
+// it, the ink over half of it): every pixel classed and looked up on the
+// canvas, the nine tests run. Target: under 1 ms.
+void SignCompare(benchmark::State& state)
+{
+    bench::SampleFolder folder("lumo-minigame");
+    BenchMiniGames* game = OpenForBench(state, folder, "quests\\mg_sign\\");
+    if (!game)
+        return;
+    Lumo::c_MgLogicSign* sign = SignLogic(state, game);
+    if (sign) {
+        Lumo::MemoryImage pattern;
+        pattern.Create(300, 200);
+        uint32_t* bits = pattern.GetBits();
+        for (int y = 0; y < 200; y++)
+            for (int x = 0; x < 300; x++)
+                bits[y * 300 + x] = y >= 90 && y < 110 ? (y >= 97 && y < 103 ? 0xFF000000 : 0xFFFFD696) : 0xFFFFFFFF;
+        pattern.BitsChanged();
+        Lumo::QuestObject& object = *sign->mPatterns[0];
+        object.mImage = &pattern;
+        object.mWidth = 300;
+        object.mHeight = 200;
+        object.mEffX = sign->mDrawZone->mEffX;
+        object.mEffY = sign->mDrawZone->mEffY;
+        uint32_t* ink = sign->mCanvas->GetBits();
+        for (int i = 0; i < 300 * 100; i++)
+            ink[i * 2] = 0xFF142050;
+        sign->mCanvas->BitsChanged();
+        bool passed = true;
+        for (auto _ : state)
+            benchmark::DoNotOptimize(passed = sign->CompareDrawing());
+        if (passed)
+            state.SkipWithError("a drawing of half the paper passed");
+        object.mImage = nullptr;
+        delete sign;
+    }
+    delete game;
+}
+BENCHMARK(SignCompare)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
