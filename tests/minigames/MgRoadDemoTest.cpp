@@ -4,6 +4,7 @@
 // road and the car crosses the finish, or block the start and the road can
 // no longer be made.
 #include "MiniGameDemo.h"
+#include "RoadPlayer.h"
 
 #include "game/GameApp.h"
 #include "minigames/logic/MgLogicRoad.h"
@@ -49,7 +50,7 @@ DemoRun RunSession(const std::vector<std::pair<int, int>>& pieces, const std::ve
     DemoScript script;
     int32_t at = 280;
     for (int column : columns) {
-        const int x = 208 + (column - 1) * 64 + 32, y = 264 + 32;
+        const int x = RoadCellX(column), y = RoadCellY(2);
         script.Move(at, x, y).Click(at + 20, x, y);
         at += 40;
     }

@@ -3,6 +3,7 @@
 // throws the others away wins when the car crosses the finish; a player who
 // blocks the start loses, and the restart clears the road.
 #include "MiniGameFixture.h"
+#include "RoadPlayer.h"
 
 #include "app/MTRand.h"
 #include "minigames/logic/MgLogicRoad.h"
@@ -34,13 +35,11 @@ protected:
         ASSERT_NE(mLogic, nullptr);
         ASSERT_EQ(TakeErrors(), Texts{});
     }
-    static int CellX(int column) { return 208 + (column - 1) * 64 + 32; }
-    static int CellY(int row) { return 200 + (row - 1) * 64 + 32; }
     void Play(int column, int row)
     {
-        Move(CellX(column), CellY(row));
+        Move(RoadCellX(column), RoadCellY(row));
         Updates(1);
-        Click(CellX(column), CellY(row));
+        Click(RoadCellX(column), RoadCellY(row));
         Updates(2);
         Keep();
     }
@@ -52,28 +51,17 @@ protected:
                 mSeen.push_back(m);
     }
     bool Seen(const std::string& word) { return std::find(mSeen.begin(), mSeen.end(), word) != mSeen.end(); }
-    // What the player sees of the current piece.
-    bool HorizontalLine()
-    {
-        const int turns = QuarterTurns(Quest()->GetObjectRecord("Q_0")->mRotation);
-        return mLogic->mQueue[0].type == Road::kLine && turns % 2 == 1;
-    }
-    bool BlocksTheStart()
-    {
-        const int turns = QuarterTurns(Quest()->GetObjectRecord("Q_0")->mRotation);
-        return mLogic->mQueue[0].type == Road::kLine ? turns % 2 == 0 : turns <= 1;
-    }
 };
 
 TEST_F(MgRoadPlayTest, LayingTheFittingPiecesWins)
 {
     int column = 1;
     for (int piece = 0; piece < 80 && column <= 4; piece++) {
-        if (HorizontalLine()) {
+        if (HorizontalLine(*mLogic)) {
             Play(column, 2);
             column++;
         } else {
-            Play(4, 1); // the trash
+            Play(kRoadTrashColumn, kRoadTrashRow);
         }
     }
     ASSERT_EQ(column, 5) << "the row is laid";
@@ -94,9 +82,9 @@ TEST_F(MgRoadPlayTest, LayingTheFittingPiecesWins)
 TEST_F(MgRoadPlayTest, BlockingTheStartLosesAndTheRestartClearsTheRoad)
 {
     Play(4, 3); // out of the way
-    for (int piece = 0; piece < 40 && !BlocksTheStart(); piece++)
-        Play(4, 1);
-    ASSERT_TRUE(BlocksTheStart());
+    for (int piece = 0; piece < 40 && !BlocksTheStart(*mLogic); piece++)
+        Play(kRoadTrashColumn, kRoadTrashRow);
+    ASSERT_TRUE(BlocksTheStart(*mLogic));
     Play(1, 2);
     EXPECT_TRUE(Seen("REASON_ROAD_CANT_BE_MADE_cpp"));
     EXPECT_EQ(std::count(mSeen.begin(), mSeen.end(), "REASON_ROAD_CANT_BE_MADE_cpp"), 1);

@@ -1,0 +1,83 @@
+// The arcade's sessions of the board games (the road, the pursuit, the sliced
+// picture, the jigsaw): each reached from the book by the first player, lost
+// first where the game can be lost, then won from the arcade; each replayed
+// the same. The test players look at the game as a player looks at the screen.
+#include "ArcadeDemo.h"
+#include "RoadPlayer.h"
+
+#include "game/GameApp.h"
+#include "minigames/logic/MgLogicRoad.h"
+#include "platform/input_inject.h"
+#include "quest/Quest.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace ArcadeTest;
+using namespace Lumo;
+
+namespace {
+
+template <typename Logic> Logic* CurrentLogic()
+{
+    Quest* quest = dynamic_cast<Quest*>(static_cast<GameApp*>(gAppBase)->mQuest);
+    return quest ? dynamic_cast<Logic*>(quest->mMgLogic) : nullptr;
+}
+
+int Count(const DemoRun& run, const std::string& event)
+{
+    int count = 0;
+    for (const std::string& line : run.mLog)
+        count += line.compare(line.find(": ") + 2, std::string::npos, event) == 0;
+    return count;
+}
+
+void ClickAt(HWND window, int x, int y)
+{
+    InjectMouseMove(window, x, y);
+    InjectMouseButton(window, SDL_BUTTON_LEFT, true, x, y);
+    InjectMouseButton(window, SDL_BUTTON_LEFT, false, x, y);
+}
+
+// The road: the player throws pieces away until one would turn the road from
+// the start and lays that one next to it (no road can be made: the round is
+// lost and the road cleared), then lays the pieces that lie across along row
+// 2 and throws the others away until the car crosses the finish.
+TEST(ArcadeBoardDemoTest, RoadLostByBlockingTheStartThenWon)
+{
+    ArcadeSession session;
+    session.mGame = "road";
+    auto blocked = std::make_shared<bool>(false);
+    constexpr int32_t kPlay = 360, kEvery = 8;
+    for (int32_t at = ArcadeSession::kLocationUp; at < ArcadeSession::kLocationUp + kPlay; at += kEvery)
+        session.mScript.At(at, [blocked](HWND window) {
+            c_MgLogicRoad* road = CurrentLogic<c_MgLogicRoad>();
+            if (!road || road->mClearing)
+                return;
+            using MiniGameTest::RoadCellX, MiniGameTest::RoadCellY;
+            int column = MiniGameTest::kRoadTrashColumn, row = MiniGameTest::kRoadTrashRow;
+            if (!*blocked && MiniGameTest::BlocksTheStart(*road)) {
+                *blocked = true;
+                column = 1;
+                row = 2;
+            } else if (*blocked && MiniGameTest::HorizontalLine(*road)) {
+                column = MiniGameTest::NextRoadColumn(*road);
+                row = 2;
+                if (column == 0)
+                    return;
+            }
+            ClickAt(window, RoadCellX(column), RoadCellY(row));
+        });
+    session.mEndUpdate = ArcadeSession::kLocationUp + kPlay + 420;
+    const ArcadeRun run = RunArcadeSession(session);
+    ExpectReachedFromTheBook(run, "road");
+    EXPECT_EQ(Count(run.mRecorded, "message road_lost"), 1);
+    const std::string lost = Find(run.mRecorded, "message road_lost");
+    EXPECT_NE(Find(run.mRecorded, "message CAR_RESTART_NEEDED_cpp", UpdateOf(lost)), "");
+    EXPECT_NE(Find(run.mRecorded, "message CAR_MOVED_OVER_FINISH_cpp", UpdateOf(lost)), "");
+    ExpectWonAndBack(run, "road", "MG_ROAD_WON");
+}
+
+} // namespace
