@@ -3,9 +3,11 @@
 // first where the game can be lost, then won from the arcade; each replayed
 // the same. The test players look at the game as a player looks at the screen.
 #include "ArcadeDemo.h"
+#include "PursuitPlayer.h"
 #include "RoadPlayer.h"
 
 #include "game/GameApp.h"
+#include "minigames/logic/MgLogicPursuit.h"
 #include "minigames/logic/MgLogicRoad.h"
 #include "platform/input_inject.h"
 #include "quest/Quest.h"
@@ -78,6 +80,35 @@ TEST(ArcadeBoardDemoTest, RoadLostByBlockingTheStartThenWon)
     EXPECT_NE(Find(run.mRecorded, "message CAR_RESTART_NEEDED_cpp", UpdateOf(lost)), "");
     EXPECT_NE(Find(run.mRecorded, "message CAR_MOVED_OVER_FINISH_cpp", UpdateOf(lost)), "");
     ExpectWonAndBack(run, "road", "MG_ROAD_WON");
+}
+
+// The pursuit: the player throws every block away until the computer has had
+// its sixth turn (the round is lost and the line says the chase starts
+// again), then lays each block toward the computer's car until a road joins
+// the two cars.
+TEST(ArcadeBoardDemoTest, PursuitLostBySixComputerTurnsThenWon)
+{
+    ArcadeSession session;
+    session.mGame = "pursuit";
+    constexpr int32_t kPlay = 1400, kEvery = 4;
+    for (int32_t at = ArcadeSession::kLocationUp; at < ArcadeSession::kLocationUp + kPlay; at += kEvery)
+        session.mScript.At(at, [](HWND window) {
+            c_MgLogicPursuit* pursuit = CurrentLogic<c_MgLogicPursuit>();
+            if (!pursuit || !MiniGameTest::WaitingForAClick(*pursuit))
+                return;
+            int column = pursuit->mTrashColumn, row = pursuit->mTrashRow;
+            // The location's line after a lost round: "... The chase starts again."
+            if (ShownLine().find("starts again") != std::string::npos)
+                MiniGameTest::ChooseCell(*pursuit, true, column, row);
+            ClickAt(window, MiniGameTest::PursuitCellX(column), MiniGameTest::PursuitCellY(row));
+        });
+    session.mEndUpdate = ArcadeSession::kLocationUp + kPlay + 420;
+    const ArcadeRun run = RunArcadeSession(session);
+    ExpectReachedFromTheBook(run, "pursuit");
+    const std::string lost = Find(run.mRecorded, "message pursuit_lost");
+    EXPECT_NE(lost, "");
+    EXPECT_NE(Find(run.mRecorded, "message GOAL_REACHED_cpp", UpdateOf(lost)), "");
+    ExpectWonAndBack(run, "pursuit", "MG_PURSUIT_WON");
 }
 
 } // namespace

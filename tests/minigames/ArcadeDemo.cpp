@@ -203,6 +203,13 @@ DemoScript::Event ClickYes()
 
 } // namespace
 
+std::string ShownLine()
+{
+    Quest* quest = dynamic_cast<Quest*>(static_cast<GameApp*>(gAppBase)->mQuest);
+    const QuestString* line = quest ? quest->GetStringRecord("$line") : nullptr;
+    return line ? line->mText : "";
+}
+
 int32_t UpdateOf(const std::string& line)
 {
     return std::atoi(line.c_str());

@@ -36,6 +36,9 @@ struct ArcadeRun {
 // Records and replays the session; the sign's place is read from the arcade's scene.
 ArcadeRun RunArcadeSession(const ArcadeSession& session);
 
+// The location's line ($line) as the player reads it now; empty when none.
+std::string ShownLine();
+
 // The first line of the log holding the text from the update on; empty when none.
 std::string Find(const Lumo::DemoRun& run, const std::string& text, int32_t from = 0);
 int32_t UpdateOf(const std::string& line);

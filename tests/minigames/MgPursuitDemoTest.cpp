@@ -4,6 +4,7 @@
 // player catches it; a player who only throws its blocks away loses the
 // sixth computer turn.
 #include "MiniGameDemo.h"
+#include "PursuitPlayer.h"
 
 #include "game/GameApp.h"
 #include "minigames/logic/MgLogicPursuit.h"
@@ -53,7 +54,7 @@ DemoRun RunSession(const std::string& compInit, const std::vector<std::pair<int3
     DemoScript script;
     for (const auto& click : clicks) {
         const int column = click.second / 10, row = click.second % 10; // 1-based, as column x 10 + row
-        const int x = 100 + (column - 1) * 64 + 32, y = 80 + (row - 1) * 64 + 32;
+        const int x = PursuitCellX(column - 1), y = PursuitCellY(row - 1);
         script.Move(click.first, x, y).Click(click.first + 10, x, y);
     }
     script.Close(end + 20);
