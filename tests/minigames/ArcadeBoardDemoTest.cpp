@@ -3,6 +3,7 @@
 // first where the game can be lost, then won from the arcade; each replayed
 // the same. The test players look at the game as a player looks at the screen.
 #include "ArcadeDemo.h"
+#include "MementoPlayer.h"
 #include "PursuitPlayer.h"
 #include "RoadPlayer.h"
 
@@ -109,6 +110,28 @@ TEST(ArcadeBoardDemoTest, PursuitLostBySixComputerTurnsThenWon)
     EXPECT_NE(lost, "");
     EXPECT_NE(Find(run.mRecorded, "message GOAL_REACHED_cpp", UpdateOf(lost)), "");
     ExpectWonAndBack(run, "pursuit", "MG_PURSUIT_WON");
+}
+
+// The sliced picture has no loss: the test player flips the mirrored tiles
+// back, then swaps the tiles home, then slides the 3 x 3 puzzle whole.
+TEST(ArcadeBoardDemoTest, SlicedPictureWonThroughItsThreeTypes)
+{
+    ArcadeSession session;
+    session.mGame = "sliced";
+    auto player = std::make_shared<MiniGameTest::MementoPlayer>();
+    constexpr int32_t kPlay = 640, kEvery = 6;
+    for (int32_t at = ArcadeSession::kLocationUp; at < ArcadeSession::kLocationUp + kPlay; at += kEvery)
+        session.mScript.At(at, [player](HWND window) {
+            player->mApp = static_cast<GameApp*>(gAppBase);
+            int x = 0, y = 0;
+            if (player->Choose(x, y))
+                ClickAt(window, x, y);
+        });
+    session.mEndUpdate = ArcadeSession::kLocationUp + kPlay + 420;
+    const ArcadeRun run = RunArcadeSession(session);
+    ExpectReachedFromTheBook(run, "sliced");
+    EXPECT_EQ(Count(run.mRecorded, "message mg_memento_done"), 3) << "one finished picture per type";
+    ExpectWonAndBack(run, "sliced", "MG_MEMENTO_WON");
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 // posts the same messages update for update and ends on the same notes and
 // picture.
 #include "MiniGameDemo.h"
-#include "SlideSolver.h"
+#include "MementoPlayer.h"
 
 #include "app/Common.h"
 #include "app/MTRand.h"
@@ -27,68 +27,6 @@ using namespace Lumo;
 namespace MiniGameTest {
 namespace {
 
-struct Player {
-    GameApp* mApp = nullptr;
-    std::vector<int> mSlides; // the slide type's plan, made at the first turn
-    bool mPlanned = false;
-
-    MGMemento* Game() const { return static_cast<MGMemento*>(mApp->mMGMemento); }
-
-    // The place to click now; false for none.
-    bool Choose(int& x, int& y)
-    {
-        MGMemento* game = Game();
-        if (!game->mVisible || game->mDone)
-            return false;
-        const int w = (int)game->mTileWidth, h = (int)game->mTileHeight;
-        auto at = [&](const MGMemento::Tile& t) {
-            x = t.mX + w / 2;
-            y = t.mY + h / 2;
-            return true;
-        };
-        const int rows = game->mGameRows, columns = game->mGameColumns;
-        if (game->mGameType == MGMemento::MIRROR) {
-            for (int i = 0; i < rows * columns; i++) {
-                const MGMemento::Tile& t = game->mTiles[i / columns][i % columns];
-                if (t.mMirrorScale < 0 && t.mMirrorSpeed == 0)
-                    return at(t);
-            }
-            return false;
-        }
-        if (game->mGameType == MGMemento::SWAP) {
-            if (game->mSelectedRow >= 0) {
-                const MGMemento::Tile& own = game->mTiles[game->mSelectedRow][game->mSelectedColumn];
-                for (int i = 0; i < rows * columns; i++) {
-                    const MGMemento::Tile& t = game->mTiles[i / columns][i % columns];
-                    if (t.mX == own.mHomeColumn * w && t.mY == own.mHomeRow * h)
-                        return at(t);
-                }
-                return false;
-            }
-            for (int i = 0; i < rows * columns; i++) {
-                const MGMemento::Tile& t = game->mTiles[i / columns][i % columns];
-                if (!t.mSettled && t.AtRest())
-                    return at(t);
-            }
-            return false;
-        }
-        if (!mPlanned) {
-            mPlanned = true;
-            SlideLayout places{};
-            for (int i = 0; i < 9; i++) {
-                const MGMemento::Tile& t = game->mTiles[i / 3][i % 3];
-                places[(t.mY / h) * 3 + t.mX / w] = i;
-            }
-            mSlides = SolveSlide(places);
-        }
-        if (mSlides.empty())
-            return false;
-        const int tile = mSlides.front();
-        mSlides.erase(mSlides.begin());
-        return at(game->mTiles[tile / 3][tile % 3]);
-    }
-};
-
 void PlayAndReplay(int type, int rows, int columns, int turns, int every)
 {
     TempDir work;
@@ -96,7 +34,7 @@ void PlayAndReplay(int type, int rows, int columns, int turns, int every)
     const std::string oldFolder = std::filesystem::current_path().string();
     std::filesystem::current_path(work.Path());
 
-    auto player = std::make_shared<Player>();
+    auto player = std::make_shared<MementoPlayer>();
     MiniGameSession session;
     session.mFolder = "quests\\mg_memento\\";
     session.mStart = [type, rows, columns, player](GameApp* app) {
