@@ -5,6 +5,7 @@
 #include "ArcadeDemo.h"
 #include "MementoPlayer.h"
 #include "PursuitPlayer.h"
+#include "PuzzlePlayer.h"
 #include "RoadPlayer.h"
 
 #include "game/GameApp.h"
@@ -132,6 +133,24 @@ TEST(ArcadeBoardDemoTest, SlicedPictureWonThroughItsThreeTypes)
     ExpectReachedFromTheBook(run, "sliced");
     EXPECT_EQ(Count(run.mRecorded, "message mg_memento_done"), 3) << "one finished picture per type";
     ExpectWonAndBack(run, "sliced", "MG_MEMENTO_WON");
+}
+
+// The jigsaw has no loss: the test player drags the plain puzzle's pieces
+// together, then clicks the turning puzzle's pieces up, turns each upright,
+// carries it beside the first and clicks it down.
+TEST(ArcadeBoardDemoTest, JigsawWonPlainThenTurning)
+{
+    ArcadeSession session;
+    session.mGame = "jigsaw";
+    auto hand = std::make_shared<MiniGameTest::PuzzleHand>();
+    const int32_t plainEnd = MiniGameTest::DragScript(session.mScript, hand, ArcadeSession::kLocationUp);
+    const int32_t end = MiniGameTest::ClickScript(session.mScript, hand, plainEnd + 20);
+    session.mEndUpdate = end + 440;
+    const ArcadeRun run = RunArcadeSession(session);
+    ExpectReachedFromTheBook(run, "jigsaw");
+    EXPECT_EQ(Count(run.mRecorded, "message mg_puzzle_done"), 2) << "the plain puzzle, then the turning one";
+    EXPECT_GT(hand->turns, 0) << "the second puzzle's pieces were turned";
+    ExpectWonAndBack(run, "jigsaw", "MG_PUZZLE_WON");
 }
 
 } // namespace

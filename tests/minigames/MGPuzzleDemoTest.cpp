@@ -10,8 +10,6 @@
 
 #include "game/GameApp.h"
 #include "game/QuestBase.h"
-#include "minigames/MGPuzzle.h"
-#include "platform/input_inject.h"
 #include "support/GameShell.h"
 #include "support/TempDir.h"
 
@@ -28,100 +26,6 @@ namespace {
 
 constexpr int32_t kFirstEvent = 280; // the logo scene has let go of the input
 
-MGPuzzle* Game()
-{
-    GameApp* app = dynamic_cast<GameApp*>(gAppBase);
-    return app ? static_cast<MGPuzzle*>(app->mMGPuzzle) : nullptr;
-}
-
-// Where the player's pointer is and where the carried piece goes.
-struct Hand {
-    int x = 0, y = 0;
-    int piece = 0;
-    int toX = 0, toY = 0; // the piece's corner at its place
-    int turns = 0;        // right clicks given
-};
-
-// Presses (and for a click releases) on the piece and notes where it goes:
-// the first piece to the middle, the others beside it.
-void TakePiece(HWND w, Hand& hand, int piece, bool click)
-{
-    MGPuzzle* game = Game();
-    if (!game || !PiecePoint(game, piece, hand.x, hand.y))
-        return;
-    hand.piece = piece;
-    if (piece == 0) {
-        hand.toX = 300;
-        hand.toY = 150;
-    } else {
-        PlaceBeside(game, piece, 0, hand.toX, hand.toY);
-    }
-    InjectMouseMove(w, hand.x, hand.y);
-    InjectMouseButton(w, SDL_BUTTON_LEFT, true, hand.x, hand.y);
-    if (click)
-        InjectMouseButton(w, SDL_BUTTON_LEFT, false, hand.x, hand.y);
-}
-
-// Step k of n of the way to the place.
-void MoveTowards(HWND w, const Hand& hand, int k, int n)
-{
-    MGPuzzle* game = Game();
-    if (!game || game->mHeld != hand.piece)
-        return;
-    const int x = hand.toX + game->mGrabX, y = hand.toY + game->mGrabY;
-    InjectMouseMove(w, hand.x + (x - hand.x) * k / n, hand.y + (y - hand.y) * k / n);
-}
-
-void ReleaseAtPlace(HWND w, const Hand& hand, bool press)
-{
-    MGPuzzle* game = Game();
-    if (!game)
-        return;
-    const int x = hand.toX + game->mGrabX, y = hand.toY + game->mGrabY;
-    if (press)
-        InjectMouseButton(w, SDL_BUTTON_LEFT, true, x, y);
-    InjectMouseButton(w, SDL_BUTTON_LEFT, false, x, y);
-}
-
-void TurnOnce(HWND w, Hand& hand)
-{
-    MGPuzzle* game = Game();
-    if (!game || game->mHeld != hand.piece || TurnsToUpright(game, hand.piece) == 0)
-        return;
-    InjectMouseButton(w, SDL_BUTTON_RIGHT, true, hand.x, hand.y);
-    InjectMouseButton(w, SDL_BUTTON_RIGHT, false, hand.x, hand.y);
-    hand.turns++;
-}
-
-// The four pieces dragged to their places: 45 updates each.
-int32_t DragScript(DemoScript& script, std::shared_ptr<Hand> hand)
-{
-    int32_t at = kFirstEvent;
-    for (int piece = 0; piece < 4; piece++, at += 45) {
-        script.At(at, [hand, piece](HWND w) { TakePiece(w, *hand, piece, false); });
-        for (int k = 1; k <= 5; k++)
-            script.At(at + 2 * k, [hand, k](HWND w) { MoveTowards(w, *hand, k, 5); });
-        script.At(at + 24, [hand](HWND w) { ReleaseAtPlace(w, *hand, false); });
-    }
-    return at;
-}
-
-// The four pieces clicked up, turned, carried and clicked down: 110 updates
-// each, time for three quarter turns.
-int32_t ClickScript(DemoScript& script, std::shared_ptr<Hand> hand)
-{
-    int32_t at = kFirstEvent;
-    for (int piece = 0; piece < 4; piece++, at += 110) {
-        script.At(at, [hand, piece](HWND w) { TakePiece(w, *hand, piece, true); });
-        for (int k = 1; k <= 3; k++)
-            script.At(at + 3 * k, [hand](HWND w) { TurnOnce(w, *hand); });
-        for (int k = 1; k <= 5; k++)
-            script.At(at + 68 + 2 * k, [hand, k](HWND w) { MoveTowards(w, *hand, k, 5); });
-        script.At(at + 90, [hand](HWND w) { ReleaseAtPlace(w, *hand, true); });
-    }
-    return at;
-}
-
 void RecordAndReplay(const char* start, bool turning)
 {
     TempDir work;
@@ -129,9 +33,9 @@ void RecordAndReplay(const char* start, bool turning)
     const std::string oldFolder = std::filesystem::current_path().string();
     std::filesystem::current_path(work.Path());
 
-    auto hand = std::make_shared<Hand>();
+    auto hand = std::make_shared<PuzzleHand>();
     DemoScript script;
-    const int32_t last = turning ? ClickScript(script, hand) : DragScript(script, hand);
+    const int32_t last = turning ? ClickScript(script, hand, kFirstEvent) : DragScript(script, hand, kFirstEvent);
     MiniGameSession session;
     session.mFolder = "quests\\mg_puzzle\\";
     const std::string word = start;
