@@ -29,13 +29,22 @@ int64_t CeilDiv(int64_t a, int64_t b) // b > 0
     return -FloorDiv(-a, b);
 }
 
+// std::llround for |v| < 2^52, inline: below that the fraction v - trunc(v)
+// is exact, so halves round away from zero as there.
+inline int64_t RoundHalfAway(double v)
+{
+    const int64_t i = (int64_t)v;
+    const double f = v - (double)i;
+    return f >= 0.5 ? i + 1 : f <= -0.5 ? i - 1 : i;
+}
+
 int64_t ToFixed(double v)
 {
     v *= 65536.0;
     if (std::isnan(v))
         return 0;
     v = std::min(std::max(v, -kMaxFixed), kMaxFixed);
-    return std::llround(v);
+    return RoundHalfAway(v);
 }
 
 // The lowest bit and the bit count of a contiguous mask.
@@ -92,8 +101,8 @@ Vert Snap(const D3DTLVERTEX& v, const DrawState& st)
         x = std::max(x, 0.0);
         y = std::max(y, 0.0);
     }
-    out.X = std::llround(x * 256.0);
-    out.Y = std::llround(y * 256.0);
+    out.X = RoundHalfAway(x * 256.0);
+    out.Y = RoundHalfAway(y * 256.0);
     out.x = (double)out.X / 256.0;
     out.y = (double)out.Y / 256.0;
     if (st.texture) {
@@ -228,6 +237,7 @@ void DecideFilter(const DrawState& st, const Setup& su, Pipeline& p, const Plane
 
 struct Planes {
     Plane s, t, c[4];
+    bool gouraud = false; // the colour planes are set
 };
 
 Planes MakePlanes(const Tri& t, const Setup& su, int ax, int ay)
@@ -238,7 +248,8 @@ Planes MakePlanes(const Tri& t, const Setup& su, int ax, int ay)
         pl.s = MakePlane(t, TexS(a), TexS(b), TexS(c), ax, ay);
         pl.t = MakePlane(t, TexT(a), TexT(b), TexT(c), ax, ay);
     }
-    if (su.pipe.tint == kGouraud)
+    pl.gouraud = su.pipe.tint == kGouraud;
+    if (pl.gouraud)
         for (int k = 0; k < 4; k++)
             pl.c[k] = MakePlane(t, ColorChannel(a, k, su.alphaForce), ColorChannel(b, k, su.alphaForce),
                                 ColorChannel(c, k, su.alphaForce), ax, ay);
@@ -247,7 +258,7 @@ Planes MakePlanes(const Tri& t, const Setup& su, int ax, int ay)
 
 Span MakeSpan(const DrawState& st, const Planes& pl, int ax, int ay, int x, int y, int count)
 {
-    Span sp;
+    Span sp{};
     sp.dst = st.target.pixels + (size_t)y * st.target.pitch + (size_t)x * st.target.bytes;
     sp.x = x;
     sp.y = y;
@@ -257,10 +268,11 @@ Span MakeSpan(const DrawState& st, const Planes& pl, int ax, int ay, int x, int 
     sp.t = pl.t.At(rx, ry);
     sp.dsdx = pl.s.dx;
     sp.dtdx = pl.t.dx;
-    for (int k = 0; k < 4; k++) {
-        sp.c[k] = pl.c[k].At(rx, ry);
-        sp.dc[k] = pl.c[k].dx;
-    }
+    if (pl.gouraud)
+        for (int k = 0; k < 4; k++) {
+            sp.c[k] = pl.c[k].At(rx, ry);
+            sp.dc[k] = pl.c[k].dx;
+        }
     return sp;
 }
 
@@ -301,25 +313,23 @@ struct Edges {
     // The covered pixels [*xl, *xr) of the next row, from y0 on, within the clip.
     void Row(const DrawState& st, int64_t* xl, int64_t* xr)
     {
-        *xl = st.clipLeft;
-        *xr = st.clipRight;
+        int64_t l = st.clipLeft, r = st.clipRight;
         for (int e = 0; e < 3; e++) {
             if (m[e] > 0)
-                *xl = std::max(*xl, F[e] + 1); // x > -K / m
+                l = std::max(l, F[e] + 1); // x > -K / m
             else if (m[e] < 0)
-                *xr = std::min(*xr, -F[e]); // x < K / -m
+                r = std::min(r, -F[e]); // x < K / -m
             else if (K[e] <= 0)
-                *xr = *xl;
+                r = l;
             K[e] += step[e];
-            if (m[e] != 0) {
-                F[e] += fStep[e];
-                R[e] += rStep[e];
-                if (R[e] >= n[e]) {
-                    R[e] -= n[e];
-                    F[e]++;
-                }
-            }
+            // The carry without a branch (where m is 0, F and R are never read).
+            R[e] += rStep[e];
+            const int64_t carry = R[e] >= n[e] ? 1 : 0;
+            R[e] -= n[e] & -carry;
+            F[e] += fStep[e] + carry;
         }
+        *xl = l;
+        *xr = r;
     }
 };
 

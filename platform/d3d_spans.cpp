@@ -18,11 +18,12 @@ namespace d3dsw {
 namespace {
 
 std::atomic<bool> gWideLanesAllowed{true};
+const bool gWideLanesBuilt = wide::Available();
 
 // The AVX2 loops where the processor has them and the tests have not ruled them out.
 inline bool WideLanes()
 {
-    return wide::Available() && gWideLanesAllowed.load(std::memory_order_relaxed);
+    return gWideLanesBuilt && gWideLanesAllowed.load(std::memory_order_relaxed);
 }
 
 // (a * b + 127) / 255: the modulate rounding.
@@ -203,6 +204,36 @@ inline uint32_t SampleLinear(const Texture& tx, int64_t s, int64_t t)
 // texture's bordered copy (the frame included) reads its four texels there
 // without clamping, eight or four samples at a time; the others (far outside
 // the texture) one by one.
+// Positions from the bordered copy's first texel, the frame's corner.
+constexpr int64_t kBorderOrigin = 0x10000 - 0x8000;
+
+// Whether the samples of a run may be taken from the bordered copy in lanes:
+// within these sizes direct positions fit in 32 bits and the row offset
+// y * stride is one 16-bit multiply-add.
+inline bool BorderedLanes(const Texture& tx)
+{
+    return !tx.bordered.empty() && tx.width + 2 <= 32767 && tx.height <= 32765;
+}
+
+// The samples at s + i * ds, t + i * dt for i in [*first, *last) of [0, n)
+// whose upper-left texel lies within the bordered copy (the frame included).
+// They form one stretch of the run (each coordinate moves in a straight line):
+// its ends are found from both sides.
+__attribute__((always_inline)) inline void DirectStretch(const Texture& tx, int64_t s, int64_t t, int64_t ds, int64_t dt, int n, int* first, int* last)
+{
+    const uint64_t sEnd = (uint64_t)(tx.width + 1) << 16, tEnd = (uint64_t)(tx.height + 1) << 16;
+    auto direct = [&](int i) {
+        return (uint64_t)(s + i * ds + kBorderOrigin) < sEnd && (uint64_t)(t + i * dt + kBorderOrigin) < tEnd;
+    };
+    int a = 0, b = n;
+    while (a < n && !direct(a))
+        a++;
+    while (b > a && !direct(b - 1))
+        b--;
+    *first = a;
+    *last = b;
+}
+
 void FetchLinear(const Texture& tx, int64_t s, int64_t t, int64_t ds, int64_t dt, int n, uint32_t* out)
 {
     if (tx.bordered.empty()) {
@@ -210,24 +241,16 @@ void FetchLinear(const Texture& tx, int64_t s, int64_t t, int64_t ds, int64_t dt
             out[i] = SampleLinear(tx, s + i * ds, t + i * dt);
         return;
     }
-    // Positions from the bordered copy's first texel, the frame's corner.
-    const int64_t origin = 0x10000 - 0x8000;
+    const int64_t origin = kBorderOrigin;
     const int stride = tx.width + 2;
-    const uint64_t sEnd = (uint64_t)(tx.width + 1) << 16, tEnd = (uint64_t)(tx.height + 1) << 16;
-    auto direct = [&](int i) {
-        return (uint64_t)(s + i * ds + origin) < sEnd && (uint64_t)(t + i * dt + origin) < tEnd;
-    };
-    // The direct samples form one stretch of the run (each coordinate moves in a
-    // straight line): find its ends from both sides.
     int first = 0, last = n;
-    for (; first < n && !direct(first); first++)
-        out[first] = SampleLinear(tx, s + first * ds, t + first * dt);
-    for (; last > first && !direct(last - 1); last--)
-        out[last - 1] = SampleLinear(tx, s + (last - 1) * ds, t + (last - 1) * dt);
+    DirectStretch(tx, s, t, ds, dt, n, &first, &last);
+    for (int k = 0; k < first; k++)
+        out[k] = SampleLinear(tx, s + k * ds, t + k * dt);
+    for (int k = last; k < n; k++)
+        out[k] = SampleLinear(tx, s + k * ds, t + k * dt);
     int i = first;
-    // Within these sizes direct positions fit in 32 bits and the row offset
-    // y * stride is one 16-bit multiply-add.
-    const bool lanes = stride <= 32767 && tx.height <= 32765;
+    const bool lanes = BorderedLanes(tx);
     if (lanes && last - first >= 8 && WideLanes()) {
         wide::Bilinear(tx.bordered.data(), stride, (int32_t)(s + first * ds + origin),
                        (int32_t)(t + first * dt + origin), (int32_t)ds, (int32_t)dt, last - first, out + first);
@@ -569,46 +592,74 @@ template <int K, int T, int B> void ShadeBlend(const Pipeline& p, uint8_t* dst, 
 
 // ---------------------------------------------------------------- loops
 
+// Texels of a run are fetched 64 at a time, then shaded and blended together.
+template <int K, int F, int T, int B>
+void TexelRuns(const Pipeline& p, uint8_t* dst, int64_t s, int64_t t, int64_t ds, int64_t dt, int count)
+{
+    const Texture* tx = p.texture;
+    uint32_t texels[64];
+    for (int done = 0; done < count;) {
+        const int m = std::min(count - done, 64);
+        bool inside = false;
+        if (F == kPoint) {
+            // Every sample of the run inside the texture: no clamping.
+            const int64_t sLast = s + (m - 1) * ds, tLast = t + (m - 1) * dt;
+            inside = std::min(s, sLast) >= 0 && (std::max(s, sLast) >> 16) < tx->width && std::min(t, tLast) >= 0 &&
+                     (std::max(t, tLast) >> 16) < tx->height;
+        }
+        if (inside) {
+            const uint32_t* texels0 = tx->texels.data();
+            for (int i = 0; i < m; i++, s += ds, t += dt)
+                texels[i] = texels0[(size_t)(t >> 16) * tx->width + (size_t)(s >> 16)];
+        } else if (F == kLinear) {
+            FetchLinear(*tx, s, t, ds, dt, m, texels);
+            s += m * ds;
+            t += m * dt;
+        } else {
+            for (int i = 0; i < m; i++) {
+                if (F == kNoTexture) {
+                    texels[i] = p.flat;
+                } else {
+                    texels[i] = F == kPoint ? SamplePoint(*tx, s, t) : SampleLinear(*tx, s, t);
+                    s += ds;
+                    t += dt;
+                }
+            }
+        }
+        ShadeBlend<K, F == kNoTexture ? (int)kWhite : T, B>(p, dst, texels, m);
+        dst += (size_t)m * Pixels<K>::kBytes;
+        done += m;
+    }
+}
+
 template <int K, int F, int T, int B> void SpanLoop(const Pipeline& p, const Span& sp)
 {
     uint8_t* dst = sp.dst;
     int64_t s = sp.s, t = sp.t;
     const Texture* tx = p.texture;
     if constexpr (T != kGouraud) {
-        // Texels are fetched a run at a time, then shaded and blended together.
-        uint32_t texels[64];
-        for (int done = 0; done < sp.count;) {
-            const int m = std::min(sp.count - done, 64);
-            bool inside = false;
-            if (F == kPoint) {
-                // Every sample of the run inside the texture: no clamping.
-                const int64_t sLast = s + (m - 1) * sp.dsdx, tLast = t + (m - 1) * sp.dtdx;
-                inside = std::min(s, sLast) >= 0 && (std::max(s, sLast) >> 16) < tx->width &&
-                         std::min(t, tLast) >= 0 && (std::max(t, tLast) >> 16) < tx->height;
-            }
-            if (inside) {
-                const uint32_t* texels0 = tx->texels.data();
-                for (int i = 0; i < m; i++, s += sp.dsdx, t += sp.dtdx)
-                    texels[i] = texels0[(size_t)(t >> 16) * tx->width + (size_t)(s >> 16)];
-            } else if (F == kLinear) {
-                FetchLinear(*tx, s, t, sp.dsdx, sp.dtdx, m, texels);
-                s += m * sp.dsdx;
-                t += m * sp.dtdx;
-            } else {
-                for (int i = 0; i < m; i++) {
-                    if (F == kNoTexture) {
-                        texels[i] = p.flat;
-                    } else {
-                        texels[i] = F == kPoint ? SamplePoint(*tx, s, t) : SampleLinear(*tx, s, t);
-                        s += sp.dsdx;
-                        t += sp.dtdx;
-                    }
+        if constexpr (F == kLinear && B != kAnyBlend && (K == kTarget8888 || K == kTarget565)) {
+            // The samples inside the texture's frame sampled, shaded and blended
+            // in one pass of eight-pixel lanes; any others as below.
+            if (WideLanes() && BorderedLanes(*tx)) {
+                int first, last;
+                DirectStretch(*tx, s, t, sp.dsdx, sp.dtdx, sp.count, &first, &last);
+                if (last > first) {
+                    constexpr int bytes = Pixels<K>::kBytes;
+                    if (first > 0)
+                        TexelRuns<K, F, T, B>(p, dst, s, t, sp.dsdx, sp.dtdx, first);
+                    wide::BilinearShadeBlend(T, B, K == kTarget565, p.flat, tx->bordered.data(), tx->width + 2,
+                                             (int32_t)(s + first * sp.dsdx + kBorderOrigin),
+                                             (int32_t)(t + first * sp.dtdx + kBorderOrigin), (int32_t)sp.dsdx,
+                                             (int32_t)sp.dtdx, last - first, dst + (size_t)first * bytes);
+                    if (last < sp.count)
+                        TexelRuns<K, F, T, B>(p, dst + (size_t)last * bytes, s + last * sp.dsdx, t + last * sp.dtdx, sp.dsdx,
+                                          sp.dtdx, sp.count - last);
+                    return;
                 }
             }
-            ShadeBlend<K, F == kNoTexture ? (int)kWhite : T, B>(p, dst, texels, m);
-            dst += (size_t)m * Pixels<K>::kBytes;
-            done += m;
         }
+        TexelRuns<K, F, T, B>(p, dst, s, t, sp.dsdx, sp.dtdx, sp.count);
         return;
     }
     // Gouraud: texels fetched a run at a time as above, each shaded by its

@@ -5,6 +5,9 @@
 
 #if defined(__AVX2__)
 #include <immintrin.h>
+
+#include <cstring>
+#include <type_traits>
 #endif
 
 namespace d3dsw {
@@ -79,43 +82,56 @@ template <int T, int B> inline __m256i Blend(__m256i s, __m256i d, __m256i diffu
         _mm256_set1_epi16(127)));
 }
 
-template <int T, int B> int Run(uint32_t flat, uint8_t* dst, const uint32_t* src, int n)
+// Eight texels s shaded and blended onto the 32-bit pixels at out; in a tail
+// only the lanes in mask are read and written.
+template <int T, int B> inline void Put8888(__m256i s, uint8_t* out, bool tail, __m256i mask, __m256i diffuse)
 {
     const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32((int)0xFF000000u);
-    const __m256i diffuse = _mm256_unpacklo_epi8(_mm256_set1_epi32((int)flat), zero);
-    // Eight pixels; past the end of the run (a tail of fewer than eight) the
-    // lanes outside the mask read as clear texels and are not written.
-    auto eight = [&](const uint32_t* in, uint8_t* out, bool tail, __m256i mask) {
-        const __m256i s = tail ? _mm256_maskload_epi32(reinterpret_cast<const int*>(in), mask)
-                               : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-        if (B == 1 || B == 2) {
-            // Texels of alpha 0 leave the pixel alone; opaque white texels replace it.
-            const __m256i alpha = _mm256_and_si256(s, opaque);
-            if ((unsigned)_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == 0xFFFFFFFFu)
-                return;
-            if (B == 1 && T == 0 && !tail &&
-                (unsigned)_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == 0xFFFFFFFFu) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), s);
-                return;
-            }
+    if (B == 1 || B == 2) {
+        // Texels of alpha 0 leave the pixel alone; opaque white texels replace it.
+        const __m256i alpha = _mm256_and_si256(s, opaque);
+        if ((unsigned)_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == 0xFFFFFFFFu)
+            return;
+        if (B == 1 && T == 0 && !tail &&
+            (unsigned)_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == 0xFFFFFFFFu) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), s);
+            return;
         }
-        const __m256i d = B == 0 ? zero
-                          : tail ? _mm256_maskload_epi32(reinterpret_cast<const int*>(out), mask)
-                                 : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
-        const __m256i lo = Blend<T, B>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), diffuse);
-        const __m256i hi = Blend<T, B>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), diffuse);
-        const __m256i v = _mm256_packus_epi16(lo, hi);
-        if (tail)
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(out), mask, v);
-        else
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
-    };
+    }
+    const __m256i d = B == 0 ? zero
+                      : tail ? _mm256_maskload_epi32(reinterpret_cast<const int*>(out), mask)
+                             : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+    const __m256i lo = Blend<T, B>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), diffuse);
+    const __m256i hi = Blend<T, B>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), diffuse);
+    const __m256i v = _mm256_packus_epi16(lo, hi);
+    if (tail)
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out), mask, v);
+    else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
+}
+
+// The first n of eight lanes.
+inline __m256i FirstLanes(int n)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+inline __m256i Diffuse(uint32_t flat)
+{
+    return _mm256_unpacklo_epi8(_mm256_set1_epi32((int)flat), _mm256_setzero_si256());
+}
+
+template <int T, int B> int Run(uint32_t flat, uint8_t* dst, const uint32_t* src, int n)
+{
+    const __m256i zero = _mm256_setzero_si256(), diffuse = Diffuse(flat);
     int i = 0;
     for (; i + 8 <= n; i += 8)
-        eight(src + i, dst + (long)i * 4, false, zero);
+        Put8888<T, B>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), dst + (long)i * 4, false, zero,
+                      diffuse);
     if (i < n) {
-        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        eight(src + i, dst + (long)i * 4, true, mask);
+        const __m256i mask = FirstLanes(n - i);
+        Put8888<T, B>(_mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask), dst + (long)i * 4, true, mask,
+                      diffuse);
     }
     return n;
 }
@@ -146,46 +162,105 @@ inline void Narrow565(__m256i p, uint8_t* dst)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(packed));
 }
 
-// The 32-bit form's arithmetic on eight widened 5-6-5 pixels, narrowed again.
-template <int T, int B> int Run565(uint32_t flat, uint8_t* dst, const uint32_t* src, int n)
+// The 32-bit form's arithmetic on eight texels s and eight widened 5-6-5
+// pixels at out, narrowed again.
+template <int T, int B> inline void Put565(__m256i s, uint8_t* out, __m256i diffuse)
 {
     const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32((int)0xFF000000u);
-    const __m256i diffuse = _mm256_unpacklo_epi8(_mm256_set1_epi32((int)flat), zero);
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        uint8_t* out = dst + (long)i * 2;
-        if (B == 1 || B == 2 || (B == 0 && T == 0)) {
-            const __m256i alpha = _mm256_and_si256(s, opaque);
-            if (B != 0 && (unsigned)_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == 0xFFFFFFFFu)
-                continue;
-            if (T == 0 &&
-                (B == 0 || (B == 1 && (unsigned)_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == 0xFFFFFFFFu))) {
-                Narrow565(s, out);
-                continue;
-            }
+    if (B == 1 || B == 2 || (B == 0 && T == 0)) {
+        const __m256i alpha = _mm256_and_si256(s, opaque);
+        if (B != 0 && (unsigned)_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == 0xFFFFFFFFu)
+            return;
+        if (T == 0 &&
+            (B == 0 || (B == 1 && (unsigned)_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == 0xFFFFFFFFu))) {
+            Narrow565(s, out);
+            return;
         }
-        const __m256i d = B == 0 ? zero : Widen565(out);
-        const __m256i lo = Blend<T, B>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), diffuse);
-        const __m256i hi = Blend<T, B>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), diffuse);
-        Narrow565(_mm256_packus_epi16(lo, hi), out);
     }
+    const __m256i d = B == 0 ? zero : Widen565(out);
+    const __m256i lo = Blend<T, B>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), diffuse);
+    const __m256i hi = Blend<T, B>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), diffuse);
+    Narrow565(_mm256_packus_epi16(lo, hi), out);
+}
+
+template <int T, int B> int Run565(uint32_t flat, uint8_t* dst, const uint32_t* src, int n)
+{
+    const __m256i diffuse = Diffuse(flat);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        Put565<T, B>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), dst + (long)i * 2, diffuse);
     return i;
 }
 
-template <int T, bool Narrow> int RunTint(int blend, uint32_t flat, uint8_t* dst, const uint32_t* src, int n)
+// Calls f with the tint (0 white, 1 flat) and blend (0 replace, 1 normal,
+// 2 add, 3 add one) as compile-time constants; 0 for any other blend.
+template <typename F> int WithPipeline(int tint, int blend, F f)
 {
-    switch (blend) {
-    case 0:
-        return Narrow ? Run565<T, 0>(flat, dst, src, n) : Run<T, 0>(flat, dst, src, n);
-    case 1:
-        return Narrow ? Run565<T, 1>(flat, dst, src, n) : Run<T, 1>(flat, dst, src, n);
-    case 2:
-        return Narrow ? Run565<T, 2>(flat, dst, src, n) : Run<T, 2>(flat, dst, src, n);
-    case 3:
-        return Narrow ? Run565<T, 3>(flat, dst, src, n) : Run<T, 3>(flat, dst, src, n);
-    default:
-        return 0;
+    auto withBlend = [&](auto t) {
+        switch (blend) {
+        case 0:
+            return f(t, std::integral_constant<int, 0>());
+        case 1:
+            return f(t, std::integral_constant<int, 1>());
+        case 2:
+            return f(t, std::integral_constant<int, 2>());
+        case 3:
+            return f(t, std::integral_constant<int, 3>());
+        default:
+            return 0;
+        }
+    };
+    return tint == 0 ? withBlend(std::integral_constant<int, 0>()) : withBlend(std::integral_constant<int, 1>());
+}
+
+// Eight bilinear samples at the positions sv, tv (16 fractional bits, from
+// the first texel of texels).
+__attribute__((always_inline)) inline __m256i Sample8(const uint32_t* texels, int stride, __m256i sv, __m256i tv)
+{
+    const __m256i low8 = _mm256_set1_epi32(0xFF), width = _mm256_set1_epi32(stride);
+    const __m256i x = _mm256_srai_epi32(sv, 16), y = _mm256_srai_epi32(tv, 16);
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(_mm256_madd_epi16(y, width), x));
+    __m256i fxA, fxB, fyA, fyB;
+    Pairs(_mm256_and_si256(_mm256_srli_epi32(sv, 8), low8), &fxA, &fxB);
+    Pairs(_mm256_and_si256(_mm256_srli_epi32(tv, 8), low8), &fyA, &fyB);
+    const uint32_t* p[8];
+    for (int k = 0; k < 8; k++)
+        p[k] = texels + at[k];
+    // Pixels 0, 1 | 4, 5 and 2, 3 | 6, 7, as the weights.
+    const __m256i a = Four(Rows(p[0], p[1], p[4], p[5]), Rows(p[0] + stride, p[1] + stride, p[4] + stride, p[5] + stride),
+                           fxA, fyA);
+    const __m256i b = Four(Rows(p[2], p[3], p[6], p[7]), Rows(p[2] + stride, p[3] + stride, p[6] + stride, p[7] + stride),
+                           fxB, fyB);
+    return _mm256_packus_epi16(a, b);
+}
+
+// Steps through n bilinear samples eight at a time, handing each group, its
+// first sample's index and how many of its samples are in the run (fewer than
+// eight only in the last group, whose lanes past the run repeat the run's last
+// position, so that every sample read lies where the run's samples do).
+template <typename Put>
+__attribute__((always_inline)) inline void EachEight(const uint32_t* texels, int stride, int32_t s, int32_t t, int32_t ds,
+                                                     int32_t dt, int n, Put put)
+{
+    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i dsv = _mm256_set1_epi32(ds), dtv = _mm256_set1_epi32(dt);
+    __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(s), _mm256_mullo_epi32(steps, dsv));
+    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(t), _mm256_mullo_epi32(steps, dtv));
+    // Eight steps may pass 2^31 where the positions they reach do not: wrapping arithmetic.
+    const __m256i ds8 = _mm256_set1_epi32((int)(8u * (uint32_t)ds)), dt8 = _mm256_set1_epi32((int)(8u * (uint32_t)dt));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        put(Sample8(texels, stride, sv, tv), i, 8);
+        sv = _mm256_add_epi32(sv, ds8);
+        tv = _mm256_add_epi32(tv, dt8);
+    }
+    if (i < n) {
+        const __m256i held = _mm256_min_epi32(steps, _mm256_set1_epi32(n - i - 1));
+        const uint32_t si = (uint32_t)s + (uint32_t)i * (uint32_t)ds, ti = (uint32_t)t + (uint32_t)i * (uint32_t)dt;
+        sv = _mm256_add_epi32(_mm256_set1_epi32((int)si), _mm256_mullo_epi32(held, dsv));
+        tv = _mm256_add_epi32(_mm256_set1_epi32((int)ti), _mm256_mullo_epi32(held, dtv));
+        put(Sample8(texels, stride, sv, tv), i, n - i);
     }
 }
 
@@ -199,48 +274,50 @@ bool Available()
 
 void Bilinear(const uint32_t* texels, int stride, int32_t s, int32_t t, int32_t ds, int32_t dt, int n, uint32_t* out)
 {
-    const __m256i low8 = _mm256_set1_epi32(0xFF), width = _mm256_set1_epi32(stride);
-    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(s), _mm256_mullo_epi32(steps, _mm256_set1_epi32(ds)));
-    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(t), _mm256_mullo_epi32(steps, _mm256_set1_epi32(dt)));
-    // Eight steps may pass 2^31 where the positions they reach do not: wrapping arithmetic.
-    const __m256i ds8 = _mm256_set1_epi32((int)(8u * (uint32_t)ds)), dt8 = _mm256_set1_epi32((int)(8u * (uint32_t)dt));
-    for (int i = 0; i < n; i += 8) {
-        if (i + 8 > n) {
-            // The last few: the eight samples ending at the run's end, some of them again.
-            const int back = i + 8 - n;
-            sv = _mm256_sub_epi32(sv, _mm256_set1_epi32((int)((uint32_t)back * (uint32_t)ds)));
-            tv = _mm256_sub_epi32(tv, _mm256_set1_epi32((int)((uint32_t)back * (uint32_t)dt)));
-            i = n - 8;
-        }
-        const __m256i x = _mm256_srai_epi32(sv, 16), y = _mm256_srai_epi32(tv, 16);
-        alignas(32) int32_t at[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(_mm256_madd_epi16(y, width), x));
-        __m256i fxA, fxB, fyA, fyB;
-        Pairs(_mm256_and_si256(_mm256_srli_epi32(sv, 8), low8), &fxA, &fxB);
-        Pairs(_mm256_and_si256(_mm256_srli_epi32(tv, 8), low8), &fyA, &fyB);
-        const uint32_t* p[8];
-        for (int k = 0; k < 8; k++)
-            p[k] = texels + at[k];
-        // Pixels 0, 1 | 4, 5 and 2, 3 | 6, 7, as the weights.
-        const __m256i a = Four(Rows(p[0], p[1], p[4], p[5]), Rows(p[0] + stride, p[1] + stride, p[4] + stride, p[5] + stride),
-                               fxA, fyA);
-        const __m256i b = Four(Rows(p[2], p[3], p[6], p[7]), Rows(p[2] + stride, p[3] + stride, p[6] + stride, p[7] + stride),
-                               fxB, fyB);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(a, b));
-        sv = _mm256_add_epi32(sv, ds8);
-        tv = _mm256_add_epi32(tv, dt8);
-    }
+    EachEight(texels, stride, s, t, ds, dt, n, [&](__m256i v, int i, int fresh) {
+        if (fresh == 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), v);
+        else
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), FirstLanes(fresh), v);
+    });
 }
 
 int ShadeBlend8888(int tint, int blend, uint32_t flat, uint8_t* dst, const uint32_t* src, int n)
 {
-    return tint == 0 ? RunTint<0, false>(blend, flat, dst, src, n) : RunTint<1, false>(blend, flat, dst, src, n);
+    return WithPipeline(tint, blend, [&](auto t, auto b) { return Run<decltype(t)::value, decltype(b)::value>(flat, dst, src, n); });
 }
 
 int ShadeBlend565(int tint, int blend, uint32_t flat, uint8_t* dst, const uint32_t* src, int n)
 {
-    return tint == 0 ? RunTint<0, true>(blend, flat, dst, src, n) : RunTint<1, true>(blend, flat, dst, src, n);
+    return WithPipeline(tint, blend, [&](auto t, auto b) { return Run565<decltype(t)::value, decltype(b)::value>(flat, dst, src, n); });
+}
+
+int BilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, const uint32_t* texels, int stride, int32_t s,
+                       int32_t t, int32_t ds, int32_t dt, int n, uint8_t* dst)
+{
+    const __m256i diffuse = Diffuse(flat);
+    return WithPipeline(tint, blend, [&](auto tn, auto bl) {
+        constexpr int T = decltype(tn)::value, B = decltype(bl)::value;
+        if (narrow) {
+            EachEight(texels, stride, s, t, ds, dt, n, [&](__m256i v, int i, int fresh) {
+                uint8_t* out = dst + (long)i * 2;
+                if (fresh == 8) {
+                    Put565<T, B>(v, out, diffuse);
+                    return;
+                }
+                // The last few pixels by way of a copy.
+                uint16_t px[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+                std::memcpy(px, out, (size_t)fresh * 2);
+                Put565<T, B>(v, reinterpret_cast<uint8_t*>(px), diffuse);
+                std::memcpy(out, px, (size_t)fresh * 2);
+            });
+        } else {
+            EachEight(texels, stride, s, t, ds, dt, n, [&](__m256i v, int i, int fresh) {
+                Put8888<T, B>(v, dst + (long)i * 4, fresh < 8, FirstLanes(fresh), diffuse);
+            });
+        }
+        return n;
+    });
 }
 
 #else
@@ -258,6 +335,11 @@ int ShadeBlend8888(int, int, uint32_t, uint8_t*, const uint32_t*, int)
 }
 
 int ShadeBlend565(int, int, uint32_t, uint8_t*, const uint32_t*, int)
+{
+    return 0;
+}
+
+int BilinearShadeBlend(int, int, bool, uint32_t, const uint32_t*, int, int32_t, int32_t, int32_t, int32_t, int, uint8_t*)
 {
     return 0;
 }

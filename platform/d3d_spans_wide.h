@@ -13,7 +13,7 @@ namespace wide {
 // True when the processor has AVX2 and the wide loops were built.
 bool Available();
 
-// n >= 8 bilinear samples whose four texels all lie in texels (rows of stride
+// n bilinear samples whose four texels all lie in texels (rows of stride
 // texels), from positions s, t (16 fractional bits, relative to the first texel
 // a sample may start at, so never negative) stepping by ds, dt; into out.
 void Bilinear(const uint32_t* texels, int stride, int32_t s, int32_t t, int32_t ds, int32_t dt, int n, uint32_t* out);
@@ -25,6 +25,12 @@ int ShadeBlend8888(int tint, int blend, uint32_t flat, uint8_t* dst, const uint3
 // The same onto 5-6-5 pixels, widened to 32 bits, blended there and narrowed;
 // returns how many it did (n rounded down to eight).
 int ShadeBlend565(int tint, int blend, uint32_t flat, uint8_t* dst, const uint32_t* src, int n);
+
+// Bilinear samples as Bilinear, shaded and blended onto n pixels from
+// dst (32-bit, or 5-6-5 when narrow) as the two functions above, without
+// keeping the samples; returns n, or 0 for a blend it has no form of.
+int BilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, const uint32_t* texels, int stride, int32_t s,
+                       int32_t t, int32_t ds, int32_t dt, int n, uint8_t* dst);
 
 } // namespace wide
 } // namespace d3dsw

@@ -258,6 +258,11 @@ TEST_F(D3DFixture, SteppedEdgesCoverExactlyThePixelCentresInside)
                 p.sx = std::floor(p.sx);
                 p.sy = std::floor(p.sy);
             }
+        if (i % 3 == 1) // halfway between two snapping steps, either side of 0: rounded away from 0
+            for (D3DTLVERTEX& p : v) {
+                p.sx += 1.0f / 512;
+                p.sy -= 1.0f / 512;
+            }
         if (i % 11 == 0) // nearly flat
             v[2].sy = v[0].sy + (v[1].sy - v[0].sy) * 0.5f + 1.0f / 64;
         FillTarget(0);
