@@ -7,10 +7,12 @@
 
 #include "game/GameApp.h"
 #include "minigames/MGArcanoid.h"
+#include "minigames/MGPong.h"
 #include "platform/input_inject.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -80,4 +82,97 @@ TEST(ArcadeActionDemoTest, BreakoutLostByThreeBallsThenWon)
     ExpectWonAndBack(run, "breakout", "MG_ARCANOID_WON");
 }
 
+// The duel: the player takes the pointer, serves, and follows the ball to send
+// it where the opponent is furthest from it until a ball gets past the
+// opponent. (The book's game serves this first ball too steeply for the
+// opponent to reach, so the duel is won before a ball can be lost; the loss is
+// played in ArcadeDuelTest below.)
+TEST(ArcadeActionDemoTest, DuelWon)
+{
+    constexpr int32_t kUntil = ArcadeSession::kLocationUp + 600;
+    ArcadeSession session;
+    session.mGame = "pong";
+    for (int32_t at = ArcadeSession::kLocationUp; at < kUntil; at++)
+        session.mScript.At(at, [at](HWND window) {
+            auto* game = static_cast<MGPong*>(App()->mMGPong);
+            if (!game->mVisible)
+                return;
+            if (game->mFree || (game->mVX == 0.0 && game->mVY == 0.0)) {
+                if (at % 20 == 0)
+                    ClickAt(window, 400, 277);
+                return;
+            }
+            InjectMouseMove(window, 400, MiniGameTest::PongFollow(*game));
+        });
+    session.mEndUpdate = kUntil;
+    const ArcadeRun run = RunArcadeSession(session);
+    ExpectReachedFromTheBook(run, "pong");
+    const std::string won = Find(run.mRecorded, "message mg_pong_win");
+    ASSERT_NE(won, "");
+    EXPECT_EQ(Count(run.mRecorded, "message mg_pong_fail", 0, UpdateOf(won)), 0);
+    ExpectWonAndBack(run, "pong", "MG_PONG_WON");
+}
+
 } // namespace
+
+namespace MiniGameTest {
+namespace {
+
+// The duel's location with its own rules: from the arcade the third ball let
+// past loses the round (a line, the duel started again with the ball at rest
+// and the pointer free) and the count starts over; opened elsewhere it counts
+// nothing.
+class ArcadeDuelTest : public BallGameTest<MGPong> {
+protected:
+    void SetUp() override
+    {
+        MiniGameFixture::SetUp();
+        OpenGame("quests\\mg_pong\\", &GameApp::mMGPong, "mg_pong_");
+    }
+    // The pointer taken low on the court, a ball sent past the player high up;
+    // whether the location called the round lost.
+    bool LetABallPast()
+    {
+        Move(400, 470);
+        if (mGame->mFree)
+            mGame->MouseUp(400, 470, 0, 1);
+        PutBall(MGPong::kLeft + 20, 120, -5, 0);
+        Updates(8);
+        const std::vector<std::string> posted = TakePosted();
+        EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_pong_fail"), 1);
+        return std::count(posted.begin(), posted.end(), "pong_lost") == 1;
+    }
+};
+
+TEST_F(ArcadeDuelTest, FromTheArcadeTheThirdBallLetPastLosesAndTheDuelStartsAgain)
+{
+    Run("note in_arcade");
+    Run("start_mg_pong");
+    EXPECT_FALSE(LetABallPast());
+    EXPECT_FALSE(LetABallPast());
+    EXPECT_FALSE(mGame->mFree);
+    EXPECT_TRUE(LetABallPast());
+    EXPECT_TRUE(mGame->mVisible);
+    EXPECT_TRUE(mGame->mFree);
+    EXPECT_EQ(mGame->mBallX, 420);
+    EXPECT_EQ(mGame->mBallY, 277);
+    EXPECT_EQ(mGame->mVX, 0.0);
+    EXPECT_TRUE(Quest()->CheckCondition("mg_pong_shown"));
+    // Counted again from the start; nothing won.
+    EXPECT_FALSE(LetABallPast());
+    EXPECT_FALSE(LetABallPast());
+    EXPECT_TRUE(LetABallPast());
+    EXPECT_FALSE(Quest()->CheckCondition("pong_won"));
+    EXPECT_EQ(mApp->mSaveCount, 0);
+}
+
+TEST_F(ArcadeDuelTest, OpenedElsewhereTheDuelCountsNoBalls)
+{
+    Run("start_mg_pong");
+    for (int i = 0; i < 4; i++)
+        EXPECT_FALSE(LetABallPast()) << i;
+    EXPECT_FALSE(mGame->mFree);
+}
+
+} // namespace
+} // namespace MiniGameTest
