@@ -4,11 +4,13 @@
 // while recording, as a player watching the screen would.
 #include "ArcadeDemo.h"
 #include "BallGameTest.h"
+#include "ButtonBoardPlayer.h"
 
 #include "game/GameApp.h"
 #include "minigames/MGArcanoid.h"
 #include "minigames/MGPong.h"
 #include "platform/input_inject.h"
+#include "quest/Quest.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +113,84 @@ TEST(ArcadeActionDemoTest, DuelWon)
     ASSERT_NE(won, "");
     EXPECT_EQ(Count(run.mRecorded, "message mg_pong_fail", 0, UpdateOf(won)), 0);
     ExpectWonAndBack(run, "pong", "MG_PONG_WON");
+}
+
+// What the button board's player knows between its clicks.
+struct BoardPlayer {
+    int mBadPairs = 0;  // turned up on purpose
+    int mFirst = -1;    // the first button of the bad pair being turned up
+    MiniGameTest::ButtonBoard::PairsPlayer mPairs;
+};
+
+// The board's next click: the three queens; then, in pairs, two buttons that
+// do not match until fifteen bad pairs are turned up, and afterwards pairs
+// played by memory; then the crosses that light every button.
+int NextBoardClick(BoardPlayer& player)
+{
+    using namespace MiniGameTest::ButtonBoard;
+    Quest* quest = dynamic_cast<Quest*>(App()->mQuest);
+    auto* logic = quest ? dynamic_cast<c_MgLogicButtons*>(quest->mMgLogic) : nullptr;
+    if (!logic || logic->mCells.size() != size_t(kCells))
+        return -1;
+    if (logic->mMode == c_MgLogicButtons::kChess) {
+        for (int queen : kQueens)
+            if (logic->mCells[size_t(queen)].state != c_MgLogicButtons::kPiece)
+                return queen;
+        return -1;
+    }
+    if (logic->mMode == c_MgLogicButtons::kPairs && player.mBadPairs < 15) {
+        if (player.mFirst < 0)
+            return player.mFirst = 0;
+        const int first = player.mFirst;
+        player.mFirst = -1;
+        player.mBadPairs++;
+        for (int cell = 1; cell < kCells; cell++)
+            if (cell != kCentre && logic->mCells[size_t(cell)].value != logic->mCells[size_t(first)].value)
+                return cell;
+        return -1;
+    }
+    if (logic->mMode == c_MgLogicButtons::kPairs)
+        return player.mPairs.Next(
+            [&](int c) { return static_cast<const void*>(quest->mObjects[logic->mCells[size_t(c)].object].mImage); });
+    std::vector<int> states;
+    for (const c_MgLogicButtons::Cell& c : logic->mCells)
+        states.push_back(c.state);
+    const std::vector<int> clicks = InvertClicks(states);
+    return clicks.empty() ? -1 : clicks.front();
+}
+
+// The button board: three queens cover the board; in pairs fifteen bad pairs
+// turned up on purpose lose the round (the pairs are dealt again), then the
+// pairs found by memory; invert solved wins. A click every 8 updates.
+TEST(ArcadeActionDemoTest, ButtonBoardLostByFifteenBadPairsThenWonAfterInvert)
+{
+    constexpr int32_t kUntil = ArcadeSession::kLocationUp + 760;
+    ArcadeSession session;
+    session.mGame = "buttons";
+    auto player = std::make_shared<BoardPlayer>();
+    for (int32_t at = ArcadeSession::kLocationUp; at < kUntil; at += 8)
+        session.mScript.At(at, [player](HWND window) {
+            const int cell = NextBoardClick(*player);
+            if (cell >= 0)
+                ClickAt(window, MiniGameTest::ButtonBoard::X(cell), MiniGameTest::ButtonBoard::Y(cell));
+        });
+    session.mEndUpdate = kUntil + 400;
+    const ArcadeRun run = RunArcadeSession(session);
+    ExpectReachedFromTheBook(run, "buttons");
+    const std::string chess = Find(run.mRecorded, "message WIN_CHESS_cpp");
+    ASSERT_NE(chess, "");
+    const std::string lost = Find(run.mRecorded, "message pairs_lost");
+    ASSERT_NE(lost, "");
+    EXPECT_EQ(Count(run.mRecorded, "message PAIRS_BAD_PAIR_cpp", 0, UpdateOf(lost) + 1), 15);
+    EXPECT_EQ(Count(run.mRecorded, "message PAIRS_GOOD_PAIR_cpp", 0, UpdateOf(lost) + 1), 0);
+    const std::string pairs = Find(run.mRecorded, "message WIN_PAIRS_cpp");
+    ASSERT_NE(pairs, "");
+    EXPECT_GT(UpdateOf(pairs), UpdateOf(lost));
+    const std::string invert = Find(run.mRecorded, "message WIN_INVERT_cpp");
+    ASSERT_NE(invert, "");
+    EXPECT_GT(UpdateOf(invert), UpdateOf(pairs));
+    EXPECT_EQ(Count(run.mRecorded, "message pairs_lost", 0, UpdateOf(invert)), 1);
+    ExpectWonAndBack(run, "buttons", "MG_BUTTONS_WON");
 }
 
 } // namespace
