@@ -111,7 +111,22 @@ void MemoryImage::Blt(Image* srcImage, int x, int y, const Rect& srcRect, const 
                     }
                     continue;
                 }
-                for (int i = 0; i < r.mWidth; i++) {
+                int i = 0;
+#if defined(__SSE2__)
+                if (mode == 0 && white) {
+                    // Four pixels at a time, as BlendOver below.
+                    for (; i + 4 <= r.mWidth; i += 4) {
+                        const __m128i s = _mm_setr_epi32((int)sp.At(r.mX + i, sy), (int)sp.At(r.mX + i + 1, sy),
+                                                         (int)sp.At(r.mX + i + 2, sy), (int)sp.At(r.mX + i + 3, sy));
+                        const __m128i alpha = _mm_srli_epi32(s, 24);
+                        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF)
+                            continue;
+                        __m128i* at = reinterpret_cast<__m128i*>(d + i);
+                        _mm_storeu_si128(at, BlendOver4(s, _mm_loadu_si128(at)));
+                    }
+                }
+#endif
+                for (; i < r.mWidth; i++) {
                     uint32_t s = sp.At(r.mX + i, sy);
                     uint32_t sA = s >> 24;
                     uint32_t& dp = d[i];
@@ -144,7 +159,7 @@ void MemoryImage::Blt(Image* srcImage, int x, int y, const Rect& srcRect, const 
                             continue;
                         uint32_t dA = dp >> 24;
                         uint32_t n = dA + (255 - dA) * a / 255;
-                        uint32_t w = a * 255 / n;
+                        uint32_t w = DivideSmall(a * 255, n);
                         uint32_t iw = 256 - w;
                         uint32_t nr = (Ch(s, 16) * c.mRed * w + Ch(dp, 16) * iw * 256) >> 16;
                         uint32_t ng = (Ch(s, 8) * c.mGreen * w + Ch(dp, 8) * iw * 256) >> 16;
