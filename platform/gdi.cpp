@@ -1,6 +1,7 @@
 #include "platform/gdi.h"
 
 #include "platform/codepage.h"
+#include "platform/win32_user.h"
 
 #include <SDL.h>
 #include <fontconfig/fontconfig.h>
@@ -772,6 +773,21 @@ HGDIOBJ WINAPI GetStockObject(int index)
 {
     GdiGuard guard(gGdiLock);
     return StockBrush(index);
+}
+
+HBRUSH WINAPI GetSysColorBrush(int index)
+{
+    GdiGuard guard(gGdiLock);
+    static GdiBrush* buttonFace = nullptr;
+    if (index != COLOR_BTNFACE)
+        return nullptr;
+    if (!buttonFace) {
+        GdiBrush* brush = new GdiBrush();
+        brush->stock = true;
+        brush->color = RGB(240, 240, 240);
+        buttonFace = Register(brush);
+    }
+    return reinterpret_cast<HBRUSH>(buttonFace);
 }
 
 BOOL WINAPI GetTextMetricsA(HDC handle, TEXTMETRICA* tm)

@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,7 +58,18 @@ void SetHeadlessScreenSaver(int timeoutSeconds, bool active, bool running);
 // injected event is translated).
 void InjectInputTime();
 
+// Called with each top-level window the first time it is shown, once its
+// procedure has had the first WM_SIZE (a test acting for the person at the
+// screen injects its input there); null removes it.
+typedef std::function<void(HWND window)> ShownWindowDriver;
+void SetShownWindowDriver(ShownWindowDriver driver);
+// The child windows of a window, in creation order.
+std::vector<HWND> ChildWindowsForTests(HWND parent);
+// The picture DefWindowProcA's WM_PAINT shows for a top-level window with
+// children (0xAARRGGBB, client size); false for a window without children.
+bool WindowPixelsForTests(HWND window, int* width, int* height, std::vector<uint32_t>* pixels);
+
 // Destroys every window (without calling window procedures), class, queued
 // message, timer, cursor, clipboard content and held key; removes the answerer;
-// restores the screensaver settings.
+// removes the shown-window driver; restores the screensaver settings.
 void ResetUserStateForTests();

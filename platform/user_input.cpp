@@ -224,6 +224,14 @@ void TranslateMouse(const SDL_Event& e, HWND eventWindow, std::vector<InputMessa
     HWND target = s.capture != nullptr ? s.capture : eventWindow;
     if (target == nullptr)
         return;
+    // Without capture the pointer's child takes it; the wheel goes to the focus.
+    if (s.capture == nullptr && e.type == SDL_MOUSEWHEEL) {
+        if (s.focus != nullptr && IsWindowOrDescendant(s.focus, target))
+            target = s.focus;
+    } else if (s.capture == nullptr) {
+        POINT at = e.type == SDL_MOUSEMOTION ? POINT{e.motion.x, e.motion.y} : POINT{e.button.x, e.button.y};
+        target = ChildAtPoint(target, &at);
+    }
     POINT client;
     if (e.type == SDL_MOUSEMOTION) {
         if (!MousePosition(eventWindow, e.motion.x, e.motion.y, target, &client))
@@ -302,7 +310,8 @@ void TranslateWindowEvent(const SDL_WindowEvent& e, HWND target, std::vector<Inp
             out.push_back(InputMessage{target, WM_NCACTIVATE, TRUE, 0, true});
             out.push_back(InputMessage{target, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous), true});
             s.active = target;
-            s.focus = target;
+            if (!IsWindowOrDescendant(s.focus, target))
+                s.focus = target;
         }
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -346,6 +355,8 @@ void TranslateWindowEvent(const SDL_WindowEvent& e, HWND target, std::vector<Inp
         break;
     case SDL_WINDOWEVENT_CLOSE:
         out.push_back(InputMessage{target, WM_SYSCOMMAND, SC_CLOSE, 0, true});
+        // The pointer is still over the close box as the button comes up.
+        out.push_back(InputMessage{target, WM_NCMOUSEMOVE, HTCLOSE, MAKELPARAM(s.pointer.x, s.pointer.y), false});
         break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
@@ -358,15 +369,22 @@ void TranslateWindowEvent(const SDL_WindowEvent& e, HWND target, std::vector<Inp
 
 }  // namespace
 
+// Keys go to the child of the window that has the focus.
+static HWND KeyTarget(HWND window)
+{
+    HWND focus = User().focus;
+    return focus != nullptr && window != nullptr && IsWindowOrDescendant(focus, window) ? focus : window;
+}
+
 void TranslateEvent(const SDL_Event& event, HWND target, std::vector<InputMessage>& out)
 {
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        TranslateKey(event.key, target != nullptr ? target : WindowOfSdlId(event.key.windowID), out);
+        TranslateKey(event.key, KeyTarget(target != nullptr ? target : WindowOfSdlId(event.key.windowID)), out);
         break;
     case SDL_TEXTINPUT:
-        TranslateText(event.text, target != nullptr ? target : WindowOfSdlId(event.text.windowID), out);
+        TranslateText(event.text, KeyTarget(target != nullptr ? target : WindowOfSdlId(event.text.windowID)), out);
         break;
     case SDL_MOUSEMOTION:
         TranslateMouse(event, target != nullptr ? target : WindowOfSdlId(event.motion.windowID), out);
@@ -720,6 +738,7 @@ void ResetUserStateForTests()
     CursorsResetForTests();
     ClipboardResetForTests();
     SetMessageBoxAnswerer(nullptr);
+    SetShownWindowDriver(nullptr);
     gInjectedMod = 0;
 }
 

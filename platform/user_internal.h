@@ -55,6 +55,14 @@ struct UserWindow {
     int textureWidth = 0;
     int textureHeight = 0;
     std::vector<UserTimer> timers;
+    // Child windows: the id (the menu handle at creation); the built-in
+    // controls' font, first line shown and pressed state.
+    int id = 0;
+    HFONT font = nullptr;
+    int scrollTop = 0;
+    bool pressed = false;
+    bool everShown = false;  // shown once (the first showing lays out the children)
+    bool answered = false;   // headless: its default button was clicked for the absent person
 };
 
 // One message made from input, to be retrieved in order: posted ones come out of
@@ -136,6 +144,34 @@ POINT ClientOrigin(const UserWindow& w);
 // Desktop size and work area.
 void DesktopSize(int* width, int* height);
 RECT WorkArea();
+
+// Child windows (platform/user_controls.cpp). Lock held for all of these.
+// The direct children of a window, in creation order.
+std::vector<UserWindow*> ChildrenOf(HWND parent);
+// True when the window is the ancestor or one of its descendants.
+bool IsWindowOrDescendant(HWND window, HWND ancestor);
+// The top-level window a window belongs to (itself for a top-level one).
+HWND TopLevelOf(HWND window);
+// The deepest shown child under a point of the window's client area; the
+// window itself when none. The point becomes the child's client coordinates.
+HWND ChildAtPoint(HWND window, POINT* client);
+// Registers a built-in class ("edit", "button") by its lower-case name;
+// false for other names.
+bool RegisterBuiltInClass(const std::string& lowerName);
+// Draws a top-level window with children (class brush, then each shown child)
+// into 0xAARRGGBB pixels of its client size; false when it has no children.
+bool ComposeWindow(HWND window, int* width, int* height, std::vector<uint32_t>* pixels);
+// Shows the composed picture in the window's SDL window (no renderer of its own).
+void PresentComposedWindow(HWND window);
+// Headless, for a GetMessageA that nothing else could end: reports a shown
+// window with a default push button as a message box and queues the click of
+// that button. False when there is no such window. Lock not held.
+bool AnswerForAbsentPerson();
+// Reports a box's caption and text as a headless message box does (the
+// answerer, or standard error); the answer is not used. Lock not held.
+void ReportAsMessageBox(const std::string& text1251, const std::string& caption1251);
+// The test's driver of shown top-level windows (platform/input_inject.h). Lock not held.
+void CallShownWindowDriver(HWND window);
 
 // Keeps the record in step when SDL reports the window moved. Lock held.
 void NoteSdlWindowMoved(UserWindow& w, int clientX, int clientY);

@@ -202,3 +202,12 @@ void SetMessageBoxAnswerer(MessageBoxAnswerer answerer)
 {
     Answerer() = std::move(answerer);
 }
+
+void ReportAsMessageBox(const std::string& text1251, const std::string& caption1251)
+{
+    if (Answerer()) {
+        Answerer()(text1251, caption1251, MB_OK);
+        return;
+    }
+    std::fprintf(stderr, "[MessageBox] %s: %s\n", Cp1251ToUtf8(caption1251).c_str(), Cp1251ToUtf8(text1251).c_str());
+}

@@ -105,6 +105,23 @@ long NextTimerWait(DWORD now)
     return best;
 }
 
+// Headless: no posted message, input, injected event, quit or repaint is
+// waiting, so only a timer could end a wait.
+bool NothingButTimersWaiting()
+{
+    if (!UserHeadless())
+        return false;
+    PumpInput();
+    UserState& s = User();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    if (!s.posted.empty() || !s.input.empty() || !s.injected.empty() || s.quitPosted)
+        return false;
+    for (auto& entry : s.windows)
+        if (!entry.second->destroying && entry.second->needsPaint && entry.second->visible)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT remove)
@@ -192,6 +209,8 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax)
     if (msg == nullptr || (window != nullptr && !IsWindow(window)))
         return -1;
     for (;;) {
+        if (NothingButTimersWaiting() && AnswerForAbsentPerson())
+            continue;
         if (PeekMessageA(msg, window, filterMin, filterMax, PM_REMOVE))
             return msg->message != WM_QUIT ? TRUE : FALSE;
         long wait;
@@ -343,6 +362,7 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
         DestroyWindow(window);
         return 0;
     case WM_PAINT:
+        PresentComposedWindow(window);
         ValidateRect(window, nullptr);
         return 0;
     case WM_SETCURSOR: {

@@ -167,7 +167,15 @@ POINT ClientOrigin(const UserWindow& w)
 {
     int side, top, bottom;
     FrameOfStyle(w.style, &side, &top, &bottom);
-    return POINT{w.outer.left + side, w.outer.top + top};
+    POINT origin{w.outer.left + side, w.outer.top + top};
+    // A child's rectangle lies in its parent's client area.
+    const UserWindow* parent = (w.style & WS_CHILD) != 0 ? FindWindowRecord(w.parent) : nullptr;
+    if (parent != nullptr) {
+        POINT base = ClientOrigin(*parent);
+        origin.x += base.x;
+        origin.y += base.y;
+    }
+    return origin;
 }
 
 void DesktopSize(int* width, int* height)
@@ -230,6 +238,19 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass)
     return static_cast<ATOM>(0xC000 + s.classes.size());
 }
 
+ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass)
+{
+    if (windowClass == nullptr || windowClass->cbSize != sizeof(WNDCLASSEXA)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    WNDCLASSA plain = {windowClass->style,         windowClass->lpfnWndProc, windowClass->cbClsExtra,
+                       windowClass->cbWndExtra,    windowClass->hInstance,   windowClass->hIcon,
+                       windowClass->hCursor,       windowClass->hbrBackground, windowClass->lpszMenuName,
+                       windowClass->lpszClassName};
+    return RegisterClassA(&plain);
+}
+
 BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE)
 {
     UserState& s = User();
@@ -249,6 +270,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     {
         std::lock_guard<std::recursive_mutex> guard(s.lock);
         auto it = s.classes.find(Lower(className));
+        if (it == s.classes.end() && RegisterBuiltInClass(Lower(className)))
+            it = s.classes.find(Lower(className));
         if (it == s.classes.end()) {
             SetLastError(1407);  // ERROR_CANNOT_FIND_WND_CLASS
             return nullptr;
@@ -263,6 +286,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         w->exStyle = exStyle;
         w->title = windowName != nullptr ? windowName : "";
         w->parent = parent;
+        if ((style & WS_CHILD) != 0)
+            w->id = static_cast<int>(reinterpret_cast<intptr_t>(menu));
         if (x == CW_USEDEFAULT)
             x = y = 64;
         if (width == CW_USEDEFAULT)
@@ -313,10 +338,50 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     return handle;
 }
 
+HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+{
+    std::string name = className != nullptr ? Utf8ToCp1251(WideToUtf8(className)) : std::string();
+    std::string title = windowName != nullptr ? Utf8ToCp1251(WideToUtf8(windowName)) : std::string();
+    return CreateWindowExA(exStyle, name.c_str(), windowName != nullptr ? title.c_str() : nullptr, style, x, y, width,
+                           height, parent, menu, instance, param);
+}
+
+// Headless, the last shown top-level window takes the activation the destroyed
+// one had, as the desktop would hand it on.
+void ActivateNextHeadless()
+{
+    HWND next = nullptr;
+    {
+        UserState& s = User();
+        std::lock_guard<std::recursive_mutex> guard(s.lock);
+        if (!UserHeadless() || s.active != nullptr)
+            return;
+        for (auto& entry : s.windows) {
+            const UserWindow& w = *entry.second;
+            if (!w.destroying && w.parent == nullptr && w.visible && !w.minimized)
+                next = w.handle;
+        }
+    }
+    if (next != nullptr)
+        SetForegroundWindow(next);
+}
+
 BOOL WINAPI DestroyWindow(HWND window)
 {
     UserState& s = User();
     WNDPROC proc;
+    bool wasActive = false;
+    {
+        std::vector<HWND> children;
+        {
+            std::lock_guard<std::recursive_mutex> guard(s.lock);
+            for (UserWindow* child : ChildrenOf(window))
+                children.push_back(child->handle);
+        }
+        for (HWND child : children)
+            DestroyWindow(child);
+    }
     {
         std::lock_guard<std::recursive_mutex> guard(s.lock);
         UserWindow* w = FindWindowRecord(window);
@@ -328,30 +393,35 @@ BOOL WINAPI DestroyWindow(HWND window)
         if (w->sdl != nullptr)
             SDL_HideWindow(w->sdl);
         w->visible = false;
+        wasActive = s.active == window;
     }
     Call(proc, window, WM_DESTROY, 0, 0);
     Call(proc, window, WM_NCDESTROY, 0, 0);
 
-    std::lock_guard<std::recursive_mutex> guard(s.lock);
-    auto it = s.windows.find(reinterpret_cast<uintptr_t>(window));
-    if (it == s.windows.end() || it->second->destroying)
-        return TRUE;  // destroyed again from its own WM_DESTROY
-    it->second->destroying = true;
-    DestroySdlParts(*it->second);
-    s.posted.erase(std::remove_if(s.posted.begin(), s.posted.end(), [&](const MSG& m) { return m.hwnd == window; }),
-                   s.posted.end());
-    s.input.erase(std::remove_if(s.input.begin(), s.input.end(),
-                                 [&](const InputMessage& m) { return m.hwnd == window; }),
-                  s.input.end());
-    if (s.capture == window)
-        s.capture = nullptr;
-    if (s.active == window)
-        s.active = nullptr;
-    if (s.focus == window)
-        s.focus = nullptr;
-    if (s.lastClickWindow == window)
-        s.lastClickWindow = nullptr;
-    s.windows.erase(it);
+    {
+        std::lock_guard<std::recursive_mutex> guard(s.lock);
+        auto it = s.windows.find(reinterpret_cast<uintptr_t>(window));
+        if (it == s.windows.end() || it->second->destroying)
+            return TRUE;  // destroyed again from its own WM_DESTROY
+        it->second->destroying = true;
+        DestroySdlParts(*it->second);
+        s.posted.erase(std::remove_if(s.posted.begin(), s.posted.end(), [&](const MSG& m) { return m.hwnd == window; }),
+                       s.posted.end());
+        s.input.erase(std::remove_if(s.input.begin(), s.input.end(),
+                                     [&](const InputMessage& m) { return m.hwnd == window; }),
+                      s.input.end());
+        if (s.capture == window)
+            s.capture = nullptr;
+        if (s.active == window)
+            s.active = nullptr;
+        if (s.focus == window)
+            s.focus = nullptr;
+        if (s.lastClickWindow == window)
+            s.lastClickWindow = nullptr;
+        s.windows.erase(it);
+    }
+    if (wasActive)
+        ActivateNextHeadless();
     return TRUE;
 }
 
@@ -383,12 +453,15 @@ BOOL WINAPI ShowWindow(HWND window, int command)
     WPARAM sizeKind = SIZE_RESTORED;
     LPARAM sizeParam = 0;
     bool activate = false;
+    bool child = false;
+    bool firstShowing = false;
     {
         std::lock_guard<std::recursive_mutex> guard(s.lock);
         UserWindow* w = FindWindowRecord(window);
         if (w == nullptr)
             return FALSE;
         wasVisible = w->visible;
+        child = (w->style & WS_CHILD) != 0;
         switch (command) {
         case SW_HIDE:
             w->visible = false;
@@ -446,10 +519,22 @@ BOOL WINAPI ShowWindow(HWND window, int command)
         }
         if (w->visible && !wasVisible)
             w->needsPaint = true;
+        if (w->visible && !w->everShown && !child) {
+            w->everShown = true;
+            firstShowing = true;
+            // The first showing lays out the children, as the first size does.
+            if (!sizeChanged && !ChildrenOf(window).empty()) {
+                sizeChanged = true;
+                sizeKind = SIZE_RESTORED;
+                sizeParam = ClientSizeParam(*w);
+            }
+        }
     }
     if (sizeChanged)
         SendTo(window, WM_SIZE, sizeKind, sizeParam);
-    if (activate && UserHeadless()) {
+    if (firstShowing)
+        CallShownWindowDriver(window);
+    if (activate && !child && UserHeadless()) {
         // No window manager hands out focus headless: the shown window takes it.
         SetForegroundWindow(window);
     }
@@ -791,6 +876,9 @@ BOOL WINAPI InvalidateRect(HWND window, const RECT*, BOOL)
     if (w == nullptr)
         return FALSE;
     w->needsPaint = true;
+    // A child is shown in its top-level window's picture.
+    if (UserWindow* top = FindWindowRecord(TopLevelOf(window)))
+        top->needsPaint = true;
     return TRUE;
 }
 

@@ -39,6 +39,8 @@ typedef short SHORT;
 #define WM_KILLFOCUS 0x0008
 #define WM_ENABLE 0x000A
 #define WM_SETTEXT 0x000C
+#define WM_GETTEXT 0x000D
+#define WM_GETTEXTLENGTH 0x000E
 #define WM_PAINT 0x000F
 #define WM_CLOSE 0x0010
 #define WM_QUIT 0x0012
@@ -49,10 +51,13 @@ typedef short SHORT;
 #define WM_SHOWWINDOW 0x0018
 #define WM_ACTIVATEAPP 0x001C
 #define WM_SETCURSOR 0x0020
+#define WM_SETFONT 0x0030
+#define WM_GETFONT 0x0031
 #define WM_DISPLAYCHANGE 0x007E
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
 #define WM_NCACTIVATE 0x0086
+#define WM_NCMOUSEMOVE 0x00A0
 #define WM_NCLBUTTONDOWN 0x00A1
 #define WM_KEYFIRST 0x0100
 #define WM_KEYDOWN 0x0100
@@ -103,6 +108,7 @@ typedef short SHORT;
 #define SC_MONITORPOWER 0xF170
 // WM_SETCURSOR hit test
 #define HTCLIENT 1
+#define HTCLOSE 20
 // Mouse message wParam flags
 #define MK_LBUTTON 0x0001
 #define MK_RBUTTON 0x0002
@@ -254,11 +260,44 @@ struct PAINTSTRUCT {
     BYTE rgbReserved[32];
 };
 
+struct WNDCLASSEXA {
+    UINT cbSize;
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+    HICON hIconSm;
+};
+
+// Control styles and notifications of the built-in "EDIT" and "BUTTON" classes.
+#define ES_MULTILINE 0x0004u
+#define ES_AUTOHSCROLL 0x0080u
+#define ES_READONLY 0x0800u
+#define BS_PUSHBUTTON 0x0000u
+#define BS_DEFPUSHBUTTON 0x0001u
+#define WS_TABSTOP 0x00010000u
+#define BN_CLICKED 0
+
+// System colours (GetSysColorBrush).
+#define COLOR_BTNFACE 15
+
 // Registers a class by name (case-insensitive). Returns a non-zero atom, or 0
 // when the name is taken or the description is incomplete. Only the style
 // (CS_DBLCLKS) and the window procedure matter; icon, cursor and brush are kept.
 ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass);
 BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance);
+// The same from the extended description (cbSize must be sizeof(WNDCLASSEXA));
+// the small icon is kept with the others.
+ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass);
+// The brush of a system colour: a stock brush, never deleted. Only
+// COLOR_BTNFACE (240, 240, 240) is known; other indexes give null.
+HBRUSH WINAPI GetSysColorBrush(int index);
 
 // Makes a window of a registered class. The window procedure receives
 // WM_NCCREATE and WM_CREATE (lParam: CREATESTRUCTA*) before this returns; -1
@@ -270,6 +309,25 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance);
 // Handles are never reused, so a stale handle is simply invalid.
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                             int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+// The same with 16-bit texts, which become Windows-1251 ('?' where a
+// character has no byte).
+HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+//
+// Child windows (WS_CHILD with a parent): x and y are in the parent's client
+// area, the menu handle is the child's id. They have no SDL window of their
+// own: the pointer over a child's rectangle goes to the child (in its client
+// coordinates), keys go to the child that has the focus, and the top-level
+// window shows its children over its class brush (see WM_PAINT at
+// DefWindowProcA). The classes "EDIT" and "BUTTON" are built in:
+//  - EDIT: the window text is its text (WM_SETTEXT, WM_GETTEXT, SetWindowTextA);
+//    drawn in a frame with WM_SETFONT's font, the lines broken at "\r\n" or
+//    "\n", tabs at every eight average character widths; a multi-line field
+//    scrolls by lines with the wheel and the arrow, page, Home and End keys.
+//    Typing is not taken (only read-only fields are built).
+//  - BUTTON: a push button with its text centred; a left press and release on
+//    it, or Space while it has the focus, sends WM_COMMAND (id, BN_CLICKED,
+//    the button's handle) to the parent. BS_DEFPUSHBUTTON has a thicker frame.
 // Sends WM_DESTROY and WM_NCDESTROY, kills the window's timers, drops its
 // queued messages and closes its SDL window. FALSE for an invalid handle.
 BOOL WINAPI DestroyWindow(HWND window);
@@ -373,6 +431,11 @@ UINT WINAPI GetDoubleClickTime(void);
 // right after its key down.
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT remove);
 // Waits for a message: > 0 for a message, 0 for WM_QUIT, -1 for an invalid window.
+// Headless, where no person can answer, a wait that nothing could end (no
+// message, no timer, no injected input) while a shown top-level window holds a
+// BS_DEFPUSHBUTTON is answered as a message box is: the window's title and the
+// text of its first EDIT child go to the message box answerer (or standard
+// error), and the default button is clicked.
 BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax);
 BOOL WINAPI TranslateMessage(const MSG* msg);
 // Calls the window procedure (or the timer procedure of a WM_TIMER).
@@ -390,8 +453,16 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 UINT WINAPI RegisterWindowMessageA(LPCSTR name);
 // Default processing. Alt+F4 (WM_SYSKEYDOWN VK_F4 with Alt) sends
 // WM_SYSCOMMAND SC_CLOSE; SC_CLOSE sends WM_CLOSE; WM_CLOSE destroys the window;
-// WM_PAINT validates; WM_QUERYOPEN gives TRUE, WM_NCCREATE TRUE; everything else 0.
+// WM_PAINT validates (a top-level window with child windows and no renderer of
+// its own is first drawn into its SDL window: its class brush, then the
+// children); WM_QUERYOPEN gives TRUE, WM_NCCREATE TRUE; everything else 0.
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The keyboard of a dialog-like window: for a message to the window or one of
+// its children, Tab moves the focus to the next WS_TABSTOP child, Return clicks
+// the focused push button or else the BS_DEFPUSHBUTTON child (WM_COMMAND to the
+// window), Escape sends WM_COMMAND (IDCANCEL, BN_CLICKED, null); any other
+// message of the window is dispatched. TRUE when the message was the window's.
+BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG msg);
 // The time (GetTickCount) and the screen position of the pointer of the last
 // message retrieved.
 LONG WINAPI GetMessageTime(void);

@@ -164,7 +164,7 @@ TEST_F(InputMessages, EventsBecomeTheMessageSequence)
          {{WM_SIZE, SIZE_MINIMIZED}, {WM_SIZE, SIZE_RESTORED}, {WM_SIZE, SIZE_MAXIMIZED}}},
         {"The close button",
          [](HWND w) { InjectWindowEvent(w, SDL_WINDOWEVENT_CLOSE); },
-         {{WM_SYSCOMMAND, SC_CLOSE}, {WM_CLOSE, 0}}},
+         {{WM_SYSCOMMAND, SC_CLOSE}, {WM_CLOSE, 0}, {WM_NCMOUSEMOVE, HTCLOSE}}},
         {"The desktop asks the program to end", [](HWND) { InjectQuit(); }, {{WM_CLOSE, 0}}},
     };
 
