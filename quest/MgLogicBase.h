@@ -74,6 +74,8 @@ public:
 protected:
     // For Init: shows the cause as a script error, and the logic is not kept.
     void Refuse(const std::string& cause);
+    // The same for a cause a lookup of the base already reported.
+    void RefuseReported() { mRefused = true; }
 
 private:
     bool mRefused = false;

@@ -6,6 +6,7 @@
 #include "minigames/logic/MgLogicPursuit.h"
 #include "minigames/logic/MgLogicRoad.h"
 #include "minigames/logic/MgLogicSign.h"
+#include "minigames/logic/MgLogicSudoku.h"
 #include "minigames/logic/MgLogicTank3.h"
 
 namespace Lumo {
@@ -27,7 +28,7 @@ const FactoryRow kFactory[] = {
     {"road", Make<c_MgLogicRoad>},
     {"buttons", Make<c_MgLogicButtons>},
     {"sign", Make<c_MgLogicSign>},
-    {"sudoku", nullptr},
+    {"sudoku", Make<c_MgLogicSudoku>},
     {"pursuit", Make<c_MgLogicPursuit>},
     {"firefly", Make<c_MgFireFly>},
 };

@@ -93,7 +93,7 @@ TEST_F(MgLogicTest, FactoryWordsAreExactAndInTableOrder)
     };
     const Case cases[] = {
         {"tank3", true},    {"Tank3", false},  {"FIREFLY", false}, {"tank", false},
-        {"tank3 ", false},  {"Sign", false},    {"sudoku", false},
+        {"tank3 ", false},  {"Sign", false},    {"Sudoku", false},
         {"", false},        {"probe", false},
     };
     for (const Case& c : cases) {
