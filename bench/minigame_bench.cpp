@@ -30,6 +30,7 @@
 #include "minigames/MatchBoard.h"
 #include "minigames/P_MGCashr.h"
 #include "minigames/logic/MgLogicButtons.h"
+#include "minigames/logic/SudokuGrid.h"
 #include "minigames/logic/MgLogicPursuit.h"
 #include "minigames/logic/MgLogicRoad.h"
 #include "minigames/logic/MgLogicSign.h"
@@ -446,6 +447,26 @@ void PursuitPlan(benchmark::State& state)
     delete game;
 }
 BENCHMARK(PursuitPlan)->Arg(7)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// The sudoku search: a known hard puzzle solved and found unique (two
+// solutions asked for), and the search run to the bound that a puzzle's
+// start-up check may take (an empty board, every solution asked for).
+// Targets: under 10 ms each; one core.
+void SudokuSearch(benchmark::State& state)
+{
+    const bool toTheBound = state.range(0) != 0;
+    int givens[Lumo::kSudokuCells], solution[Lumo::kSudokuCells];
+    Lumo::ReadSudokuText(toTheBound ? std::string(81, '0')
+                                    : "100007090030020008009600500005300900010080002600004000300000010040000007007000300",
+                         givens);
+    Lumo::SudokuSearch search;
+    for (auto _ : state)
+        search = Lumo::SearchSudoku(givens, solution, toTheBound ? 1 << 30 : 2, Lumo::kSudokuGuessBound);
+    if (toTheBound ? !search.gaveUp : search.solutions != 1)
+        state.SkipWithError("the search did not end as it should");
+    state.counters["guesses"] = double(search.guesses);
+}
+BENCHMARK(SudokuSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The towers on their sample scene with a transfer always under way: per
 // iteration the game's update and the work of its draw, the crane's and the

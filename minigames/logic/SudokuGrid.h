@@ -29,6 +29,6 @@ struct SudokuSearch {
 SudokuSearch SearchSudoku(const int givens[kSudokuCells], int solution[kSudokuCells], int wanted, long guessBound);
 
 // The guesses a puzzle of the game may take before the search gives up.
-constexpr long kSudokuGuessBound = 200000;
+constexpr long kSudokuGuessBound = 50000;
 
 } // namespace Lumo

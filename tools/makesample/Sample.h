@@ -103,6 +103,7 @@ void WriteButtonBoardPictures(Output& out);
 void WriteParticlePictures(Output& out);
 // The road-laying and pursuit locations.
 void WriteRoadPictures(Output& out);
+void WriteSudokuPictures(Output& out);
 // The letter keyboard's location.
 void WriteWordGamePictures(Output& out);
 // The two repeat-the-sequence locations (the counter and the scale).

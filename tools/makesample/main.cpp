@@ -57,6 +57,7 @@ int main(int argc, char** argv)
             Sample::WriteWordGamePictures(sample);
             Sample::WriteSequenceGamePictures(sample);
             Sample::WriteSignPictures(sample);
+            Sample::WriteSudokuPictures(sample);
             Sample::WriteSounds(sample);
             Sample::WriteGreenhouseSounds(sample);
             Sample::Output scratch(argv[2], regular, bold);
