@@ -137,11 +137,15 @@ bool c_MgLogicSudoku::CheckPuzzle(int puzzle)
 void c_MgLogicSudoku::DrawCell(int i)
 {
     QuestObject& board = mQuest->mObjects[mBoard];
+    // A picture the script took away since Init is skipped.
+    if (!board.mImage)
+        return;
     Graphics g(board.mImage);
     const int cx = (i % 9) * mCellWidth + mCellWidth / 2;
     const int cy = (i / 9) * mCellHeight + mCellHeight / 2;
     auto centred = [&g, cx, cy](Image* picture) {
-        g.DrawImage(picture, cx - picture->mWidth / 2, cy - picture->mHeight / 2);
+        if (picture)
+            g.DrawImage(picture, cx - picture->mWidth / 2, cy - picture->mHeight / 2);
     };
     centred(Picture(mDigits[0]));
     const int v = mValues[i];
@@ -190,12 +194,12 @@ void c_MgLogicSudoku::ChooseCell()
     if (mGiven[i] || (mVariant == kCheck && mValues[i] != 0))
         return;
     QuestObject& input = mQuest->mObjects[mInput];
-    {
+    if (input.mImage) {
         Graphics g(input.mImage);
         g.DrawImage(Picture(mInputClear), 0, 0);
         const int v = mValues[i];
-        if (v >= 1 && v <= 9) {
-            Image* highlight = Picture(mInputHighlight);
+        Image* highlight = Picture(mInputHighlight);
+        if (v >= 1 && v <= 9 && highlight) {
             const int cx = ((v - 1) % 3) * mInputCellWidth + mInputCellWidth / 2;
             const int cy = ((v - 1) / 3) * mInputCellHeight + mInputCellHeight / 2;
             g.DrawImage(highlight, cx - highlight->mWidth / 2, cy - highlight->mHeight / 2);

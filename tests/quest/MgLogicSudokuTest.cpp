@@ -548,6 +548,24 @@ TEST_F(MgLogicSudokuTest, HappyEndRequestFillsTheSolution)
     }
 }
 
+// Pictures the script takes away after Init are skipped, not drawn.
+TEST_F(MgLogicSudokuTest, PicturesTakenAwayLaterAreSkipped)
+{
+    ASSERT_NE(Start(), nullptr);
+    Object("ELEM_05").mImage = nullptr;
+    Object("INPUT_00").mImage = nullptr;
+    Enter(40, 5);
+    EXPECT_EQ(mLogic->mValues[40], 5);
+    EXPECT_PRED2(Near, CellPixel(40, -1, -1), kEmptyColour) << "the empty cell, no digit over it";
+    ClickLogic(CellX(40), CellY(40));
+    EXPECT_PRED2(Near, InputPixel(30, 30), kClearColour) << "no ring";
+    MoveTo(0, 0);
+    Object("S_FIELD").mImage = nullptr;
+    Object("S_INPUT").mImage = nullptr;
+    Enter(40, 5);
+    EXPECT_EQ(mLogic->mValues[40], 0);
+}
+
 TEST_F(MgLogicSudokuTest, OnePuzzleDrawnWithRand)
 {
     Exec("make_counter SUDOKU_FIELDS 3");
