@@ -28,13 +28,6 @@ GameApp* App()
     return static_cast<GameApp*>(gAppBase);
 }
 
-void ClickAt(HWND window, int x, int y)
-{
-    InjectMouseMove(window, x, y);
-    InjectMouseButton(window, SDL_BUTTON_LEFT, true, x, y);
-    InjectMouseButton(window, SDL_BUTTON_LEFT, false, x, y);
-}
-
 // How many log lines from the update on, before the other, hold the text.
 int Count(const DemoRun& run, const std::string& text, int32_t from, int32_t before)
 {

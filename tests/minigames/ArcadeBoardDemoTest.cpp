@@ -24,25 +24,12 @@ using namespace Lumo;
 
 namespace {
 
-template <typename Logic> Logic* CurrentLogic()
-{
-    Quest* quest = dynamic_cast<Quest*>(static_cast<GameApp*>(gAppBase)->mQuest);
-    return quest ? dynamic_cast<Logic*>(quest->mMgLogic) : nullptr;
-}
-
 int Count(const DemoRun& run, const std::string& event)
 {
     int count = 0;
     for (const std::string& line : run.mLog)
         count += line.compare(line.find(": ") + 2, std::string::npos, event) == 0;
     return count;
-}
-
-void ClickAt(HWND window, int x, int y)
-{
-    InjectMouseMove(window, x, y);
-    InjectMouseButton(window, SDL_BUTTON_LEFT, true, x, y);
-    InjectMouseButton(window, SDL_BUTTON_LEFT, false, x, y);
 }
 
 // The road: the player throws pieces away until one would turn the road from

@@ -297,4 +297,11 @@ void ExpectWonAndBack(const ArcadeRun& run, const std::string& game, const std::
     EXPECT_NE(back, "") << "the player did not come back to the arcade";
 }
 
+void ClickAt(HWND window, int x, int y)
+{
+    InjectMouseMove(window, x, y);
+    InjectMouseButton(window, SDL_BUTTON_LEFT, true, x, y);
+    InjectMouseButton(window, SDL_BUTTON_LEFT, false, x, y);
+}
+
 } // namespace ArcadeTest

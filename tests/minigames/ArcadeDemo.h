@@ -9,6 +9,8 @@
 // replayed once.
 #pragma once
 
+#include "game/GameApp.h"
+#include "quest/Quest.h"
 #include "support/DemoHarness.h"
 
 #include <cstdint>
@@ -38,6 +40,16 @@ ArcadeRun RunArcadeSession(const ArcadeSession& session);
 
 // The location's line ($line) as the player reads it now; empty when none.
 std::string ShownLine();
+
+// The running game's logic, when the current quest runs one of that type.
+template <typename Logic> Logic* CurrentLogic()
+{
+    auto* quest = dynamic_cast<Lumo::Quest*>(static_cast<Lumo::GameApp*>(Lumo::gAppBase)->mQuest);
+    return quest ? dynamic_cast<Logic*>(quest->mMgLogic) : nullptr;
+}
+
+// A left click at the point, pressed and released there.
+void ClickAt(HWND window, int x, int y);
 
 // The first line of the log holding the text from the update on; empty when none.
 std::string Find(const Lumo::DemoRun& run, const std::string& text, int32_t from = 0);

@@ -77,19 +77,6 @@ TEST(ArcadeDemoTest, MagnifierWon)
 }
 
 // The current quest's logic, as the test player reads the game to answer it.
-template <typename Logic> Logic* CurrentLogic()
-{
-    Quest* quest = dynamic_cast<Quest*>(static_cast<GameApp*>(gAppBase)->mQuest);
-    return quest ? dynamic_cast<Logic*>(quest->mMgLogic) : nullptr;
-}
-
-void ClickAt(HWND window, int x, int y)
-{
-    InjectMouseMove(window, x, y);
-    InjectMouseButton(window, SDL_BUTTON_LEFT, true, x, y);
-    InjectMouseButton(window, SDL_BUTTON_LEFT, false, x, y);
-}
-
 // The switches: the first repetition pressed wrong (the round is lost and
 // starts again), then every phase repeated right through the third.
 TEST(ArcadeDemoTest, SwitchesLostOnceThenRepeatedThroughThePhases)
