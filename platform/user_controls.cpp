@@ -56,34 +56,31 @@ std::vector<std::string> LinesOf(const std::string& text)
     return lines;
 }
 
-int LineHeightOf(HFONT font)
+// The font's metrics on the screen's context; zeros when there is none.
+TEXTMETRICA MetricsOf(HFONT font)
 {
-    int height = 16;
+    TEXTMETRICA metrics = {};
     if (HDC dc = GetDC(nullptr)) {
         HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-        TEXTMETRICA metrics = {};
-        if (GetTextMetricsA(dc, &metrics) && metrics.tmHeight > 0)
-            height = metrics.tmHeight;
+        if (!GetTextMetricsA(dc, &metrics))
+            metrics = TEXTMETRICA{};
         if (old)
             SelectObject(dc, old);
         ReleaseDC(nullptr, dc);
     }
-    return height;
+    return metrics;
+}
+
+int LineHeightOf(HFONT font)
+{
+    const int height = MetricsOf(font).tmHeight;
+    return height > 0 ? height : 16;
 }
 
 int AverageCharWidthOf(HFONT font)
 {
-    int width = 6;
-    if (HDC dc = GetDC(nullptr)) {
-        HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-        TEXTMETRICA metrics = {};
-        if (GetTextMetricsA(dc, &metrics) && metrics.tmAveCharWidth > 0)
-            width = metrics.tmAveCharWidth;
-        if (old)
-            SelectObject(dc, old);
-        ReleaseDC(nullptr, dc);
-    }
-    return width;
+    const int width = MetricsOf(font).tmAveCharWidth;
+    return width > 0 ? width : 6;
 }
 
 // Lines an edit field shows at once.
