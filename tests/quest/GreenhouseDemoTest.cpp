@@ -5,6 +5,8 @@
 // swings; the key sparkles as it is picked up; the drip and the chimes make
 // the same sound calls; the scene brings up the task board and its welcome,
 // and the locked chest talks while the scene takes no clicks.
+#include "GreenhouseSteps.h"
+
 #include "app/Common.h"
 #include "audio/DSoundManager.h"
 #include "audio/MusicInterface.h"
@@ -39,6 +41,7 @@
 #include <utility>
 
 using namespace Lumo;
+using namespace GreenhouseSteps;
 
 namespace {
 
@@ -53,155 +56,6 @@ public:
         DemoHarness::Log("message " + message);
         Quest::AddMessage(message);
     }
-};
-
-// The sound calls of the greenhouse, in the run's log once the scene is
-// open: the sample manager's calls and those of the voices it hands out, on
-// the mixer's null sink (whose time the session moves on by the update), and
-// the music's.
-bool gLogSounds = false;
-
-void LogSound(const std::string& line)
-{
-    if (gLogSounds)
-        DemoHarness::Log("sound " + line);
-}
-
-class LoggingVoice : public SoundInstance {
-public:
-    LoggingVoice(SoundInstance* voice, unsigned id) : mVoice(voice), mId(id) {}
-
-    void Release() override
-    {
-        Note("release");
-        mVoice->Release();
-    }
-    void SetBaseVolume(double volume) override { mVoice->SetBaseVolume(volume); }
-    void SetBasePan(int pan) override { mVoice->SetBasePan(pan); }
-    void SetGroup(int group) override { mVoice->SetGroup(group); }
-    int GetGroup() override { return mVoice->GetGroup(); }
-    void AdjustPitch(double semitones) override { mVoice->AdjustPitch(semitones); }
-    void SetVolume(double volume) override
-    {
-        Note(FormatString("volume %.4f", volume));
-        mVoice->SetVolume(volume);
-    }
-    void SetPan(int pan) override
-    {
-        Note(FormatString("pan %d", pan));
-        mVoice->SetPan(pan);
-    }
-    bool Play(bool looping, bool autoRelease) override
-    {
-        Note(FormatString("play loop %d", int(looping)));
-        return mVoice->Play(looping, autoRelease);
-    }
-    void Stop() override
-    {
-        Note("stop");
-        mVoice->Stop();
-    }
-    bool IsPlaying() override { return mVoice->IsPlaying(); }
-    bool IsReleased() override { return mVoice->IsReleased(); }
-    double GetVolume() override { return mVoice->GetVolume(); }
-
-private:
-    void Note(const std::string& what) { LogSound(FormatString("voice %u %s", mId, what.c_str())); }
-
-    SoundInstance* mVoice;
-    unsigned mId;
-};
-
-class LoggingSounds : public SoundManager {
-public:
-    explicit LoggingSounds(DSoundManager* sounds) : mSounds(sounds) {}
-    ~LoggingSounds() override
-    {
-        mSounds.reset(); // the voices go with their manager
-        mVoices.clear();
-    }
-
-    AudioMixer* Mixer() const { return mSounds->GetDirectSound()->DebugMixer(); }
-
-    bool Initialized() override { return mSounds->Initialized(); }
-    int FindOrLoadSound(const std::string& fileName) override
-    {
-        int id = mSounds->FindOrLoadSound(fileName);
-        LogSound(FormatString("find or load %s: %d", fileName.c_str(), id));
-        return id;
-    }
-    bool LoadSound(unsigned int id, const std::string& fileName) override
-    {
-        bool loaded = mSounds->LoadSound(id, fileName);
-        LogSound(FormatString("load %u %s: %d", id, fileName.c_str(), int(loaded)));
-        return loaded;
-    }
-    void ReleaseSound(int id) override
-    {
-        LogSound(FormatString("release %d", id));
-        mSounds->ReleaseSound(id);
-    }
-    void SetSoundGroup(unsigned int id, int group) override
-    {
-        LogSound(FormatString("group %u %d", id, group));
-        mSounds->SetSoundGroup(id, group);
-    }
-    void SetVolume(double volume) override { mSounds->SetVolume(volume); }
-    void SetGroupVolume(int group, double volume) override { mSounds->SetGroupVolume(group, volume); }
-    bool SetBaseVolume(unsigned int id, double volume) override { return mSounds->SetBaseVolume(id, volume); }
-    bool SetBasePan(unsigned int id, int pan) override { return mSounds->SetBasePan(id, pan); }
-    SoundInstance* GetSoundInstance(unsigned int id) override
-    {
-        SoundInstance* voice = mSounds->GetSoundInstance(id);
-        LogSound(FormatString("voice for %u%s", id, voice ? "" : ": none"));
-        if (!voice)
-            return nullptr;
-        mVoices.push_back(std::make_unique<LoggingVoice>(voice, id));
-        return mVoices.back().get();
-    }
-    void StopSound(int id) override
-    {
-        LogSound(FormatString("stop %d", id));
-        mSounds->StopSound(id);
-    }
-    void ReleaseSounds() override { mSounds->ReleaseSounds(); }
-    void ReleaseChannels() override { mSounds->ReleaseChannels(); }
-    double GetMasterVolume() override { return mSounds->GetMasterVolume(); }
-    void SetMasterVolume(double volume) override { mSounds->SetMasterVolume(volume); }
-    void EmptyHook() override { mSounds->EmptyHook(); }
-    void SetCooperativeWindow(HWND window, bool windowed) override { mSounds->SetCooperativeWindow(window, windowed); }
-    void StopAllSounds() override
-    {
-        LogSound("stop all");
-        mSounds->StopAllSounds();
-    }
-    int GetFreeSoundId() override { return mSounds->GetFreeSoundId(); }
-    int GetNumSounds() override { return mSounds->GetNumSounds(); }
-    int GetFreeChannelCount() override { return mSounds->GetFreeChannelCount(); }
-    int GetFreeSoundCount() override { return mSounds->GetFreeSoundCount(); }
-
-private:
-    std::unique_ptr<DSoundManager> mSounds;
-    std::vector<std::unique_ptr<LoggingVoice>> mVoices;
-};
-
-class LoggingMusic : public MusicInterface {
-public:
-    bool LoadMusic(int songId, const std::string& fileName) override
-    {
-        LogSound(FormatString("music load %d %s", songId, fileName.c_str()));
-        return true;
-    }
-    void UnloadMusic(int songId) override { LogSound(FormatString("music unload %d", songId)); }
-    void FadeIn(int songId, int offset, double speed, bool noLoop) override
-    {
-        LogSound(FormatString("music fade in %d %d %g %d", songId, offset, speed, int(noLoop)));
-    }
-    void FadeOutAll(bool stopSong, double speed) override
-    {
-        LogSound(FormatString("music fade out all %d %g", int(stopSong), speed));
-    }
-    void StopMusic(int songId) override { LogSound(FormatString("music stop %d", songId)); }
 };
 
 class Director;
@@ -320,74 +174,12 @@ SessionHooks EndAt(int32_t update)
     return hooks;
 }
 
-// A left or right click on the centre of the greenhouse object, in the
-// window's coordinates (the window shows the game unscaled).
-DemoScript::Event ClickOn(const char* name, int sdlButton = SDL_BUTTON_LEFT)
-{
-    return [name, sdlButton](HWND w) {
-        Quest* quest = static_cast<Quest*>(static_cast<GameApp*>(gAppBase)->mQuests[0]);
-        const QuestObject* o = quest->GetObjectRecord(name);
-        ASSERT_NE(o, nullptr) << name;
-        const int x = (int)o->mCorners[0].x + o->mWidth / 2;
-        const int y = (int)o->mCorners[0].y + o->mHeight / 2;
-        InjectMouseMove(w, x, y);
-        InjectMouseButton(w, sdlButton, true, x, y);
-        InjectMouseButton(w, sdlButton, false, x, y);
-    };
-}
-
-// A click on the middle of the task board, which sends it back up.
-DemoScript::Event ClickOnTaskBoard()
-{
-    return [](HWND w) {
-        const MainPanel* panel = static_cast<GameApp*>(gAppBase)->mMainPanel;
-        ASSERT_NE(panel, nullptr);
-        const int x = (int)(panel->mBoardRect[0] + panel->mBoardRect[2] / 2);
-        const int y = (int)(panel->mBoardRect[1] + 20);
-        InjectMouseMove(w, x, y);
-        InjectMouseButton(w, SDL_BUTTON_LEFT, true, x, y);
-        InjectMouseButton(w, SDL_BUTTON_LEFT, false, x, y);
-    };
-}
-
 // The built game's folder: the sample pack and, loose beside it, the
 // ambient sound descriptions.
 std::string GameFolder()
 {
     const char* dir = std::getenv("LUMO_BINARY_DIR");
     return std::string(dir ? dir : "") + "/main/";
-}
-
-// A click for the talk with Anna: on its "yes" button while it asks, else on
-// the empty sky above the scene (it ends a wait, or hurries the typing).
-DemoScript::Event Talk()
-{
-    return [](HWND w) {
-        const UCD* talk = static_cast<GameApp*>(gAppBase)->mUCD;
-        int x = 400, y = 30;
-        for (int i = 0; talk && i < talk->mButtonCount; i++)
-            if (talk->mButtons[i].mAnswer == "yes") {
-                x = talk->mButtons[i].mX + talk->mButtons[i].mWidth / 2;
-                y = talk->mButtons[i].mY + talk->mButtons[i].mHeight / 2;
-            }
-        InjectMouseMove(w, x, y);
-        InjectMouseButton(w, SDL_BUTTON_LEFT, true, x, y);
-        InjectMouseButton(w, SDL_BUTTON_LEFT, false, x, y);
-    };
-}
-
-// The messages of a run's log whose text begins with one of the words
-// (hover messages left out).
-std::vector<std::string> Messages(const DemoRun& run, std::initializer_list<const char*> wanted)
-{
-    std::vector<std::string> seen;
-    for (const std::string& line : run.mLog) {
-        const std::string event = line.substr(line.find(": ") + 2);
-        for (const char* w : wanted)
-            if (event.compare(0, strlen(w), w) == 0 && event.find("_is_focused") == std::string::npos)
-                seen.push_back(event);
-    }
-    return seen;
 }
 
 // The sample pack (with the ambient descriptions when asked) in a working folder of its own, for the length of a test.
@@ -406,28 +198,6 @@ private:
     TempDir mWork;
     std::string mOldFolder;
 };
-
-// The bytes of the last write of the run's file whose path holds the part.
-std::string Written(const DemoRun& run, const std::string& part)
-{
-    for (const auto& write : run.mWrites)
-        if (write.first.find(part) != std::string::npos)
-            return write.second;
-    return std::string();
-}
-
-// The two things hidden in the spilled seeds, found through the magnifier once
-// the talk is over: the pointer brought in from aside, then a click 7 pixels in
-// from each thing's corner (the lens' hot spot).
-void SearchTheSeeds(DemoScript& script, int32_t from)
-{
-    for (const auto& thing : {std::pair<int, int>{307, 207}, {527, 337}}) {
-        script.Move(from, thing.first + 25, thing.second - 15)
-            .Move(from + 20, thing.first, thing.second)
-            .Click(from + 40, thing.first, thing.second);
-        from += 50;
-    }
-}
 
 TEST(GreenhouseDemoTest, PlayedToItsHappyEndReplaysTheSame)
 {

@@ -2,6 +2,8 @@
 // the same: the player waits for the nudge, picks up a golden seed (a hint
 // charge) and presses the hint button; the hint's glow then shows over a find
 // still to be found.
+#include "GreenhouseSteps.h"
+
 #include "app/Common.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
@@ -173,16 +175,6 @@ DemoScript::Event ClickOn(const char* name)
     };
 }
 
-// A click on the middle of the heads-up panel's hint button.
-void ClickHintButton(HWND w)
-{
-    const Rect r = Game()->mMainPanel->mHintRect;
-    const int x = r.mX + r.mWidth / 2, y = r.mY + r.mHeight / 2;
-    InjectMouseMove(w, x, y);
-    InjectMouseButton(w, SDL_BUTTON_LEFT, true, x, y);
-    InjectMouseButton(w, SDL_BUTTON_LEFT, false, x, y);
-}
-
 TEST(GreenhouseHintDemoTest, AfterTheNudgeTheHintButtonShowsTheGlowOverAFindAndReplaysTheSame)
 {
     TempDir work;
@@ -194,7 +186,7 @@ TEST(GreenhouseHintDemoTest, AfterTheNudgeTheHintButtonShowsTheGlowOverAFindAndR
     DemoScript script;
     script.Move(kSceneUpdate + 20, 400, 100)
         .At(kSeedUpdate, ClickOn("bullet01"))
-        .At(kHintUpdate, ClickHintButton)
+        .At(kHintUpdate, GreenhouseSteps::ClickHintButton())
         .Move(kHintUpdate + 10, 400, 100)
         .Close(kLookUpdate + 20);
     DemoRun recorded = harness.Record(script, 3000);
