@@ -210,6 +210,11 @@ std::string ShownLine()
     return line ? line->mText : "";
 }
 
+std::string DebugSamplePack()
+{
+    return DebugPack();
+}
+
 int32_t UpdateOf(const std::string& line)
 {
     return std::atoi(line.c_str());

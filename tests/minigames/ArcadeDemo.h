@@ -35,6 +35,10 @@ struct ArcadeRun {
     std::string mSave; // the player's save file after the recording
 };
 
+// The copy of the sample's pack with Common/debug_mode on, made once per run
+// of the tests (empty, with a failure, when it cannot be made).
+std::string DebugSamplePack();
+
 // Records and replays the session; the sign's place is read from the arcade's scene.
 ArcadeRun RunArcadeSession(const ArcadeSession& session);
 
