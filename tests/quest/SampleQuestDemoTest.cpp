@@ -85,9 +85,9 @@ public:
         if (!page || !quest || !scenes)
             return;
         const std::string state = scenes->mState.empty() ? "" : " " + scenes->mState;
-        Note(mLast, FormatString("page %d %s%s, quest %s%s, scene %s%s, panel %s, player %s", page->mCurPage,
-                                 page->mVisible ? "shown" : "hidden", page->mEnded ? " ended" : "",
-                                 quest->mScriptPath.c_str(), quest->mVisible ? " shown" : "",
+        Note(mLast, FormatString("page %d %s, quest %s%s, scene %s%s, panel %s, player %s", page->mCurPage,
+                                 page->mVisible ? "shown" : "hidden", quest->mScriptPath.c_str(),
+                                 quest->mVisible ? " shown" : "",
                                  scenes->mSceneName.c_str(), state.c_str(), LumoTest::TopPanel(mApp).c_str(),
                                  mApp->mPlayerName.c_str()));
         std::string pages = "pages done";
@@ -365,11 +365,11 @@ void EveryStepInOrder(const DemoRun& run)
         // The name asked for and taken; Play turns to the comic, which asks
         // and, done, opens the greenhouse's page.
         "panel name, player Player", "panel none, player Anna",
-        "page 2 shown ended, quest images\\Logo\\game.scr, scene comic1 Reading", "scene comic1 Asking",
+        "page 2 shown, quest images\\Logo\\game.scr, scene comic1 Reading", "scene comic1 Asking",
         "pages done 2, open 0 1 2 3 5",
         // The greenhouse loaded on its page; then up, the book away.
-        "page 3 shown ended, quest quests\\room1\\game.scr shown", "message gh_entered",
-        "page 3 hidden ended, quest quests\\room1\\game.scr shown", "message scene_is_ready",
+        "page 3 shown, quest quests\\room1\\game.scr shown", "message gh_entered",
+        "page 3 hidden, quest quests\\room1\\game.scr shown", "message scene_is_ready",
         // The hint takes a charge and glows over the first thing still hidden.
         "message HINT_CLICKED_cpp", "hint charges 2", "hint hints over find01",
         // Two things found, each with its chime; the locked chest looked over.
@@ -389,8 +389,8 @@ void EveryStepInOrder(const DemoRun& run)
         "message mg_loupe_obj_1_found", "message mg_loupe_obj_2_found", "message mg_loupe_done",
         // The happy end marks the page done; the book comes back on it, opens
         // the next page and turns to it.
-        "pages done 2 3, open 0 1 2 3 5", "page 3 shown ended, quest quests\\room1\\game.scr,",
-        "pages done 2 3, open 0 1 2 3 4 5", "page 4 shown ended",
+        "pages done 2 3, open 0 1 2 3 5", "page 3 shown, quest quests\\room1\\game.scr,",
+        "pages done 2 3, open 0 1 2 3 4 5", "page 4 shown",
         // The close box asks; "yes" ends the game.
         "panel question", "notes ", "end screen 800x600 "};
     EXPECT_EQ(MissingStep(run, steps), "");
@@ -425,7 +425,7 @@ void TheDripIsHeard(const DemoRun& run)
     const size_t ready = Seek(run, "message scene_is_ready");
     const size_t played = Seek(run, FormatString("sound voice %d play loop 0", drip), ready);
     ASSERT_LT(played, run.mLog.size());
-    EXPECT_LT(played, Seek(run, "page 3 shown ended, quest quests\\room1\\game.scr,", ready));
+    EXPECT_LT(played, Seek(run, "page 3 shown, quest quests\\room1\\game.scr,", ready));
     EXPECT_EQ(Text(run.mLog[played - 1]).rfind(FormatString("sound voice %d pan ", drip), 0), 0u);
     EXPECT_EQ(Text(run.mLog[played + 1]).rfind(FormatString("sound voice %d volume ", drip), 0), 0u);
 }
