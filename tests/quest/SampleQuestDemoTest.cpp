@@ -237,6 +237,12 @@ size_t Seek(const DemoRun& run, const std::string& words, size_t from = 0)
     return run.mLog.size();
 }
 
+// The update of the log's line at the index; -1 past its end.
+int32_t UpdateAt(const DemoRun& run, size_t index)
+{
+    return index < run.mLog.size() ? UpdateOf(run.mLog[index]) : -1;
+}
+
 // The steps' words found in the log one after another; empty when all are,
 // else the first one missing after the step before.
 std::string MissingStep(const DemoRun& run, const std::vector<std::string>& steps)
@@ -424,7 +430,7 @@ void TheDripIsHeard(const DemoRun& run)
     ASSERT_GE(drip, 0);
     const size_t ready = Seek(run, "message scene_is_ready");
     const size_t played = Seek(run, FormatString("sound voice %d play loop 0", drip), ready);
-    ASSERT_LT(played, run.mLog.size());
+    ASSERT_LT(played + 1, run.mLog.size());
     EXPECT_LT(played, Seek(run, "page 3 shown, quest quests\\room1\\game.scr,", ready));
     EXPECT_EQ(Text(run.mLog[played - 1]).rfind(FormatString("sound voice %d pan ", drip), 0), 0u);
     EXPECT_EQ(Text(run.mLog[played + 1]).rfind(FormatString("sound voice %d volume ", drip), 0), 0u);
@@ -442,8 +448,10 @@ void TheSaveHasThePageDone(const Session& s)
     ASSERT_NE(saved, "");
     // Last written by the happy end, after the magnifier's game and before
     // the book came back.
-    EXPECT_GE(UpdateOf(saved), UpdateOf(run.mLog[Seek(run, "message mg_loupe_done")]));
-    EXPECT_LT(UpdateOf(saved), UpdateOf(run.mLog[Seek(run, "pages done 2 3")]));
+    const int32_t sorted = UpdateAt(run, Seek(run, "message mg_loupe_done"));
+    ASSERT_GE(sorted, 0);
+    EXPECT_GE(UpdateOf(saved), sorted);
+    EXPECT_LT(UpdateOf(saved), UpdateAt(run, Seek(run, "page 3 shown, quest quests\\room1\\game.scr,")));
     const std::string save = Written(run, "players/ANNA/save.dat");
     // After the four bytes of the header, five flags a page: open, done, ...
     ASSERT_GT(save.size(), 4u + 5u * 5u);
