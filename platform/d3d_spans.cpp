@@ -509,15 +509,15 @@ __attribute__((always_inline)) inline void Widen565x8(const uint8_t* src, uint32
 // Eight 32-bit pixels narrowed to 5-6-5 as Pixels<kTarget565>::Store does.
 __attribute__((always_inline)) inline void Narrow565x8(const uint32_t* in, uint8_t* dst)
 {
-    const __m128i mr = _mm_set1_epi32(0xF800), mg = _mm_set1_epi32(0x07E0), mb = _mm_set1_epi32(0x001F);
+    // Red and blue moved by one multiply-add of their 16-bit halves (blue by 4,
+    // red by 8192) and green masked in place: the 5-6-5 value shifted up by 5.
+    const __m128i rb = _mm_set1_epi32(0x00F800F8), g = _mm_set1_epi32(0xFC00), scale = _mm_set1_epi32(8192 << 16 | 4);
     __m128i v[2];
     for (int half = 0; half < 2; half++) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * half));
-        const __m128i w = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 8), mr),
-                                                    _mm_and_si128(_mm_srli_epi32(p, 5), mg)),
-                                       _mm_and_si128(_mm_srli_epi32(p, 3), mb));
-        // Sign-extended so that the saturating pack keeps every 16-bit value.
-        v[half] = _mm_srai_epi32(_mm_slli_epi32(w, 16), 16);
+        const __m128i w = _mm_or_si128(_mm_madd_epi16(_mm_and_si128(p, rb), scale), _mm_and_si128(p, g));
+        // Down again, sign-extended so that the saturating pack keeps every 16-bit value.
+        v[half] = _mm_srai_epi32(_mm_slli_epi32(w, 11), 16);
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packs_epi32(v[0], v[1]));
 }
@@ -527,6 +527,9 @@ __attribute__((always_inline)) inline void Narrow565x8(const uint32_t* in, uint8
 // there and narrowed again (widening then narrowing gives back the pixel).
 template <int K, int T, int B> void ShadeBlendNarrow(const Pipeline& p, uint8_t* dst, const uint32_t* src, int n)
 {
+    if constexpr (K == kTarget565 && T == kWhite && B == kReplace)
+        if (WideLanes() && wide::Narrow565Row(dst, src, n) == n)
+            return;
     int i = 0;
     if constexpr (K == kTarget565 && B != kAnyBlend && T != kGouraud)
         if (n >= 8 && WideLanes())

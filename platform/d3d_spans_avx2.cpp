@@ -150,16 +150,33 @@ inline __m256i Widen565(const uint8_t* src)
     return _mm256_or_si256(_mm256_or_si256(r, g), _mm256_or_si256(b, _mm256_set1_epi32((int)0xFF000000u)));
 }
 
+// Eight 32-bit pixels as 5-6-5 values in their 32-bit lanes, each shifted up
+// by 5: red and blue moved by one multiply-add of their 16-bit halves (blue by
+// 4, red by 8192), green already in place. Fewer shifts than taking each
+// channel down on its own: they share their ports with the packing.
+inline __m256i Narrow565Up5(__m256i p)
+{
+    const __m256i rb = _mm256_madd_epi16(_mm256_and_si256(p, _mm256_set1_epi32(0x00F800F8)),
+                                         _mm256_set1_epi32(8192 << 16 | 4));
+    return _mm256_or_si256(rb, _mm256_and_si256(p, _mm256_set1_epi32(0xFC00)));
+}
+
 // Eight 32-bit pixels narrowed to 5-6-5 (the top bits of each channel).
 inline void Narrow565(__m256i p, uint8_t* dst)
 {
-    const __m256i w = _mm256_or_si256(
-        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(p, 8), _mm256_set1_epi32(0xF800)),
-                        _mm256_and_si256(_mm256_srli_epi32(p, 5), _mm256_set1_epi32(0x07E0))),
-        _mm256_and_si256(_mm256_srli_epi32(p, 3), _mm256_set1_epi32(0x001F)));
+    const __m256i w = _mm256_srli_epi32(Narrow565Up5(p), 5);
     // Each half packs its four words twice; the first copy of each half is kept.
     const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(w, w), 0x08);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(packed));
+}
+
+// Sixteen 32-bit pixels narrowed to 5-6-5 as Narrow565 does.
+inline void Narrow565x16(const uint32_t* src, uint8_t* dst)
+{
+    const __m256i a = _mm256_srli_epi32(Narrow565Up5(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src))), 5);
+    const __m256i b = _mm256_srli_epi32(Narrow565Up5(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 8))), 5);
+    // The pack interleaves the halves of a and b: 64-bit blocks a0 b0 a1 b1.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), 0xD8));
 }
 
 // The 32-bit form's arithmetic on eight texels s and eight widened 5-6-5
@@ -292,6 +309,18 @@ int ShadeBlend565(int tint, int blend, uint32_t flat, uint8_t* dst, const uint32
     return WithPipeline(tint, blend, [&](auto t, auto b) { return Run565<decltype(t)::value, decltype(b)::value>(flat, dst, src, n); });
 }
 
+int Narrow565Row(uint8_t* dst, const uint32_t* src, int n)
+{
+    if (n < 16)
+        return 0;
+    for (int i = 0; i + 16 <= n; i += 16)
+        Narrow565x16(src + i, dst + (long)i * 2);
+    // The last few: the sixteen pixels ending at the row's end, some of them again.
+    if (n % 16)
+        Narrow565x16(src + n - 16, dst + (long)(n - 16) * 2);
+    return n;
+}
+
 int BilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, const uint32_t* texels, int stride, int32_t s,
                        int32_t t, int32_t ds, int32_t dt, int n, uint8_t* dst)
 {
@@ -335,6 +364,11 @@ int ShadeBlend8888(int, int, uint32_t, uint8_t*, const uint32_t*, int)
 }
 
 int ShadeBlend565(int, int, uint32_t, uint8_t*, const uint32_t*, int)
+{
+    return 0;
+}
+
+int Narrow565Row(uint8_t*, const uint32_t*, int)
 {
     return 0;
 }

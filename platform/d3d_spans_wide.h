@@ -26,6 +26,10 @@ int ShadeBlend8888(int tint, int blend, uint32_t flat, uint8_t* dst, const uint3
 // returns how many it did (n rounded down to eight).
 int ShadeBlend565(int tint, int blend, uint32_t flat, uint8_t* dst, const uint32_t* src, int n);
 
+// The texels src stored as they are onto the 5-6-5 pixels dst (the top bits
+// of each channel); returns n, or 0 for rows shorter than sixteen.
+int Narrow565Row(uint8_t* dst, const uint32_t* src, int n);
+
 // Bilinear samples as Bilinear, shaded and blended onto n pixels from
 // dst (32-bit, or 5-6-5 when narrow) as the two functions above, without
 // keeping the samples; returns n, or 0 for a blend it has no form of.

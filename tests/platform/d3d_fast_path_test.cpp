@@ -438,3 +438,103 @@ TEST_F(D3DFixture, BlendedRunsOfClearOpaqueAndMixedTexelsMatchTheReference)
         tex->Release();
     }
 }
+
+// Opaque 32-bit texels drawn white onto a 5-6-5 target (alpha blended or not)
+// are the texels narrowed, sixteen at a time in the wide lanes with the last
+// group ending at the row's end: rows shorter than a group, of one and of two
+// groups, a tail of one, clipping on each side, a viewport, a piece of the
+// texture, a mirrored and a stretched quad (spans, not rows), with either lane
+// width, against the reference loop.
+TEST_F(D3DFixture, OpaqueTexelsNarrowedOntoA565TargetMatchTheReference)
+{
+    constexpr int tw = 120, th = 10;
+    std::vector<uint32_t> argb((size_t)tw * th);
+    Rng rng{41};
+    for (uint32_t& p : argb)
+        p = 0xFF000000u | (rng.Next() & 0xFFFFFF);
+    // The channel values just below and at each kept bit.
+    for (int x = 0; x < 32; x++)
+        argb[x] = 0xFF000000u | (uint32_t)(x * 8 + 7) << 16 | (uint32_t)(x * 8 + 3) << 8 | (uint32_t)(255 - x * 8);
+    struct Place {
+        const char* name;
+        float x, y, w, h;
+        float u0, v0, u1, v1; // texels
+        D3DVIEWPORT7 viewport; // width 0: the whole target
+    };
+    const D3DVIEWPORT7 all{0, 0, 0, 0, 0, 1};
+    std::vector<Place> places;
+    for (int w : {1, 7, 15, 16, 17, 31, 32, 33, 47, 120})
+        places.push_back({"width", 3, 2, (float)w, th, 0, 0, (float)w, th, all});
+    const Place more[] = {
+        {"off the left", -9, 3, tw, th, 0, 0, tw, th, all},
+        {"off the right", kW - 53, 3, tw, th, 0, 0, tw, th, all},
+        {"in a viewport", 2, 1, tw, th, 0, 0, tw, th, D3DVIEWPORT7{11, 4, 63, 7, 0, 1}},
+        {"piece of the texture", 17, 6, 41, 5, 13, 3, 54, 8, all},
+        {"mirrored", 4, 8, tw, th, tw, 0, 0, th, all},
+        {"stretched", 1, 1, 157, 37, 0, 0, tw, th, all},
+    };
+    places.insert(places.end(), std::begin(more), std::end(more));
+
+    MakeDevice(kW, kH, R5G6B5());
+    IDirectDrawSurface* tex = MakeTexture(tw, th, A8R8G8B8());
+    Upload(tex, argb, tw);
+    for (const bool wideLanes : {true, false}) {
+        if (!wideLanes && !D3DStandInHasWideLanes())
+            continue;
+        D3DStandInUseWideLanes(wideLanes);
+        for (const bool blended : {true, false})
+            for (const Place& pl : places) {
+                std::vector<uint8_t> results[2];
+                int fast[2];
+                for (int ref = 0; ref < 2; ref++) {
+                    D3DStandInUseReferencePath(ref == 1);
+                    Rng bg{29};
+                    for (int y = 0; y < kH; y++)
+                        for (int x = 0; x < kW; x++)
+                            target->DebugSetPixel(x, y, bg.Next());
+                    D3DVIEWPORT7 vp = pl.viewport.dwWidth ? pl.viewport : D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
+                    ASSERT_EQ(D3D_OK, dev->SetViewport(&vp));
+                    if (blended)
+                        Blending(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+                    else
+                        ASSERT_EQ(D3D_OK, dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE));
+                    Linear(false);
+                    ASSERT_EQ(D3D_OK, dev->SetTexture(0, tex));
+                    const int before = D3DStandInFastQuadCount();
+                    ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLESTRIP, Quad(pl.x, pl.y, pl.w, pl.h, 0xFFFFFFFF, pl.u0 / tw,
+                                                                     pl.v0 / th, pl.u1 / tw, pl.v1 / th)));
+                    fast[ref] = D3DStandInFastQuadCount() - before;
+                    results[ref].assign(target->DebugPixels(),
+                                        target->DebugPixels() + (size_t)target->DebugPitch() * kH);
+                }
+                D3DStandInUseReferencePath(false);
+                EXPECT_EQ(1, fast[0]) << pl.name;
+                for (int y = 0, shown = 0; y < kH && !shown; y++)
+                    for (int x = 0; x < kW && !shown; x++) {
+                        const size_t at = (size_t)y * target->DebugPitch() + (size_t)x * 2;
+                        uint16_t a = 0, b = 0;
+                        std::memcpy(&a, &results[0][at], 2);
+                        std::memcpy(&b, &results[1][at], 2);
+                        if (a != b) {
+                            ADD_FAILURE() << (wideLanes ? "wide lanes, " : "SSE2 lanes, ")
+                                          << (blended ? "blended, " : "blending off, ") << pl.name << " " << pl.w
+                                          << " at " << pl.x << "," << pl.y << ": pixel " << x << "," << y << " "
+                                          << std::hex << a << " vs reference " << b;
+                            shown = 1;
+                        }
+                    }
+            }
+    }
+    D3DStandInUseWideLanes(true);
+    // Each pixel holds its texel's top bits, the channels just below and at
+    // every kept bit among them.
+    D3DVIEWPORT7 whole{0, 0, kW, kH, 0, 1};
+    ASSERT_EQ(D3D_OK, dev->SetViewport(&whole));
+    ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLESTRIP, Quad(0, 0, 32, 1, 0xFFFFFFFF, 0, 0, 32.f / tw, 1.f / th)));
+    for (int x = 0; x < 32; x++) {
+        const uint32_t r = (uint32_t)(x * 8 + 7), g = (uint32_t)(x * 8 + 3), b = (uint32_t)(255 - x * 8);
+        EXPECT_EQ((r >> 3) << 11 | (g >> 2) << 5 | b >> 3, target->DebugGetPixel(x, 0)) << x;
+    }
+    ASSERT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
+    tex->Release();
+}
