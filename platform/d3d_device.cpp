@@ -530,6 +530,8 @@ HRESULT IDirect3DDevice7::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID
             return D3DERR_INVALIDPALETTE;
         if (st.magFilter == D3DTFG_LINEAR || st.minFilter == D3DTFN_LINEAR)
             d3dsw::AddBorder(sampled);
+        if ((st.magFilter != D3DTFG_LINEAR || st.minFilter != D3DTFN_LINEAR) && !sampled->opaque)
+            d3dsw::AddRuns(sampled);
         st.texture = sampled;
     }
     TestState& ts = State();

@@ -428,6 +428,7 @@ bool FastQuad(const DrawState& st, Setup& su, const Vert* q, const D3DTLVERTEX* 
     const int n = (int)(x1 - x0);
     const SpanFunc fn = ChooseSpan(su.pipe, false);
     const RowFunc row = su.pipe.filter == kPoint && pl.s.dx == 65536 ? ChooseRow(su.pipe) : nullptr;
+    const BlockFunc block = row && pl.t.dy == 65536 ? ChooseBlock(su.pipe) : nullptr;
     const Texture* tx = st.texture;
     // Opaque 5-6-5 texels onto a 5-6-5 target: the rows as they are.
     const bool copy565 = row && st.target.kind == kTarget565 && su.pipe.tint == kWhite &&
@@ -439,6 +440,11 @@ bool FastQuad(const DrawState& st, Setup& su, const Vert* q, const D3DTLVERTEX* 
     const bool rowInside = row && tx0 >= 0 && tx0 + n <= tx->width;
     int64_t tPos = pl.t.At(x0 - ax, y0 - ay);
     uint8_t* dst = st.target.pixels + (size_t)y0 * st.target.pitch + (size_t)x0 * st.target.bytes;
+    if (block && rowInside && tPos >= 0 && (tPos >> 16) + (y1 - y0) <= tx->height) {
+        // Texel rows one after another: the whole rectangle in one call.
+        block(su.pipe, dst, st.target.pitch, (int)tx0, (int)(tPos >> 16), n, (int)(y1 - y0));
+        return true;
+    }
     for (int64_t y = y0; y < y1; y++, tPos += pl.t.dy, dst += st.target.pitch) {
         if (rowInside) {
             const int64_t ty = tPos >> 16;
@@ -520,6 +526,7 @@ bool BuildTexture(IDirectDrawSurface* surface, Texture* out)
     out->texels.resize((size_t)w * h);
     out->native565.clear();
     out->bordered.clear();
+    out->runs.clear();
     uint32_t* dst = out->texels.data();
 
     if (f.dwFlags & DDPF_PALETTEINDEXED8) {
@@ -615,6 +622,44 @@ void AddBorder(Texture* tx)
         out[0] = row[0];
         std::memcpy(out + 1, row, (size_t)w * 4);
         out[w + 1] = row[w - 1];
+    }
+}
+
+void AddRuns(Texture* tx)
+{
+    const int w = tx->width, h = tx->height;
+    if (!tx->runs.empty() || w <= 0 || h <= 0 || tx->texels.size() != (size_t)w * h)
+        return;
+    tx->runs.resize((size_t)h * 4);
+    for (int y = 0; y < h; y++) {
+        const uint32_t* row = tx->texels.data() + (size_t)y * w;
+        int32_t* r = &tx->runs[(size_t)y * 4];
+        int x = 0;
+        while (x < w && (row[x] >> 24) == 0)
+            x++;
+        if (x == w) {
+            r[0] = r[1] = r[2] = r[3] = w;
+            continue;
+        }
+        int end = w;
+        while ((row[end - 1] >> 24) == 0)
+            end--;
+        r[0] = x;
+        r[3] = end;
+        int solidFrom = end, solidTo = end;
+        while (x < end) {
+            while (x < end && (row[x] >> 24) != 255)
+                x++;
+            const int from = x;
+            while (x < end && (row[x] >> 24) == 255)
+                x++;
+            if (x - from > solidTo - solidFrom) {
+                solidFrom = from;
+                solidTo = x;
+            }
+        }
+        r[1] = std::min(r[0] + (solidFrom - r[0] + 7) / 8 * 8, solidTo);
+        r[2] = std::max(end - (end - solidTo + 7) / 8 * 8, r[1]);
     }
 }
 

@@ -41,6 +41,12 @@ struct Texture {
     // at an edge read it without clamping.
     std::vector<uint32_t> bordered;
     uint32_t writeCount = 0; // the surface's count when made
+    // Four columns per row, for rows drawn at unit scale (AddRuns): the first
+    // texel that is not clear, the first and past the last of the longest run
+    // of opaque ones (equal when none), past the last that is not clear. The
+    // opaque run leaves what lies on either side of it in whole runs of eight
+    // where it can.
+    std::vector<int32_t> runs;
 };
 
 // Layouts a render target can have.
@@ -72,6 +78,8 @@ bool TextureFormatSupported(const DDPIXELFORMAT& format);
 bool BuildTexture(IDirectDrawSurface* surface, Texture* out);
 // Makes the texture's bordered copy when it has none.
 void AddBorder(Texture* texture);
+// Finds the texture's runs of each row when it has none.
+void AddRuns(Texture* texture);
 
 // Everything a primitive is drawn with, decided once per DrawPrimitive.
 struct DrawState {
@@ -133,6 +141,11 @@ void ReferenceSpan(const Pipeline& p, const Span& span);
 // Texels src[0 .. n) onto n pixels from dst (point sampling at unit scale).
 typedef void (*RowFunc)(const Pipeline& p, uint8_t* dst, const uint32_t* src, int n);
 RowFunc ChooseRow(const Pipeline& p);
+// rows rows of texels at unit scale from column tx0 of row ty0 (all inside the
+// texture), each onto n pixels, the rows pitch bytes apart from dst.
+typedef void (*BlockFunc)(const Pipeline& p, uint8_t* dst, int pitch, int tx0, int ty0, int n, int rows);
+// The loop for such blocks, or null when the pipeline has none (then ChooseRow's).
+BlockFunc ChooseBlock(const Pipeline& p);
 // Whether the loops may use the AVX2 forms where the processor has them (the
 // default); the SSE2 forms are kept for every processor and for the tests.
 void AllowWideLanes(bool allowed);

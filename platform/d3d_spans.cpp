@@ -694,6 +694,67 @@ template <int K, int T, int B> void RowLoop(const Pipeline& p, uint8_t* dst, con
     ShadeBlend<K, T, B>(p, dst, src, n);
 }
 
+// Rows of a block onto a 32-bit target: per row only the texels from the
+// first to the last that is not clear are blended, and, white texels laid
+// over, the row's opaque run is copied (the texture's runs).
+template <int T, int B> void Block8888(const Pipeline& p, uint8_t* dst, int pitch, int tx0, int ty0, int n, int rows)
+{
+    constexpr bool copy = T == kWhite && B == kNormal;
+    const Texture& tx = *p.texture;
+    const uint32_t* src = tx.texels.data() + (size_t)ty0 * tx.width + (size_t)tx0;
+    const int32_t* runs = tx.runs.empty() ? nullptr : tx.runs.data() + (size_t)ty0 * 4;
+    auto draw = [&](const int32_t* parts, int m) {
+        if (WideLanes() && wide::Block8888(T, B, copy, p.flat, dst, pitch, src, tx.width, m, parts))
+            return;
+        for (int r = 0; r < m; r++, parts += 4) {
+            uint8_t* out = dst + (ptrdiff_t)r * pitch;
+            const uint32_t* in = src + (size_t)r * tx.width;
+            if (!copy) {
+                ShadeBlend8888<T, B>(p, out + (size_t)parts[0] * 4, in + parts[0], parts[3] - parts[0]);
+                continue;
+            }
+            ShadeBlend8888<T, B>(p, out + (size_t)parts[0] * 4, in + parts[0], parts[1] - parts[0]);
+            std::memcpy(out + (size_t)parts[1] * 4, in + parts[1], (size_t)(parts[2] - parts[1]) * 4);
+            ShadeBlend8888<T, B>(p, out + (size_t)parts[2] * 4, in + parts[2], parts[3] - parts[2]);
+        }
+    };
+    if (runs && tx0 == 0 && n == tx.width) {
+        draw(runs, rows);
+        return;
+    }
+    // Part of each row: the runs cut to it, 64 rows at a time.
+    int32_t parts[64 * 4];
+    for (int done = 0; done < rows;) {
+        const int m = std::min(rows - done, 64);
+        for (int r = 0; r < m; r++) {
+            int32_t* part = parts + r * 4;
+            if (!runs) {
+                part[0] = 0;
+                part[1] = part[2] = part[3] = n;
+                continue;
+            }
+            const int32_t* run = runs + (size_t)(done + r) * 4;
+            const int from = std::min(std::max(run[0] - tx0, 0), n), to = std::min(std::max(run[3] - tx0, from), n);
+            int solidFrom = std::min(std::max(run[1] - tx0, from), to);
+            int solidTo = std::min(std::max(run[2] - tx0, solidFrom), to);
+            if (solidFrom == solidTo) {
+                solidFrom = solidTo = to;
+            } else {
+                solidFrom = std::min(from + (solidFrom - from + 7) / 8 * 8, solidTo);
+                solidTo = std::max(to - (to - solidTo + 7) / 8 * 8, solidFrom);
+            }
+            part[0] = from;
+            part[1] = solidFrom;
+            part[2] = solidTo;
+            part[3] = to;
+        }
+        draw(parts, m);
+        dst += (ptrdiff_t)m * pitch;
+        src += (size_t)m * tx.width;
+        done += m;
+    }
+}
+
 constexpr int kKinds = 3, kFilters = 3, kTints = 3, kBlends = 5;
 
 template <int K, int F, int T, int B> struct SpanTable {
@@ -815,6 +876,17 @@ SpanFunc ChooseSpan(const Pipeline& p, bool reference)
     if (reference || p.target->kind == kTargetOther || p.uneven || p.darker || p.opaqueTexels)
         return &ReferenceSpan;
     return GetTables().spans[((p.target->kind * kFilters + p.filter) * kTints + p.tint) * kBlends + p.blend];
+}
+
+BlockFunc ChooseBlock(const Pipeline& p)
+{
+    if (!ChooseRow(p) || p.target->kind != kTarget8888)
+        return nullptr;
+    if (p.blend == kNormal)
+        return p.tint == kWhite ? &Block8888<kWhite, kNormal> : &Block8888<kFlat, kNormal>;
+    if (p.blend == kAdd)
+        return p.tint == kWhite ? &Block8888<kWhite, kAdd> : &Block8888<kFlat, kAdd>;
+    return nullptr;
 }
 
 RowFunc ChooseRow(const Pipeline& p)

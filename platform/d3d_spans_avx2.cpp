@@ -82,6 +82,41 @@ template <int T, int B> inline __m256i Blend(__m256i s, __m256i d, __m256i diffu
         _mm256_set1_epi16(127)));
 }
 
+// Eight texels shaded by the flat colour and blended (1 normal, 2 add) onto
+// eight 32-bit pixels d, the blue and red bytes of each pixel in one register
+// and the green and alpha bytes in another, each byte in a 16-bit lane, so
+// that nothing is unpacked or packed. Normal: (s a + d (255 - a) + 127) / 255
+// as 255 d + (s - d) a + 127, exact in wrapping 16-bit lanes since the sum is
+// below 65536.
+template <int T, int B> inline __m256i BlendSplit(__m256i s, __m256i d, __m256i diffuse)
+{
+    const __m256i low = _mm256_set1_epi16(0xFF), c127 = _mm256_set1_epi16(127);
+    __m256i srb = _mm256_and_si256(s, low), sag = _mm256_srli_epi16(s, 8);
+    if (T == 1) {
+        // The flat colour's channels (diffuse, 16-bit lanes) packed back into pixels.
+        const __m256i flat = _mm256_packus_epi16(diffuse, diffuse);
+        srb = Mul8(srb, _mm256_and_si256(flat, low));
+        sag = Mul8(sag, _mm256_srli_epi16(flat, 8));
+    }
+    const __m256i a32 = _mm256_srli_epi32(sag, 16);
+    const __m256i a = _mm256_or_si256(a32, _mm256_slli_epi32(a32, 16));
+    const __m256i drb = _mm256_and_si256(d, low), dag = _mm256_srli_epi16(d, 8);
+    __m256i rb, ag;
+    if (B == 1) {
+        auto over = [&](__m256i sc, __m256i dc) {
+            const __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(sc, dc), a),
+                                               _mm256_sub_epi16(_mm256_slli_epi16(dc, 8), dc));
+            return Div255(_mm256_add_epi16(v, c127));
+        };
+        rb = over(srb, drb);
+        ag = over(sag, dag);
+    } else {
+        rb = _mm256_min_epu16(_mm256_add_epi16(drb, Mul8(srb, a)), low);
+        ag = _mm256_min_epu16(_mm256_add_epi16(dag, Mul8(sag, a)), low);
+    }
+    return _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8));
+}
+
 // Eight texels s shaded and blended onto the 32-bit pixels at out; in a tail
 // only the lanes in mask are read and written.
 template <int T, int B> inline void Put8888(__m256i s, uint8_t* out, bool tail, __m256i mask, __m256i diffuse)
@@ -101,9 +136,14 @@ template <int T, int B> inline void Put8888(__m256i s, uint8_t* out, bool tail, 
     const __m256i d = B == 0 ? zero
                       : tail ? _mm256_maskload_epi32(reinterpret_cast<const int*>(out), mask)
                              : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
-    const __m256i lo = Blend<T, B>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), diffuse);
-    const __m256i hi = Blend<T, B>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), diffuse);
-    const __m256i v = _mm256_packus_epi16(lo, hi);
+    __m256i v;
+    if (B == 1 || B == 2) {
+        v = BlendSplit<T, B>(s, d, diffuse);
+    } else {
+        const __m256i lo = Blend<T, B>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), diffuse);
+        const __m256i hi = Blend<T, B>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), diffuse);
+        v = _mm256_packus_epi16(lo, hi);
+    }
     if (tail)
         _mm256_maskstore_epi32(reinterpret_cast<int*>(out), mask, v);
     else
@@ -134,6 +174,58 @@ template <int T, int B> int Run(uint32_t flat, uint8_t* dst, const uint32_t* src
                       diffuse);
     }
     return n;
+}
+
+// The pixels from .. to of a row blended, eight at a time, the last few under
+// a mask; every group is worked out, without looking for clear or opaque ones.
+template <int T, int B>
+__attribute__((always_inline)) inline void BlendPart(uint8_t* dst, const uint32_t* src, int from, int to, __m256i diffuse)
+{
+    int i = from;
+    for (; i + 8 <= to; i += 8) {
+        uint8_t* out = dst + (long)i * 4;
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), BlendSplit<T, B>(s, d, diffuse));
+    }
+    if (i < to) {
+        const __m256i mask = FirstLanes(to - i);
+        uint8_t* out = dst + (long)i * 4;
+        const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask);
+        const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(out), mask);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out), mask, BlendSplit<T, B>(s, d, diffuse));
+    }
+}
+
+template <int T, int B>
+int Block(bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* src, int stride, int rows,
+          const int32_t* parts)
+{
+    const __m256i diffuse = Diffuse(flat);
+    for (int r = 0; r < rows; r++, dst += pitch, src += stride, parts += 4) {
+        if (r + 2 < rows) {
+            // The pixels two rows down fetched into the cache ahead of their turn.
+            const uint8_t* ahead = dst + 2 * (long)pitch;
+            const int from = parts[8], to = parts[11];
+            for (int b = from * 4; b < to * 4; b += 64)
+                __builtin_prefetch(ahead + b, 1);
+            if (to > from)
+                __builtin_prefetch(ahead + (long)to * 4 - 1, 1);
+        }
+        if (!copy) {
+            BlendPart<T, B>(dst, src, parts[0], parts[3], diffuse);
+            continue;
+        }
+        BlendPart<T, B>(dst, src, parts[0], parts[1], diffuse);
+        int i = parts[1];
+        for (; i + 8 <= parts[2]; i += 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + (long)i * 4),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
+        if (i < parts[2])
+            std::memcpy(dst + (long)i * 4, src + i, (size_t)(parts[2] - i) * 4);
+        BlendPart<T, B>(dst, src, parts[2], parts[3], diffuse);
+    }
+    return rows;
 }
 
 // Eight 5-6-5 pixels widened to 0xFFRRGGBB, each channel's bits repeated.
@@ -321,6 +413,17 @@ int Narrow565Row(uint8_t* dst, const uint32_t* src, int n)
     return n;
 }
 
+int Block8888(int tint, int blend, bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* src, int stride,
+              int rows, const int32_t* parts)
+{
+    if (blend != 1 && blend != 2)
+        return 0;
+    return WithPipeline(tint, blend, [&](auto t, auto b) {
+        constexpr int B = decltype(b)::value == 2 ? 2 : 1;
+        return Block<decltype(t)::value, B>(copy, flat, dst, pitch, src, stride, rows, parts);
+    });
+}
+
 int BilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, const uint32_t* texels, int stride, int32_t s,
                        int32_t t, int32_t ds, int32_t dt, int n, uint8_t* dst)
 {
@@ -374,6 +477,11 @@ int Narrow565Row(uint8_t*, const uint32_t*, int)
 }
 
 int BilinearShadeBlend(int, int, bool, uint32_t, const uint32_t*, int, int32_t, int32_t, int32_t, int32_t, int, uint8_t*)
+{
+    return 0;
+}
+
+int Block8888(int, int, bool, uint32_t, uint8_t*, int, const uint32_t*, int, int, const int32_t*)
 {
     return 0;
 }

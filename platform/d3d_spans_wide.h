@@ -30,6 +30,14 @@ int ShadeBlend565(int tint, int blend, uint32_t flat, uint8_t* dst, const uint32
 // of each channel); returns n, or 0 for rows shorter than sixteen.
 int Narrow565Row(uint8_t* dst, const uint32_t* src, int n);
 
+// rows rows of texels (stride apart) shaded and blended as ShadeBlend8888
+// onto rows of 32-bit pixels (pitch bytes apart), each only from the first to
+// the fourth of its four columns in parts; with copy, the texels from the
+// second to the third are copied as they are. Returns rows, or 0 for a blend
+// it has no form of.
+int Block8888(int tint, int blend, bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* src, int stride,
+              int rows, const int32_t* parts);
+
 // Bilinear samples as Bilinear, shaded and blended onto n pixels from
 // dst (32-bit, or 5-6-5 when narrow) as the two functions above, without
 // keeping the samples; returns n, or 0 for a blend it has no form of.

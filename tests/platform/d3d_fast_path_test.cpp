@@ -538,3 +538,132 @@ TEST_F(D3DFixture, OpaqueTexelsNarrowedOntoA565TargetMatchTheReference)
     ASSERT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
     tex->Release();
 }
+
+namespace {
+
+// A round sprite: clear corners, a ring fading out, an opaque middle, as the
+// compositing benchmark draws.
+std::vector<uint32_t> RoundTexels(int size)
+{
+    Rng rng{57};
+    std::vector<uint32_t> px((size_t)size * size);
+    const float c = (size - 1) * 0.5f;
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++) {
+            const float d = std::sqrt((x - c) * (x - c) + (y - c) * (y - c)) / (size * 0.5f);
+            const uint32_t a = d >= 1.0f ? 0 : d > 0.75f ? (uint32_t)((1.0f - d) * 4 * 255) : 255;
+            px[(size_t)y * size + x] = a << 24 | (rng.Next() & 0xFFFFFF);
+        }
+    return px;
+}
+
+// Every alpha on every row (shifted from row to row), over random colours.
+std::vector<uint32_t> EveryAlphaTexels(int h)
+{
+    Rng rng{3};
+    std::vector<uint32_t> px((size_t)256 * h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < 256; x++)
+            px[(size_t)y * 256 + x] = (uint32_t)((x + y * 37) & 255) << 24 | (rng.Next() & 0xFFFFFF);
+    return px;
+}
+
+} // namespace
+
+// Unit-scale quads drawn a whole block of rows at a time (clear texels at
+// either end of a row left out, the opaque run copied, the rest blended in
+// full runs without looking for clear or opaque texels) against the reference
+// loop: every alpha over random pixels, a round sprite and sprite-like rows,
+// normal and additive blending, white and tinted, whole and cut by each side
+// of the target or a viewport, in both lane widths; and a texture drawn again
+// after its texels changed.
+TEST_F(D3DFixture, UnitScaleBlocksMatchTheReference)
+{
+    struct Tex {
+        const char* name;
+        int w, h;
+        std::vector<uint32_t> argb;
+    };
+    const Tex textures[] = {{"every alpha", 256, 24, EveryAlphaTexels(24)},
+                            {"round", 64, 64, RoundTexels(64)},
+                            {"runs", 96, 12, RunTexels(96, 12)}};
+    struct Pipe {
+        const char* name;
+        DWORD color, dst;
+    } pipes[] = {{"over", 0xFFFFFFFF, D3DBLEND_INVSRCALPHA},
+                 {"tinted over", 0xC0FF8040, D3DBLEND_INVSRCALPHA},
+                 {"additive", 0xFFFFFFFF, D3DBLEND_ONE},
+                 {"tinted additive", 0x90A0FF30, D3DBLEND_ONE}};
+    struct Place {
+        const char* name;
+        float x, y;
+        D3DVIEWPORT7 viewport; // width 0: the whole target
+    } places[] = {{"whole", 5, 3, {}},
+                  {"cut on the left", -21, 7, {}},
+                  {"cut on the right and bottom", kW - 37, kH - 9, {}},
+                  {"cut by a viewport", 2, 1, {17, 6, 101, 21, 0, 1}}};
+    // Whether the quad keeps its texel rows whole (then the texture's runs are
+    // used as they are) or cut.
+    const DDPIXELFORMAT formats[] = {X8R8G8B8(), R5G6B5()};
+    auto draw = [&](IDirectDrawSurface* tex, const Tex& tx, const Pipe& pp, const Place& pl, bool reference) {
+        D3DStandInUseReferencePath(reference);
+        Rng bg{41};
+        for (int y = 0; y < kH; y++)
+            for (int x = 0; x < kW; x++)
+                target->DebugSetPixel(x, y, bg.Next());
+        D3DVIEWPORT7 vp = pl.viewport.dwWidth ? pl.viewport : D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
+        EXPECT_EQ(D3D_OK, dev->SetViewport(&vp));
+        Blending(D3DBLEND_SRCALPHA, pp.dst);
+        EXPECT_EQ(D3D_OK, dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE));
+        Linear(false);
+        EXPECT_EQ(D3D_OK, dev->SetTexture(0, tex));
+        EXPECT_EQ(D3D_OK, Draw(D3DPT_TRIANGLESTRIP, Quad(pl.x, pl.y, (float)tx.w, (float)tx.h, pp.color)));
+        D3DStandInUseReferencePath(false);
+        return std::vector<uint8_t>(target->DebugPixels(), target->DebugPixels() + (size_t)target->DebugPitch() * kH);
+    };
+    auto same = [&](const std::vector<uint8_t>& got, const std::vector<uint8_t>& want, int bpp, const std::string& what) {
+        for (int y = 0; y < kH; y++)
+            for (int x = 0; x < kW; x++) {
+                const size_t at = (size_t)y * target->DebugPitch() + (size_t)x * bpp;
+                uint32_t a = 0, b = 0;
+                std::memcpy(&a, &got[at], bpp);
+                std::memcpy(&b, &want[at], bpp);
+                if (a != b) {
+                    ADD_FAILURE() << what << ": pixel " << x << "," << y << " " << std::hex << a << " vs reference " << b;
+                    return;
+                }
+            }
+    };
+    for (const bool wideLanes : {true, false}) {
+        if (wideLanes && !D3DStandInHasWideLanes())
+            continue;
+        D3DStandInUseWideLanes(wideLanes);
+        for (const DDPIXELFORMAT& format : formats) {
+            MakeDevice(kW, kH, format);
+            const int bpp = format.dwRGBBitCount / 8;
+            for (const Tex& tx : textures) {
+                IDirectDrawSurface* tex = MakeTexture(tx.w, tx.h);
+                Upload(tex, tx.argb, tx.w);
+                for (const Pipe& pp : pipes)
+                    for (const Place& pl : places) {
+                        const std::string what = std::string(wideLanes ? "wide lanes, " : "SSE2 lanes, ") +
+                                                 std::to_string(bpp * 8) + " bits, " + tx.name + ", " + pp.name +
+                                                 ", " + pl.name;
+                        const int before = D3DStandInFastQuadCount();
+                        const std::vector<uint8_t> got = draw(tex, tx, pp, pl, false);
+                        EXPECT_EQ(1, D3DStandInFastQuadCount() - before) << what;
+                        same(got, draw(tex, tx, pp, pl, true), bpp, what);
+                    }
+                // New texels in the same texture: their rows' runs, not the old ones.
+                std::vector<uint32_t> flipped(tx.argb.rbegin(), tx.argb.rend());
+                Upload(tex, flipped, tx.w);
+                const Tex again{tx.name, tx.w, tx.h, flipped};
+                same(draw(tex, again, pipes[0], places[0], false), draw(tex, again, pipes[0], places[0], true), bpp,
+                     std::string(tx.name) + " changed");
+                ASSERT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
+                tex->Release();
+            }
+        }
+    }
+    D3DStandInUseWideLanes(true);
+}
