@@ -532,6 +532,8 @@ HRESULT IDirect3DDevice7::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID
             d3dsw::AddBorder(sampled);
         if ((st.magFilter != D3DTFG_LINEAR || st.minFilter != D3DTFN_LINEAR) && !sampled->opaque)
             d3dsw::AddRuns(sampled);
+        if (st.target.kind == d3dsw::kTarget565)
+            d3dsw::AddNarrowed565(sampled);
         st.texture = sampled;
     }
     TestState& ts = State();

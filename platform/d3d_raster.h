@@ -34,7 +34,8 @@ struct Texture {
     int width = 0;
     int height = 0;
     bool opaque = false; // every alpha is 255
-    // An R5G6B5 surface's own pixels, copied as they are onto 5-6-5 targets.
+    // An R5G6B5 surface's own pixels, or an opaque texture's texels narrowed
+    // to 5-6-5 (AddNarrowed565), copied as they are onto 5-6-5 targets.
     std::vector<uint16_t> native565;
     // The texels inside a one-texel frame repeating the edge texels, (width + 2)
     // x (height + 2), made for bilinear drawing (AddBorder): samples that clamp
@@ -80,6 +81,9 @@ bool BuildTexture(IDirectDrawSurface* surface, Texture* out);
 void AddBorder(Texture* texture);
 // Finds the texture's runs of each row when it has none.
 void AddRuns(Texture* texture);
+// Makes an opaque texture's 5-6-5 copy, the texels as a 5-6-5 target stores
+// them, when it has none.
+void AddNarrowed565(Texture* texture);
 
 // Everything a primitive is drawn with, decided once per DrawPrimitive.
 struct DrawState {

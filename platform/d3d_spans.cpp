@@ -871,6 +871,21 @@ void ReferenceSpan(const Pipeline& p, const Span& sp)
     }
 }
 
+void AddNarrowed565(Texture* tx)
+{
+    if (!tx->opaque || !tx->native565.empty() || tx->texels.empty())
+        return;
+    tx->native565.resize(tx->texels.size());
+    // The replace loop onto a 5-6-5 row: the texels narrowed as drawn.
+    Pipeline p;
+    for (size_t at = 0; at < tx->texels.size();) {
+        const int n = (int)std::min<size_t>(tx->texels.size() - at, 1 << 20);
+        ShadeBlend<kTarget565, kWhite, kReplace>(p, reinterpret_cast<uint8_t*>(tx->native565.data() + at),
+                                                 tx->texels.data() + at, n);
+        at += (size_t)n;
+    }
+}
+
 SpanFunc ChooseSpan(const Pipeline& p, bool reference)
 {
     if (reference || p.target->kind == kTargetOther || p.uneven || p.darker || p.opaqueTexels)

@@ -439,22 +439,35 @@ TEST_F(D3DFixture, BlendedRunsOfClearOpaqueAndMixedTexelsMatchTheReference)
     }
 }
 
-// Opaque 32-bit texels drawn white onto a 5-6-5 target (alpha blended or not)
-// are the texels narrowed, sixteen at a time in the wide lanes with the last
-// group ending at the row's end: rows shorter than a group, of one and of two
-// groups, a tail of one, clipping on each side, a viewport, a piece of the
-// texture, a mirrored and a stretched quad (spans, not rows), with either lane
-// width, against the reference loop.
+// 32-bit texels drawn white onto a 5-6-5 target, alpha blended and opaque or
+// with blending off, are the texels narrowed: rows of an opaque texture copied
+// from its narrowed copy (made again when the texture changes), others
+// narrowed sixteen at a time in the wide lanes with the last group ending at
+// the row's end. Rows shorter than a group, of one and of two groups, a tail
+// of one, clipping on each side, a viewport, a piece of the texture, a
+// mirrored and a stretched quad (spans, not rows), with either lane width,
+// against the reference loop.
 TEST_F(D3DFixture, OpaqueTexelsNarrowedOntoA565TargetMatchTheReference)
 {
     constexpr int tw = 120, th = 10;
-    std::vector<uint32_t> argb((size_t)tw * th);
-    Rng rng{41};
-    for (uint32_t& p : argb)
-        p = 0xFF000000u | (rng.Next() & 0xFFFFFF);
-    // The channel values just below and at each kept bit.
-    for (int x = 0; x < 32; x++)
-        argb[x] = 0xFF000000u | (uint32_t)(x * 8 + 7) << 16 | (uint32_t)(x * 8 + 3) << 8 | (uint32_t)(255 - x * 8);
+    auto texels = [](uint32_t seed, bool opaque) {
+        std::vector<uint32_t> argb((size_t)tw * th);
+        Rng rng{seed};
+        for (uint32_t& p : argb)
+            p = opaque ? 0xFF000000u | (rng.Next() & 0xFFFFFF) : rng.Next();
+        // The channel values just below and at each kept bit.
+        for (int x = 0; x < 32; x++)
+            argb[x] = (argb[x] & 0xFF000000u) | (uint32_t)(x * 8 + 7) << 16 | (uint32_t)(x * 8 + 3) << 8 |
+                      (uint32_t)(255 - x * 8);
+        return argb;
+    };
+    // The same texture uploaded again each time: opaque, with alpha (drawn
+    // with blending off only), opaque with other texels.
+    const struct {
+        const char* name;
+        uint32_t seed;
+        bool opaque;
+    } kinds[] = {{"opaque", 41, true}, {"with alpha", 42, false}, {"opaque again", 43, true}};
     struct Place {
         const char* name;
         float x, y, w, h;
@@ -477,53 +490,57 @@ TEST_F(D3DFixture, OpaqueTexelsNarrowedOntoA565TargetMatchTheReference)
 
     MakeDevice(kW, kH, R5G6B5());
     IDirectDrawSurface* tex = MakeTexture(tw, th, A8R8G8B8());
-    Upload(tex, argb, tw);
-    for (const bool wideLanes : {true, false}) {
-        if (!wideLanes && !D3DStandInHasWideLanes())
-            continue;
-        D3DStandInUseWideLanes(wideLanes);
-        for (const bool blended : {true, false})
-            for (const Place& pl : places) {
-                std::vector<uint8_t> results[2];
-                int fast[2];
-                for (int ref = 0; ref < 2; ref++) {
-                    D3DStandInUseReferencePath(ref == 1);
-                    Rng bg{29};
-                    for (int y = 0; y < kH; y++)
-                        for (int x = 0; x < kW; x++)
-                            target->DebugSetPixel(x, y, bg.Next());
-                    D3DVIEWPORT7 vp = pl.viewport.dwWidth ? pl.viewport : D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
-                    ASSERT_EQ(D3D_OK, dev->SetViewport(&vp));
-                    if (blended)
-                        Blending(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-                    else
-                        ASSERT_EQ(D3D_OK, dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE));
-                    Linear(false);
-                    ASSERT_EQ(D3D_OK, dev->SetTexture(0, tex));
-                    const int before = D3DStandInFastQuadCount();
-                    ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLESTRIP, Quad(pl.x, pl.y, pl.w, pl.h, 0xFFFFFFFF, pl.u0 / tw,
-                                                                     pl.v0 / th, pl.u1 / tw, pl.v1 / th)));
-                    fast[ref] = D3DStandInFastQuadCount() - before;
-                    results[ref].assign(target->DebugPixels(),
-                                        target->DebugPixels() + (size_t)target->DebugPitch() * kH);
-                }
-                D3DStandInUseReferencePath(false);
-                EXPECT_EQ(1, fast[0]) << pl.name;
-                for (int y = 0, shown = 0; y < kH && !shown; y++)
-                    for (int x = 0; x < kW && !shown; x++) {
-                        const size_t at = (size_t)y * target->DebugPitch() + (size_t)x * 2;
-                        uint16_t a = 0, b = 0;
-                        std::memcpy(&a, &results[0][at], 2);
-                        std::memcpy(&b, &results[1][at], 2);
-                        if (a != b) {
-                            ADD_FAILURE() << (wideLanes ? "wide lanes, " : "SSE2 lanes, ")
-                                          << (blended ? "blended, " : "blending off, ") << pl.name << " " << pl.w
-                                          << " at " << pl.x << "," << pl.y << ": pixel " << x << "," << y << " "
-                                          << std::hex << a << " vs reference " << b;
-                            shown = 1;
-                        }
+    for (const auto& kind : kinds) {
+        for (const bool wideLanes : {true, false}) {
+            if (!wideLanes && !D3DStandInHasWideLanes())
+                continue;
+            D3DStandInUseWideLanes(wideLanes);
+            Upload(tex, texels(kind.seed, kind.opaque), tw);
+            for (const bool blended : {true, false})
+                for (const Place& pl : places) {
+                    if (blended && !kind.opaque)
+                        continue;
+                    std::vector<uint8_t> results[2];
+                    int fast[2];
+                    for (int ref = 0; ref < 2; ref++) {
+                        D3DStandInUseReferencePath(ref == 1);
+                        Rng bg{29};
+                        for (int y = 0; y < kH; y++)
+                            for (int x = 0; x < kW; x++)
+                                target->DebugSetPixel(x, y, bg.Next());
+                        D3DVIEWPORT7 vp = pl.viewport.dwWidth ? pl.viewport : D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
+                        ASSERT_EQ(D3D_OK, dev->SetViewport(&vp));
+                        if (blended)
+                            Blending(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+                        else
+                            ASSERT_EQ(D3D_OK, dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE));
+                        Linear(false);
+                        ASSERT_EQ(D3D_OK, dev->SetTexture(0, tex));
+                        const int before = D3DStandInFastQuadCount();
+                        ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLESTRIP, Quad(pl.x, pl.y, pl.w, pl.h, 0xFFFFFFFF, pl.u0 / tw,
+                                                                         pl.v0 / th, pl.u1 / tw, pl.v1 / th)));
+                        fast[ref] = D3DStandInFastQuadCount() - before;
+                        results[ref].assign(target->DebugPixels(),
+                                            target->DebugPixels() + (size_t)target->DebugPitch() * kH);
                     }
-            }
+                    D3DStandInUseReferencePath(false);
+                    EXPECT_EQ(1, fast[0]) << pl.name;
+                    for (int y = 0, shown = 0; y < kH && !shown; y++)
+                        for (int x = 0; x < kW && !shown; x++) {
+                            const size_t at = (size_t)y * target->DebugPitch() + (size_t)x * 2;
+                            uint16_t a = 0, b = 0;
+                            std::memcpy(&a, &results[0][at], 2);
+                            std::memcpy(&b, &results[1][at], 2);
+                            if (a != b) {
+                                ADD_FAILURE() << kind.name << ", " << (wideLanes ? "wide lanes, " : "SSE2 lanes, ")
+                                              << (blended ? "blended, " : "blending off, ") << pl.name << " " << pl.w
+                                              << " at " << pl.x << "," << pl.y << ": pixel " << x << "," << y << " "
+                                              << std::hex << a << " vs reference " << b;
+                                shown = 1;
+                            }
+                        }
+                }
+        }
     }
     D3DStandInUseWideLanes(true);
     // Each pixel holds its texel's top bits, the channels just below and at
