@@ -98,8 +98,16 @@ template <int T, int B> inline __m256i BlendSplit(__m256i s, __m256i d, __m256i 
         srb = Mul8(srb, _mm256_and_si256(flat, low));
         sag = Mul8(sag, _mm256_srli_epi16(flat, 8));
     }
-    const __m256i a32 = _mm256_srli_epi32(sag, 16);
-    const __m256i a = _mm256_or_si256(a32, _mm256_slli_epi32(a32, 16));
+    __m256i a;
+    if (T == 0) {
+        // Each pixel's alpha byte into both of its 16-bit lanes.
+        const __m256i spread = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1,
+                                                7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+        a = _mm256_shuffle_epi8(s, spread);
+    } else {
+        const __m256i a32 = _mm256_srli_epi32(sag, 16);
+        a = _mm256_or_si256(a32, _mm256_slli_epi32(a32, 16));
+    }
     const __m256i drb = _mm256_and_si256(d, low), dag = _mm256_srli_epi16(d, 8);
     __m256i rb, ag;
     if (B == 1) {
@@ -216,14 +224,23 @@ int Block(bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* src
             BlendPart<T, B>(dst, src, parts[0], parts[3], diffuse);
             continue;
         }
-        BlendPart<T, B>(dst, src, parts[0], parts[1], diffuse);
-        int i = parts[1];
-        for (; i + 8 <= parts[2]; i += 8)
+        const int from = parts[0], solidFrom = parts[1], solidTo = parts[2], to = parts[3];
+        BlendPart<T, B>(dst, src, from, solidFrom, diffuse);
+        auto copy8 = [&](int i) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + (long)i * 4),
                                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
-        if (i < parts[2])
-            std::memcpy(dst + (long)i * 4, src + i, (size_t)(parts[2] - i) * 4);
-        BlendPart<T, B>(dst, src, parts[2], parts[3], diffuse);
+        };
+        if (solidTo - solidFrom >= 8) {
+            int i = solidFrom;
+            for (; i + 8 <= solidTo; i += 8)
+                copy8(i);
+            // The last few as the eight ending there, some of them copied again.
+            if (i < solidTo)
+                copy8(solidTo - 8);
+        } else if (solidTo > solidFrom) {
+            std::memcpy(dst + (long)solidFrom * 4, src + solidFrom, (size_t)(solidTo - solidFrom) * 4);
+        }
+        BlendPart<T, B>(dst, src, solidTo, to, diffuse);
     }
     return rows;
 }
