@@ -9,6 +9,7 @@
 #include "platform/input_inject.h"
 #include "quest/Quest.h"
 #include "resources/PakWriter.h"
+#include "support/BookSteps.h"
 #include "support/GameShell.h"
 #include "support/TempDir.h"
 #include "widgets/WidgetManager.h"
@@ -21,20 +22,11 @@
 #include <unistd.h>
 
 using namespace Lumo;
+using LumoTest::LoggingQuest;
 
 namespace ArcadeTest {
 
 namespace {
-
-class LoggingQuest : public Quest {
-public:
-    using Quest::Quest;
-    void AddMessage(const std::string& message) override
-    {
-        DemoHarness::Log("message " + message);
-        Quest::AddMessage(message);
-    }
-};
 
 
 // Feeds the recording's input and notes where the game stands whenever that

@@ -5,6 +5,7 @@
 #include "graphics/MemoryImage.h"
 #include "main/MainGameApp.h"
 #include "quest/Quest.h"
+#include "support/BookSteps.h"
 #include "support/GameShell.h"
 #include "support/TempDir.h"
 #include "widgets/WidgetManager.h"
@@ -15,20 +16,11 @@
 #include <filesystem>
 
 using namespace Lumo;
+using LumoTest::LoggingQuest;
 
 namespace MiniGameTest {
 
 namespace {
-
-class LoggingQuest : public Quest {
-public:
-    using Quest::Quest;
-    void AddMessage(const std::string& message) override
-    {
-        DemoHarness::Log("message " + message);
-        Quest::AddMessage(message);
-    }
-};
 
 // Opens the location and starts the game, then notes what the scene holds.
 class Director : public Widget {

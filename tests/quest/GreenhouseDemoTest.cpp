@@ -25,6 +25,7 @@
 #include "platform/win32.h"
 #include "quest/Quest.h"
 #include "quest/particles/ParticleSystem.h"
+#include "support/BookSteps.h"
 #include "support/DemoHarness.h"
 #include "support/GameShell.h"
 #include "support/TempDir.h"
@@ -41,22 +42,12 @@
 #include <utility>
 
 using namespace Lumo;
+using LumoTest::LoggingQuest;
 using namespace GreenhouseSteps;
 
 namespace {
 
 constexpr int32_t kSceneUpdate = 150; // the splash and the logos are over
-
-// The real quest; every message it is given goes to the run's log.
-class LoggingQuest : public Quest {
-public:
-    using Quest::Quest;
-    void AddMessage(const std::string& message) override
-    {
-        DemoHarness::Log("message " + message);
-        Quest::AddMessage(message);
-    }
-};
 
 class Director;
 

@@ -19,6 +19,7 @@
 #include "platform/modules.h"
 #include "platform/win32.h"
 #include "quest/Quest.h"
+#include "support/BookSteps.h"
 #include "support/DemoHarness.h"
 #include "support/GameShell.h"
 #include "support/TempDir.h"
@@ -32,22 +33,15 @@
 #include <unistd.h>
 
 using namespace Lumo;
+using LumoTest::ClickPanel;
+using LumoTest::ClickYes;
+using LumoTest::LoggingQuest;
+using LumoTest::PointAndClick;
 using namespace GreenhouseSteps;
 
 namespace {
 
 constexpr int32_t kMaxUpdates = 3000;
-
-// The real quest; every message it is given goes to the run's log.
-class LoggingQuest : public Quest {
-public:
-    using Quest::Quest;
-    void AddMessage(const std::string& message) override
-    {
-        DemoHarness::Log("message " + message);
-        Quest::AddMessage(message);
-    }
-};
 
 // Feeds the recording's input (from the bottom of the widget manager, where
 // it keeps updating under the modal panels), moves the sound's time on with
@@ -170,52 +164,6 @@ public:
         MainGameApp::MainLoopFinished();
     }
 };
-
-GameApp* Game()
-{
-    return static_cast<GameApp*>(gAppBase);
-}
-
-// A click on the middle of a button of a standing panel: the panel's place
-// and the button's box, panel-relative, from the book's layout; the pointer
-// moves onto it first, as a player's does.
-typedef int GameConfig::*ConfigInt;
-DemoScript::Event ClickPanel(ConfigInt panelX, ConfigInt panelY, ConfigInt x, ConfigInt y, ConfigInt w, ConfigInt h)
-{
-    return [=](HWND window) {
-        const GameConfig& c = Game()->mConfig;
-        const int px = c.*panelX + c.*x + c.*w / 2, py = c.*panelY + c.*y + c.*h / 2;
-        InjectMouseMove(window, px - 1, py);
-        InjectMouseMove(window, px, py);
-        InjectMouseButton(window, SDL_BUTTON_LEFT, true, px, py);
-        InjectMouseButton(window, SDL_BUTTON_LEFT, false, px, py);
-    };
-}
-
-// "Yes" on the question panel.
-DemoScript::Event ClickYes()
-{
-    return ClickPanel(&GameConfig::XX_, &GameConfig::XY_, &GameConfig::DOBX, &GameConfig::EBY, &GameConfig::DOBW,
-                      &GameConfig::EBH);
-}
-
-// A menu button's picture on the book, where it is opaque; the button animates
-// once the pointer has rested on it a moment.
-DemoScript& PointAndClick(DemoScript& script, int32_t update, int GameConfig::*buttonX, int GameConfig::*buttonY)
-{
-    auto at = [buttonX, buttonY](bool click) {
-        return [buttonX, buttonY, click](HWND window) {
-            const GameConfig& c = Game()->mConfig;
-            const int x = c.BoardX + c.*buttonX + 75, y = c.BoardY + c.*buttonY + 25;
-            InjectMouseMove(window, x, y);
-            if (click) {
-                InjectMouseButton(window, SDL_BUTTON_LEFT, true, x, y);
-                InjectMouseButton(window, SDL_BUTTON_LEFT, false, x, y);
-            }
-        };
-    };
-    return script.At(update, at(false)).At(update + 10, at(true));
-}
 
 std::string Text(const std::string& line)
 {
