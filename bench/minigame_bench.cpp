@@ -464,7 +464,9 @@ void SudokuSearch(benchmark::State& state)
         search = Lumo::SearchSudoku(givens, solution, toTheBound ? 1 << 30 : 2, Lumo::kSudokuGuessBound);
     if (toTheBound ? !search.gaveUp : search.solutions != 1)
         state.SkipWithError("the search did not end as it should");
-    state.counters["guesses"] = double(search.guesses);
+    // A label, not a counter: the CSV output takes its columns from the first
+    // benchmark, and a counter later ones lack aborts it.
+    state.SetLabel(std::to_string(search.guesses) + " guesses");
 }
 BENCHMARK(SudokuSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -13,6 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 void AddCharacter(Lumo::UCD* p, const char* name, const char* body, const char* mouth1, const char* mouth2, int x,
@@ -144,7 +147,9 @@ void TypeAtOnce(benchmark::State& state)
         typed += (int64_t)p->mCharacters[0].mText.size();
         p->mLastGraphics = nullptr;
     }
-    state.counters["chars"] = benchmark::Counter((double)typed / (double)state.iterations());
+    // A label, not a counter: the CSV output takes its columns from the first
+    // benchmark, and a counter later ones lack aborts it.
+    state.SetLabel(std::to_string(typed / std::max<int64_t>(state.iterations(), 1)) + " chars");
     delete screen;
     delete game;
 }
