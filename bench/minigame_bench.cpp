@@ -202,6 +202,7 @@ void Match3SettledUpdate(benchmark::State& state)
     match3->UpdateF(1.0f);
     for (auto _ : state) {
         match3->UpdateF(1.0f);
+        static_cast<Lumo::Quest*>(game->mQuest)->ClearMessages(); // as the quest's frame ends
         benchmark::DoNotOptimize(board.mTokens[0].mKind);
     }
     delete game;
