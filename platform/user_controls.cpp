@@ -95,14 +95,16 @@ void ScrollTo(UserWindow& w, int top)
     w.scrollTop = std::max(0, std::min(top, most));
 }
 
-// The messages every built-in control answers the same way: its text and font.
-bool CommonMessage(UserWindow& w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+// The messages every built-in control answers the same way: its text and font
+// (a new text, or a font set with a redraw, repaints it).
+bool CommonMessage(HWND window, UserWindow& w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     switch (message) {
     case WM_SETTEXT:
         w.title = lParam ? reinterpret_cast<const char*>(lParam) : "";
         w.scrollTop = 0;
         *result = TRUE;
+        InvalidateRect(window, nullptr, TRUE);
         return true;
     case WM_GETTEXT: {
         char* out = reinterpret_cast<char*>(lParam);
@@ -121,6 +123,8 @@ bool CommonMessage(UserWindow& w, UINT message, WPARAM wParam, LPARAM lParam, LR
     case WM_SETFONT:
         w.font = reinterpret_cast<HFONT>(wParam);
         *result = 0;
+        if (lParam != 0)
+            InvalidateRect(window, nullptr, TRUE);
         return true;
     case WM_GETFONT:
         *result = reinterpret_cast<LRESULT>(w.font);
@@ -139,11 +143,8 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         if (w == nullptr)
             return 0;
         LRESULT result = 0;
-        if (CommonMessage(*w, message, wParam, lParam, &result)) {
-            if (message == WM_SETTEXT || (message == WM_SETFONT && lParam != 0))
-                InvalidateRect(window, nullptr, TRUE);
+        if (CommonMessage(window, *w, message, wParam, lParam, &result))
             return result;
-        }
         const bool multiLine = (w->style & ES_MULTILINE) != 0;
         switch (message) {
         case WM_MOUSEWHEEL:
@@ -202,11 +203,8 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         if (w == nullptr)
             return 0;
         LRESULT result = 0;
-        if (CommonMessage(*w, message, wParam, lParam, &result)) {
-            if (message == WM_SETTEXT || (message == WM_SETFONT && lParam != 0))
-                InvalidateRect(window, nullptr, TRUE);
+        if (CommonMessage(window, *w, message, wParam, lParam, &result))
             return result;
-        }
         switch (message) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,34 @@ struct Case {
 };
 
 constexpr int kW = 160, kH = 40;
+
+// Fills the target with a seeded random pattern, so that every blend shows.
+void FillNoise(IDirectDrawSurface* target, uint32_t seed)
+{
+    Rng bg{seed};
+    for (int y = 0; y < kH; y++)
+        for (int x = 0; x < kW; x++)
+            target->DebugSetPixel(x, y, bg.Next());
+}
+
+// The first pixel at which two copies of the target's rows differ ("pixel x,y
+// got vs reference want", in hex); empty when they are the same.
+std::string FirstDifference(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want, int pitch, int bpp)
+{
+    for (int y = 0; y < kH; y++)
+        for (int x = 0; x < kW; x++) {
+            const size_t at = (size_t)y * pitch + (size_t)x * bpp;
+            uint32_t a = 0, b = 0;
+            std::memcpy(&a, &got[at], bpp);
+            std::memcpy(&b, &want[at], bpp);
+            if (a != b) {
+                std::ostringstream text;
+                text << "pixel " << x << "," << y << " " << std::hex << a << " vs reference " << b;
+                return text.str();
+            }
+        }
+    return "";
+}
 
 TEST_F(D3DFixture, FastPathsMatchTheReferenceLoop)
 {
@@ -146,10 +175,7 @@ TEST_F(D3DFixture, FastPathsMatchTheReferenceLoop)
                     std::vector<uint8_t> results[2];
                     for (int ref = 0; ref < 2; ref++) {
                         D3DStandInUseReferencePath(ref == 1);
-                        Rng bg{5};
-                        for (int y = 0; y < kH; y++)
-                            for (int x = 0; x < kW; x++)
-                                target->DebugSetPixel(x, y, bg.Next());
+                        FillNoise(target, 5);
                         D3DVIEWPORT7 vp = c.viewport;
                         if (!vp.dwWidth)
                             vp = D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
@@ -170,19 +196,10 @@ TEST_F(D3DFixture, FastPathsMatchTheReferenceLoop)
                     if (results[0] == results[1])
                         continue;
                     const int bpp = tg.format.dwRGBBitCount / 8;
-                    for (int y = 0, shown = 0; y < kH && !shown; y++)
-                        for (int x = 0; x < kW && !shown; x++) {
-                            const size_t at = (size_t)y * target->DebugPitch() + (size_t)x * bpp;
-                            uint32_t a = 0, b = 0;
-                            std::memcpy(&a, &results[0][at], bpp);
-                            std::memcpy(&b, &results[1][at], bpp);
-                            if (a != b) {
-                                ADD_FAILURE() << (wideLanes ? "wide lanes, " : "SSE2 lanes, ") << tg.name << ", "
-                                              << tx.name << ", " << c.name << ": pixel " << x << "," << y << " "
-                                              << std::hex << a << " vs reference " << b;
-                                shown = 1;
-                            }
-                        }
+                    const std::string difference = FirstDifference(results[0], results[1], target->DebugPitch(), bpp);
+                    if (!difference.empty())
+                        ADD_FAILURE() << (wideLanes ? "wide lanes, " : "SSE2 lanes, ") << tg.name << ", "
+                                      << tx.name << ", " << c.name << ": " << difference;
                 }
                 ASSERT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
                 tex->Release();
@@ -403,10 +420,7 @@ TEST_F(D3DFixture, BlendedRunsOfClearOpaqueAndMixedTexelsMatchTheReference)
             int fast[2];
             for (int ref = 0; ref < 2; ref++) {
                 D3DStandInUseReferencePath(ref == 1);
-                Rng bg{23};
-                for (int y = 0; y < kH; y++)
-                    for (int x = 0; x < kW; x++)
-                        target->DebugSetPixel(x, y, bg.Next());
+                FillNoise(target, 23);
                 D3DVIEWPORT7 vp = pl.viewport.dwWidth ? pl.viewport : D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
                 ASSERT_EQ(D3D_OK, dev->SetViewport(&vp));
                 Blending(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
@@ -421,18 +435,10 @@ TEST_F(D3DFixture, BlendedRunsOfClearOpaqueAndMixedTexelsMatchTheReference)
             D3DStandInUseReferencePath(false);
             EXPECT_EQ(1, fast[0]) << pl.name;
             const int bpp = format.dwRGBBitCount / 8;
-            for (int y = 0, shown = 0; y < kH && !shown; y++)
-                for (int x = 0; x < kW && !shown; x++) {
-                    const size_t at = (size_t)y * target->DebugPitch() + (size_t)x * bpp;
-                    uint32_t a = 0, b = 0;
-                    std::memcpy(&a, &results[0][at], bpp);
-                    std::memcpy(&b, &results[1][at], bpp);
-                    if (a != b) {
-                        ADD_FAILURE() << bpp * 8 << " bits, " << pl.name << " at " << pl.x << "," << pl.y
-                                      << ": pixel " << x << "," << y << " " << std::hex << a << " vs reference " << b;
-                        shown = 1;
-                    }
-                }
+            const std::string difference = FirstDifference(results[0], results[1], target->DebugPitch(), bpp);
+            if (!difference.empty())
+                ADD_FAILURE() << bpp * 8 << " bits, " << pl.name << " at " << pl.x << "," << pl.y
+                              << ": " << difference;
         }
         ASSERT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
         tex->Release();
@@ -504,10 +510,7 @@ TEST_F(D3DFixture, OpaqueTexelsNarrowedOntoA565TargetMatchTheReference)
                     int fast[2];
                     for (int ref = 0; ref < 2; ref++) {
                         D3DStandInUseReferencePath(ref == 1);
-                        Rng bg{29};
-                        for (int y = 0; y < kH; y++)
-                            for (int x = 0; x < kW; x++)
-                                target->DebugSetPixel(x, y, bg.Next());
+                        FillNoise(target, 29);
                         D3DVIEWPORT7 vp = pl.viewport.dwWidth ? pl.viewport : D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
                         ASSERT_EQ(D3D_OK, dev->SetViewport(&vp));
                         if (blended)
@@ -525,20 +528,11 @@ TEST_F(D3DFixture, OpaqueTexelsNarrowedOntoA565TargetMatchTheReference)
                     }
                     D3DStandInUseReferencePath(false);
                     EXPECT_EQ(1, fast[0]) << pl.name;
-                    for (int y = 0, shown = 0; y < kH && !shown; y++)
-                        for (int x = 0; x < kW && !shown; x++) {
-                            const size_t at = (size_t)y * target->DebugPitch() + (size_t)x * 2;
-                            uint16_t a = 0, b = 0;
-                            std::memcpy(&a, &results[0][at], 2);
-                            std::memcpy(&b, &results[1][at], 2);
-                            if (a != b) {
-                                ADD_FAILURE() << kind.name << ", " << (wideLanes ? "wide lanes, " : "SSE2 lanes, ")
-                                              << (blended ? "blended, " : "blending off, ") << pl.name << " " << pl.w
-                                              << " at " << pl.x << "," << pl.y << ": pixel " << x << "," << y << " "
-                                              << std::hex << a << " vs reference " << b;
-                                shown = 1;
-                            }
-                        }
+                    const std::string difference = FirstDifference(results[0], results[1], target->DebugPitch(), 2);
+                    if (!difference.empty())
+                        ADD_FAILURE() << kind.name << ", " << (wideLanes ? "wide lanes, " : "SSE2 lanes, ")
+                                      << (blended ? "blended, " : "blending off, ") << pl.name << " " << pl.w
+                                      << " at " << pl.x << "," << pl.y << ": " << difference;
                 }
         }
     }
@@ -624,10 +618,7 @@ TEST_F(D3DFixture, UnitScaleBlocksMatchTheReference)
     const DDPIXELFORMAT formats[] = {X8R8G8B8(), R5G6B5()};
     auto draw = [&](IDirectDrawSurface* tex, const Tex& tx, const Pipe& pp, const Place& pl, bool reference) {
         D3DStandInUseReferencePath(reference);
-        Rng bg{41};
-        for (int y = 0; y < kH; y++)
-            for (int x = 0; x < kW; x++)
-                target->DebugSetPixel(x, y, bg.Next());
+        FillNoise(target, 41);
         D3DVIEWPORT7 vp = pl.viewport.dwWidth ? pl.viewport : D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
         EXPECT_EQ(D3D_OK, dev->SetViewport(&vp));
         Blending(D3DBLEND_SRCALPHA, pp.dst);
@@ -639,17 +630,9 @@ TEST_F(D3DFixture, UnitScaleBlocksMatchTheReference)
         return std::vector<uint8_t>(target->DebugPixels(), target->DebugPixels() + (size_t)target->DebugPitch() * kH);
     };
     auto same = [&](const std::vector<uint8_t>& got, const std::vector<uint8_t>& want, int bpp, const std::string& what) {
-        for (int y = 0; y < kH; y++)
-            for (int x = 0; x < kW; x++) {
-                const size_t at = (size_t)y * target->DebugPitch() + (size_t)x * bpp;
-                uint32_t a = 0, b = 0;
-                std::memcpy(&a, &got[at], bpp);
-                std::memcpy(&b, &want[at], bpp);
-                if (a != b) {
-                    ADD_FAILURE() << what << ": pixel " << x << "," << y << " " << std::hex << a << " vs reference " << b;
-                    return;
-                }
-            }
+        const std::string difference = FirstDifference(got, want, target->DebugPitch(), bpp);
+        if (!difference.empty())
+            ADD_FAILURE() << what << ": " << difference;
     };
     for (const bool wideLanes : {true, false}) {
         if (wideLanes && !D3DStandInHasWideLanes())
