@@ -17,6 +17,7 @@
 #pragma once
 
 #include <climits>
+#include <deque>
 #include <list>
 #include <map>
 #include <string>
@@ -116,7 +117,7 @@ public:
     bool mPreprocessFailed = false; // a fatal error stopped the preprocessing
     char mCursorLetter = ' ';     // 'l' loupe, 'f' finger, 'n' none
     QuestObject* mTutorialAnchor = nullptr; // the scene object the tutorial tip belongs to
-    std::list<DelayedStatement> mDelayed;
+    std::deque<DelayedStatement> mDelayed; // scanned by position every frame
     int mCommandCounts[kQuestCommandSlots] = {};
     c_MgLogicBase* mMgLogic = nullptr;
     // The mini-games and logic factory the program registered; null: none.
