@@ -253,6 +253,7 @@ public:
     void ScriptError(const std::string& message);
     // The game ends once the box is closed with OK.
     void FatalError(const std::string& message);
+    // Inside a statement the error quotes it.
     bool CheckParamCount(int found, int min, int max);
 
     // Script files. Loads the file (or its scrambled ".scx" twin) into mScript

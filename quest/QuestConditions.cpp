@@ -82,10 +82,12 @@ bool Quest::CheckParamCount(int found, int min, int max)
 {
     if (found >= min && found <= max)
         return true;
-    if (min == max)
-        ScriptError(FormatString("Syntax error: expecting %d params. Found %d", min, found));
-    else
-        ScriptError(FormatString("Syntax error: expecting from %d to %d params. Found %d", min, max, found));
+    std::string message = min == max
+                              ? FormatString("Syntax error: expecting %d params. Found %d", min, found)
+                              : FormatString("Syntax error: expecting from %d to %d params. Found %d", min, max, found);
+    if (mStatementText)
+        message += "\n[" + *mStatementText + "]";
+    ScriptError(message);
     return false;
 }
 

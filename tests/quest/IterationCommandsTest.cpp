@@ -104,7 +104,7 @@ TEST_F(IterationCommandsTest, WordErrors)
     EXPECT_EQ(TakeErrors(), (Texts{"No messages set for expectation", "No messages set for expectation",
                                    "No counter set for expectation",
                                    "Unknown parameter 'by' in command 'use_qm a by b'.",
-                                   "Syntax error: expecting 4 params. Found 3"}));
+                                   "Syntax error: expecting 4 params. Found 3\n[use_qm a from_name]"}));
 }
 
 TEST_F(IterationCommandsTest, NoMoreEndsTheRun)
