@@ -86,7 +86,9 @@ TEST_F(CounterCommandsTest, KillCounterMovesTheLaterOnesDown)
     EXPECT_EQ(mQuest->FindCounterSilent("c6"), 5);
     EXPECT_EQ(mApp->mCounters[5].mValue, 60);
     EXPECT_EQ(mQuest->FindCounterSilent("c7"), 6);
-    EXPECT_EQ(mQuest->FindCounterSilent("c4"), 4);
+    for (int i = 1; i <= 4; i++)
+        EXPECT_EQ(mQuest->FindCounterSilent("c" + std::to_string(i)), i);
+    EXPECT_EQ(mApp->mCounters[1].mValue, 10);
     EXPECT_TRUE(mApp->mCounters[7].mName.empty());
     EXPECT_TRUE(TakeErrors().empty());
 
