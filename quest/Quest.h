@@ -83,6 +83,7 @@ public:
     std::map<std::string, int> mListNames;
     std::map<std::string, int> mLabels;
     std::map<int, int> mBlockPartners;
+    std::vector<int> mLineTags; // where mScript's line tags stand, in order
     int mStatementStart = 0;
     int mJumpPosition = -1;
     std::list<int> mReturnStack;
@@ -428,8 +429,15 @@ private:
     void IncludeFile(const std::string& line, int lineNumber, const std::string& includer, std::string& target);
     bool ReadScript(const std::string& name, Buffer& out, std::string& shownName);
     void RebuildLabels();
+    void RebuildLineTags();
     void RebuildBlockPartners();
+    // A fatal error whose caption names mCurLine and mCurFile: the line the
+    // preprocessor is on.
     void PreprocessFatal(const std::string& message);
+    void ShowFatalBox(const std::string& caption, const std::string& message);
+    // mCurLine and mCurFile from the line tag that stands last at or before
+    // the position in mScript (unchanged when there is none).
+    void SetPlaceFromLineTags(int position);
     // The runner's walk (script/ScriptRunner.cpp).
     enum class WalkEnd { End, Stopped, Endfe };
     WalkEnd Walk(int position, bool untilEndfe);

@@ -72,7 +72,11 @@ void Quest::ScriptError(const std::string& message)
 
 void Quest::FatalError(const std::string& message)
 {
-    std::string caption = FormatString("Error in %s (t: %.2f)", mScriptPath.c_str(), mClock);
+    ShowFatalBox(FormatString("Error in %s (t: %.2f)", mScriptPath.c_str(), mClock), message);
+}
+
+void Quest::ShowFatalBox(const std::string& caption, const std::string& message)
+{
     std::string text = message + "\n\nSorry, you can't continue with this error";
     if (MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONHAND) == IDOK)
         mApp->Shutdown();
