@@ -23,6 +23,19 @@ class PictureCommandsTest : public PictureFixture {
 protected:
     // The strip's length: the 800 x 600 scene's diagonal plus 1.
     static constexpr int kStrip = 1001;
+
+    // What the three words that make pictures work on: the tile "vine", the
+    // empty objects "strip" and "box", the string "$tip" and the nine-cel
+    // "plate", which is returned.
+    QuestObject& MakePictureWordObjects()
+    {
+        LoadSolid("vine", 20, 6, kGreen);
+        QuestObject& plate = LoadSolid("plate", 9, 9, kBlue);
+        Exec("make strip");
+        Exec("make box");
+        Exec("$tip Hi");
+        return plate;
+    }
 };
 
 TEST_F(PictureCommandsTest, LayTurnsTheStripToFollowTheLine)
@@ -297,11 +310,7 @@ TEST_F(PictureCommandsTest, CursorTportMovesTheSystemPointer)
 
 TEST_F(PictureCommandsTest, AFullBitmapTableMakesNoPictureAndChangesNothing)
 {
-    LoadSolid("vine", 20, 6, kGreen);
-    QuestObject& plate = LoadSolid("plate", 9, 9, kBlue);
-    Exec("make strip");
-    Exec("make box");
-    Exec("$tip Hi");
+    QuestObject& plate = MakePictureWordObjects();
     const int count = mQuest->mBitmapCount;
     mQuest->mBitmapCount = kQuestBitmapCapacity; // the entries past the real ones hold nothing
     Exec("lay strip using vine 0 0 10 0");
@@ -321,11 +330,7 @@ TEST_F(PictureCommandsTest, AFullBitmapTableMakesNoPictureAndChangesNothing)
 // larger one is refused naming the word and the size, and nothing changes.
 TEST_F(PictureCommandsTest, OversizedPicturesAreRefusedAndChangeNothing)
 {
-    LoadSolid("vine", 20, 6, kGreen);
-    QuestObject& plate = LoadSolid("plate", 9, 9, kBlue);
-    Exec("make strip");
-    Exec("make box");
-    Exec("$tip Hi");
+    QuestObject& plate = MakePictureWordObjects();
     Exec("load vine as tall");
     Exec("resize tall 20 100000");
     Image* old = plate.mImage;

@@ -57,6 +57,28 @@ protected:
         mQuest->mTimers[mQuest->mTimerCount].mName = name;
         mQuest->mTimers[mQuest->mTimerCount++].mValue = value;
     }
+
+    // A quest of the test's own kind in slot 1, made the current one and reset.
+    template <class Kind> Kind* MakeCurrentQuest()
+    {
+        auto* quest = new Kind(mApp, 1);
+        mApp->mQuests[1] = quest;
+        mApp->mWidgetManager->AddWidget(quest);
+        mApp->mQuest = quest;
+        mApp->mQuestIndex = 1;
+        quest->Reset();
+        return quest;
+    }
+    // Queues the statements, each due in one tick.
+    static void Queue(Quest& quest, std::initializer_list<const char*> statements)
+    {
+        for (const char* statement : statements) {
+            DelayedStatement entry;
+            entry.mDueTime = 1.0;
+            entry.mStatement = statement;
+            quest.mDelayed.push_back(entry);
+        }
+    }
 };
 
 TEST_F(QuestFrameTest, ATimerPostsItsTimeOutOnceAndStaysInTheTable)
@@ -132,16 +154,8 @@ public:
 
 TEST_F(QuestFrameTest, AStatementQueuedDuringTheScanRunsInTheNextFrame)
 {
-    auto* quest = new QueueingQuest(mApp, 1);
-    mApp->mQuests[1] = quest;
-    mApp->mWidgetManager->AddWidget(quest);
-    mApp->mQuest = quest;
-    mApp->mQuestIndex = 1;
-    quest->Reset();
-    DelayedStatement first;
-    first.mDueTime = 1.0;
-    first.mStatement = "queue_more";
-    quest->mDelayed.push_back(first);
+    auto* quest = MakeCurrentQuest<QueueingQuest>();
+    Queue(*quest, {"queue_more"});
     quest->UpdateF(1.0f);
     EXPECT_EQ(quest->mDelayed.size(), 1u);
     EXPECT_EQ(quest->mPosted, std::vector<std::string>{"scene_is_ready"});
@@ -167,18 +181,8 @@ public:
 
 TEST_F(QuestFrameTest, AStatementThatEmptiesTheQueueEndsTheScan)
 {
-    auto* quest = new LeavingQuest(mApp, 1);
-    mApp->mQuests[1] = quest;
-    mApp->mWidgetManager->AddWidget(quest);
-    mApp->mQuest = quest;
-    mApp->mQuestIndex = 1;
-    quest->Reset();
-    for (const char* statement : {"post before", "leave", "post removed", "post removed_too"}) {
-        DelayedStatement entry;
-        entry.mDueTime = 1.0;
-        entry.mStatement = statement;
-        quest->mDelayed.push_back(entry);
-    }
+    auto* quest = MakeCurrentQuest<LeavingQuest>();
+    Queue(*quest, {"post before", "leave", "post removed", "post removed_too"});
     quest->UpdateF(1.0f);
     EXPECT_EQ(quest->mPosted, (std::vector<std::string>{"before", "scene_is_ready"}));
     ASSERT_EQ(quest->mDelayed.size(), 1u);
