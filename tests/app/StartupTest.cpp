@@ -207,32 +207,22 @@ TEST_F(StartupTest, APlayersStartsDifferAndADemoOrATestRepeats)
     {
         ScopedRealStart real;
         gTimeOfDayUs = 1700000000123456ull;
-        for (Drawn& d : starts) {
-            gTimeOfDayUs += 2000; // two milliseconds later
+        // A start some microseconds later, recording or replaying the demo or neither.
+        auto startLater = [&](uint64_t later, bool record, bool replay) {
+            gTimeOfDayUs += later;
             real.NewProcess();
             CountingApp app;
-            Start(app);
-            d = DrawAfterStart(app);
-        }
-        gTimeOfDayUs += 60000000;
-        {
-            real.NewProcess();
-            CountingApp app;
-            app.mDemoRecording = true;
+            app.mDemoRecording = record;
+            app.mDemoPlaying = replay;
             app.mDemoFile = demo;
             Start(app);
-            recorded = DrawAfterStart(app);
-        }
-        gTimeOfDayUs += 60000000;
-        {
-            real.NewProcess();
-            CountingApp app;
-            app.mDemoPlaying = true;
-            app.mDemoFile = demo;
-            Start(app);
-            ASSERT_EQ(sQuitCode, -1);
-            replayed = DrawAfterStart(app);
-        }
+            EXPECT_EQ(sQuitCode, -1);
+            return DrawAfterStart(app);
+        };
+        for (Drawn& d : starts)
+            d = startLater(2000, false, false); // two milliseconds apart
+        recorded = startLater(60000000, true, false);
+        replayed = startLater(60000000, false, true);
     }
     for (int i = 0; i < 4; i++)
         for (int j = i + 1; j < 4; j++) {

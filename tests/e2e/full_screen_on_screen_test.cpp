@@ -9,6 +9,7 @@
 #include "support/TempDir.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
+#include "frame_scene.h"
 #include "window_manager.h"
 #include "x_desktop.h"
 #include "x_screenshot.h"
@@ -24,84 +25,25 @@ using namespace Lumo;
 namespace {
 
 // A 4:3 game, as the screen of the test server: scaled to the whole screen.
-const int kWidth = 200;
-const int kHeight = 150;
-const uint32_t kBackground = 0x0000FF;
-const uint32_t kPanel = 0xFF0000;
-const int kPanelX = 20, kPanelY = 30, kPanelW = 40, kPanelH = 20;
+const int kWidth = ColourScene::kWidth;
+const int kHeight = ColourScene::kHeight;
+const int kPanelX = ColourScene::kPanelX, kPanelY = ColourScene::kPanelY;
+const int kPanelW = ColourScene::kPanelW, kPanelH = ColourScene::kPanelH;
 
-class ColourWidget : public Widget {
+// The two-widget scene started full screen on the X display, running as after
+// loading (nothing to load: the loop draws as it then does).
+class FullScreenScene : public ColourScene {
 public:
-    explicit ColourWidget(uint32_t rgb) : mRgb(rgb) {}
-    void Draw(Graphics* g) override
+    explicit FullScreenScene(const std::string& display)
+        : ColourScene("FullScreenOnScreen", false), mDisplay(display), mDesktop(display)
     {
-        g->SetColor(Color((mRgb >> 16) & 0xFF, (mRgb >> 8) & 0xFF, mRgb & 0xFF));
-        g->FillRect(0, 0, mWidth, mHeight);
-    }
-    void MouseDown(int x, int y, int clickCode) override
-    {
-        mPresses.push_back({x, y});
-        Widget::MouseDown(x, y, clickCode);
-    }
-    std::vector<std::pair<int, int>> mPresses;
-
-private:
-    uint32_t mRgb;
-};
-
-class FrameApp : public LumoAppBase {
-public:
-    bool HandleChangeDir(const char*) override { return true; }
-    // The test program's own arguments are not the game's.
-    void ReadCommandLine() override { mCommandLineRead = true; }
-};
-
-uint32_t Expected(int x, int y)
-{
-    return x >= kPanelX && x < kPanelX + kPanelW && y >= kPanelY && y < kPanelY + kPanelH ? kPanel : kBackground;
-}
-
-// The application started full screen on the X display with a two-widget scene.
-class FullScreenScene {
-public:
-    explicit FullScreenScene(const std::string& display) : mDisplay(display), mDesktop(display)
-    {
-        setenv("XDG_RUNTIME_DIR", mTmp.Join("").c_str(), 1);
-        setenv("XDG_DATA_HOME", mTmp.Join("").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", mTmp.Join("").c_str(), 1);
-        mApp.mCompanyName = "LumoTests";
-        mApp.mProductName = "FullScreenOnScreen";
-        mApp.mWidth = kWidth;
-        mApp.mHeight = kHeight;
-        mApp.mWindowed = false;
-        mApp.Init();
         if (!mApp.mHWnd || !mApp.mWidgetManager)
             return;
-        ShowWindow(mApp.mHWnd, SW_SHOW); // as Start does before its loop
         SetFocus(mApp.mHWnd);
         mApp.mRunning = true;
-        mApp.mLoadingCompleted = true; // nothing to load: the loop draws as after loading
-        mBackground.Resize(0, 0, kWidth, kHeight);
-        mPanel.Resize(kPanelX, kPanelY, kPanelW, kPanelH);
-        mApp.mWidgetManager->AddWidget(&mBackground);
-        mApp.mWidgetManager->AddWidget(&mPanel);
+        mApp.mLoadingCompleted = true;
     }
-    ~FullScreenScene()
-    {
-        if (mApp.mWidgetManager) {
-            mApp.mWidgetManager->RemoveWidget(&mPanel);
-            mApp.mWidgetManager->RemoveWidget(&mBackground);
-        }
-        mApp.mRunning = false;
-    }
-    void Steps(int count)
-    {
-        mApp.mWidgetManager->MarkAllDirty();
-        for (int step = 0; step < count; ++step) {
-            mApp.RunAppStep(nullptr);
-            SDL_Delay(10);
-        }
-    }
+    ~FullScreenScene() { mApp.mRunning = false; }
     unsigned long WindowId() { return X11WindowId(SdlWindowOf(mApp.mHWnd)); }
     bool CoversTheScreen(XWindowPlace* place)
     {
@@ -135,11 +77,7 @@ public:
     }
 
     std::string mDisplay;
-    TempDir mTmp;
     XDesktop mDesktop;
-    FrameApp mApp;
-    ColourWidget mBackground{kBackground};
-    ColourWidget mPanel{kPanel};
 };
 
 // Where the pointer lands in the game, for screen points across the screen, and
