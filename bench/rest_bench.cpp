@@ -7,9 +7,8 @@
 // book's menu at rest.
 // Target: the game at rest costs less than the peer.
 #include "GameBenchSupport.h"
-#include "game/Loading.h"
 #include "game/book/Page.h"
-#include "game/scenes/UCD.h"
+#include "main/MainGameApp.h"
 #include "platform/clock.h"
 #include "platform/sdl_window.h"
 #include "widgets/WidgetManager.h"
@@ -23,8 +22,20 @@ namespace {
 
 constexpr int kW = 800, kH = 600;
 
+// The program's own game object, windowed and silent.
+class RestingGame : public Lumo::MainGameApp {
+public:
+    RestingGame()
+    {
+        mCommandLineRead = true;
+        mNoSound = true;
+        mWindowed = true;
+    }
+    bool HandleChangeDir(const char*) override { return true; }
+};
+
 // Runs the game's loop until the manual clock has moved on by ms.
-void RunFor(bench::BenchGame* game, uint64_t ms)
+void RunFor(RestingGame* game, uint64_t ms)
 {
     const uint64_t end = ClockNowMs() + ms;
     while (ClockNowMs() < end && !game->mShutdown)
@@ -39,20 +50,13 @@ void GameAtRest(benchmark::State& state)
         return;
     }
     ClockUseManual();
-    bench::BenchGame* game = new bench::BenchGame();
+    RestingGame* game = new RestingGame();
     game->Init();
     game->LoadingFinished();
-    Lumo::Page* page = game->mPage;
-    if (!page || game->mPageCount < 4 || !SdlWindowOf(game->mHWnd)) {
+    if (!game->mPage || game->mPageCount < 4 || !SdlWindowOf(game->mHWnd)) {
         state.SkipWithError("the game did not start on the sample with a window");
     } else {
-        if (game->mLoading)
-            game->mLoading->SetVisible(false);
-        game->mNoPlayerYet = false;
-        if (game->mUCD && !game->mUCD->mState.empty()) {
-            game->mUCD->mState = "Done";
-            game->mUCD->UpdateF(1.0f);
-        }
+        bench::SkipToTheBook(game);
         RunFor(game, 3000); // the desk intro over, the book at rest
         const int presentsBefore = WindowPresentStatsOf(game->mHWnd).presents;
         const int drawsBefore = game->mDrawCount;
@@ -62,11 +66,12 @@ void GameAtRest(benchmark::State& state)
             RunFor(game, 1000);
             seconds++;
         }
-        state.counters["presents_per_s"] =
-            (double)(WindowPresentStatsOf(game->mHWnd).presents - presentsBefore) / (double)std::max<int64_t>(seconds, 1);
         if (ClockNowMs() - clockBefore < 1000 * (uint64_t)seconds)
             state.SkipWithError("the game ended");
-        state.counters["draws_per_s"] = (double)(game->mDrawCount - drawsBefore) / (double)std::max<int64_t>(seconds, 1);
+        seconds = std::max<int64_t>(seconds, 1);
+        state.counters["draws_per_s"] = (double)(game->mDrawCount - drawsBefore) / (double)seconds;
+        state.counters["presents_per_s"] =
+            (double)(WindowPresentStatsOf(game->mHWnd).presents - presentsBefore) / (double)seconds;
     }
     delete game;
     ClockUseReal();
