@@ -12,9 +12,8 @@ namespace {
 // The player's steps between the frames (see FuzzScene::Step): a click on
 // each object and beside them, a drag from one object onto another, a key,
 // and frames long enough for delays of up to a few thousand ticks.
-const char kSteps[] = "c\x01" "f\0" "d\0" "c\x02" "f\0" "r\x03" "F\0" "d\0" "m\x04" "f\0" "D\x01" "m\x05"
-                      "f\0" "m\x02" "U\x02" "f\0" "k" "H" "K\x48" "f\0" "c\x95" "w\x06" "F\0" "d\0" "T\0"
-                      "f\0" "d\0" "x\0" "f\0";
+const char kSteps[] = "c\x01" "f\0" "c\x02" "f\0" "d\0" "r\x03" "F\0" "m\x04" "D\x01" "m\x05" "f\0" "U\x02"
+                      "f\0" "k" "H" "K\x48" "c\x95" "w\x06" "F\0" "d\0" "T\0" "x\0" "f\0" "d\0";
 static_assert(sizeof kSteps % 2 == 1, "steps come in pairs");
 
 } // namespace

@@ -68,17 +68,19 @@ struct World {
     uint32_t mAnswers = 0; // bit i set: the i-th box (mod 32) is cancelled
 };
 
-// A 48 x 24 picture: the left half opaque in two colours, the right half
-// clear, so that pixel hit tests and alpha masks have both kinds of pixel.
+// A 16 x 8 picture (small: drawing it scaled costs the fuzzer little): the
+// left half opaque in two colours, the right half clear, so that pixel hit
+// tests and alpha masks have both kinds of pixel.
 inline void WritePicture(const std::string& path)
 {
-    std::vector<uint32_t> bits(48 * 24);
-    for (int y = 0; y < 24; y++)
-        for (int x = 0; x < 48; x++)
-            bits[size_t(y * 48 + x)] = x >= 24 ? 0x00000000u : y < 12 ? 0xFFC04020u : 0x80208040u;
+    const int w = 16, h = 8;
+    std::vector<uint32_t> bits(size_t(w * h));
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            bits[size_t(y * w + x)] = x >= w / 2 ? 0x00000000u : y < h / 2 ? 0xFFC04020u : 0x80208040u;
     Lumo::ImageLib::Image picture;
-    picture.mWidth = 48;
-    picture.mHeight = 24;
+    picture.mWidth = w;
+    picture.mHeight = h;
     picture.mBits = bits.data();
     bool written = Lumo::ImageLib::WritePNGImage(path, &picture);
     picture.mBits = nullptr; // the pixels are the vector's

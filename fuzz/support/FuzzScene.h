@@ -17,21 +17,23 @@
 
 namespace FuzzScene {
 
-// Statement work per frame and per start-up (see BudgetQuest).
-constexpr long kBudget = 20000;
+// Statement work per frame and per start-up (see BudgetQuest): a scene's
+// frame runs a few hundred statements.
+constexpr long kBudget = 3000;
 
-// Objects showing the picture: still, scaled, turned, hinted, in a group, one
+// Objects showing the picture, all inside the top left 320 x 240 of the
+// screen, which is what is drawn (drawing is the slow part of a frame): still, scaled, turned, hinted, in a group, one
 // inside another; a counter, a string, a list, a timer and a reference; and
 // the places every scene has.
 inline const char kInit[] =
-    "[load pic] [tport pic 100 100]\n"
-    "[load pic as twin] [tport twin 300 200] [rescale twin 2 3]\n"
-    "[load pic as turned] [tport turned 500 300] [rotate turned 30] [use_alpha_mask turned]\n"
-    "[load pic as small] [tport small 700 500] [rescale small 0.5 0.5] [set_parent small twin]\n"
-    "[load pic as strip] [tport strip 40 420] [animate strip 2] [play_anim strip 5 looped]\n"
+    "[load pic] [tport pic 20 20]\n"
+    "[load pic as twin] [tport twin 120 40] [rescale twin 2 3]\n"
+    "[load pic as turned] [tport turned 220 120] [rotate turned 30] [use_alpha_mask turned]\n"
+    "[load pic as small] [tport small 260 200] [rescale small 0.5 0.5] [set_parent small twin]\n"
+    "[load pic as strip] [tport strip 20 160] [animate strip 2] [play_anim strip 5 looped]\n"
     "[make_group gang] [set_group pic gang] [set_group twin gang]\n"
     "[load_hint pic as hints] [set_hint turned hints] [set_hint strip hints]\n"
-    "[make box] [tport box 600 60]\n"
+    "[make box] [tport box 250 20]\n"
     "[make_counter score 3]\n"
     "[$line \"Fuzz\"]\n"
     "[make_list bag]\n"
@@ -40,7 +42,7 @@ inline const char kInit[] =
 
 struct Screen {
     Lumo::MemoryImage mImage;
-    Screen() { mImage.Create(800, 600); }
+    Screen() { mImage.Create(320, 240); }
 };
 
 inline Screen& GetScreen()
@@ -105,7 +107,7 @@ inline void Restart(const std::string& game)
 }
 
 // A point on the screen from one byte: below 128 one of the objects (its
-// middle, moved a little), else a grid reaching a little past every edge.
+// middle, moved a little), else a grid over the drawn part and a little past it.
 inline void Point(uint8_t at, int& x, int& y)
 {
     const Lumo::Quest& q = *FuzzQuest::Get().mQuest;
@@ -118,8 +120,8 @@ inline void Point(uint8_t at, int& x, int& y)
         y = (cy > -1e6 && cy < 1e6 ? int(cy) : 0) + jitter * 5;
         return;
     }
-    x = (at & 15) * 56 - 20;
-    y = ((at >> 4) & 7) * 90 - 20;
+    x = (at & 15) * 22 - 10;
+    y = ((at >> 4) & 7) * 36 - 10;
 }
 
 inline void Frame(float step)
