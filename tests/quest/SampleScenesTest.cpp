@@ -1,10 +1,11 @@
-// The sample book's scenes run frame by frame: the title page ends once the
-// logo scene is over or on a click, and the greenhouse notes that it is ready,
+// The sample book's scenes run frame by frame: the title page shows its
+// picture and ends once the logo scene is over or on a click, and the greenhouse notes that it is ready,
 // fades the finds the player clicks out of the scene, shows their count and
 // answers a right click on the chest.
 #include "QuestFixture.h"
 
 #include "game/book/Page.h"
+#include "graphics/Image.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -33,7 +34,7 @@ TEST_F(SampleScenesTest, TheTitlePageEndsOnceTheLogosAreOver)
     Page* page = new Page(mApp);
     mApp->mPage = page;
     mApp->mPageCount = 5;
-    LoadSample("title", {"init.scr", "game.scr"});
+    LoadSample("title", {"init.scr", "game.scr", "title.png"});
     Step(3);
     EXPECT_FALSE(page->mEnded);
     mQuest->AddMessage("dialog_Logos_done");
@@ -48,7 +49,11 @@ TEST_F(SampleScenesTest, TheTitlePageEndsOnAClick)
     Page* page = new Page(mApp);
     mApp->mPage = page;
     mApp->mPageCount = 5;
-    LoadSample("title", {"init.scr", "game.scr"});
+    LoadSample("title", {"init.scr", "game.scr", "title.png"});
+    // The page stands on its own picture, not on black, while it waits.
+    ASSERT_NE(mQuest->mBackground, nullptr);
+    EXPECT_EQ(mQuest->mBackground->GetWidth(), 800);
+    EXPECT_EQ(mQuest->mBackground->GetHeight(), 600);
     Step(2);
     mQuest->MouseMove(400, 300);
     Step();
