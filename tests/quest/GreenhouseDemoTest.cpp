@@ -218,7 +218,8 @@ bool Near(uint32_t a, uint32_t b)
 }
 
 // What the player sees along the way, noted in the run's log: where the
-// speech bubble stands against the things to find, whether the panel's middle
+// speech bubble and the task board, come down, stand against the things to
+// find (a click meant for one must not be taken by them), whether the panel's middle
 // is the board's wood, when the open chest shows against the talk, and, once
 // the magnifier's close-up has stood a moment, every place of a thing of the
 // room that shows something else than the close-up's own picture.
@@ -226,6 +227,7 @@ struct ScreenWatch {
     int32_t mCloseUpSeen = -1;
     bool mChestShown = false;
     bool mSayChecked = false;
+    bool mTaskChecked = false;
     bool mBoardChecked = false;
 
     void Update(GameApp& app)
@@ -246,6 +248,18 @@ struct ScreenWatch {
                 }
             }
             DemoHarness::Log(FormatString("bubble checked, %d over a thing", over));
+        }
+        if (!mTaskChecked && panel && panel->mTaskDown && panel->mTaskAnim == 0 && panel->mBoardSpeed == 0.0) {
+            mTaskChecked = true;
+            const Rect board((int)panel->mBoardRect[0], (int)panel->mBoardRect[1], (int)panel->mBoardRect[2],
+                             (int)panel->mBoardRect[3]);
+            int over = 0;
+            for (const char* name : {"find01", "find02", "find03", "key", "chest", "bullet01", "bullet02", "bullet03"}) {
+                const QuestObject* o = quest->GetObjectRecord(name);
+                const Rect r((int)o->mCorners[0].x, (int)o->mCorners[0].y, o->mWidth, o->mHeight);
+                over += Rect::Intersection(r, board).mWidth > 0;
+            }
+            DemoHarness::Log(FormatString("task board down, %d over a thing", over));
         }
         if (!mBoardChecked && app.mUpdateCount == kSceneUpdate + 100) {
             mBoardChecked = true;
@@ -307,7 +321,7 @@ TEST(GreenhouseDemoTest, PlayedToItsHappyEndReplaysTheSame)
         .At(kSceneUpdate + 80, ClickOn("find02"))
         .At(kSceneUpdate + 120, ClickOn("chest", SDL_BUTTON_RIGHT))
         .At(kSceneUpdate + 160, ClickOn("find03"))
-        // The task board has come down over the key: sent back up first.
+        // The task board, come down by itself, is sent back up.
         .At(kSceneUpdate + 210, ClickOnTaskBoard())
         .At(kSceneUpdate + 250, ClickOn("key"))
         // Settled in the inventory bar: taken from there and used on the chest.
@@ -346,6 +360,7 @@ TEST(GreenhouseDemoTest, PlayedToItsHappyEndReplaysTheSame)
     // panel's middle of the board's wood, the chest opening after the talk,
     // and the close-up of the seeds with nothing of the room over it.
     EXPECT_EQ(Messages(recorded, {"bubble "}), std::vector<std::string>{"bubble checked, 0 over a thing"});
+    EXPECT_EQ(Messages(recorded, {"task board down"}), std::vector<std::string>{"task board down, 0 over a thing"});
     EXPECT_EQ(Messages(recorded, {"panel middle"}),
               std::vector<std::string>{"panel middle: 0 rows not the board's wood"});
     auto updateOf = [&recorded](const std::string& text) {
@@ -429,7 +444,7 @@ TEST(GreenhouseDemoTest, TheKeySparklesTheSameInTheReplay)
     GreenhouseSession session;
     DemoHarness harness([hooks]() -> LumoAppBase* { return new GreenhouseApp(hooks); });
     DemoScript script;
-    // The welcome and then the task board lie over the key until the board is sent back.
+    // The task board, come down by itself, is sent back up; then the key.
     script.At(kSceneUpdate + 210, ClickOnTaskBoard()).At(kSceneUpdate + 250, ClickOn("key")).Close(kEnd + 20);
     DemoRun recorded = harness.Record(script, 3000);
     DemoRun replayed = harness.Replay(3000);
