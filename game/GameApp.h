@@ -260,6 +260,9 @@ public:
     void UnscrambleBuffer(Buffer& data, const std::string& key);
     bool ExtractXmlData();
     bool ExtractLocalData();
+    // The note for a name of spaces only; a text file without it gives the
+    // name rule's note instead, never an empty box.
+    const std::string& EmptyNameNote() const;
     bool ExtractPagesData();
     // The folder prefix under which a data file's plain form is read: "" when
     // the file layer has it, else the application-data folder, after its

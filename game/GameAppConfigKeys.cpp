@@ -180,4 +180,9 @@ bool GameApp::ExtractLocalData()
     return true;
 }
 
+const std::string& GameApp::EmptyNameNote() const
+{
+    return mLocalTexts.list_empty_name.empty() ? mLocalTexts.list_illegal_name : mLocalTexts.list_empty_name;
+}
+
 } // namespace Lumo

@@ -79,11 +79,24 @@ void P_MGBalance::Shuffle()
         std::swap(mSequence[0], mSequence[Rand(mIconCount)]);
 }
 
+void P_MGBalance::PutBack(Quest* quest)
+{
+    if (!quest || quest != mStartedOn)
+        return;
+    for (int i = 0; i < mButtonCount; i++) {
+        MoveDrawnY(Object(quest, mButtonList[i].mObject), mButtonList[i].mBaseY);
+        MoveDrawnY(Object(quest, mButtonList[i].mTabObject), mButtonList[i].mTabBaseY);
+    }
+}
+
 void P_MGBalance::Start()
 {
     Quest* quest = MGCurrentQuest(mApp);
     if (!quest)
         return;
+    // A start over a running game reads the scene's places, not the show's.
+    if (mVisible)
+        PutBack(quest);
     SeqButton buttons[kMaxButtons];
     int count = 0;
     for (int i = 1; i <= kMaxButtons; i++) {
@@ -131,6 +144,7 @@ void P_MGBalance::Start()
 
     mRound = 0;
     mPlayer = 0;
+    mStartedOn = quest;
     mButtonCount = count;
     for (int i = 0; i < count; i++)
         mButtonList[i] = buttons[i];
@@ -150,9 +164,7 @@ void P_MGBalance::Start()
 
 void P_MGBalance::Stop()
 {
-    Quest* quest = MGCurrentQuest(mApp);
-    for (int i = 0; i < mButtonCount; i++)
-        MoveDrawnY(Object(quest, mButtonList[i].mObject), mButtonList[i].mBaseY);
+    PutBack(MGCurrentQuest(mApp));
     MGStopShape(this, "mg_cashr_shown", false, false);
 }
 

@@ -89,6 +89,11 @@ protected:
 
 private:
     QuestObject* Object(Quest* quest, int slot) const;
+    // The buttons and tabs this game moves, back where the scene put them,
+    // when the game last started on that quest (a new scene's objects stay).
+    void PutBack(Quest* quest);
+
+    const Quest* mStartedOn = nullptr; // compared only, never read through
 };
 
 } // namespace Lumo

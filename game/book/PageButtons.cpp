@@ -164,6 +164,10 @@ void Page::StartOrEndPage()
         quest->Reset();
         quest->SetVisible(false);
         quest->LoadQuest(nullptr, record.mDir);
+        // The page's scene has started: it is entered, and Play comes back
+        // to it straight, past the comic before it that has been read.
+        if (record.mType == "Quest")
+            record.mProgress4 = true;
         app->ResetUpdateClock();
         quest->SetVisible(true);
         if (app->mSaveSwitches)

@@ -303,7 +303,8 @@ void Page::AskFirstPlayerName()
         name = AskPlayerName(app->mLocalTexts.list_add_name);
         if (!IsRefusedName(name) || app->mShutdownRequested)
             break;
-        ShowWarningDialog(app, this, app->mLocalTexts.list_illegal_name);
+        // Spaces only are no name at all, which has its own note.
+        ShowWarningDialog(app, this, IsBlank(name) ? app->EmptyNameNote() : app->mLocalTexts.list_illegal_name);
     }
     // The default stands in for a blank name before anything shows the name,
     // and a blank default for "Player": a player always has a folder of its own.

@@ -381,9 +381,14 @@ void ListDialog::AddPlayer(int newLine)
         mInputEnabled = false;
         std::string name = ShowInputDialog(mApp, nullptr, t.list_add_name);
         mInputEnabled = true;
-        // An empty name is the cancelled entry, never a duplicate.
+        // An empty name is the cancelled entry, never a duplicate; spaces
+        // only are no name either, and have their own note.
         if (name.empty())
             return;
+        if (name.find_first_not_of(' ') == std::string::npos) {
+            warn(mApp->EmptyNameNote());
+            continue;
+        }
         bool duplicate = false;
         const std::string folder = GameApp::ProfileFolderName(name);
         for (int i = 0; i < LineCount() - 1 && !duplicate; i++)

@@ -6,6 +6,7 @@
 #include "game/ResourceIds.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "platform/win32_user.h"
 
 namespace Lumo {
 namespace Profile {
@@ -113,7 +114,24 @@ void WarningDialog::Update()
         mApp->mQuest->MarkAllDirty();
     Dialog::Update();
     StepHover({&mOk});
+    AnswerKeys();
     SlideStep();
+}
+
+void WarningDialog::AnswerKeys()
+{
+    if (mSlide != 1.0f || mClosing || mApp->IsInactiveOrMinimized())
+        return;
+    const bool down = mApp->IsKeyDown(VK_RETURN) || mApp->IsKeyDown(VK_ESCAPE);
+    if (!mKeysArmed) {
+        mKeysArmed = !down;
+        return;
+    }
+    if (down) {
+        // As the Escape shortcuts of the other panels: no click sound.
+        mResultId = mOk.mId;
+        mClosing = true;
+    }
 }
 
 void WarningDialog::Draw(Graphics* g)

@@ -68,6 +68,9 @@ class WarningDialog : public SlideInPanel {
 public:
     PanelButton mOk{DIALOG_YES_ID};
     std::string mText;
+    // Return and Escape answer OK once the panel stands and both keys have
+    // been seen up there (a key still held from the name entry is no answer).
+    bool mKeysArmed = false;
 
     WarningDialog(GameApp* app, Widget* parent, const std::string& text);
     void Update() override;
@@ -79,6 +82,9 @@ public:
     void MouseUp(int x, int y, int clickCode) override;
     // Runs the panel modally; the id of the button that closed it.
     virtual int DoModal(LumoAppBase* app);
+
+private:
+    void AnswerKeys();
 };
 
 // No buttons: once fully shown it loads the chosen player's progress, then

@@ -27,6 +27,7 @@ protected:
         LocalTexts& t = mApp->mLocalTexts;
         t.list_add_name = "Enter your name";
         t.list_illegal_name = "Letters and digits only.";
+        t.list_empty_name = "Type a name.";
         t.message_dialog = "Note";
         // The panels stand and leave at once.
         GameConfig& c = mApp->mConfig;
@@ -82,6 +83,9 @@ TEST_F(BookFirstNameTest, NamesThatCannotNameAFolderAreRefusedAndAskedAgain)
     EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
     EXPECT_EQ(mWarnings.size(), names.size() - 1);
     EXPECT_EQ(mWarnings.front(), "Letters and digits only.");
+    // A name of spaces only gets the note of its own: there is no name.
+    EXPECT_EQ(mWarnings.back(), "Type a name.");
+    EXPECT_EQ(std::count(mWarnings.begin(), mWarnings.end(), "Type a name."), 1);
     EXPECT_EQ(mApp->mPlayerName, "Mia-Lou 2");
     EXPECT_FALSE(mApp->mNoPlayerYet);
     // Asked once only.

@@ -395,6 +395,37 @@ TEST_F(BookMenuTest, OnTheSampleBookPlayReachesTheComicAndThenTheQuestPage)
     EXPECT_TRUE(First()->mVisible);
 }
 
+// A quest page whose scene has started is entered: Play goes back to it
+// straight, past the comic before it that the player has read.
+TEST_F(BookMenuTest, PlayGoesPastAReadComicOnceTheQuestPageWasEntered)
+{
+    StartBook();
+    UseSampleBook();
+    PageRecord* pages = mApp->mPages;
+    Page* page = Pg();
+    pages[2].mDone = true;
+    pages[3].mOpen = true;
+    HoverAllMenuButtons();
+    page->ButtonClicked(9);
+    EXPECT_EQ(page->mJumpTarget, 2) << "not entered yet: the comic first";
+
+    page->mCurPage = 3;
+    page->mTurnDir = 0;
+    page->mListJump = false;
+    page->ButtonClicked(3);
+    ASSERT_EQ(First()->CountCalls("LoadQuest " + pages[3].mDir), 1);
+    EXPECT_TRUE(pages[3].mProgress4);
+
+    // The player leaves the page unfinished; back on the menu, Play.
+    First()->SetVisible(false);
+    page->mCurPage = 0;
+    page->mTurnDir = 0;
+    page->mSelectedItem = -1;
+    HoverAllMenuButtons();
+    page->ButtonClicked(9);
+    EXPECT_EQ(page->mJumpTarget, 3);
+}
+
 TEST_F(BookMenuTest, NothingOfTheSavedChainOpensOnTopOfALocationThatDidNotLoad)
 {
     StartBook();

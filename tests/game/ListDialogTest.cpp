@@ -221,6 +221,23 @@ TEST_F(ListDialogTest, RefusedNamesAreAskedAgainUntilCancelled)
     EXPECT_EQ(mApp->mListResult, "-1|Anna|bob_|");
 }
 
+// A name of spaces only is no name: its own note says so, and the name is
+// asked for again.
+TEST_F(ListDialogTest, ABlankNameGetsTheNoteOfItsOwn)
+{
+    StartPanels();
+    Driver()
+        .On("list: the new-player line", PanelDriver::Is<Profile::ListDialog>(), ClickLine(1))
+        .On("name: three spaces", PanelDriver::Is<Profile::InputDialog>(), TypeName("   "))
+        .On("message: empty", PanelDriver::Is<Profile::WarningDialog>(), NoteMessage())
+        .On("name: Bob", PanelDriver::Is<Profile::InputDialog>(), TypeName("Bob"))
+        .On("list: OK", PanelDriver::Is<Profile::ListDialog>(), ClickOk());
+    RunListDialog(List("0|Anna|", "Anna"));
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    EXPECT_EQ(mMessages, std::vector<std::string>{mApp->mLocalTexts.list_empty_name});
+    EXPECT_EQ(mApp->mListResult, "1|Anna|Bob|");
+}
+
 TEST_F(ListDialogTest, SixPlayersTakeNoMoreAndTheLastLineChoosesTheLastPlayer)
 {
     StartPanels();

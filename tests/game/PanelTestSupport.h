@@ -204,7 +204,7 @@ protected:
         t.list_title = "Players", t.list_new = "New player...", t.menu_list_dialog = "Choose a player.";
         t.list_nosel = "Choose a player first.", t.list_delsel = "Choose whom to delete.";
         t.list_lastsel = "The last player stays.", t.list_exists_name = "That name exists.";
-        t.list_illegal_name = "Letters and digits only.";
+        t.list_illegal_name = "Letters and digits only.", t.list_empty_name = "Type a name.";
         mApp->mDefaultPlayerName = "Player";
     }
 

@@ -4,7 +4,9 @@
 
 #include "game/ResourceIds.h"
 #include "game/book/Page.h"
+#include "platform/win32_user.h"
 #include "widgets/EditWidget.h"
+#include "widgets/WidgetManager.h"
 
 using namespace Lumo;
 using namespace LumoTest;
@@ -56,6 +58,44 @@ TEST_F(ProfileDialogsTest, QuestionsAnswerWithTheButtonReleased)
                                                  SOUND_CLICK}));
     Updates(1);
     EXPECT_EQ(mApp->CountDialogs(), 0);
+}
+
+// The message panel takes Return and Escape as its OK, silently, once it
+// stands and the window is active; a key still held from before (the Return
+// that entered a refused name) must be let go first.
+TEST_F(ProfileDialogsTest, TheMessageAnswersReturnAndEscapeOnceItStands)
+{
+    StartPanels();
+    for (int key : {VK_RETURN, VK_ESCAPE}) {
+        SCOPED_TRACE(key);
+        App()->mSounds.clear();
+        mApp->mWidgetManager->KeyDown(key);
+        auto* panel = new Profile::WarningDialog(mApp, nullptr, "Please type a name.");
+        mApp->AddDialog(987, panel);
+        while (panel->mSlide < 1.0f) {
+            panel->Update();
+            EXPECT_FALSE(panel->mClosing) << panel->mSlide;
+        }
+        panel->Update();
+        EXPECT_FALSE(panel->mClosing) << "a key held from before";
+        mApp->mWidgetManager->KeyUp(key);
+        panel->Update();
+        mApp->mActive = false;
+        mApp->mWidgetManager->KeyDown(key);
+        panel->Update();
+        EXPECT_FALSE(panel->mClosing) << "away from the window";
+        mApp->mActive = true;
+        panel->Update();
+        mApp->mWidgetManager->KeyUp(key);
+        EXPECT_TRUE(panel->mClosing);
+        EXPECT_EQ(panel->mResultId, DIALOG_YES_ID);
+        EXPECT_EQ(App()->mSounds, std::vector<int>{SOUND_WARNING});
+        for (int i = 0; i < 1000 && panel->mSlide > 0.0f; i++)
+            panel->Update();
+        EXPECT_EQ(panel->mResult, DIALOG_YES_ID);
+        mApp->CloseDialog(987);
+        Updates(1);
+    }
 }
 
 TEST_F(ProfileDialogsTest, FirstNamePanelOpensWithTheDefaultNameSelected)

@@ -2,18 +2,24 @@
 // the first player: three wrong buttons lose the round (a line, and the game
 // starts again with a new sequence), then the test player, which reads the
 // game's sequence, repeats the four icons and wins; each replayed the same.
+// The screen shows the first tab at the scene's full height in the show
+// before the loss and again in the show after it.
 #include "ArcadeDemo.h"
 #include "SequencePlayer.h"
 
 #include "game/GameApp.h"
+#include "graphics/DDInterface.h"
+#include "graphics/MemoryImage.h"
 #include "minigames/P_MGBalance.h"
 #include "platform/input_inject.h"
 #include "quest/Quest.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace ArcadeTest;
 using namespace Lumo;
@@ -30,14 +36,31 @@ struct SequenceCase {
     int32_t playUpdates;  // from the location up to the win, with room to spare
 };
 
+// The first tab stands at the scene's full height (its top at y 290) on the
+// screen: the pixel 6 rows below its top shows the tab's own picture there,
+// not the room behind it nor the counter's front.
+bool FirstTabUpOnScreen(GameApp* app)
+{
+    Quest* quest = dynamic_cast<Quest*>(app->mQuest);
+    const QuestObject* tab = quest ? quest->GetObjectRecord("MG_tab1") : nullptr;
+    auto* picture = tab ? dynamic_cast<MemoryImage*>(tab->mImage) : nullptr;
+    IDirectDrawSurface* screen = app->mDDInterface ? app->mDDInterface->mDrawSurface : nullptr;
+    if (!picture || !picture->GetBits() || !screen)
+        return false;
+    const uint32_t own = picture->GetBits()[6 * picture->GetWidth() + 25];
+    return (screen->DebugGetPixel(225 + 25, 290 + 6) & 0xffffff) == (own & 0xffffff);
+}
+
 // Every update from the location up: the round's first press wrong until
-// three have been made, then the wanted buttons until the winning one.
+// three have been made, then the wanted buttons until the winning one. The
+// updates at which the screen showed the first tab up are kept.
 void PlayLostThenWon(const SequenceCase& c)
 {
     struct Player {
         SequencePlayer player;
         int wrongLeft = 3;
         bool won = false;
+        std::vector<int32_t> tabUp;
     };
     auto player = std::make_shared<Player>();
     ArcadeSession session;
@@ -45,10 +68,12 @@ void PlayLostThenWon(const SequenceCase& c)
     const bool cashr = c.cashr;
     const int32_t from = ArcadeSession::kLocationUp, to = from + c.playUpdates;
     for (int32_t at = from; at < to; at++)
-        session.mScript.At(at, [player, cashr](HWND window) {
+        session.mScript.At(at, [player, cashr, at](HWND window) {
             GameApp* app = static_cast<GameApp*>(gAppBase);
             const Quest* quest = dynamic_cast<Quest*>(app->mQuest);
             const auto* game = static_cast<P_MGBalance*>(cashr ? app->mMGCashr : app->mMGBalance);
+            if (FirstTabUpOnScreen(app))
+                player->tabUp.push_back(at);
             const bool wrong = player->wrongLeft > 0 && game->mPlayer == 0;
             SequenceClick click;
             if (player->won || !quest || !player->player.Next(*game, *quest, wrong, click))
@@ -76,6 +101,12 @@ void PlayLostThenWon(const SequenceCase& c)
     const std::string done = Find(run.mRecorded, "message mg_cashr_done", UpdateOf(lost));
     EXPECT_NE(done, "");
     EXPECT_EQ(Find(run.mRecorded, "message mg_cashr_done"), done) << "won before the loss";
+    // The player saw the first icon's tab rise, before the loss and in the
+    // show that follows it.
+    const int32_t lostAt = UpdateOf(lost), doneAt = UpdateOf(done);
+    EXPECT_TRUE(std::any_of(player->tabUp.begin(), player->tabUp.end(), [&](int32_t u) { return u < lostAt; }));
+    EXPECT_TRUE(std::any_of(player->tabUp.begin(), player->tabUp.end(),
+                            [&](int32_t u) { return u > lostAt && u < doneAt; }));
     ExpectWonAndBack(run, c.game, c.saveWord);
 }
 

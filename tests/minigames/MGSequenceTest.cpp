@@ -365,6 +365,37 @@ TEST_F(MGSequenceTest, StopPutsTheButtonsBack)
     EXPECT_TRUE(Quest()->CheckCondition("mg_cashr_shown"));
 }
 
+// A game stopped and started again in one statement run (the scene's restart
+// after a loss), or started again while it runs, finds its tabs where the
+// scene put them, lowered between shows: each new show raises the tab to the
+// scene's own height, not to where the last show left it.
+TEST_F(MGSequenceTest, AStartAfterAStopOrOverARunningGameRaisesTheTabsToTheScenesHeight)
+{
+    const char* restarts[] = {"stop_mg_cashr", ""};
+    for (const char* stop : restarts) {
+        SCOPED_TRACE(*stop ? "stopped first" : "started over the running game");
+        Open(true);
+        Start();
+        Ticks(1);
+        QuestObject& tab = Numbered("MG_tab", 0);
+        ASSERT_NEAR(tab.mCorners[0].y, kTabY + 30, 1e-9);
+        if (*stop) {
+            ASSERT_TRUE(Quest()->Execute(stop));
+        }
+        Start();
+        for (int k = 0; k < 4; k++)
+            EXPECT_EQ(mGame->mButtonList[k].mTabBaseY, kTabY) << k;
+        double highest = 1e9;
+        while (mGame->mShown == 0 && mGame->Showing()) {
+            Ticks(1);
+            highest = std::min(highest, tab.mCorners[0].y);
+        }
+        EXPECT_EQ(highest, kTabY);
+        EXPECT_NEAR(tab.mCorners[0].y, kTabY + 30, 1e-9);
+        mApp->mMGCashr->SetVisible(false);
+    }
+}
+
 TEST_F(MGSequenceTest, AStartThatCouldNotMakeAGameIsRefused)
 {
     struct Row {

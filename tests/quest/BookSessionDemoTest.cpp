@@ -3,7 +3,8 @@
 // the logo page ends and the player types a name; Play on the menu, the comic
 // clicked through with an answer, and the greenhouse page the book turns to
 // and zooms onto; Escape, the pause panel's main menu and "yes", the book
-// back on the desk, where the title page is clicked away; Exit and "yes".
+// back on the desk, where the title page shows its picture and is clicked
+// away; Exit and "yes". Whether the screen looks black is noted as it changes.
 // The session is recorded and replayed once; the checks read both runs.
 #include "app/Common.h"
 #include "game/book/Page.h"
@@ -37,6 +38,8 @@ namespace {
 constexpr int32_t kMaxUpdates = 2400;
 // The greenhouse is up, the book away, and no input has come since it opened.
 constexpr int32_t kGreenhouseScreenUpdate = 1480;
+// The pause panel is up: the screen is watched from here on.
+constexpr int32_t kWatchScreenUpdate = 1600;
 
 
 // Notes where the game stands whenever that changes. It lies at the bottom
@@ -48,6 +51,7 @@ public:
     GameApp* mApp;
     std::string mLast;
     bool mScreenTaken = false;
+    int mBlack = -1; // the screen looked black at the last update (-1 not yet seen)
 
     explicit Watch(GameApp* app) : mApp(app)
     {
@@ -66,6 +70,11 @@ public:
             mScreenTaken = true;
             DemoHarness::Log("greenhouse screen " + LumoTest::ScreenHash(mApp));
         }
+        // Watched from the pause panel on (the start's fades are timed by loading).
+        const int black = mApp->mUpdateCount >= kWatchScreenUpdate ? LumoTest::ScreenLooksBlack(mApp) : -1;
+        if (black != mBlack && black >= 0)
+            DemoHarness::Log(black ? "screen black" : "screen lit");
+        mBlack = black;
         Page* page = mApp->mPage;
         QuestBase* quest = mApp->mQuest;
         UCD* scenes = mApp->mUCD;
@@ -185,11 +194,12 @@ Session::Session()
     script.At(1620, ClickPanel(&GameConfig::PX_, &GameConfig::PY_, &GameConfig::PMBX, &GameConfig::PMBY,
                                &GameConfig::PMBW, &GameConfig::EBH));
     script.At(1720, ClickYes());
-    // Back on the desk the title page plays; a click ends it.
-    script.Click(1960, 400, 300);
+    // Back on the desk the title page plays; after more than a second of it,
+    // a click ends it.
+    script.Click(2040, 400, 300);
     // Exit, and "yes".
-    PointAndClick(script, 2110, &GameConfig::ExitX, &GameConfig::ExitY);
-    script.At(2170, ClickYes());
+    PointAndClick(script, 2190, &GameConfig::ExitX, &GameConfig::ExitY);
+    script.At(2250, ClickYes());
 
     mRecorded = harness.Record(script, kMaxUpdates);
     const std::string appData =
@@ -239,6 +249,36 @@ void LogoPageGreenhouseAndEscapeToTheMenu(const Session& s)
     const std::string bookBack = Find(run, "page 3 shown, quest quests\\room1\\game.scr, ", UpdateOf(asked));
     EXPECT_NE(bookBack, "");
     EXPECT_NE(Find(run, "page 0 shown, quest quests\\title\\game.scr, scene comic1, panel none", UpdateOf(asked)), "");
+
+    // From "yes" on the screen is never black for a second (100 updates) of
+    // game time: the book comes back, turns to the title page, and the title
+    // page shows its picture while it waits for its click.
+    const std::string yes = Find(run, "panel none", UpdateOf(asked));
+    ASSERT_NE(yes, "");
+    int32_t blackSince = -1;
+    for (const std::string& line : run.mLog) {
+        if (UpdateOf(line) < UpdateOf(yes))
+            continue;
+        if (Text(line) == "screen black" && blackSince < 0)
+            blackSince = UpdateOf(line);
+        if (Text(line) == "screen lit" && blackSince >= 0) {
+            EXPECT_LE(UpdateOf(line) - blackSince, 100) << "black from update " << blackSince;
+            blackSince = -1;
+        }
+    }
+    EXPECT_LT(blackSince, 0) << "black from update " << blackSince << " to the end";
+    // The title page stands (the book away) for more than a second before
+    // the player's click, and its picture shows by then.
+    const std::string title = Find(run, "page 0 hidden, quest quests\\title\\game.scr shown", UpdateOf(yes));
+    ASSERT_NE(title, "");
+    const std::string click = Find(run, "message mouse_down", UpdateOf(title));
+    ASSERT_NE(click, "");
+    EXPECT_GT(UpdateOf(click) - UpdateOf(title), 100);
+    std::string screenAtClick;
+    for (const std::string& line : run.mLog)
+        if (UpdateOf(line) < UpdateOf(click) && Text(line).compare(0, 7, "screen ") == 0)
+            screenAtClick = Text(line);
+    EXPECT_EQ(screenAtClick, "screen lit");
 
     EXPECT_EQ(s.mReplayed.mDesyncUpdate, -1) << s.mReplayed.mDesyncText;
     EXPECT_EQ(DemoHarness::Compare(s.mRecorded, s.mReplayed), "");

@@ -414,7 +414,7 @@ TEST_F(CreationCommandsTest, TheSampleGreenhouseLoadsItsObjectsWhereItsScriptPla
     };
     const Placed placed[] = {
         {"sign", 220, 150, 160, true},   {"find01", 118, 342, 72, true},   {"find02", 455, 207, 84, true},
-        {"find03", 640, 398, 30, true},  {"key", 300, 440, 64, true},      {"chest", 560, 300, 140, true},
+        {"find03", 640, 398, 30, true},  {"key", 590, 460, 64, true},      {"chest", 560, 300, 140, true},
         {"chest_open", 560, 300, 140, false}, {"hints", 0, 0, 120, true}, {"moth", 700, 100, 40, false},
         {"fern", 14, 372, 64, true},
     };

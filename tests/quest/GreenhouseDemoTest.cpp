@@ -18,6 +18,8 @@
 #include "main/MainGameApp.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "minigames/MGLoupe.h"
+#include "game/ResourceIds.h"
 #include "platform/audio_mixer.h"
 #include "platform/dsound.h"
 #include "platform/input_inject.h"
@@ -190,20 +192,136 @@ private:
     std::string mOldFolder;
 };
 
+// The scene as the game draws it now, into a picture of the screen's size.
+std::unique_ptr<MemoryImage> DrawScene(GameApp& app, QuestBase* quest)
+{
+    auto screen = std::make_unique<MemoryImage>();
+    screen->Create(app.mWidth, app.mHeight);
+    Graphics g(screen.get());
+    quest->Draw(&g);
+    return screen;
+}
+
+uint32_t Rgb(MemoryImage& image, int x, int y)
+{
+    return image.GetBits()[y * image.mWidth + x] & 0xffffff;
+}
+
+// The same colour to the eye: no channel more than 24 levels apart (the
+// drawing's rounding and faint sparkles stay under that; another picture does not).
+bool Near(uint32_t a, uint32_t b)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 24)
+            return false;
+    return true;
+}
+
+// What the player sees along the way, noted in the run's log: where the
+// speech bubble and the task board, come down, stand against the things to
+// find (a click meant for one must not be taken by them), whether the panel's middle
+// is the board's wood, when the open chest shows against the talk, and, once
+// the magnifier's close-up has stood a moment, every place of a thing of the
+// room that shows something else than the close-up's own picture.
+struct ScreenWatch {
+    int32_t mCloseUpSeen = -1;
+    bool mChestShown = false;
+    bool mSayChecked = false;
+    bool mTaskChecked = false;
+    bool mBoardChecked = false;
+
+    void Update(GameApp& app)
+    {
+        Quest* quest = static_cast<Quest*>(app.mQuests[0]);
+        if (app.mUpdateCount < kSceneUpdate + 2 || !quest)
+            return;
+        MainPanel* panel = app.mMainPanel;
+        if (!mSayChecked && panel && panel->mSayTime > 0.0) {
+            mSayChecked = true;
+            int over = 0;
+            for (const char* name : {"find01", "find02", "find03", "key", "chest", "bullet01", "bullet02", "bullet03"}) {
+                const QuestObject* o = quest->GetObjectRecord(name);
+                const Rect r((int)o->mCorners[0].x, (int)o->mCorners[0].y, o->mWidth, o->mHeight);
+                if (Rect::Intersection(r, panel->mSayRect).mWidth > 0) {
+                    DemoHarness::Log(std::string("bubble over ") + name);
+                    over++;
+                }
+            }
+            DemoHarness::Log(FormatString("bubble checked, %d over a thing", over));
+        }
+        if (!mTaskChecked && panel && panel->mTaskDown && panel->mTaskAnim == 0 && panel->mBoardSpeed == 0.0) {
+            mTaskChecked = true;
+            const Rect board((int)panel->mBoardRect[0], (int)panel->mBoardRect[1], (int)panel->mBoardRect[2],
+                             (int)panel->mBoardRect[3]);
+            int over = 0;
+            for (const char* name : {"find01", "find02", "find03", "key", "chest", "bullet01", "bullet02", "bullet03"}) {
+                const QuestObject* o = quest->GetObjectRecord(name);
+                const Rect r((int)o->mCorners[0].x, (int)o->mCorners[0].y, o->mWidth, o->mHeight);
+                over += Rect::Intersection(r, board).mWidth > 0;
+            }
+            DemoHarness::Log(FormatString("task board down, %d over a thing", over));
+        }
+        if (!mBoardChecked && app.mUpdateCount == kSceneUpdate + 100) {
+            mBoardChecked = true;
+            std::unique_ptr<MemoryImage> screen = DrawScene(app, quest);
+            auto* board = dynamic_cast<MemoryImage*>(IMAGE_HUD_BOARD);
+            const int boardY = app.mConfig.Main_y;
+            int other = 0;
+            for (int y = boardY + 30; y < 600; y += 10)
+                other += !Near(Rgb(*screen, 520, y), board->GetBits()[(y - boardY) * board->mWidth + 520]);
+            DemoHarness::Log(FormatString("panel middle: %d rows not the board's wood", other));
+        }
+        const QuestObject* open = quest->GetObjectRecord("chest_open");
+        if (!mChestShown && open && open->mVisible) {
+            mChestShown = true;
+            DemoHarness::Log("chest opens");
+        }
+        MGLoupe* loupe = static_cast<MGLoupe*>(app.mMGLoupe);
+        if (mCloseUpSeen < 0 && loupe->mVisible)
+            mCloseUpSeen = app.mUpdateCount;
+        if (mCloseUpSeen < 0 || app.mUpdateCount != mCloseUpSeen + 5)
+            return;
+        std::unique_ptr<MemoryImage> screen = DrawScene(app, quest);
+        auto* closeUp = dynamic_cast<MemoryImage*>(quest->GetObjectRecord("MG_BG")->mImage);
+        int points = 0, covered = 0;
+        for (const char* name : {"sign", "candle", "water", "fern", "chest_open", "trellis", "peg01", "peg02", "peg03",
+                                 "peg04", "find01", "find02", "find03", "bullet01", "bullet02", "bullet03"}) {
+            const QuestObject* o = quest->GetObjectRecord(name);
+            const int x = (int)(o->mCorners[0].x + o->mCorners[2].x) / 2, y = (int)(o->mCorners[0].y + o->mCorners[2].y) / 2;
+            // Away from the lens, the task line at the top and the panel.
+            if (std::abs(x - loupe->mLensX) < 120 && std::abs(y - loupe->mLensY) < 120)
+                continue;
+            if (y < 40 || y >= app.mConfig.Main_y)
+                continue;
+            points++;
+            if (!Near(Rgb(*screen, x, y), closeUp->GetBits()[y * closeUp->mWidth + x])) {
+                DemoHarness::Log(std::string("close-up covered by ") + name);
+                covered++;
+            }
+        }
+        DemoHarness::Log(FormatString("close-up: %d places, %d covered", points, covered));
+    }
+};
+
 TEST(GreenhouseDemoTest, PlayedToItsHappyEndReplaysTheSame)
 {
     constexpr int32_t kTalk = kSceneUpdate + 360;
     constexpr int32_t kSeeds = kTalk + 440;
     constexpr int32_t kEnd = kSeeds + 520;
     GreenhouseSession session;
-    DemoHarness harness([]() -> LumoAppBase* { return new GreenhouseApp(EndAt(kEnd)); });
+    DemoHarness harness([]() -> LumoAppBase* {
+        SessionHooks hooks = EndAt(kEnd);
+        auto watch = std::make_shared<ScreenWatch>();
+        hooks.mEachUpdate = [watch](GameApp& app) { watch->Update(app); };
+        return new GreenhouseApp(hooks);
+    });
     DemoScript script;
     script.Move(kSceneUpdate + 20, 400, 100)
         .At(kSceneUpdate + 40, ClickOn("find01"))
         .At(kSceneUpdate + 80, ClickOn("find02"))
         .At(kSceneUpdate + 120, ClickOn("chest", SDL_BUTTON_RIGHT))
         .At(kSceneUpdate + 160, ClickOn("find03"))
-        // The task board has come down over the key: sent back up first.
+        // The task board, come down by itself, is sent back up.
         .At(kSceneUpdate + 210, ClickOnTaskBoard())
         .At(kSceneUpdate + 250, ClickOn("key"))
         // Settled in the inventory bar: taken from there and used on the chest.
@@ -238,6 +356,26 @@ TEST(GreenhouseDemoTest, PlayedToItsHappyEndReplaysTheSame)
                                         "message mg_loupe_done"}));
     EXPECT_EQ(end[0].find("mg_loupe_shown"), std::string::npos) << end[0];
     EXPECT_EQ(end[1], "gh_found 3");
+    // What the player saw: the speech bubble over no thing to find, the
+    // panel's middle of the board's wood, the chest opening after the talk,
+    // and the close-up of the seeds with nothing of the room over it.
+    EXPECT_EQ(Messages(recorded, {"bubble "}), std::vector<std::string>{"bubble checked, 0 over a thing"});
+    EXPECT_EQ(Messages(recorded, {"task board down"}), std::vector<std::string>{"task board down, 0 over a thing"});
+    EXPECT_EQ(Messages(recorded, {"panel middle"}),
+              std::vector<std::string>{"panel middle: 0 rows not the board's wood"});
+    auto updateOf = [&recorded](const std::string& text) {
+        for (const std::string& line : recorded.mLog)
+            if (line.find(": " + text) != std::string::npos)
+                return std::atoi(line.c_str());
+        return -1;
+    };
+    ASSERT_GT(updateOf("message dialog_talk1_done"), 0);
+    EXPECT_GE(updateOf("chest opens"), updateOf("message dialog_talk1_done"));
+    const std::vector<std::string> closeUp = Messages(recorded, {"close-up"});
+    ASSERT_FALSE(closeUp.empty());
+    EXPECT_EQ(closeUp.back().rfind("close-up: ", 0), 0u) << closeUp.back();
+    EXPECT_EQ(closeUp.back().find(", 0 covered"), closeUp.back().size() - 11) << ::testing::PrintToString(closeUp);
+    EXPECT_GT(std::atoi(closeUp.back().substr(10).c_str()), 8) << closeUp.back();
     // happy_end saved the game, the counter of finds with it.
     const std::string save = Written(recorded, "save.dat");
     EXPECT_NE(save.find(std::string("\x08\x00gh_found\x03\x00\x00\x00", 14)), std::string::npos);
@@ -306,7 +444,7 @@ TEST(GreenhouseDemoTest, TheKeySparklesTheSameInTheReplay)
     GreenhouseSession session;
     DemoHarness harness([hooks]() -> LumoAppBase* { return new GreenhouseApp(hooks); });
     DemoScript script;
-    // The welcome and then the task board lie over the key until the board is sent back.
+    // The task board, come down by itself, is sent back up; then the key.
     script.At(kSceneUpdate + 210, ClickOnTaskBoard()).At(kSceneUpdate + 250, ClickOn("key")).Close(kEnd + 20);
     DemoRun recorded = harness.Record(script, 3000);
     DemoRun replayed = harness.Replay(3000);

@@ -1,10 +1,14 @@
-// The sample book's scenes run frame by frame: the title page ends once the
-// logo scene is over or on a click, and the greenhouse notes that it is ready,
+// The sample book's scenes run frame by frame: the title page shows its
+// picture and ends once the logo scene is over or on a click; the greenhouse
+// keeps in the player's saves what was done and, opened anew, comes back as
+// it was left; its panel lies over every thing of the room; its nudge keeps
+// quiet while the key is carried; and the greenhouse notes that it is ready,
 // fades the finds the player clicks out of the scene, shows their count and
 // answers a right click on the chest.
 #include "QuestFixture.h"
 
 #include "game/book/Page.h"
+#include "graphics/Image.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -16,6 +20,26 @@ namespace {
 
 class SampleScenesTest : public QuestFixture {
 protected:
+    // The greenhouse of the sample, its pictures and scripts, loaded.
+    void LoadGreenhouse()
+    {
+        CopyGreenhousePictures();
+        LoadSample("room1", {"init.scr", "game.scr", "found.inc", "trellis.inc", "dialogs.info"});
+    }
+    bool Saved(const std::string& word) const
+    {
+        for (int i = 0; i < mApp->mSaveCount; i++)
+            if (mApp->mSaves[i] == word)
+                return true;
+        return false;
+    }
+    void Save(const std::string& word) { mApp->mSaves[mApp->mSaveCount++] = word; }
+    const QuestObject& Obj(const char* name)
+    {
+        const QuestObject* o = mQuest->GetObjectRecord(name);
+        EXPECT_NE(o, nullptr) << name;
+        return o ? *o : mQuest->mObjects[kPlaceholderSlot];
+    }
     // The sample scene's scripts into the test's quest folder, loaded.
     void LoadSample(const char* folder, std::initializer_list<const char*> names)
     {
@@ -33,7 +57,7 @@ TEST_F(SampleScenesTest, TheTitlePageEndsOnceTheLogosAreOver)
     Page* page = new Page(mApp);
     mApp->mPage = page;
     mApp->mPageCount = 5;
-    LoadSample("title", {"init.scr", "game.scr"});
+    LoadSample("title", {"init.scr", "game.scr", "title.png"});
     Step(3);
     EXPECT_FALSE(page->mEnded);
     mQuest->AddMessage("dialog_Logos_done");
@@ -48,7 +72,11 @@ TEST_F(SampleScenesTest, TheTitlePageEndsOnAClick)
     Page* page = new Page(mApp);
     mApp->mPage = page;
     mApp->mPageCount = 5;
-    LoadSample("title", {"init.scr", "game.scr"});
+    LoadSample("title", {"init.scr", "game.scr", "title.png"});
+    // The page stands on its own picture, not on black, while it waits.
+    ASSERT_NE(mQuest->mBackground, nullptr);
+    EXPECT_EQ(mQuest->mBackground->GetWidth(), 800);
+    EXPECT_EQ(mQuest->mBackground->GetHeight(), 600);
     Step(2);
     mQuest->MouseMove(400, 300);
     Step();
@@ -107,6 +135,119 @@ TEST_F(SampleScenesTest, TheGreenhouseIsReadyAndCountsItsFindsOnScreen)
     mQuest->AddMessage("find02_is_clicked");
     Step();
     EXPECT_EQ(progress->mText, "Found 1 of 3");
+}
+
+// What the player did goes into the saves, word by word, as it is done.
+TEST_F(SampleScenesTest, TheGreenhouseKeepsWhatIsDoneInThePlayersSaves)
+{
+    LoadGreenhouse();
+    Step(2);
+    EXPECT_FALSE(Saved("GH_FIND02"));
+    mQuest->AddMessage("find02_is_clicked");
+    Step();
+    EXPECT_TRUE(Saved("GH_FIND02"));
+    mQuest->AddMessage("key_is_clicked");
+    Step();
+    EXPECT_TRUE(Saved("GH_KEY"));
+    mQuest->AddMessage("bullet03_is_clicked");
+    Step();
+    EXPECT_TRUE(Saved("GH_BULLET03"));
+    // The chest opens once Anna has spoken, and is kept open.
+    mQuest->AddMessage("key_on_chest");
+    Step();
+    EXPECT_FALSE(Obj("chest_open").mVisible);
+    EXPECT_FALSE(Saved("GH_CHEST"));
+    mQuest->AddMessage("dialog_talk1_done");
+    Step();
+    EXPECT_TRUE(Obj("chest_open").mVisible);
+    EXPECT_TRUE(Saved("GH_CHEST"));
+    EXPECT_TRUE(TakeErrors().empty());
+}
+
+// Opened anew with those saves, the page stands as it was left: the things
+// found are off the scene and counted, the key lies in the bar (or the chest
+// stands open), the golden seeds taken and the trellis untangled stay so.
+TEST_F(SampleScenesTest, TheGreenhouseOpenedAnewComesBackAsItWasLeft)
+{
+    for (const char* word : {"GH_FIND01", "GH_FIND03", "GH_KEY", "GH_BULLET02", "GH_TRELLIS"})
+        Save(word);
+    LoadGreenhouse();
+    Step(2);
+    EXPECT_TRUE(TakeErrors().empty());
+    EXPECT_FALSE(Obj("find01").mVisible);
+    EXPECT_TRUE(Obj("find02").mVisible);
+    EXPECT_FALSE(Obj("find03").mVisible);
+    EXPECT_EQ(mQuest->GetStringRecord("$progress")->mText, "Found 2 of 3");
+    EXPECT_TRUE(mQuest->CheckCondition("find01_found"));
+    // The key is in the bar, not on the floor; the chest is still shut.
+    EXPECT_TRUE(Obj("key").mInInventory);
+    EXPECT_NE(Obj("key").mY, 460.0);
+    EXPECT_TRUE(Obj("chest").mVisible);
+    EXPECT_FALSE(Obj("chest_open").mVisible);
+    EXPECT_FALSE(Obj("bullet02").mVisible);
+    EXPECT_TRUE(Obj("bullet01").mVisible);
+    EXPECT_EQ(Obj("peg02").mY, 110.0);
+    EXPECT_EQ(Obj("peg03").mY, 220.0);
+    EXPECT_TRUE(mQuest->CheckCondition("trellis_untangled"));
+    // The third find ends the finding as it would have.
+    mQuest->AddMessage("find02_is_clicked");
+    Step();
+    EXPECT_EQ(mQuest->GetStringRecord("$progress")->mText, "Found 3 of 3");
+    EXPECT_TRUE(mQuest->CheckCondition("gh_all_found"));
+
+    // The chest opened and the talk over: the open chest stands at its size,
+    // the key is gone, and the search of the seeds begins again (the room
+    // steps aside for it, the open chest too, and comes back after it).
+    mApp->mSaveCount = 0;
+    Save("GH_CHEST");
+    LoadGreenhouse();
+    Step(2);
+    EXPECT_FALSE(Obj("key").mVisible);
+    EXPECT_FALSE(Obj("key").mInInventory);
+    EXPECT_FALSE(Obj("chest").mVisible);
+    EXPECT_EQ(Obj("chest_open").mScaleX, 1.0);
+    EXPECT_TRUE(mQuest->CheckCondition("gh_seeds_searched"));
+    EXPECT_FALSE(mQuest->CheckCondition("gh_seeds_sorted"));
+    EXPECT_EQ(mQuest->GetStringRecord("$search")->mOpacity, 1.0);
+    mQuest->AddMessage("mg_loupe_done");
+    Step();
+    EXPECT_TRUE(Obj("chest_open").mVisible);
+    EXPECT_TRUE(Saved("GH_SEEDS"));
+    EXPECT_EQ(mQuest->GetStringRecord("$search")->mOpacity, 0.0);
+}
+
+// The heads-up panel lies over the room: no object of the room is drawn after it.
+TEST_F(SampleScenesTest, TheGreenhousesPanelIsDrawnOverEveryThingOfTheRoom)
+{
+    LoadGreenhouse();
+    int panel = -1;
+    for (int i = 0; i < mQuest->mObjectCount; i++)
+        if (mQuest->mObjZBuf[i] && mQuest->mObjZBuf[i]->mName == "_MAIN_PANEL")
+            panel = i;
+    ASSERT_GE(panel, 0);
+    for (int i = panel + 1; i < mQuest->mObjectCount; i++) {
+        const QuestObject* o = mQuest->mObjZBuf[i];
+        EXPECT_TRUE(o == nullptr || o->mImage == nullptr || !o->mVisible) << o->mName << " over the panel";
+    }
+}
+
+// The nudge comes round every thirty seconds, but not while the key is carried.
+TEST_F(SampleScenesTest, TheGreenhousesNudgeKeepsQuietWhileTheKeyIsCarried)
+{
+    LoadGreenhouse();
+    Step(2);
+    mQuest->AddMessage("key_is_clicked");
+    Step();
+    mQuest->AddMessage("gh_nudge_time_out");
+    Step();
+    EXPECT_EQ(mQuest->GetStringRecord("$_SAY_STR"), nullptr);
+    TakeErrors();
+    mQuest->AddMessage("key_on_chest");
+    Step();
+    mQuest->AddMessage("gh_nudge_time_out");
+    Step();
+    ASSERT_NE(mQuest->GetStringRecord("$_SAY_STR"), nullptr);
+    EXPECT_EQ(mQuest->GetStringRecord("$_SAY_STR")->mText, "Stuck? The hint button shows where something is hidden.");
 }
 
 } // namespace

@@ -27,6 +27,22 @@ std::string ScreenHash(Lumo::GameApp* app)
     return Lumo::FormatString("%dx%d %016llx", screen->DebugWidth(), screen->DebugHeight(), (unsigned long long)hash);
 }
 
+bool ScreenLooksBlack(Lumo::GameApp* app)
+{
+    IDirectDrawSurface* screen = app->mDDInterface ? app->mDDInterface->mDrawSurface : nullptr;
+    if (!screen)
+        return false;
+    int points = 0, lit = 0;
+    for (int y = 10; y < screen->DebugHeight(); y += 20)
+        for (int x = 10; x < screen->DebugWidth(); x += 20) {
+            const uint32_t p = screen->DebugGetPixel(x, y);
+            const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            points++;
+            lit += r > 24 || g > 24 || b > 24;
+        }
+    return points > 0 && lit * 100 <= points;
+}
+
 std::string TopPanel(Lumo::GameApp* app)
 {
     std::string top = "none";

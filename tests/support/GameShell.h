@@ -40,6 +40,10 @@ bool OpenSceneAsTheBook(Lumo::GameApp* app, Lumo::QuestBase* quest, const std::s
 // "warning", "question", "pause" or "none").
 std::string ScreenHash(Lumo::GameApp* app);
 std::string TopPanel(Lumo::GameApp* app);
+// The picture last drawn to the screen is black to the eye: on a grid of
+// points 20 pixels apart, no more than one in a hundred is brighter than a
+// deep shadow (a pointer or a speck may lie on black). False with no screen.
+bool ScreenLooksBlack(Lumo::GameApp* app);
 
 class TestGameApp : public Lumo::GameApp {
 public:

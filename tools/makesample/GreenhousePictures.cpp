@@ -38,7 +38,7 @@ void PottedPlant(Canvas& c, double x, double y, double size, uint32_t seed)
     c.FillRect(int(x - size * 0.45), int(y - size * 0.58), int(size * 0.9), int(size * 0.12), Mix(kPot, kBlack, 0.2));
 }
 
-Canvas Background(Output& out)
+Canvas Background()
 {
     Canvas c(800, 600);
     // Glass walls and roof with their iron frames.
@@ -74,7 +74,6 @@ Canvas Background(Output& out)
     // A hanging fern.
     c.Line(430, 0, 430, 90, 2, kIron);
     PottedPlant(c, 430, 120, 44, 18);
-    c.Text(out.Regular(), 18, 400, 470, "The Greenhouse", WithAlpha(kInk, 170), 0);
     return c;
 }
 
@@ -286,7 +285,7 @@ Canvas GoldenSeed()
 
 void WriteGreenhousePictures(Output& out)
 {
-    out.Png(kFolder + "bg.png", Background(out));
+    out.Png(kFolder + "bg.png", Background());
     out.Png(kFolder + "find01.png", Feather());
     out.Png(kFolder + "find02.png", Whistle());
     out.Png(kFolder + "find03.png", Marble());

@@ -162,9 +162,11 @@ void WriteHudPictures(Output& out)
             out.Png(kFolder + "hud_hint_b_" + std::to_string(n) + "_1.png", HintWheel(n, true));
     }
     // The part of the board right of the splitter, between the task board's
-    // column and the pause button: drawn over the buttons, it must not reach them.
+    // column and the pause button: drawn over the buttons, it must not reach
+    // them. It is the board's own wood, so that at rest it reads as the board.
     Canvas right(100, 110);
-    right.VerticalGradient(0, 20, 100, 90, Mix(kTeal, kBlack, 0.2), Mix(kTeal, kBlack, 0.5));
+    right.VerticalGradient(0, 20, 100, 90, Mix(kWood, kBlack, 0.1), kWoodDark);
+    right.FillRect(0, 18, 100, 3, kGold);
     out.Png(kFolder + "hud_right_bg.png", right);
     Canvas splitter(12, 110);
     splitter.FillRect(3, 18, 6, 92, kGold);
