@@ -14,6 +14,7 @@
 #include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
 #include "platform/crt_rand.h"
+#include "platform/session.h"
 #include "resources/PakFile.h"
 #include "resources/PakInterface.h"
 #include "resources/ResourceManager.h"
@@ -33,6 +34,15 @@ void DefaultQuitProcess(int code)
 }
 
 QuitProcessHandler gQuitProcessHandler = DefaultQuitProcess;
+
+// The display went away under the running program. The application is only
+// touched from its own thread; the process ends right after this either way.
+void OnDisplayLost()
+{
+    LumoAppBase* app = gAppBase;
+    if (app && GetCurrentThreadId() == app->mMainThreadId)
+        app->DisplayLost();
+}
 
 } // namespace
 
@@ -182,6 +192,8 @@ void LumoAppBase::Init()
     CreateMainWindow();
     if (mShutdown)
         return;
+    // Keeps what it can and ends with an error code when the display goes away.
+    EndOnDisplayLoss(OnDisplayLost, kFatalExitCode);
 
     if (mDemoPlaying)
         ReadDemoScreenMode();
@@ -418,6 +430,8 @@ void LumoAppBase::Start()
     mLastTimerTick = start;
 
     RunMainLoop();
+    // No loop looks at a request to end any more: one ends the process at once.
+    EndAtOnceOnTermination();
     ProcessDeferredDeletes();
     mRunning = false;
     WaitForLoadingThread();
@@ -495,6 +509,13 @@ void LumoAppBase::Shutdown()
         SaveSettings();
 
     ImageLib::CloseJPEG2000();
+}
+
+void LumoAppBase::DisplayLost()
+{
+    mDisplayLost = true;
+    if (mRunning)
+        SaveSettings();
 }
 
 void LumoAppBase::CrashOccurred()
