@@ -5,6 +5,7 @@
 
 #include "game/InertQuest.h"
 #include "game/OptionsFile.h"
+#include "game/PlayerFiles.h"
 #include "game/SaveFile.h"
 #include "platform/session.h"
 #include "support/Unprivileged.h"
@@ -232,6 +233,26 @@ TEST_F(FailedWritesTest, ADamageBoxLeavesTheStoredScreenModeAsItWas)
         EXPECT_TRUE(mApp->mWindowed);
         mApp->SaveSettings();
         EXPECT_TRUE(StoredFullScreen());
+    }
+}
+
+// Only a desktop larger than the window both ways takes a window; on any
+// other the game is minimised for the box.
+TEST_F(FailedWritesTest, AMessageTakesAWindowOnlyOnADesktopLargerThanTheGame)
+{
+    const struct {
+        int width, height;
+        bool windowed;
+    } cases[] = {{801, 601, true}, {1024, 600, false}, {800, 768, false}, {1024, 768, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Restart();
+        mApp->mWindowed = false;
+        mApp->mDesktopWidth = c.width;
+        mApp->mDesktopHeight = c.height;
+        LeaveFullScreenForMessage(*mApp);
+        EXPECT_EQ(mApp->mScreenModes, c.windowed ? std::vector<std::string>{"1 1 0"} : std::vector<std::string>{});
+        EXPECT_EQ(mApp->mWindowed, c.windowed);
     }
 }
 
