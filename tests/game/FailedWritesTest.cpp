@@ -10,8 +10,14 @@
 #include "platform/session.h"
 #include "support/Unprivileged.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Lumo;
 
@@ -31,6 +37,33 @@ void LimitFileSize(rlim_t bytes)
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = bytes;
     setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// A full disk in this process only: a small memory file system of this
+// process's own over folder, holding its files as they were and filled up by
+// filler. "" when it stands, else why it could not be made.
+std::string FillFolderOnAFullDisk(const std::string& folder, const std::string& filler)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.push_back({entry.path().filename().string(), TempDir::ReadFile(entry.path().string())});
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+        return std::string("no memory file system of its own: ") + std::strerror(errno);
+    for (const auto& file : files) {
+        FILE* copy = fopen((folder + "/" + file.first).c_str(), "wb");
+        if (!copy || fwrite(file.second.data(), 1, file.second.size(), copy) != file.second.size())
+            return "its files could not be put back";
+        fclose(copy);
+    }
+    int fd = open((folder + "/" + filler).c_str(), O_WRONLY | O_CREAT, 0600);
+    const std::string block(4096, 'f');
+    while (fd >= 0 && write(fd, block.data(), block.size()) > 0) {
+    }
+    const int full = errno;
+    if (fd >= 0)
+        close(fd);
+    return full == ENOSPC ? "" : std::string("the disk would not fill: ") + std::strerror(full);
 }
 
 class FailedWritesTest : public PlayerFilesTest {
@@ -82,27 +115,38 @@ TEST_F(FailedWritesTest, AFailedSaveIsToldOncePerRunAndTriedAgainAtTheNextSave)
         const char* name;
         bool unprivileged;
         std::function<void()> block;   // before the run
-        std::function<void()> inRun;   // in the run, before its saves
+        std::function<std::string()> inRun; // in the run, before its saves: "" or why the case can't be made
         std::function<void()> unblock; // in the run, after two saves
         std::string path;
         const char* reason;
         bool oldSave;
     } cases[] = {
-        {"a file where the player's folder goes", false, [&] { mAppData.WriteFile("players/ANNA", "x"); }, [] {},
+        {"a file where the player's folder goes", false, [&] { mAppData.WriteFile("players/ANNA", "x"); }, [] { return ""; },
          [&] { std::filesystem::remove(mAppData.Join("players/ANNA")); }, SavePath(), "Not a directory", false},
-        {"a folder where the save goes", false, [&] { std::filesystem::create_directories(SavePath()); }, [] {},
+        {"a folder where the save goes", false, [&] { std::filesystem::create_directories(SavePath()); }, [] { return ""; },
          [&] { std::filesystem::remove(SavePath()); }, SavePath(), "Is a directory", false},
         {"a folder the player cannot write to", true,
          [&] {
              mApp->SaveGame();
              chmod(mAppData.Join("players/ANNA").c_str(), 0555);
          },
-         [] {}, [&] { chmod(mAppData.Join("players/ANNA").c_str(), 0755); }, SavePath(), "Permission denied", true},
-        {"a file-size limit", false, [&] { mApp->SaveGame(); }, [] { LimitFileSize(64); },
+         [] { return ""; }, [&] { chmod(mAppData.Join("players/ANNA").c_str(), 0755); }, SavePath(), "Permission denied", true},
+        {"a file-size limit", false, [&] { mApp->SaveGame(); }, [] {
+             LimitFileSize(64);
+             return "";
+         },
          [] { LimitFileSize(RLIM_INFINITY); }, SavePath(), "File too large", true},
-        {"a name too long for a folder", false, [] {}, [&] { mApp->mPlayerName = longName; },
+        {"a name too long for a folder", false, [] {}, [&] {
+             mApp->mPlayerName = longName;
+             return "";
+         },
          [&] { mApp->mPlayerName = "Anna"; }, longSave, "File name too long", false},
+        {"a full disk", false, [&] { mApp->SaveGame(); },
+         [&] { return FillFolderOnAFullDisk(mAppData.Join("players/ANNA"), "filler"); },
+         [&] { std::filesystem::remove(mAppData.Join("players/ANNA/filler")); }, SavePath(),
+         "No space left on device", true},
     };
+    std::string skipped;
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(mAppData.Join("players"));
@@ -115,7 +159,9 @@ TEST_F(FailedWritesTest, AFailedSaveIsToldOncePerRunAndTriedAgainAtTheNextSave)
         mBoxes.mCalls.clear();
         std::string report = ReportFromChild(
             [&] {
-                c.inRun();
+                const std::string cannot = c.inRun();
+                if (!cannot.empty())
+                    return "[cannot] " + cannot;
                 mApp->mSaveCount = 1;
                 mApp->mSaves[0] = "new";
                 mApp->SaveGame();
@@ -127,11 +173,17 @@ TEST_F(FailedWritesTest, AFailedSaveIsToldOncePerRunAndTriedAgainAtTheNextSave)
                        (TempDir::ReadFile(SavePath()).find("new") != std::string::npos ? ", then saved" : "");
             },
             c.unprivileged);
+        if (report.rfind("[cannot] ", 0) == 0) {
+            skipped += std::string(c.name) + ": " + report.substr(9) + "; ";
+            continue;
+        }
         EXPECT_EQ(report, "Error: Your progress could not be saved: " + c.path + ": " + c.reason + "\nkept, then saved");
         if (c.oldSave) {
             EXPECT_NE(before, "");
         }
     }
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
 }
 
 // The options have a box of their own, also once per run.
