@@ -1057,10 +1057,16 @@ void DDrawPresentToWindow(const DDrawFrame& frame)
         if (bits[c] == 0 || bits[c] > 8)
             return;
     }
+    const bool x8r8g8b8 = f.dwRGBBitCount == 32 && masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF;
+    if (x8r8g8b8 && frame.pitch % 4 == 0) {
+        // The window's texture has no alpha: the frame's rows go as they are.
+        PresentWindowPixels(frame.window, reinterpret_cast<const uint32_t*>(frame.pixels), frame.width, frame.height,
+                            frame.pitch);
+        return;
+    }
     // One buffer for every present of the thread (the main thread presents).
     thread_local std::vector<uint32_t> argb;
     argb.resize((size_t)frame.width * frame.height);
-    const bool x8r8g8b8 = f.dwRGBBitCount == 32 && masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF;
     const bool r5g6b5 = f.dwRGBBitCount == 16 && masks[0] == 0xF800 && masks[1] == 0x07E0 && masks[2] == 0x001F;
     for (int y = 0; y < frame.height; y++) {
         const uint8_t* row = frame.pixels + (size_t)y * frame.pitch;

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 // The SDL window behind a window; null for message-only windows and when no
 // video driver could be opened.
@@ -29,4 +30,16 @@ SDL_Rect FullScreenBounds();
 // window shows them centred with black bars). Pointer positions in messages
 // stay in these pixels' coordinates. False when the window has no SDL window or
 // SDL refuses.
+// Only the rectangle that changed since the last present is uploaded, and a
+// frame the window already shows is not presented again.
 bool PresentWindowPixels(HWND window, const uint32_t* pixels, int width, int height, int pitchBytes);
+
+// Test hooks: the frames the window's renderer presented and the part of its
+// texture the last one changed; the pixels the window shows, read back from
+// the renderer (0xAARRGGBB, output size).
+struct WindowPresentStats {
+    int presents = 0;
+    SDL_Rect lastUpload = {0, 0, 0, 0};
+};
+WindowPresentStats WindowPresentStatsOf(HWND window);
+bool ReadWindowPixels(HWND window, std::vector<uint32_t>* out, int* width, int* height);

@@ -370,6 +370,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& e, HWND target, std::vector<Inp
             w->minimized = false;
             w->maximized = false;
             w->needsPaint = true;
+            w->presentAll = true;
             out.push_back(InputMessage{target, WM_SIZE, SIZE_RESTORED,
                                        MAKELPARAM(w->clientWidth, w->clientHeight), true});
         }
@@ -388,6 +389,10 @@ void TranslateWindowEvent(const SDL_WindowEvent& e, HWND target, std::vector<Inp
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
         w->needsPaint = true;
+        w->presentAll = true;
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        w->presentAll = true;
         break;
     default:
         break;
