@@ -121,7 +121,36 @@ int CreateTemporaryBeside(const std::string& target, std::string* name)
     return -1;
 }
 
+AtomicWriteObserver gAtomicWriteObserver = nullptr;
+
+void Report(AtomicWriteStep step, const std::string& target, const std::string& temporary)
+{
+    if (gAtomicWriteObserver)
+        gAtomicWriteObserver(step, target, temporary);
+}
+
+const size_t kTemporarySuffixDigits = 16;
+
+// "<name>.<16 lower-case hex digits>", as CreateTemporaryBeside names them.
+bool IsTemporaryName(const std::string& entry, const std::string& name)
+{
+    if (entry.size() != name.size() + 1 + kTemporarySuffixDigits || entry.compare(0, name.size(), name) != 0 ||
+        entry[name.size()] != '.')
+        return false;
+    for (size_t i = name.size() + 1; i < entry.size(); i++) {
+        char c = entry[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+void SetAtomicWriteObserver(AtomicWriteObserver observer)
+{
+    gAtomicWriteObserver = observer;
+}
 
 bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t length)
 {
@@ -130,22 +159,61 @@ bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t le
     int fd = CreateTemporaryBeside(target, &name);
     if (fd < 0)
         return false;
-    bool ok = true;
+    Report(ATOMIC_WRITE_CREATED, target, name);
+    int error = 0;
     size_t done = 0;
-    while (ok && done < length) {
+    while (error == 0 && done < length) {
         ssize_t n = write(fd, data + done, length - done);
         if (n < 0 && errno == EINTR)
             continue;
-        ok = n > 0;
-        if (ok)
+        if (n > 0)
             done += (size_t)n;
+        else
+            error = n < 0 ? errno : EIO;
     }
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(name.c_str(), target.c_str()) == 0;
-    if (!ok)
+    if (error == 0)
+        Report(ATOMIC_WRITE_WRITTEN, target, name);
+    if (error == 0 && fsync(fd) != 0)
+        error = errno;
+    if (error == 0)
+        Report(ATOMIC_WRITE_SYNCED, target, name);
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0)
+        Report(ATOMIC_WRITE_CLOSED, target, name);
+    if (error == 0 && rename(name.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
         unlink(name.c_str());
-    return ok;
+        errno = error;
+        return false;
+    }
+    Report(ATOMIC_WRITE_RENAMED, target, name);
+    return true;
+}
+
+int RemoveLeftoverTemporaries(const std::string& path)
+{
+    const std::string name = GetFileName(path);
+    if (name.empty())
+        return 0;
+    const std::string folder = GetFileDir(path, true);
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((folder + name + ".*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    // The platform's pattern ignores case: the exact names are picked here.
+    std::vector<std::string> leftovers;
+    do {
+        bool isFile = (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+        if (isFile && IsTemporaryName(data.cFileName, name))
+            leftovers.push_back(data.cFileName);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    int removed = 0;
+    for (const std::string& leftover : leftovers)
+        removed += DeleteFileA((folder + leftover).c_str()) ? 1 : 0;
+    return removed;
 }
 
 int64_t GetFileDate(const std::string& path)

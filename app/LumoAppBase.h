@@ -189,6 +189,14 @@ public:
     bool mCustomCursors = false;
     bool mCursorImageChanged = false;
     bool mLastRunClean = true;
+    // What the program returns once the application object has run: 0, or
+    // kFatalExitCode after an error box that ended the run.
+    int mExitCode = 0;
+    // Why the last WriteBytesToFile failed (the system's text); empty while a
+    // demo supplies the results.
+    std::string mLastWriteError;
+    // The connection to the display broke: DisplayLost runs, then the process ends.
+    bool mDisplayLost = false;
     // Demo state: recording and playback come with the demo stream.
     bool mDemoRecording = false;
     bool mDemoPlaying = false;
@@ -340,6 +348,12 @@ public:
     virtual bool RunAppStep(bool* updated);
     virtual bool RunUntilUpdated();
     virtual bool CanRestoreWindow();
+    // The connection to the display broke (the X server ended, the desktop
+    // session was logged out): the last chance to keep what can be kept
+    // before the process ends, with no window, box or mode change. The base
+    // writes the settings while the main loop runs (after it, Start already
+    // has).
+    virtual void DisplayLost();
 
     // Dialog listener.
     void DialogButtonPress(int dialogId, int buttonId) override;
@@ -406,6 +420,11 @@ public:
     bool WriteBufferToFile(const std::string& path, const Buffer& data);
     bool ReadBufferFromFile(const std::string& path, Buffer* out, bool skipDemo);
     bool FileExists(const std::string& path);
+    // For a file FileExists did not find: true when it is there all the same
+    // but cannot be read (its rights, an I/O error, a folder in its place),
+    // with *reason the system's text; false when it is absent. Through the
+    // demo stream like FileExists.
+    bool FileUnreadable(const std::string& path, std::string* reason);
     bool EraseFile(const std::string& path);
     // The registry key path ("SOFTWARE\" + key, and a sub key when the name has one) and the value name.
     void RegistryKeyAndValue(const std::string& name, std::string* keyPath, std::string* valueName);

@@ -6,6 +6,7 @@
 #include "app/Buffer.h"
 #include "app/Common.h"
 #include "app/Paths.h"
+#include "platform/files.h"
 #include "platform/registry.h"
 #include "resources/PakFile.h"
 
@@ -166,7 +167,9 @@ bool LumoAppBase::WriteBytesToFile(const std::string& path, const uint8_t* data,
         return ReplayDemoBit(DEMO_FILE_WRITE, &written) && written;
     }
     MkDir(GetFileDir(path, false));
+    errno = EINVAL;
     bool written = length >= 0 && (length == 0 || data != nullptr) && WriteFileAtomically(path, data, (size_t)length);
+    mLastWriteError = written ? std::string() : std::string(std::strerror(errno));
     RecordDemoBit(DEMO_FILE_WRITE, written);
     return written;
 }
@@ -214,6 +217,62 @@ bool LumoAppBase::FileExists(const std::string& path)
     if (file)
         PakFClose(file);
     return file != nullptr;
+}
+
+namespace {
+
+// Whether the file is there although it could not be opened, and why it
+// cannot be read. A path that cannot lead to a file (a missing folder on the
+// way, a name too long) is absent; one whose folders cannot be searched may
+// hold it, so it counts as present.
+bool PresentButUnreadable(const std::string& path, int* error)
+{
+    std::string host = HostPath(path);
+    struct stat info;
+    if (stat(host.c_str(), &info) != 0) {
+        *error = errno;
+        return *error != ENOENT && *error != ENOTDIR && *error != ENAMETOOLONG;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        *error = EISDIR;
+        return true;
+    }
+    *error = 0;
+    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        *error = errno;
+    } else {
+        char byte;
+        if (read(fd, &byte, 1) < 0)
+            *error = errno;
+        close(fd);
+    }
+    // It reads now: it changed while the first look failed.
+    if (*error == 0)
+        *error = EAGAIN;
+    return true;
+}
+
+} // namespace
+
+bool LumoAppBase::FileUnreadable(const std::string& path, std::string* reason)
+{
+    reason->clear();
+    bool present = false;
+    if (mDemoPlaying) {
+        if (!DemoSuppliesResults() || !ReplayDemoBit(DEMO_FILE_EXISTS, &present) || !present)
+            return false;
+        RouteStringThroughDemo(*reason);
+        return true;
+    }
+    int error = 0;
+    present = PresentButUnreadable(path, &error);
+    RecordDemoBit(DEMO_FILE_EXISTS, present);
+    if (!present)
+        return false;
+    *reason = std::strerror(error);
+    RouteStringThroughDemo(*reason);
+    return true;
 }
 
 bool LumoAppBase::EraseFile(const std::string& path)

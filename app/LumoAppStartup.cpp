@@ -15,6 +15,7 @@
 #include "graphics/MemoryImage.h"
 #include "platform/clock.h"
 #include "platform/crt_rand.h"
+#include "platform/session.h"
 #include "resources/PakFile.h"
 #include "resources/PakInterface.h"
 #include "resources/ResourceManager.h"
@@ -34,6 +35,15 @@ void DefaultQuitProcess(int code)
 }
 
 QuitProcessHandler gQuitProcessHandler = DefaultQuitProcess;
+
+// The display went away under the running program. The application is only
+// touched from its own thread; the process ends right after this either way.
+void OnDisplayLost()
+{
+    LumoAppBase* app = gAppBase;
+    if (app && GetCurrentThreadId() == app->mMainThreadId)
+        app->DisplayLost();
+}
 
 } // namespace
 
@@ -184,6 +194,8 @@ void LumoAppBase::Init()
     CreateMainWindow();
     if (mShutdown)
         return;
+    // Keeps what it can and ends with an error code when the display goes away.
+    EndOnDisplayLoss(OnDisplayLost, kFatalExitCode);
 
     if (mDemoPlaying)
         ReadDemoScreenMode();
@@ -420,6 +432,8 @@ void LumoAppBase::Start()
     mLastTimerTick = start;
 
     RunMainLoop();
+    // No loop looks at a request to end any more: one ends the process at once.
+    EndAtOnceOnTermination();
     ProcessDeferredDeletes();
     mRunning = false;
     WaitForLoadingThread();
@@ -497,6 +511,13 @@ void LumoAppBase::Shutdown()
         SaveSettings();
 
     ImageLib::CloseJPEG2000();
+}
+
+void LumoAppBase::DisplayLost()
+{
+    mDisplayLost = true;
+    if (mRunning)
+        SaveSettings();
 }
 
 void LumoAppBase::CrashOccurred()

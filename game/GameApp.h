@@ -15,6 +15,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,16 @@ public:
     std::list<HintMatrixRow> mSlotHintMatrices[kQuestCapacity];
     std::string mSlotScriptPaths[kQuestCapacity];
     bool mLiveSceneState = false;
+    // The player files this run leaves alone or has told about (PlayerFiles.h):
+    // the folders of players whose save.dat is not written (it could not be
+    // read, or its damaged bytes could not be kept aside), an options.bin that
+    // could not be read, and whether a failed write of each kind was told.
+    std::set<std::string> mHeldSaveFolders;
+    bool mOptionsHeld = false;
+    bool mProgressFailureShown = false;
+    bool mOptionsFailureShown = false;
+    bool mProgressWritten = false;   // the last SaveGame wrote the player's save
+    bool mWindowedForMessage = false; // full screen was left only for a message
     // The profile button picture with the player's name (IMAGE_BUT_PROFILE
     // once the name is drawn); the one it replaces goes.
     std::unique_ptr<Image> mProfileButtonImage;
@@ -249,6 +260,9 @@ public:
 
     // Quitting: asks first once a game is loaded, waits while the book is busy.
     void Shutdown() override;
+    // The display went away: a scene's progress is saved as at a quit, then
+    // the options.
+    void DisplayLost() override;
     // The exit question; true for yes.
     bool AskQuit(Widget* parent);
     // Opens every address of a link file, each from its "http://" on.

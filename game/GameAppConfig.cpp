@@ -47,24 +47,34 @@ bool OpenConfigFile(GameApp& app, const std::string& prefix, const char* file)
 }
 
 // The last player's name and the players list from players.lst; false when
-// the list is damaged and the program stops.
+// the list is damaged or cannot be read, and the program then stops without
+// loading or writing anything, as a start that failed (code 1).
 bool LoadPlayersList(GameApp& app, std::string* lastPlayer)
 {
     std::string path = GetAppDataFolder() + "players.lst";
-    if (!app.FileExists(path))
-        return true;
     Buffer data;
-    app.ReadBufferFromFile(path, &data, false);
-    if (ReadPlayersList(data, lastPlayer, &app.mPlayersList))
+    std::string reason;
+    switch (ReadPlayerFile(app, path, &data, &reason)) {
+    case PLAYER_FILE_ABSENT:
         return true;
-
-    // Out of the message's way first. The list is then kept aside, and the
-    // program stops without loading or writing anything: a damaged list is
-    // never written back as a valid one.
-    LeaveFullScreenForMessage(app);
-    MessageBoxA(nullptr, "Players list corrupted. Restart game to start it from scratch.", "Error", MB_OK);
-    KeepDamagedCopy(app, path, data);
-    app.EraseFile(path);
+    case PLAYER_FILE_UNREADABLE:
+        // Never a first start: that would write a list of one over everybody's.
+        TellUnreadable(app, "Players list", path, reason, "the game ends");
+        break;
+    case PLAYER_FILE_READ:
+        if (ReadPlayersList(data, lastPlayer, &app.mPlayersList)) {
+            CleanPlayersList(lastPlayer, &app.mPlayersList);
+            return true;
+        }
+        // Out of the message's way first. The list is kept aside (and only
+        // then deleted): a damaged list is never written back as a valid one.
+        LeaveFullScreenForMessage(app);
+        MessageBoxA(nullptr, "Players list corrupted. Restart game to start it from scratch.", "Error", MB_OK);
+        if (KeepDamagedCopy(app, PROGRESS_FILE, path, data))
+            app.EraseFile(path);
+        break;
+    }
+    app.mExitCode = kFatalExitCode;
     app.LumoAppBase::Shutdown();
     return false;
 }
@@ -128,6 +138,7 @@ void GameApp::LoadConfig()
     ExtractLocalData();
     CloseParser(*this);
 
+    RemovePlayerFileLeftovers(*this);
     std::string lastPlayer;
     if (!LoadPlayersList(*this, &lastPlayer))
         return;

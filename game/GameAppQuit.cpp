@@ -28,6 +28,9 @@ void GameApp::Shutdown()
     if (mWidgetsDetached)
         return;
     if (mMinimized) {
+        // Asks nothing, but keeps a scene's progress.
+        if (mQuest && mQuest->mVisible)
+            SaveGame();
         LumoAppBase::Shutdown();
         return;
     }
@@ -56,6 +59,14 @@ void GameApp::Shutdown()
     if (mQuest && mQuest->mVisible)
         SaveGame();
     LumoAppBase::Shutdown();
+}
+
+void GameApp::DisplayLost()
+{
+    mDisplayLost = true;
+    if (mRunning && !mNoGameLoaded && !mWidgetsDetached && mQuest && mQuest->mVisible)
+        SaveGame();
+    LumoAppBase::DisplayLost();
 }
 
 bool GameApp::AskQuit(Widget* parent)

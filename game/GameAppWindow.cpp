@@ -59,6 +59,8 @@ void GameApp::RebuildCursors()
 void GameApp::ChangeScreenMode(bool wantWindowed, bool is3D, bool force)
 {
     Log("Switch screen");
+    // Whatever mode comes now is the one to keep.
+    mWindowedForMessage = false;
     LumoAppBase::ChangeScreenMode(wantWindowed, is3D, force);
     RebuildCursors();
 }

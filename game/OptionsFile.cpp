@@ -83,7 +83,8 @@ void WriteOptions(GameApp& app, Buffer& data)
     f.mGroup1 = StoredVolume(app.mGroup1Volume);
     f.mCustomCursors = app.mCustomCursors;
     f.mMuted = app.mMuteCount - app.mAutoMuteCount > 0;
-    f.mFullScreen = !app.mWindowed;
+    // A window only for a message is no choice of the player's.
+    f.mFullScreen = !app.mWindowed || app.mWindowedForMessage;
     f.mX = app.mPreferredX;
     f.mY = app.mPreferredY;
     f.mInProgress = 0;
@@ -133,22 +134,36 @@ bool ReadOptions(GameApp& app, Buffer& data)
     return check == OptionsCheck(bytes, kFieldBytes);
 }
 
+// Not over a file that could not be read at the start of the run.
 void GameApp::SaveSettings()
 {
+    if (mOptionsHeld)
+        return;
     Buffer data;
     WriteOptions(*this, data);
-    WriteBufferToFile(GetAppDataFolder() + kOptionsFile, data);
+    const std::string path = GetAppDataFolder() + kOptionsFile;
+    if (!WriteBufferToFile(path, data))
+        ReportWriteFailure(*this, OPTIONS_FILE, path);
 }
 
 // A run whose options file is damaged stops here, before its window, and
-// saves no settings: the next start begins from the defaults.
+// saves no settings: the next start begins from the defaults. One whose file
+// cannot be read runs on the defaults and leaves the file as it is.
 void GameApp::LoadSettings()
 {
     const std::string path = GetAppDataFolder() + kOptionsFile;
-    if (!FileExists(path))
-        return;
     Buffer data;
-    ReadBufferFromFile(path, &data, false);
+    std::string reason;
+    switch (ReadPlayerFile(*this, path, &data, &reason)) {
+    case PLAYER_FILE_ABSENT:
+        return;
+    case PLAYER_FILE_UNREADABLE:
+        mOptionsHeld = true;
+        TellUnreadable(*this, "Options file", path, reason, "this run keeps the default options");
+        return;
+    case PLAYER_FILE_READ:
+        break;
+    }
     if (ReadOptions(*this, data))
         return;
 
@@ -156,8 +171,9 @@ void GameApp::LoadSettings()
     if (mHWnd)
         LeaveFullScreenForMessage(*this);
     MessageBoxA(nullptr, "Options file corrupted. Restart game to start it from scratch.", "Error", MB_OK);
-    KeepDamagedCopy(*this, path, data);
-    EraseFile(path);
+    if (KeepDamagedCopy(*this, OPTIONS_FILE, path, data))
+        EraseFile(path);
+    mExitCode = kFatalExitCode;
     LumoAppBase::Shutdown();
 }
 

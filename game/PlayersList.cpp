@@ -1,8 +1,54 @@
 #include "game/PlayersList.h"
 
 #include "app/Buffer.h"
+#include "game/GameApp.h"
+
+#include <set>
+#include <vector>
 
 namespace Lumo {
+
+namespace {
+
+const int32_t kCheckBytes = 4;
+const int32_t kLengthBytes = 2;
+
+int32_t BytesLeft(const Buffer& data)
+{
+    return (data.mBitCount - data.mReadBit) / 8;
+}
+
+// A string whose bytes are all there; false (and as much as was read) otherwise.
+bool ReadWholeString(Buffer& data, std::string* text)
+{
+    text->clear();
+    if (BytesLeft(data) < kLengthBytes)
+        return false;
+    int16_t length = data.ReadShort();
+    if (length < 0 || length > BytesLeft(data))
+        return false;
+    text->resize((size_t)length);
+    if (length > 0)
+        data.ReadBytes(reinterpret_cast<uint8_t*>(&(*text)[0]), length);
+    return true;
+}
+
+// The longest start of name whose folder name fits.
+std::string FittingName(const std::string& name)
+{
+    std::string kept;
+    size_t folderBytes = 0;
+    for (char c : name) {
+        size_t bytes = GameApp::ProfileFolderName(std::string(1, c)).size();
+        if (folderBytes + bytes > kMaxPlayerFolderName)
+            break;
+        folderBytes += bytes;
+        kept += c;
+    }
+    return kept;
+}
+
+} // namespace
 
 int32_t PlayersListCheck(const std::string& lastPlayer, const std::string& players)
 {
@@ -27,10 +73,51 @@ void WritePlayersList(Buffer& data, const std::string& lastPlayer, const std::st
 
 bool ReadPlayersList(Buffer& data, std::string* lastPlayer, std::string* players)
 {
+    lastPlayer->clear();
+    players->clear();
+    if (BytesLeft(data) < kCheckBytes + 2 * kLengthBytes)
+        return false;
     int32_t check = data.ReadLong();
-    *lastPlayer = data.ReadString();
-    *players = data.ReadString();
-    return check == PlayersListCheck(*lastPlayer, *players);
+    if (!ReadWholeString(data, lastPlayer) || !ReadWholeString(data, players))
+        return false;
+    return BytesLeft(data) == 0 && check == PlayersListCheck(*lastPlayer, *players);
+}
+
+void CleanPlayersList(std::string* lastPlayer, std::string* players)
+{
+    // "n|name|name|": the chosen index, then each name before its "|"; text
+    // after the last "|" is no name.
+    size_t first = players->find('|');
+    if (first == std::string::npos)
+        return;
+    std::vector<std::string> names;
+    for (size_t start = first + 1, end; (end = players->find('|', start)) != std::string::npos; start = end + 1)
+        names.push_back(players->substr(start, end - start));
+
+    bool changed = false;
+    std::set<std::string> folders;
+    std::string cleaned = players->substr(0, first + 1);
+    for (const std::string& name : names) {
+        std::string kept = FittingName(name);
+        changed = changed || kept != name;
+        if (!folders.insert(GameApp::ProfileFolderName(kept)).second) {
+            changed = true;
+            continue;
+        }
+        cleaned += kept + "|";
+    }
+    if (changed)
+        *players = cleaned;
+
+    *lastPlayer = FittingName(*lastPlayer);
+    const std::string lastFolder = GameApp::ProfileFolderName(*lastPlayer);
+    for (const std::string& name : names) {
+        std::string kept = FittingName(name);
+        if (GameApp::ProfileFolderName(kept) == lastFolder) {
+            *lastPlayer = kept;
+            break;
+        }
+    }
 }
 
 } // namespace Lumo

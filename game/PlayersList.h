@@ -16,9 +16,19 @@ int32_t PlayersListCheck(const std::string& lastPlayer, const std::string& playe
 // The file's bytes for the two strings, check first.
 void WritePlayersList(Buffer& data, const std::string& lastPlayer, const std::string& players);
 
-// Reads the two strings from the front of the file's bytes; false when the
-// check value does not match them (a damaged or edited list). The strings
-// are filled either way.
+// Reads the two strings from the file's bytes; false for a damaged or edited
+// list: one shorter than the check and two lengths, a length that is negative
+// or runs past the end, bytes after the list, or a check value that does not
+// match the strings. The strings are filled as far as they were read.
 bool ReadPlayersList(Buffer& data, std::string* lastPlayer, std::string* players);
+
+// Longest folder name a player's folder may have (a folder entry's limit).
+constexpr size_t kMaxPlayerFolderName = 255;
+
+// The names of a list as read, made safe to use: each name (the last player's
+// too) is cut to the longest start whose folder name fits, and of names that
+// share a folder only the first stays; the last player then takes the name
+// kept for its folder. A list that needs neither stays as it is.
+void CleanPlayersList(std::string* lastPlayer, std::string* players);
 
 } // namespace Lumo

@@ -78,11 +78,19 @@ void GameApp::SaveGame()
 
     Buffer players;
     WritePlayersList(players, mPlayerName, mPlayersList);
-    WriteBufferToFile(GetAppDataFolder() + "players.lst", players);
+    const std::string listPath = GetAppDataFolder() + "players.lst";
+    if (!WriteBufferToFile(listPath, players))
+        ReportWriteFailure(*this, PROGRESS_FILE, listPath);
 
+    mProgressWritten = false;
+    if (mHeldSaveFolders.count(ProfileFolderName(mPlayerName)) != 0)
+        return;
     Buffer save;
     WriteSaveData(*this, save);
-    WriteBufferToFile(SavePath(mPlayerName), save);
+    const std::string path = SavePath(mPlayerName);
+    mProgressWritten = WriteBufferToFile(path, save);
+    if (!mProgressWritten)
+        ReportWriteFailure(*this, PROGRESS_FILE, path);
 }
 
 void GameApp::LoadGame()
@@ -95,32 +103,52 @@ void GameApp::LoadGame()
     mLiveSceneState = false;
 
     const std::string path = SavePath(mPlayerName);
-    if (!FileExists(path)) {
+    const std::string folder = ProfileFolderName(mPlayerName);
+    Buffer data;
+    std::string reason;
+    switch (ReadPlayerFile(*this, path, &data, &reason)) {
+    case PLAYER_FILE_ABSENT:
         ResetProgress();
-    } else {
-        Buffer data;
-        ReadBufferFromFile(path, &data, false);
+        break;
+    case PLAYER_FILE_UNREADABLE:
+        // Not a new player: what is there stays for when it can be read again.
+        mHeldSaveFolders.insert(folder);
+        ResetProgress();
+        TellUnreadable(*this, "Your saved game", path, reason,
+                       "nothing will be saved for this player until the game is started again");
+        break;
+    case PLAYER_FILE_READ:
         switch (ReadSaveData(*this, data)) {
         case SAVE_READ:
             break;
-        case SAVE_DAMAGED:
-            KeepDamagedCopy(*this, path, data);
+        case SAVE_DAMAGED: {
+            // Erased only once its bytes are kept aside and the fresh save replaced it.
+            const bool kept = KeepDamagedCopy(*this, PROGRESS_FILE, path, data);
+            if (!kept)
+                mHeldSaveFolders.insert(folder);
             ResetProgress();
             LeaveFullScreenForMessage(*this);
             MessageBoxA(nullptr,
-                        "The save data for your profile has become corrupted and has been erased. You will need "
-                        "to start over again.",
+                        kept && mProgressWritten
+                            ? "The save data for your profile has become corrupted and has been erased. You will "
+                              "need to start over again."
+                            : "The save data for your profile has become corrupted. You will need to start over "
+                              "again.",
                         "Error", MB_OK);
             return;
+        }
         case SAVE_BAD_HINT_MATRIX:
             // The next save writes only what was read: the file as it is stays aside.
-            KeepDamagedCopy(*this, path, data);
+            if (!KeepDamagedCopy(*this, PROGRESS_FILE, path, data))
+                mHeldSaveFolders.insert(folder);
             MessageBoxA(nullptr, "Hint matrices were loaded incorrectly", "Warning", MB_OK);
             break;
         case SAVE_ENDED_EARLY:
-            KeepDamagedCopy(*this, path, data);
+            if (!KeepDamagedCopy(*this, PROGRESS_FILE, path, data))
+                mHeldSaveFolders.insert(folder);
             break;
         }
+        break;
     }
     mNoGameLoaded = false;
     Log("Game loaded");

@@ -28,7 +28,8 @@ int main(int argc, char** argv)
     Lumo::GameApp* app = new Lumo::MainGameApp();
     app->Init();
     app->Start();
+    int code = app->mExitCode;
     delete app;
     Lumo::CrashCatcher::Uninstall();
-    return 0;
+    return code;
 }

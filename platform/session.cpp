@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -15,17 +16,43 @@ const int kTerminationSignals[] = {SIGTERM, SIGINT};
 const int kTerminationSignalCount = sizeof kTerminationSignals / sizeof kTerminationSignals[0];
 
 std::atomic<bool> gTerminationRequested{false};
+std::atomic<bool> gEndAtOnce{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the handler needs a lock-free flag");
 struct sigaction gPreviousActions[kTerminationSignalCount];
+struct sigaction gPreviousFileSizeAction;
 bool gInstalled = false;
 pid_t gInstallingProcess = 0;
 
 void OnTerminationSignal(int signal)
 {
     // A forked child (a message box shown by SDL) has no main loop to end.
-    if (getpid() != gInstallingProcess)
+    if (getpid() != gInstallingProcess || gEndAtOnce.load())
         _exit(128 + signal);
     gTerminationRequested.store(true);
+}
+
+// The display's connection broke.
+void (*gDisplayLost)() = nullptr;
+int gDisplayLostExitCode = 1;
+pid_t gDisplayProcess = 0;
+std::atomic<bool> gDisplayLossSeen{false};
+
+struct _XDisplay;
+typedef int (*XIOErrorHandlerFn)(_XDisplay*);
+typedef XIOErrorHandlerFn (*XSetIOErrorHandlerFn)(XIOErrorHandlerFn);
+
+int OnDisplayConnectionBroken(_XDisplay*)
+{
+    // A forked child (a message box) keeps nothing; a break met again while
+    // the first is handled ends at once.
+    if (getpid() == gDisplayProcess && !gDisplayLossSeen.exchange(true)) {
+        static const char kNote[] = "The connection to the display was lost; the program ends.\n";
+        ssize_t ignored = write(2, kNote, sizeof kNote - 1);
+        (void)ignored;
+        if (gDisplayLost)
+            gDisplayLost();
+    }
+    _exit(gDisplayLostExitCode);
 }
 
 } // namespace
@@ -63,6 +90,12 @@ void InstallTerminationSignals()
     action.sa_flags = SA_RESTART;
     for (int i = 0; i < kTerminationSignalCount; ++i)
         sigaction(kTerminationSignals[i], &action, &gPreviousActions[i]);
+    struct sigaction ignore;
+    std::memset(&ignore, 0, sizeof ignore);
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &gPreviousFileSizeAction);
+    gEndAtOnce.store(false);
     gInstalled = true;
 }
 
@@ -72,11 +105,41 @@ void UninstallTerminationSignals()
         return;
     for (int i = 0; i < kTerminationSignalCount; ++i)
         sigaction(kTerminationSignals[i], &gPreviousActions[i], nullptr);
+    sigaction(SIGXFSZ, &gPreviousFileSizeAction, nullptr);
     gInstalled = false;
+    gEndAtOnce.store(false);
     gTerminationRequested.store(false);
 }
 
 bool TerminationRequested()
 {
     return gTerminationRequested.load();
+}
+
+void EndAtOnceOnTermination()
+{
+    gEndAtOnce.store(true);
+}
+
+bool EndOnDisplayLoss(void (*lost)(), int exitCode)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0)
+        return false;
+    // SDL opened the X library; it is only looked up, never loaded here.
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!xlib)
+        return false;
+    auto setHandler = reinterpret_cast<XSetIOErrorHandlerFn>(dlsym(xlib, "XSetIOErrorHandler"));
+    if (setHandler) {
+        gDisplayLost = lost;
+        gDisplayLostExitCode = exitCode;
+        gDisplayProcess = getpid();
+        gDisplayLossSeen.store(false);
+        setHandler(OnDisplayConnectionBroken);
+    }
+    dlclose(xlib);
+    return setHandler != nullptr;
 }

@@ -103,6 +103,7 @@ void Pause::BeforeEntering()
 
 void Pause::Gone()
 {
+    mApp->SaveSettings();
     mSlideOffset = kScreenHeight - Keys().mRestY;
     Resize(0, 0, mWidth, mHeight);
     mApp->CloseDialog(kDialogId);

@@ -29,8 +29,8 @@ protected:
     int BottomRow() const override { return 600; }
     // The heads-up panel forgets its hover as the panel starts to come in.
     void BeforeEntering() override;
-    // Once out: closed by its id, the heads-up panel's hover taken afresh and
-    // the scene's sounds resumed.
+    // Once out: the options written, closed by its id, the heads-up panel's
+    // hover taken afresh and the scene's sounds resumed.
     void Gone() override;
     // Dragging towards the exit button moves no knob.
     bool DragHeld() const override { return mExit.mOver; }

@@ -53,6 +53,12 @@ void SettingsPanel::Build()
     StartBelowScreen(IMAGE_W_OPTIONS);
 }
 
+void SettingsPanel::Gone()
+{
+    mApp->SaveSettings();
+    OptionsBoxPanel::Gone();
+}
+
 SettingsPanel::~SettingsPanel()
 {
     delete mMusicSlider;

@@ -89,6 +89,9 @@ protected:
     virtual bool CursorBoxHeld() const { return false; }
 
     void DrawCheckBoxes(Graphics* g);
+    // Once out, what the panel changed is written to the options file, so
+    // that a crash or a kill later in the run does not lose it.
+    void Gone() override;
 
 private:
     Slider* SliderOf(int row) const;

@@ -6,6 +6,7 @@
 #include "AppTestSupport.h"
 
 #include "support/DemoHarness.h"
+#include "support/Unprivileged.h"
 
 #include "platform/session.h"
 
@@ -146,6 +147,26 @@ TEST_P(EndingTest, SigtermShutsDownWithoutAsking)
     EXPECT_FALSE(mApp.RunAppStep(nullptr)); // the step ends every loop at once
     EXPECT_TRUE(mApp.mShutdown);
     EXPECT_EQ(mApp.mQuestions, 0);
+}
+
+// Once the main loop has ended nothing looks at a request to end any more: a
+// SIGTERM on the way out ends the process at once.
+class EndingStartTest : public MadeWindowAppTest<CountingApp> {};
+
+TEST_F(EndingStartTest, ASigtermAfterTheLoopEndsTheProcessAtOnce)
+{
+    StartApp("EndingStart");
+    std::string report = ReportFromChild(
+        [this] {
+            mApp.mMainThreadId = GetCurrentThreadId(); // this process's own
+            InstallTerminationSignals();
+            raise(SIGTERM); // the loop's request: it ends at its first step
+            mApp.Start();
+            raise(SIGTERM);
+            return std::string("still running");
+        },
+        false, 30000);
+    EXPECT_EQ(report, "[child exit " + std::to_string(128 + SIGTERM) + "]");
 }
 
 INSTANTIATE_TEST_SUITE_P(States, EndingTest, ::testing::ValuesIn(kCases),

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
@@ -34,6 +35,21 @@ void WriteFile(const std::string& path)
     ASSERT_NE(f, nullptr) << path;
     fputs("data", f);
     fclose(f);
+}
+
+// The entries of a folder, "." and ".." and hidden names left out.
+int CountEntries(const std::string& folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((folder + "/*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    int entries = 0;
+    do {
+        entries += found.cFileName[0] != '.';
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    return entries;
 }
 
 class Folders : public testing::Test {
@@ -127,15 +143,54 @@ TEST_F(Folders, AtomicWriteTakesTheUmaskAndLeavesIt)
     }
     EXPECT_EQ(TempDir::ReadFile(path), std::string("\x01\x02\x03"));
     // Nothing but the file is left in the folder.
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA(mTemp.Join("*").c_str(), &found);
-    ASSERT_NE(find, INVALID_HANDLE_VALUE);
-    int entries = 0;
-    do {
-        entries += found.cFileName[0] != '.';
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
-    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(CountEntries(mTemp.Path()), 1);
+}
+
+// A write that fails says why through errno, and leaves the old file and no
+// temporary one.
+TEST_F(Folders, AFailedAtomicWriteSaysWhyAndLeavesNothingBehind)
+{
+    MkDir(mRoot + "/in/place.dat");
+    WriteFile(mRoot + "/file");
+    const struct {
+        std::string path;
+        int error;
+    } cases[] = {
+        {mRoot + "/in/place.dat", EISDIR},
+        {mRoot + "/missing/x.dat", ENOENT},
+        {mRoot + "/file/x.dat", ENOTDIR},
+        {mRoot + "/" + std::string(300, 'n'), ENAMETOOLONG},
+    };
+    for (const auto& c : cases) {
+        errno = 0;
+        EXPECT_FALSE(WriteFileAtomically(c.path, std::vector<uint8_t>{1, 2}));
+        EXPECT_EQ(errno, c.error) << c.path;
+    }
+    EXPECT_TRUE(IsFolder(mRoot + "/in/place.dat"));
+    EXPECT_EQ(TempDir::ReadFile(mRoot + "/file"), "data");
+    EXPECT_EQ(CountEntries(mRoot + "/in"), 1);
+    EXPECT_EQ(CountEntries(mRoot), 2);
+}
+
+// Only "<name>.<16 lower-case hex digits>" beside the file, and only files.
+TEST_F(Folders, RemoveLeftoverTemporariesTakesOnlyTheWritersOwnNames)
+{
+    const char* leftovers[] = {"save.dat.0123456789abcdef", "save.dat.ffffffffffffffff"};
+    const char* kept[] = {"save.dat",          "save.dat.0123456789ABCDEF", "save.dat.0123456789abcde",
+                          "save.dat.0123456789abcdef0", "save.dat.bad.0123456789abcdef", "save.dat0123456789abcdefg",
+                          "SAVE.DAT.0123456789abcdef", "xsave.dat.0123456789abcdef"};
+    for (const char* name : leftovers)
+        WriteFile(mRoot + "/" + name);
+    for (const char* name : kept)
+        WriteFile(mRoot + "/" + name);
+    MkDir(mRoot + "/save.dat.1111111111111111");
+    EXPECT_EQ(RemoveLeftoverTemporaries(mRoot + "\\save.dat"), 2);
+    for (const char* name : leftovers)
+        EXPECT_FALSE(Exists(mRoot + "/" + name)) << name;
+    for (const char* name : kept)
+        EXPECT_TRUE(Exists(mRoot + "/" + name)) << name;
+    EXPECT_TRUE(IsFolder(mRoot + "/save.dat.1111111111111111"));
+    EXPECT_EQ(RemoveLeftoverTemporaries(mRoot + "/missing/save.dat"), 0);
 }
 
 TEST_F(Folders, GetFileDate)

@@ -76,26 +76,6 @@ int Terminate(pid_t pid)
     return code;
 }
 
-// The files under folder, as paths relative to it.
-void ListFiles(const std::string& folder, const std::string& prefix, std::vector<std::string>* files)
-{
-    DIR* dir = opendir((folder + "/" + prefix).c_str());
-    if (!dir)
-        return;
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        std::string relative = prefix.empty() ? name : prefix + "/" + name;
-        struct stat info;
-        if (lstat((folder + "/" + relative).c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-            ListFiles(folder, relative, files);
-        else
-            files->push_back(relative);
-    }
-    closedir(dir);
-}
-
 // Runs git with the arguments in the checkout, its output dropped: the exit
 // code, or -1 when git could not be run.
 int RunGit(const std::string& checkout, const std::vector<std::string>& arguments)
@@ -215,6 +195,57 @@ TEST(GameExecutableTest, FatalErrorsAndAMissingDisplayFail)
         << TempDir::ReadFile(start.errorsPath);
 }
 
+// Under a file-size limit a save fails, is told, and the game runs on; it
+// never dies of SIGXFSZ, and leaves no temporary file.
+TEST(GameExecutableTest, AFileSizeLimitMakesASaveFailNotTheGame)
+{
+    TempDir folder;
+    TempDir data;
+    const std::string game = GameDataFolder(data.Path());
+    data.WriteFile("Quillon Games/Tess Marlow and the Hollow Lantern/players.lst", PlayersListOf("Cid"));
+    GameStart start;
+    start.runtimeDir = folder.MakeDir("run");
+    chmod(start.runtimeDir.c_str(), 0700);
+    start.dataDir = data.Path();
+    start.errorsPath = folder.Join("stderr.txt");
+    start.fileSizeLimit = 1024; // Cid's fresh save is larger
+    pid_t running = StartGame(start);
+    ASSERT_TRUE(WaitUntilRunning(start.runtimeDir, running));
+    EXPECT_TRUE(WaitForText(start.errorsPath, "Your progress could not be saved: " + game +
+                                                  "/players/CID/save.dat: File too large"))
+        << TempDir::ReadFile(start.errorsPath);
+    EXPECT_EQ(Terminate(running), 0);
+    const std::vector<std::string> files = FilesBelow(game);
+    EXPECT_NE(std::find(files.begin(), files.end(), "players.lst"), files.end());
+    EXPECT_EQ(std::find(files.begin(), files.end(), "players/CID/save.dat"), files.end());
+    for (const std::string& path : files)
+        EXPECT_FALSE(IsWriterTemporary(path)) << path;
+}
+
+// A start that a damaged players list or options file ends is a failed start.
+TEST(GameExecutableTest, ADamagedPlayersListOrOptionsFileEndsTheStartWithCode1)
+{
+    for (const char* file : {"players.lst", "options.bin"}) {
+        SCOPED_TRACE(file);
+        TempDir folder;
+        TempDir data;
+        data.WriteFile(std::string("Quillon Games/Tess Marlow and the Hollow Lantern/") + file, "cut short");
+        GameStart start;
+        start.runtimeDir = folder.MakeDir("run");
+        chmod(start.runtimeDir.c_str(), 0700);
+        start.dataDir = data.Path();
+        start.errorsPath = folder.Join("stderr.txt");
+        pid_t running = StartGame(start);
+        int code = WaitExit(running, 30000);
+        if (code == -1)
+            Terminate(running);
+        EXPECT_EQ(code, 1);
+        EXPECT_NE(TempDir::ReadFile(start.errorsPath).find("corrupted. Restart game to start it from scratch."),
+                  std::string::npos)
+            << TempDir::ReadFile(start.errorsPath);
+    }
+}
+
 TEST(GameExecutableTest, WhatItWritesInTheFolderItStartsInIsIgnoredByGit)
 {
     const char* source = std::getenv("LUMO_SOURCE_DIR");
@@ -238,8 +269,7 @@ TEST(GameExecutableTest, WhatItWritesInTheFolderItStartsInIsIgnoredByGit)
     start.options = {"-screensaver", "-bogus"};
     EXPECT_EQ(WaitExit(StartGame(start), 30000), 1);
 
-    std::vector<std::string> written;
-    ListFiles(work.Path(), "", &written);
+    const std::vector<std::string> written = FilesBelow(work.Path());
     EXPECT_NE(std::find(written.begin(), written.end(), "crash.txt"), written.end());
     EXPECT_NE(std::find(written.begin(), written.end(), "ScrError.txt"), written.end());
     for (const std::string& path : written)

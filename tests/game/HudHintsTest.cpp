@@ -50,6 +50,19 @@ TEST_F(HudHintsTest, WheelSlotsAndTheStoredCount)
     EXPECT_EQ(mApp->mTutorialState.mStoredHints, 5);
 }
 
+// A save takes the hints the panel holds now, not the count it started with.
+TEST_F(HudHintsTest, ASaveKeepsTheHintsThePanelHolds)
+{
+    StartHud();
+    mApp->mPlayerName = "Anna";
+    mApp->mTutorialState.mStoredHints = 2;
+    mPanel->mHints = 5;
+    mApp->SaveGame();
+    mApp->mTutorialState.mStoredHints = 0;
+    mApp->LoadGame();
+    EXPECT_EQ(mApp->mTutorialState.mStoredHints, 5);
+}
+
 TEST_F(HudHintsTest, TheFirstPickUpWithNoHintsDoesNotTurnTheWheel)
 {
     StartWith(0);

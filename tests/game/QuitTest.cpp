@@ -63,6 +63,21 @@ TEST_F(QuitTest, QuitsWithoutAskingWhenMinimized)
     EXPECT_EQ(mApp->CountDialogs(), 0);
 }
 
+// A close while minimised asks nothing, but a scene's progress is saved first.
+TEST_F(QuitTest, AClosingWhileMinimizedInASceneSavesFirst)
+{
+    StartLoaded();
+    mApp->mPlayerName = "Anna";
+    const std::string list = GetAppDataFolder() + "players.lst";
+    mApp->EraseFile(list);
+    mApp->Quest(0)->SetVisible(true);
+    mApp->mMinimized = true;
+    mApp->Shutdown();
+    EXPECT_TRUE(mApp->mShutdown);
+    EXPECT_EQ(mApp->CountDialogs(), 0);
+    EXPECT_TRUE(mApp->FileExists(list));
+}
+
 TEST_F(QuitTest, NothingHappensOnceTheWidgetsAreDetached)
 {
     StartLoaded();

@@ -394,6 +394,25 @@ TEST_F(SaveGameTest, ADamagedSaveIsKeptAsideAndTheProgressStartsOver)
     }
 }
 
+// A negative save count is damage on its own, also when no save follows that
+// could make the rest of the file read wrong.
+TEST_F(SaveGameTest, ASaveCountOfMinusOneIsDamagedWithNoSavesAfterIt)
+{
+    mApp->ReadPageRecords();
+    mApp->ResetProgress();
+    const std::string fresh = TempDir::ReadFile(SavePath());
+    const SaveLayout example = ExampleSave();
+    Buffer damaged;
+    damaged.WriteBytes(example.mData.GetDataPtr(), example.mAt.at("saveCount"));
+    damaged.WriteLong(-1);
+    const int rest = example.mAt.at("counterCount");
+    damaged.WriteBytes(example.mData.GetDataPtr() + rest, example.mData.GetDataLen() - rest);
+    LoadOnNextStart(damaged);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kDamagedSave});
+    EXPECT_EQ(mApp->mSaveCount, 0);
+    EXPECT_EQ(TempDir::ReadFile(SavePath()), fresh);
+}
+
 // Counts the rest of the data cannot hold, and a matrix of more than 100
 // rows, end the reading where they stand: what came before stays, the file
 // stays as it is, with a copy aside that the next save will not touch.

@@ -4,7 +4,10 @@
 // pause panel's main-menu and exit buttons.
 #include "BookTestSupport.h"
 
+#include "app/Buffer.h"
 #include "app/Paths.h"
+#include "game/OptionsFile.h"
+#include "game/PlayerFiles.h"
 #include "game/QuestBase.h"
 #include "game/ResourceIds.h"
 #include "game/dialogs/Options.h"
@@ -661,6 +664,64 @@ TEST_F(SettingsPanelsTest, PauseLeavesToItsOwnBottomRowAndResumesTheScene)
     EXPECT_FALSE(Pg()->mDialogShown);
     EXPECT_EQ(Calls(), std::vector<std::string>{"click"});
     Updates(1);
+}
+
+// What either panel changed is in the options file once it has closed: a
+// later crash or kill does not lose it.
+TEST_F(SettingsPanelsTest, TheOptionsAreWrittenWhenTheOptionsOrPausePanelCloses)
+{
+    StartSettings();
+    const GameConfig& c = mApp->mConfig;
+    const std::string path = HostPath(GetAppDataFolder() + "options.bin");
+    First()->SetVisible(true);
+    struct Case {
+        const char* name;
+        bool pause;
+        double music;
+    } cases[] = {{"options", false, 0.3}, {"pause", true, 0.7}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::remove(path.c_str());
+        SettingsPanel* panel = k.pause ? (SettingsPanel*)StandingPause() : (SettingsPanel*)StandingOptions();
+        DragSlider(panel->mMusicSlider, {k.music});
+        EXPECT_NEAR(mApp->mMusicVolume, k.music, 0.02);
+        EXPECT_EQ(access(path.c_str(), F_OK), -1) << "written only as the panel closes";
+        if (k.pause)
+            ClickOn(panel, c.PCBX + 10, c.BY + 10);
+        else
+            ClickOn(panel, c.BX + 10, c.BY + 10);
+        LeaveFully(panel, k.pause ? Pause::kDialogId : Options::kDialogId);
+        Buffer expected;
+        WriteOptions(*mApp, expected);
+        EXPECT_EQ(TempDir::ReadFile(path),
+                  std::string(expected.GetDataPtr(), expected.GetDataPtr() + expected.GetDataLen()));
+        Updates(1);
+    }
+}
+
+// Leaving full screen for a message is no choice of the player's: the stored
+// mode stays full screen until the player changes the mode.
+TEST_F(SettingsPanelsTest, AModeLeftForAMessageIsNotStoredUntilThePlayerChangesIt)
+{
+    StartSettings();
+    const GameConfig& c = mApp->mConfig;
+    const std::string path = HostPath(GetAppDataFolder() + "options.bin");
+    auto storedFullScreen = [&] {
+        mApp->SaveSettings();
+        return TempDir::ReadFile(path).at(18) != 0; // the full-screen byte
+    };
+    mApp->mDesktopWidth = 1024;
+    mApp->mDesktopHeight = 768;
+    mApp->ChangeScreenMode(false, true, false);
+    LeaveFullScreenForMessage(*mApp);
+    EXPECT_TRUE(mApp->mWindowed);
+    EXPECT_TRUE(storedFullScreen());
+    Options* panel = StandingOptions();
+    ClickOn(panel, c.CX + 3, c.C1Y + 3);
+    ClickOn(panel, c.CX + 3, c.C1Y + 3);
+    EXPECT_TRUE(mApp->mWindowed);
+    EXPECT_FALSE(storedFullScreen());
+    CloseAndDelete(Options::kDialogId);
 }
 
 // The pause panel as Escape opens it over a running scene.

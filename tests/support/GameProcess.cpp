@@ -1,7 +1,11 @@
 #include "support/GameProcess.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +46,12 @@ pid_t StartGame(const GameStart& start)
         } else {
             setenv("SDL_VIDEODRIVER", "dummy", 1);
         }
+        if (start.fileSizeLimit >= 0) {
+            struct rlimit limit;
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = (rlim_t)start.fileSizeLimit;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("XDG_RUNTIME_DIR", start.runtimeDir.c_str(), 1);
         setenv("XDG_DATA_HOME", start.dataDir.c_str(), 1);
@@ -65,6 +75,65 @@ int WaitExit(pid_t pid, int limitMs)
         usleep(10000);
     }
     return -1;
+}
+
+std::string GameDataFolder(const std::string& dataHome)
+{
+    return dataHome + "/Quillon Games/Tess Marlow and the Hollow Lantern";
+}
+
+std::string PlayersListOf(const std::string& name)
+{
+    const std::string list = "0|" + name + "|";
+    int32_t check = 0;
+    for (char c : name + list)
+        check += (int8_t)c;
+    std::string bytes;
+    for (int i = 0; i < 4; i++)
+        bytes += (char)((uint32_t)check >> (8 * i));
+    for (const std::string* text : {&name, &list}) {
+        bytes += (char)text->size();
+        bytes += (char)(text->size() >> 8);
+        bytes += *text;
+    }
+    return bytes;
+}
+
+namespace {
+
+void ListFiles(const std::string& folder, const std::string& prefix, std::vector<std::string>* files)
+{
+    DIR* dir = opendir((folder + "/" + prefix).c_str());
+    if (!dir)
+        return;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        std::string relative = prefix.empty() ? name : prefix + "/" + name;
+        struct stat info;
+        if (lstat((folder + "/" + relative).c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            ListFiles(folder, relative, files);
+        else
+            files->push_back(relative);
+    }
+    closedir(dir);
+}
+
+} // namespace
+
+std::vector<std::string> FilesBelow(const std::string& folder)
+{
+    std::vector<std::string> files;
+    ListFiles(folder, "", &files);
+    return files;
+}
+
+bool IsWriterTemporary(const std::string& path)
+{
+    size_t dot = path.rfind('.');
+    return dot != std::string::npos && path.size() - dot == 17 &&
+           path.find_first_not_of("0123456789abcdef", dot + 1) == std::string::npos;
 }
 
 } // namespace LumoTest

@@ -18,6 +18,7 @@ struct GameStart {
     std::string errorsPath; // standard error goes here; empty: this process's
     bool withoutDisplay = false; // no video driver asked for and no DISPLAY, as over ssh
     std::string xDisplay;        // a real X display to show the windows on
+    long fileSizeLimit = -1;     // bytes a file may grow to (RLIMIT_FSIZE); -1: as this process has it
 };
 
 // Starts the game with the SDL dummy drivers (the video one unless
@@ -27,5 +28,18 @@ pid_t StartGame(const GameStart& start);
 // Waits up to about limitMs for the process: its exit code, 1000 + the signal
 // that ended it, or -1 when it is still running.
 int WaitExit(pid_t pid, int limitMs);
+
+// The game's data folder below the given XDG_DATA_HOME.
+std::string GameDataFolder(const std::string& dataHome);
+
+// The bytes of a players.lst whose one player, the last one, is name.
+std::string PlayersListOf(const std::string& name);
+
+// The files under folder, as paths relative to it (folders are walked, not listed).
+std::vector<std::string> FilesBelow(const std::string& folder);
+
+// Whether the path ends as a temporary file of the atomic writer does
+// ("<name>.<16 lower-case hex digits>"): what a write cut by a kill leaves.
+bool IsWriterTemporary(const std::string& path);
 
 } // namespace LumoTest
