@@ -99,22 +99,24 @@ std::string MGMemento::SpeedRefusal(int type, double moveSpeed, double mirrorSpe
                         type == SLIDE ? "slide" : "swap", least);
 }
 
+bool MGMemento::SpeedsAllowed(double moveSpeed, double mirrorSpeed)
+{
+    const std::string refusal = mVisible ? SpeedRefusal(mGameType, moveSpeed, mirrorSpeed) : "";
+    if (!refusal.empty())
+        MGRefuse(mApp, refusal);
+    return refusal.empty();
+}
+
 void MGMemento::SetMirrorSpeed(double speed)
 {
-    const std::string refusal = mVisible ? SpeedRefusal(mGameType, mMoveSpeed, speed) : "";
-    if (refusal.empty())
+    if (SpeedsAllowed(mMoveSpeed, speed))
         mMirrorSpeedSetting = speed;
-    else
-        MGRefuse(mApp, refusal);
 }
 
 void MGMemento::SetMoveSpeed(double speed)
 {
-    const std::string refusal = mVisible ? SpeedRefusal(mGameType, speed, mMirrorSpeedSetting) : "";
-    if (refusal.empty())
+    if (SpeedsAllowed(speed, mMirrorSpeedSetting))
         mMoveSpeed = speed;
-    else
-        MGRefuse(mApp, refusal);
 }
 
 void MGMemento::Start()

@@ -124,6 +124,9 @@ private:
     std::string Refusal(Image* source) const;
     // Why the speeds leave a game of the type unfinishable; empty when they do not.
     std::string SpeedRefusal(int type, double moveSpeed, double mirrorSpeed) const;
+    // Whether the speeds may be set now: false, with the script error, when
+    // the running game could never end with them.
+    bool SpeedsAllowed(double moveSpeed, double mirrorSpeed);
     bool Scramble();
     void CutTiles();
     // Paused (or the Escape pause open) with the tutorial tip up.

@@ -82,6 +82,21 @@ public:
         return posted;
     }
     Texts Click(int column, int row) { return Update(column, row, true); }
+    // The game on the board, started without an error, every queued block a
+    // cross: the computer's plan.
+    std::vector<Pursuit::Record> CrossPlan(const char* game, const char* houses, const char* player, const char* comp)
+    {
+        Set("$GAME_INIT", game);
+        Set("$BLOCKED_ELEMS", houses);
+        Set("$PLAYER_INIT", player);
+        Set("$COMP_INIT", comp);
+        if (!Start())
+            return {};
+        EXPECT_EQ(TakeErrors(), Texts{});
+        for (Pursuit::Slot& slot : mLogic->mQueue)
+            slot = Pursuit::Slot{Pursuit::kCross, 0, slot.object};
+        return mLogic->ChoosePlan();
+    }
     // The front slot made the block wanted.
     void Front(int type, int rotation)
     {
@@ -185,15 +200,9 @@ TEST_F(MgLogicPursuitTest, FirstThreeBlocksAreCrossesAndTheTrashOnTheLastPassesT
 // ends where it began.
 TEST_F(MgLogicPursuitTest, TheComputersPlanOnASmallBoard)
 {
-    Set("$GAME_INIT", "4,4,100,80,1,4,2");
-    Set("$BLOCKED_ELEMS", "");
-    Set("$PLAYER_INIT", "1,1,CROSS,0,0,1,0,LINE,0");
-    Set("$COMP_INIT", "4,4,CROSS,0,0,4,5,LINE,0");
-    ASSERT_NE(Start(), nullptr);
-    EXPECT_EQ(TakeErrors(), Texts{});
-    for (Pursuit::Slot& slot : mLogic->mQueue)
-        slot = Pursuit::Slot{Pursuit::kCross, 0, slot.object};
-    std::vector<Pursuit::Record> plan = mLogic->ChoosePlan();
+    std::vector<Pursuit::Record> plan =
+        CrossPlan("4,4,100,80,1,4,2", "", "1,1,CROSS,0,0,1,0,LINE,0", "4,4,CROSS,0,0,4,5,LINE,0");
+    ASSERT_NE(mLogic, nullptr);
     ASSERT_EQ(plan.size(), 1u);
     EXPECT_EQ(plan[0].slot, 0);
     EXPECT_EQ(plan[0].column, 2);
@@ -203,11 +212,7 @@ TEST_F(MgLogicPursuitTest, TheComputersPlanOnASmallBoard)
     // The player at 2,4 (previous 2,3, a vertical line): every plan through
     // 3,4 ends or passes next to the player's cross; "up, up" (to 4,2,
     // distance 4) beats "up, left" (2) and "up, pass" (3).
-    Set("$PLAYER_INIT", "2,4,CROSS,0,0,2,3,LINE,0");
-    ASSERT_NE(Start(), nullptr);
-    for (Pursuit::Slot& slot : mLogic->mQueue)
-        slot = Pursuit::Slot{Pursuit::kCross, 0, slot.object};
-    plan = mLogic->ChoosePlan();
+    plan = CrossPlan("4,4,100,80,1,4,2", "", "2,4,CROSS,0,0,2,3,LINE,0", "4,4,CROSS,0,0,4,5,LINE,0");
     ASSERT_EQ(plan.size(), 2u);
     EXPECT_EQ(std::make_pair(plan[0].column, plan[0].row), std::make_pair(3, 2));
     EXPECT_EQ(std::make_pair(plan[1].column, plan[1].row), std::make_pair(3, 1));
@@ -223,15 +228,9 @@ TEST_F(MgLogicPursuitTest, TheComputersPlanOnASmallBoard)
 // Nothing else is further than 3.
 TEST_F(MgLogicPursuitTest, ThePlanMayComeBackThroughTheCellTheCarLeft)
 {
-    Set("$GAME_INIT", "5,3,100,80,4,1,6");
-    Set("$BLOCKED_ELEMS", "2,1|3,1|1,3|2,3|");
-    Set("$PLAYER_INIT", "5,2,CROSS,0,0,6,2,LINE,0");
-    Set("$COMP_INIT", "3,2,LINE,0,0,3,0,LINE,0");
-    ASSERT_NE(Start(), nullptr);
-    EXPECT_EQ(TakeErrors(), Texts{});
-    for (Pursuit::Slot& slot : mLogic->mQueue)
-        slot = Pursuit::Slot{Pursuit::kCross, 0, slot.object};
-    const std::vector<Pursuit::Record> plan = mLogic->ChoosePlan();
+    const std::vector<Pursuit::Record> plan = CrossPlan("5,3,100,80,4,1,6", "2,1|3,1|1,3|2,3|",
+                                                        "5,2,CROSS,0,0,6,2,LINE,0", "3,2,LINE,0,0,3,0,LINE,0");
+    ASSERT_NE(mLogic, nullptr);
     std::vector<std::pair<int, int>> cells;
     for (const Pursuit::Record& record : plan)
         cells.emplace_back(record.column + 1, record.row + 1);
@@ -247,21 +246,12 @@ TEST_F(MgLogicPursuitTest, ThePlanMayComeBackThroughTheCellTheCarLeft)
 // first, lies next to 1,2, so the plan is 3,3.
 TEST_F(MgLogicPursuitTest, APlanEndingNextToThePlayersPreviousCellIsSkipped)
 {
-    Set("$GAME_INIT", "4,3,100,80,4,1,1");
-    Set("$BLOCKED_ELEMS", "4,2|3,1|");
-    Set("$PLAYER_INIT", "1,3,CROSS,0,0,1,2,CROSS,0");
-    Set("$COMP_INIT", "3,2,CROSS,0,0,3,0,LINE,0");
-    ASSERT_NE(Start(), nullptr);
-    EXPECT_EQ(TakeErrors(), Texts{});
-    mLogic->mQueue[0] = Pursuit::Slot{Pursuit::kCross, 0, mLogic->mQueue[0].object};
-    std::vector<Pursuit::Record> plan = mLogic->ChoosePlan();
+    std::vector<Pursuit::Record> plan =
+        CrossPlan("4,3,100,80,4,1,1", "4,2|3,1|", "1,3,CROSS,0,0,1,2,CROSS,0", "3,2,CROSS,0,0,3,0,LINE,0");
     ASSERT_EQ(plan.size(), 1u);
     EXPECT_EQ(std::make_pair(plan[0].column + 1, plan[0].row + 1), std::make_pair(3, 3));
     // The player's previous cell outside the grid: nothing to skip.
-    Set("$PLAYER_INIT", "1,3,CROSS,0,0,0,3,LINE,0");
-    ASSERT_NE(Start(), nullptr);
-    mLogic->mQueue[0] = Pursuit::Slot{Pursuit::kCross, 0, mLogic->mQueue[0].object};
-    plan = mLogic->ChoosePlan();
+    plan = CrossPlan("4,3,100,80,4,1,1", "4,2|3,1|", "1,3,CROSS,0,0,0,3,LINE,0", "3,2,CROSS,0,0,3,0,LINE,0");
     ASSERT_EQ(plan.size(), 1u);
     EXPECT_EQ(std::make_pair(plan[0].column + 1, plan[0].row + 1), std::make_pair(2, 2));
 }
