@@ -403,10 +403,12 @@ void RoadBuildingUpdate(benchmark::State& state)
 }
 BENCHMARK(RoadBuildingUpdate)->Unit(benchmark::kMicrosecond);
 
-// The pursuit computer's plan on an open 8 x 8 grid of the sample's pursuit
-// location, the cars in opposite corners, every queued block a cross (the
-// most ways to lay it): queue lengths 7 and 10. Targets: under 50 ms and
-// 0.5 s, one core.
+// The pursuit computer's plan on an open grid of the sample's pursuit
+// location, every queued block a cross (the most ways to lay it). Arg 7 and
+// 10: the queue on an 8 x 8 grid, the cars in opposite corners. Arg 20: ten
+// crosses on a 20 x 20 grid, the computer in the middle, ten cells or more
+// from every edge, so that no way of laying them is cut short by the edge,
+// the player in a corner. Targets: under 50 ms, 0.5 s and 0.5 s, one core.
 void PursuitPlan(benchmark::State& state)
 {
     bench::SampleFolder folder("lumo-minigame");
@@ -414,11 +416,18 @@ void PursuitPlan(benchmark::State& state)
     if (!game)
         return;
     Lumo::Quest* quest = static_cast<Lumo::Quest*>(game->mQuests[0]);
-    const int length = int(state.range(0));
-    quest->MakeString("$GAME_INIT", "8,8,100,80,8,1," + std::to_string(length));
+    const bool middle = state.range(0) == 20;
+    const int length = middle ? 10 : int(state.range(0));
+    if (middle) {
+        quest->MakeString("$GAME_INIT", "20,20,0,0,20,1,10");
+        quest->MakeString("$PLAYER_INIT", "1,1,CROSS,0,0,0,1,LINE,0");
+        quest->MakeString("$COMP_INIT", "11,11,CROSS,0,0,11,0,LINE,0");
+    } else {
+        quest->MakeString("$GAME_INIT", "8,8,100,80,8,1," + std::to_string(length));
+        quest->MakeString("$PLAYER_INIT", "1,1,CROSS,0,0,0,1,LINE,0");
+        quest->MakeString("$COMP_INIT", "8,8,CROSS,0,0,8,9,LINE,0");
+    }
     quest->MakeString("$BLOCKED_ELEMS", "");
-    quest->MakeString("$PLAYER_INIT", "1,1,CROSS,0,0,0,1,LINE,0");
-    quest->MakeString("$COMP_INIT", "8,8,CROSS,0,0,8,9,LINE,0");
     for (int i = 3; i < length; i++)
         quest->Execute("make Q_" + std::to_string(i));
     Lumo::c_MgLogicBase* made = Lumo::c_MgLogicBase::Create("pursuit", quest, false);
@@ -441,7 +450,7 @@ void PursuitPlan(benchmark::State& state)
     delete pursuit;
     delete game;
 }
-BENCHMARK(PursuitPlan)->Arg(7)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(PursuitPlan)->Arg(7)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
 // The sudoku search: a known hard puzzle solved and found unique (two
 // solutions asked for), and the search run to the bound that a puzzle's

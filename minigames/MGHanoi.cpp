@@ -107,12 +107,16 @@ void MGHanoi::Start()
         mDiskCount++;
     }
 
-    // Refused: nothing to play, or more than the statements can name.
+    // Refused: nothing to play, a pile that can never be moved, or more than
+    // the statements can name.
     std::string refusal;
     if (mTowerCount < 2)
         refusal = FormatString("Hanoi needs two towers at least, found %d", mTowerCount);
     else if (mDiskCount < 1)
         refusal = "Hanoi needs a disk, found none";
+    else if (mTowerCount < 3 && mDiskCount > 1)
+        // Two towers: the smallest disk always stands where the next would go.
+        refusal = FormatString("Hanoi with two towers can not move %d disks, it needs three towers", mDiskCount);
     else if (mTowerCount > kMaxNamed || mDiskCount > kMaxNamed)
         refusal = FormatString("Hanoi names at most %d towers and %d disks, found %d and %d", kMaxNamed, kMaxNamed,
                                mTowerCount, mDiskCount);

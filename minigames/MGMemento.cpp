@@ -26,6 +26,13 @@ namespace {
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 
+// A tile moves by whole pixels, each axis's step truncated: a slide moves
+// along one axis, so a step of 1 gets there; a swap may move on a slant,
+// where a step below the square root of 2 can truncate to nothing on both
+// axes, and the tile would never land.
+constexpr double kLeastSlideSpeed = 1.0;
+constexpr double kLeastSwapSpeed = 1.5;
+
 // Strictly inside the box.
 bool Inside(int x, int y, int bx, int by, double w, double h)
 {
@@ -75,16 +82,46 @@ std::string MGMemento::Refusal(Image* source) const
     if (mType != MIRROR && (source->mWidth % mColumns != 0 || source->mHeight % mRows != 0))
         return FormatString("Memento picture of %d x %d can not be cut into %d x %d whole tiles", source->mWidth,
                             source->mHeight, mColumns, mRows);
-    return "";
+    return SpeedRefusal(mType, mMoveSpeed, mMirrorSpeedSetting);
+}
+
+std::string MGMemento::SpeedRefusal(int type, double moveSpeed, double mirrorSpeed) const
+{
+    if (type == MIRROR) {
+        if (std::isfinite(mirrorSpeed) && mirrorSpeed > 0.0)
+            return "";
+        return FormatString("Memento mirror speed %g must be a finite number above 0", mirrorSpeed);
+    }
+    const double least = type == SLIDE ? kLeastSlideSpeed : kLeastSwapSpeed;
+    if (std::isfinite(moveSpeed) && moveSpeed >= least)
+        return "";
+    return FormatString("Memento move speed %g of the %s type must be a finite number of %g or more", moveSpeed,
+                        type == SLIDE ? "slide" : "swap", least);
+}
+
+bool MGMemento::SpeedsAllowed(double moveSpeed, double mirrorSpeed)
+{
+    const std::string refusal = mVisible ? SpeedRefusal(mGameType, moveSpeed, mirrorSpeed) : "";
+    if (!refusal.empty())
+        MGRefuse(mApp, refusal);
+    return refusal.empty();
+}
+
+void MGMemento::SetMirrorSpeed(double speed)
+{
+    if (SpeedsAllowed(mMoveSpeed, speed))
+        mMirrorSpeedSetting = speed;
+}
+
+void MGMemento::SetMoveSpeed(double speed)
+{
+    if (SpeedsAllowed(speed, mMirrorSpeedSetting))
+        mMoveSpeed = speed;
 }
 
 void MGMemento::Start()
 {
-    // Tiles of an earlier start go first.
-    FreeTiles();
-    mPaused = false;
-    mDone = false;
-    mHoverRow = mHoverColumn = mSelectedRow = mSelectedColumn = -1;
+    // A refused start leaves a running game as it was.
     Quest* quest = MGCurrentQuest(mApp);
     if (!quest)
         return;
@@ -96,6 +133,11 @@ void MGMemento::Start()
         MGRefuse(mApp, refusal);
         return;
     }
+    // Tiles of an earlier start go first.
+    FreeTiles();
+    mPaused = false;
+    mDone = false;
+    mHoverRow = mHoverColumn = mSelectedRow = mSelectedColumn = -1;
     mGameType = mType;
     mGameRows = mRows;
     mGameColumns = mColumns;
@@ -118,7 +160,10 @@ void MGMemento::Start()
 
     CutTiles();
     if (!Scramble()) {
+        // The earlier game's tiles are gone: its widget goes too.
         FreeTiles();
+        mVisible = false;
+        quest->RemoveNote("mg_memento_shown");
         MGRefuse(mApp, FormatString("Memento scramble left the picture whole after %d rounds", kMaxScrambleRounds));
         return;
     }

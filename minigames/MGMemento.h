@@ -93,8 +93,10 @@ public:
     void SetType(int type) override { mType = type; }
     void SetSlice(int rows, int columns) override { mRows = rows, mColumns = columns; }
     void SetOffset(int x, int y) override { mOffsetX = x, mOffsetY = y; }
-    void SetMirrorSpeed(double speed) override { mMirrorSpeedSetting = speed; }
-    void SetMoveSpeed(double speed) override { mMoveSpeed = speed; }
+    // While a game runs, a speed its type uses and Start would refuse is
+    // refused with a script error; otherwise Start checks it.
+    void SetMirrorSpeed(double speed) override;
+    void SetMoveSpeed(double speed) override;
     void SetSelectAnimation(double pulseSpeed, int selectPulse) override
     {
         mPulseSpeed = pulseSpeed;
@@ -120,6 +122,11 @@ public:
 private:
     // Why the settings or the picture can make no game; empty when they can.
     std::string Refusal(Image* source) const;
+    // Why the speeds leave a game of the type unfinishable; empty when they do not.
+    std::string SpeedRefusal(int type, double moveSpeed, double mirrorSpeed) const;
+    // Whether the speeds may be set now: false, with the script error, when
+    // the running game could never end with them.
+    bool SpeedsAllowed(double moveSpeed, double mirrorSpeed);
     bool Scramble();
     void CutTiles();
     // Paused (or the Escape pause open) with the tutorial tip up.

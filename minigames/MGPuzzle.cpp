@@ -143,6 +143,11 @@ void MGPuzzle::Start()
         Refuse(FormatString("A puzzle game needs two pieces at least, MG_p_1 and MG_p_2; the scene has %d", count));
         return;
     }
+    // A negative margin scatters pieces off the screen, where no click takes them.
+    if (mMargin < 0) {
+        Refuse(FormatString("Margin %d of a puzzle game is below 0", mMargin));
+        return;
+    }
     const int hudLine = mApp->mConfig.MGy;
     for (int i = 0; i < count; i++) {
         const QuestObject& o = quest->mObjects[slots[i]];
@@ -294,6 +299,12 @@ void MGPuzzle::SetTolerance(double tolerance)
                                                    "that can never join",
                                                    tolerance)))
         mTolerance = tolerance;
+}
+
+void MGPuzzle::SetMargin(int margin)
+{
+    if (AllowedWhileRunning(margin >= 0, FormatString("Margin %d of the running puzzle game is below 0", margin)))
+        mMargin = margin;
 }
 
 void MGPuzzle::SetAnimation(double liftSpeed, double sizeChange, double positionChange)

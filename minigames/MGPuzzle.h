@@ -84,7 +84,7 @@ public:
     // While a game runs, a value that could leave a piece unjoinable is
     // refused with a script error; otherwise Start checks it.
     void SetTolerance(double tolerance) override;
-    void SetMargin(int margin) override { mMargin = margin; }
+    void SetMargin(int margin) override;
     void SetMinDrag(int length) override { mMinDrag = length; }
     void SetAnimation(double liftSpeed, double sizeChange, double positionChange) override;
     void SetRotationSpeed(double speed) override;

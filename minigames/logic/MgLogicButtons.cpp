@@ -249,7 +249,12 @@ bool c_MgLogicButtons::CheckBoard()
     }
     const long long cells = (long long)mFieldW * mFieldH;
     const long long room = kPlaceholderSlot - mQuest->mObjectCount;
-    if (cells * 2 > room) {
+    // The buttons an earlier Init made are taken again.
+    long long needed = 0;
+    for (long long i = 0; i < cells && needed <= room; i++)
+        needed += (ExistingObject(FormatString("ELEM_OLD_%lld", i)) < 0) +
+                  (ExistingObject(FormatString("ELEM_%lld", i)) < 0);
+    if (needed > room) {
         Refuse(FormatString("Button board: %d x %d buttons need %lld objects; the object table has room for %lld",
                             mFieldW, mFieldH, cells * 2, room));
         return false;
@@ -269,28 +274,67 @@ bool c_MgLogicButtons::CheckBoard()
     return true;
 }
 
-// The chess game must be winnable: some placement of at most the maximum
-// covers the board.
+// The chess game must be winnable: some placement of the queens the player
+// may place covers the board. Without a start queen the count the script
+// left in "CHESS_QUEENS" stays, and only the maximum less that count can be
+// placed; a start queen sets the count to 1 and can be taken back.
 bool c_MgLogicButtons::CheckChess()
 {
     if (mQueensMax < 1) {
         Refuse(FormatString("Button board: CHESS_QUEENS_MAX must be at least 1. Found: %d", mQueensMax));
         return false;
     }
-    switch (ChessCoverable(mFieldW, mFieldH, mQueensMax)) {
+    const bool startQueen =
+        mQueenStartX >= 0 && mQueenStartX < mFieldW && mQueenStartY >= 0 && mQueenStartY < mFieldH;
+    const int placed = startQueen ? 0 : mApp->mCounters[mQueenCounter].mValue;
+    const long long left = (long long)mQueensMax - placed;
+    if (left < 1) {
+        Refuse(FormatString("Button board: CHESS_QUEENS is %d with CHESS_QUEENS_MAX %d: no queen is left to place",
+                            placed, mQueensMax));
+        return false;
+    }
+    const int queens = int(std::min<long long>(left, mCellCount));
+    switch (ChessCoverable(mFieldW, mFieldH, queens)) {
     case Cover::kYes:
         return true;
     case Cover::kUnknown:
         mApp->Log(FormatString("Button board: the chess coverage check of %d x %d with %d queens gave up at its "
                                "bound; accepted",
-                               mFieldW, mFieldH, mQueensMax));
+                               mFieldW, mFieldH, queens));
         return true;
     case Cover::kNo:
         break;
     }
-    Refuse(FormatString("Button board: %d queens cannot cover a board of %d x %d (CHESS_QUEENS_MAX)", mQueensMax,
-                        mFieldW, mFieldH));
+    if (placed == 0)
+        Refuse(FormatString("Button board: %d queens cannot cover a board of %d x %d (CHESS_QUEENS_MAX)", queens,
+                            mFieldW, mFieldH));
+    else
+        Refuse(FormatString("Button board: %d queens cannot cover a board of %d x %d (CHESS_QUEENS_MAX %d less the "
+                            "%d of CHESS_QUEENS)",
+                            queens, mFieldW, mFieldH, mQueensMax, placed));
     return false;
+}
+
+int c_MgLogicButtons::ExistingObject(const std::string& name)
+{
+    const int slot = mQuest->FindObjSilent(name);
+    return slot > 0 && slot < kPlaceholderSlot ? slot : -1;
+}
+
+int c_MgLogicButtons::ButtonObject(const std::string& name)
+{
+    int slot = ExistingObject(name);
+    if (slot < 0) {
+        mQuest->MakeObject(nullptr, name, false, false);
+        return mQuest->mObjectCount - 1;
+    }
+    // Taken again: nothing of the earlier game's motion or picture is kept.
+    QuestObject& o = mQuest->mObjects[slot];
+    o.mVelX = o.mVelY = 0.0;
+    o.mFadeSpeed = 0.0;
+    o.mVisible = true;
+    o.SetImage(nullptr);
+    return slot;
 }
 
 void c_MgLogicButtons::InitCells()
@@ -301,10 +345,8 @@ void c_MgLogicButtons::InitCells()
         Cell& cell = mCells[size_t(i)];
         cell.column = i % mFieldW;
         cell.row = i / mFieldW;
-        mQuest->MakeObject(nullptr, FormatString("ELEM_OLD_%d", i), false, false);
-        cell.oldObject = mQuest->mObjectCount - 1;
-        mQuest->MakeObject(nullptr, FormatString("ELEM_%d", i), false, false);
-        cell.object = mQuest->mObjectCount - 1;
+        cell.oldObject = ButtonObject(FormatString("ELEM_OLD_%d", i));
+        cell.object = ButtonObject(FormatString("ELEM_%d", i));
         const double x = mFieldLeft + cell.column * pitchX;
         const double y = mFieldTop + cell.row * pitchY;
         for (int slot : {cell.oldObject, cell.object}) {

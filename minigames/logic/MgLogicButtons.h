@@ -99,6 +99,10 @@ private:
     void ReadStatementList(Lines& list, const std::string& name);
     bool CheckBoard();
     bool CheckChess();
+    // The scene object of the name, -1 when there is none.
+    int ExistingObject(const std::string& name);
+    // A button's object: the one an earlier Init made, reset, or a new one.
+    int ButtonObject(const std::string& name);
     void InitCells();
     void ShowCell(Cell& cell, bool animate, const Lines* on = nullptr, const Lines* off = nullptr);
     void ShowAll(bool animate, const Lines* on = nullptr, const Lines* off = nullptr);

@@ -52,6 +52,11 @@ void c_MgLogicPursuit::Init()
         return;
     mCellWidth = mBlockPictures[kLine]->mWidth;
     mCellHeight = mBlockPictures[kLine]->mHeight;
+    // No click could reach a grid of cells of no size.
+    if (mCellWidth < 1.0 || mCellHeight < 1.0) {
+        Refuse("The cell size, the size of BLOCK_LINE, must be above 0");
+        return;
+    }
     if (!ReadConfig())
         return;
     mQueue.assign(size_t(mQueueLength), Slot());
@@ -72,6 +77,30 @@ void c_MgLogicPursuit::Init()
         Refuse("Houses are listed in $BLOCKED_ELEMS but there is no picture BLOCK_BLOCKED_01");
         return;
     }
+    // The board is laid out in the cells' records first, so a board the
+    // player could never win is refused before the scene gets a cell object.
+    struct Laid {
+        Cell* cell;
+        int type, rotation;
+    };
+    std::vector<Laid> laid;
+    for (const auto& house : houses)
+        laid.push_back({GetCell(house.first, house.second), kHouse, 0});
+    laid.push_back({GetCell(mTrashColumn, mTrashRow), kTrash, 0});
+    // The cars' cells and the cells they came from get their blocks.
+    for (const char* name : {"$PLAYER_INIT", "$COMP_INIT"}) {
+        const std::vector<std::string> values = ListValues(GetString(name));
+        Car& car = name[1] == 'P' ? mPlayer : mComp;
+        laid.push_back({GetCell(car.column, car.row), BlockType(values[2]), ParseInt(values[3])});
+        if (Cell* previous = GetCell(car.prevColumn, car.prevRow))
+            laid.push_back({previous, BlockType(values[7]), ParseInt(values[8])});
+    }
+    for (const Laid& l : laid) {
+        l.cell->type = l.type;
+        l.cell->rotation = l.type == kHouse ? 0 : l.rotation;
+    }
+    if (!CheckBoard())
+        return;
     for (int i = 0; i < mWidth * mHeight; i++) {
         Cell& cell = mCells[size_t(i)];
         const double x = mFieldLeft + cell.column * mCellWidth;
@@ -80,17 +109,8 @@ void c_MgLogicPursuit::Init()
             !(cell.object = CellObject(FormatString("ELEM_%d", i), x, y)))
             return;
     }
-    for (const auto& house : houses)
-        SetBlock(*GetCell(house.first, house.second), kHouse, 0, false);
-    GetCell(mTrashColumn, mTrashRow)->type = kTrash;
-    // The cars' cells and the cells they came from get their blocks.
-    for (const char* name : {"$PLAYER_INIT", "$COMP_INIT"}) {
-        const std::vector<std::string> values = ListValues(GetString(name));
-        Car& car = name[1] == 'P' ? mPlayer : mComp;
-        SetBlock(*GetCell(car.column, car.row), BlockType(values[2]), ParseInt(values[3]), false);
-        if (Cell* previous = GetCell(car.prevColumn, car.prevRow))
-            SetBlock(*previous, BlockType(values[7]), ParseInt(values[8]), false);
-    }
+    for (const Laid& l : laid)
+        SetBlock(*l.cell, l.type, l.rotation, false);
     mPresetCrosses = 3;
     mCompTurn = false;
     mPlayerStage = 0;
@@ -98,6 +118,37 @@ void c_MgLogicPursuit::Init()
     mGoalReached = false;
     mTrashReady = true;
     mPlan.clear();
+}
+
+// Boards the player can never win: the cars on one cell, or no way between
+// them but over houses or the trash, which never take a block. The computer's
+// blocks come and go; houses and the trash stay.
+bool c_MgLogicPursuit::CheckBoard()
+{
+    if (mPlayer.column == mComp.column && mPlayer.row == mComp.row) {
+        Refuse(FormatString("$PLAYER_INIT and $COMP_INIT put both cars on the cell %d,%d", mPlayer.column + 1,
+                            mPlayer.row + 1));
+        return false;
+    }
+    for (Cell& cell : mCells)
+        cell.visited = false;
+    Cell* start = GetCell(mPlayer.column, mPlayer.row);
+    std::vector<Cell*> queue = {start};
+    start->visited = true;
+    for (size_t next = 0; next < queue.size(); next++)
+        for (const auto& step : kSteps) {
+            Cell* cell = GetCell(queue[next]->column + step[0], queue[next]->row + step[1]);
+            if (!cell || cell->visited || cell->type == kHouse || cell->type == kTrash)
+                continue;
+            cell->visited = true;
+            queue.push_back(cell);
+        }
+    if (GetCell(mComp.column, mComp.row)->visited)
+        return true;
+    Refuse(FormatString("No way of cells without a house or the trash joins the player's car at %d,%d to the "
+                        "computer's at %d,%d",
+                        mPlayer.column + 1, mPlayer.row + 1, mComp.column + 1, mComp.row + 1));
+    return false;
 }
 
 bool c_MgLogicPursuit::ReadCar(const char* name, Car& car)
@@ -334,7 +385,9 @@ void c_MgLogicPursuit::PlayerTurn()
         return;
     if (mPlayerStage == 3)
         CarStep(mPlayer);
-    if (TakeNote("PLACEMENT_ANIM_END_to_cpp")) {
+    // Taken at every update; only a placement shown sets the car off, as a
+    // stray request would drive it toward the cell it stands on.
+    if (TakeNote("PLACEMENT_ANIM_END_to_cpp") && mPlayerStage == 2) {
         mPlayerStage = 3;
         StartCarMove(mPlayer, mTargetColumn, mTargetRow);
     }
@@ -562,6 +615,12 @@ void c_MgLogicPursuit::SearchMoves(int depth)
         return;
     }
     const Record& at = mWork[size_t(depth)];
+    // Each block left moves the car one cell at most: when even that cannot
+    // end further from the player than the best plan kept apart (whose score
+    // the best of all plans is never below), no plan from here replaces either.
+    if (std::abs(at.column - mPlayer.column) + std::abs(at.row - mPlayer.row) + (mQueueLength - depth) <=
+        mBestApart.score)
+        return;
     for (const auto& step : kSteps)
         TryMove(depth, at.column + step[0], at.row + step[1]);
     mWork[size_t(depth + 1)] = Record{depth, at.column, at.row, true};

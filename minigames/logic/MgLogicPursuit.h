@@ -100,6 +100,7 @@ public:
 
 private:
     bool ReadConfig();
+    bool CheckBoard();
     bool ReadCar(const char* name, Car& car);
     void SetBlock(Cell& cell, int type, int rotation, bool animate);
     void PlayerTurn();

@@ -36,6 +36,8 @@ void c_MgLogicRoad::Init()
     mClearing = false;
     mRoadReadyReported = false;
     mCheckPossible = true;
+    // The searches of the layout check need the car's cells.
+    ResetCar();
     BuildCells();
     if (IsRefused())
         return;
@@ -46,7 +48,6 @@ void c_MgLogicRoad::Init()
             return;
         FillQueue(i);
     }
-    ResetCar();
     mMouseInField = false;
 }
 
@@ -256,6 +257,12 @@ bool c_MgLogicRoad::Connected(Cell* a, Cell* b)
     return (Openings(a->type, a->rotation) & kSideBottom) && (Openings(b->type, b->rotation) & kSideTop);
 }
 
+bool c_MgLogicRoad::HeldEmpty(const Cell* cell) const
+{
+    return cell->type == kEmpty && ((cell->column == mCurColumn && cell->row == mCurRow) ||
+                                    (cell->column == mPrevColumn && cell->row == mPrevRow));
+}
+
 bool c_MgLogicRoad::CouldConnect(Cell* a, Cell* b)
 {
     if (Connected(a, b))
@@ -264,7 +271,8 @@ bool c_MgLogicRoad::CouldConnect(Cell* a, Cell* b)
         return false;
     if (a->type != kEmpty && b->type != kEmpty)
         return false;
-    if (a->house || b->house || IsTrash(a) || IsTrash(b))
+    // A cell the car holds takes no block while it stands there.
+    if (a->house || b->house || IsTrash(a) || IsTrash(b) || HeldEmpty(a) || HeldEmpty(b))
         return false;
     if (a->type == kEmpty && b->type == kEmpty)
         return true;

@@ -113,6 +113,8 @@ private:
     void ClearRoad();
     void UpdateClearing(float frameTime);
     bool IsTrash(const Cell* cell) const;
+    // An empty cell the car stands on or still holds behind it.
+    bool HeldEmpty(const Cell* cell) const;
 };
 
 } // namespace Lumo

@@ -68,6 +68,48 @@ DDImage* NewWorkPicture(GameApp* app, int width, int height)
     return picture;
 }
 
+// Percentages grow with the part: the least part of the whole at or above
+// the percent (whole + 1 when none), and the greatest at or below it (-1 when
+// none). A first guess from the rounding, then single steps.
+int PercentAt(int part, int whole)
+{
+    int percent = 0;
+    c_MgLogicSign::Percentage(part, whole, percent);
+    return percent;
+}
+
+int LeastPartReaching(int whole, int percent)
+{
+    if (whole <= 0)
+        return whole + 1; // no percentage of nothing
+    if (percent <= 0)
+        return 0;
+    if (percent > 100)
+        return whole + 1;
+    int n = std::clamp(int(std::floor((percent - 0.5) * whole / 100.0)), 0, whole);
+    while (n > 0 && PercentAt(n - 1, whole) >= percent)
+        n--;
+    while (PercentAt(n, whole) < percent)
+        n++;
+    return n;
+}
+
+int GreatestPartWithin(int whole, int percent)
+{
+    if (whole <= 0)
+        return -1;
+    if (percent >= 100)
+        return whole;
+    if (percent < 0)
+        return -1;
+    int n = std::clamp(int(std::floor((percent + 0.5) * whole / 100.0)), 0, whole);
+    while (n < whole && PercentAt(n + 1, whole) <= percent)
+        n++;
+    while (n >= 0 && PercentAt(n, whole) > percent)
+        n--;
+    return n;
+}
+
 } // namespace
 
 bool ParseSignPatternConfig(const std::string& text, const std::function<int(const std::string&)>& number,
@@ -277,7 +319,51 @@ bool c_MgLogicSign::CheckRanges(int k, const Counts& counts)
                                 k + 1, kGroupNames[g], min, max, kClassNames[c]));
             return false;
         }
-    return true;
+    std::string fault;
+    if (RangesMetTogether(counts, *groups[0], *groups[1], *groups[2], fault))
+        return true;
+    Refuse(FormatString("Sign tracing: $PAT_%.2d_CFG: %s", k + 1, fault.c_str()));
+    return false;
+}
+
+bool c_MgLogicSign::RangesMetTogether(const Counts& counts, const SignRange& count, const SignRange& coverage,
+                                      const SignRange& share, std::string& fault)
+{
+    // The drawn pixels of each class that pass its count and coverage tests:
+    // one run of counts, the percentages growing with the count.
+    int low[3], high[3];
+    for (int c = 0; c < 3; c++) {
+        const int all = counts.mAll[c];
+        low[c] = std::max({count.mMin[c], 0, LeastPartReaching(all, coverage.mMin[c])});
+        high[c] = std::min({count.mMax[c], all, GreatestPartWithin(all, coverage.mMax[c])});
+        if (all == 0 || low[c] > high[c]) {
+            fault = FormatString("no count of the %d %s pixels meets both the count range %d:%d and the coverage "
+                                 "range %d:%d",
+                                 all, kClassNames[c], count.mMin[c], count.mMax[c], coverage.mMin[c],
+                                 coverage.mMax[c]);
+            return false;
+        }
+    }
+    // For each total of drawn pixels the share tests narrow each class's run
+    // again; the total can be made when it lies between the sums of the runs.
+    const int64_t first = std::max<int64_t>(1, int64_t(low[0]) + low[1] + low[2]);
+    const int64_t last = int64_t(high[0]) + high[1] + high[2];
+    for (int64_t t = first; t <= last; t++) {
+        int64_t least = 0, most = 0;
+        bool open = true;
+        for (int c = 0; c < 3 && open; c++) {
+            const int from = std::max(low[c], LeastPartReaching(int(t), share.mMin[c]));
+            const int to = std::min(high[c], GreatestPartWithin(int(t), share.mMax[c]));
+            open = from <= to;
+            least += from;
+            most += to;
+        }
+        if (open && least <= t && t <= most)
+            return true;
+    }
+    fault = FormatString("no drawing meets the share ranges %d:%d, %d:%d, %d:%d with the counts the other ranges allow",
+                         share.mMin[0], share.mMax[0], share.mMin[1], share.mMax[1], share.mMin[2], share.mMax[2]);
+    return false;
 }
 
 void c_MgLogicSign::PatternOrigin(const QuestObject& pattern, int& x, int& y) const

@@ -106,6 +106,11 @@ public:
     // round(part / whole x 100), the part in single precision before the
     // division, the product in double, ties to even; false for a zero whole.
     static bool Percentage(int part, int whole, int& percent);
+    // Whether some counts of drawn pixels of the three classes, none above the
+    // class's pixels, pass all nine tests at once; when none do, `fault` says
+    // which ranges stand apart. Where the brush can reach is not looked at.
+    static bool RangesMetTogether(const Counts& counts, const SignRange& count, const SignRange& coverage,
+                                  const SignRange& share, std::string& fault);
 
 private:
     bool FindObjects();

@@ -109,7 +109,10 @@ bool c_MgLogicSudoku::ReadObjects()
 }
 
 // Normal play needs a puzzle with a solution (kept for the happy-end
-// request); the check variant needs a solution that agrees with the givens.
+// request). The check variant judges each entry by the stored solution, so
+// that must be a solved grid that agrees with the givens, and the puzzle must
+// have no other solution, or a right entry could be judged wrong. A search
+// that gives up at its bound decides nothing: the puzzle is refused.
 bool c_MgLogicSudoku::CheckPuzzle(int puzzle)
 {
     if (mVariant == kCheck) {
@@ -119,19 +122,33 @@ bool c_MgLogicSudoku::CheckPuzzle(int puzzle)
                                     puzzle, i / 9 + 1, i % 9 + 1));
                 return false;
             }
-        return true;
+        std::string fault;
+        if (!SolvedSudoku(mSolution, fault)) {
+            Refuse(FormatString("Sudoku: $SUDOKU_FIELD_SOL_%d is not a solved grid: %s", puzzle, fault.c_str()));
+            return false;
+        }
     }
-    const SudokuSearch search = SearchSudoku(mValues, mSolution, 1, sGuessBound);
-    mHasSolution = search.solutions > 0;
-    if (mHasSolution)
-        return true;
+    int found[kSudokuCells];
+    const SudokuSearch search =
+        SearchSudoku(mValues, mVariant == kCheck ? found : mSolution, mVariant == kCheck ? 2 : 1, sGuessBound);
     if (search.gaveUp) {
-        mApp->Log(FormatString("Sudoku: the check of $SUDOKU_FIELD_%d gave up after %ld digits tried; accepted",
-                               puzzle, search.guesses));
-        return true;
+        Refuse(FormatString("Sudoku: the check of $SUDOKU_FIELD_%d gave up after %ld digits tried; whether it can be "
+                            "solved is not known",
+                            puzzle, search.guesses));
+        return false;
     }
-    Refuse(FormatString("Sudoku: the puzzle $SUDOKU_FIELD_%d has no solution", puzzle));
-    return false;
+    if (search.solutions == 0) {
+        Refuse(FormatString("Sudoku: the puzzle $SUDOKU_FIELD_%d has no solution", puzzle));
+        return false;
+    }
+    if (search.solutions > 1) {
+        Refuse(FormatString("Sudoku: the puzzle $SUDOKU_FIELD_%d has more than one solution, so "
+                            "$SUDOKU_FIELD_SOL_%d could judge a right entry wrong",
+                            puzzle, puzzle));
+        return false;
+    }
+    mHasSolution = mVariant == kNormal;
+    return true;
 }
 
 void c_MgLogicSudoku::DrawCell(int i)
@@ -327,8 +344,8 @@ bool c_MgLogicSudoku::IsSolved() const
     return true;
 }
 
-// The solution over the board; in normal play the one the check found, the
-// values kept when it gave up. The flags follow the new values.
+// The solution over the board: the stored one, or in normal play the one the
+// check found. The flags follow the new values.
 void c_MgLogicSudoku::FillSolution()
 {
     if (mVariant == kCheck || mHasSolution)

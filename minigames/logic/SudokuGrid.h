@@ -1,5 +1,6 @@
 // A 9 x 9 sudoku as 81 numbers, row by row (0 an empty cell): reading one
-// from its text and a bounded search for its solutions. Stands alone (the
+// from its text, a bounded search for its solutions, and the test of a
+// solved grid. Stands alone (the
 // sample generator builds it too).
 #pragma once
 
@@ -22,11 +23,17 @@ struct SudokuSearch {
     long guesses = 0;    // digits tried
 };
 
-// Depth-first search, the cell with the fewest candidates first. Stops once
-// `wanted` solutions are found or after `guessBound` digits tried. The first
-// solution found goes to `solution` (left untouched when none). Givens that
-// clash with each other, or outside 0 to 9, have no solution.
+// Depth-first search on the fewest choices first: the cell with the fewest
+// digits left, or the digit with the fewest places in a row, column or box.
+// Stops once `wanted` solutions are found or after `guessBound` digits tried
+// (a digit forced into its one place counts). The first solution found goes
+// to `solution` (left untouched when none). Givens that clash with each
+// other, or outside 0 to 9, have no solution.
 SudokuSearch SearchSudoku(const int givens[kSudokuCells], int solution[kSudokuCells], int wanted, long guessBound);
+
+// Whether every cell holds 1 to 9 and no row, column or box holds a digit
+// twice; when not, `fault` says where first (rows, then columns, then boxes).
+bool SolvedSudoku(const int cells[kSudokuCells], std::string& fault);
 
 // The guesses a puzzle of the game may take before the search gives up.
 constexpr long kSudokuGuessBound = 50000;

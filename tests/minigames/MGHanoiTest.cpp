@@ -342,6 +342,18 @@ TEST_F(MGHanoiTest, StartsWithoutAGameToPlayAreRefused)
          },
          "Hanoi needs two towers at least, found 1"},
         {"no disk", [](ObservedQuest* q) { q->mObjectNames.erase("disk01"); }, "Hanoi needs a disk, found none"},
+        {"two towers, three disks",
+         [](ObservedQuest* q) {
+             q->mObjectNames.erase("tower03");
+             q->mObjectNames.erase("towerlight03");
+         },
+         "Hanoi with two towers can not move 3 disks, it needs three towers"},
+        {"two towers, two disks",
+         [](ObservedQuest* q) {
+             q->mObjectNames.erase("tower03");
+             q->mObjectNames.erase("disk03");
+         },
+         "Hanoi with two towers can not move 2 disks"},
         {"ten towers",
          [](ObservedQuest* q) {
              for (int i = 4; i <= 10; i++)
@@ -364,6 +376,18 @@ TEST_F(MGHanoiTest, StartsWithoutAGameToPlayAreRefused)
         mGame->HandlePress(200, 400);
         EXPECT_EQ(mGame->mRunningCount, 0);
     }
+    // Two towers and one disk are a game, won by one transfer.
+    OpenLocation("quests\\mg_hanoi\\");
+    for (const char* name : {"tower03", "towerlight03", "disk02", "disk03"})
+        Quest()->mObjectNames.erase(name);
+    Updates(1);
+    TakeErrors();
+    Start();
+    ASSERT_TRUE(mGame->mVisible);
+    EXPECT_EQ(mGame->mTowerCount, 2);
+    Move(0, 1);
+    EXPECT_EQ(Settle(), (std::vector<std::string>{"mg_hanoi_obj_taken_0", "mg_hanoi_done"}));
+    EXPECT_TRUE(TakeErrors().empty());
 }
 
 // Objects found only under one-digit names, or missing, are said once at

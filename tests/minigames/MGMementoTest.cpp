@@ -14,7 +14,9 @@
 #include "graphics/Graphics.h"
 #include "minigames/MGMemento.h"
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 using namespace Lumo;
 
@@ -415,6 +417,164 @@ TEST_F(MGMementoTest, StartsThatCouldMakeNoGameAreRefused)
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(row.error), std::string::npos) << errors[0];
     }
+}
+
+// Speeds with which a tile would never land, or a mirrored tile never turn
+// back, refuse the start of the type that uses them; the other type starts.
+// Tiles move by whole pixels: a slide step of less than 1, or a swap step on a
+// slant of less than 1.5, truncates to nothing.
+TEST_F(MGMementoTest, SpeedsThatCouldNeverEndTheGameRefuseItsStart)
+{
+    struct Row {
+        int type;
+        const char* setting;
+        const char* error; // null: the game starts
+    };
+    const Row rows[] = {
+        {2, "set_mg_memento_move_speed 0",
+         "Memento move speed 0 of the swap type must be a finite number of 1.5 or more"},
+        {2, "set_mg_memento_move_speed -20", "Memento move speed -20 of the swap type"},
+        {2, "set_mg_memento_move_speed 1.4", "Memento move speed 1.4 of the swap type"},
+        {3, "set_mg_memento_move_speed 0.5",
+         "Memento move speed 0.5 of the slide type must be a finite number of 1 or more"},
+        {3, "set_mg_memento_move_speed -1", "Memento move speed -1 of the slide type"},
+        {1, "set_mg_memento_mirror_speed 0", "Memento mirror speed 0 must be a finite number above 0"},
+        {1, "set_mg_memento_mirror_speed -0.1", "Memento mirror speed -0.1 must be a finite number above 0"},
+        {2, "set_mg_memento_move_speed 1.5", nullptr},
+        {3, "set_mg_memento_move_speed 1", nullptr},
+        {1, "set_mg_memento_move_speed 0", nullptr},
+        {2, "set_mg_memento_mirror_speed 0", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.setting);
+        OpenLocation("quests\\mg_memento\\");
+        mGame->mVisible = false;
+        mGame->SetMoveSpeed(20);
+        mGame->SetMirrorSpeed(0.1);
+        ASSERT_TRUE(Quest()->Execute(row.setting));
+        TakeErrors();
+        Start(row.type, 3, row.type == 3 ? 3 : 4);
+        const std::vector<std::string> errors = TakeErrors();
+        if (!row.error) {
+            EXPECT_TRUE(mGame->mVisible);
+            EXPECT_TRUE(errors.empty());
+            continue;
+        }
+        EXPECT_FALSE(mGame->mVisible);
+        EXPECT_FALSE(Quest()->CheckCondition("mg_memento_shown"));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(row.error), std::string::npos) << errors[0];
+    }
+    // Speeds that are no number at all.
+    const double inf = std::numeric_limits<double>::infinity();
+    ASSERT_TRUE(Quest()->Execute("stop_mg_memento"));
+    for (double speed : {inf, std::nan("")}) {
+        mGame->SetMoveSpeed(speed);
+        mGame->SetMirrorSpeed(speed);
+        for (int type : {1, 2, 3}) {
+            Start(type, 3, 3);
+            EXPECT_FALSE(mGame->mVisible) << speed << " type " << type;
+            EXPECT_EQ(TakeErrors().size(), 1u) << speed << " type " << type;
+        }
+    }
+}
+
+// At the least speed allowed a swap on a slant (tiles 60 x 60) still lands
+// both tiles, and a slide of one place lands at 1.
+TEST_F(MGMementoTest, TheLeastSpeedsStillLandTheTiles)
+{
+    ASSERT_TRUE(Quest()->Execute("set_mg_memento_move_speed 1.5"));
+    Start(2, 3, 4);
+    MGMemento::Tile& a = T(0, 0);
+    MGMemento::Tile* b = nullptr;
+    for (int i = 0; i < 12 && !b; i++) {
+        MGMemento::Tile& t = T(i / 4, i % 4);
+        if (std::abs(t.mX - a.mX) == 60 && std::abs(t.mY - a.mY) == 60)
+            b = &t;
+    }
+    ASSERT_NE(b, nullptr);
+    const int ax = a.mX, ay = a.mY, bx = b->mX, by = b->mY;
+    PressTile(a);
+    PressTile(*b);
+    Ticks(80); // 85 pixels at 1.5 a step, at most one lost to truncation per axis
+    EXPECT_EQ(std::make_pair(a.mX, a.mY), std::make_pair(bx, by));
+    EXPECT_EQ(std::make_pair(b->mX, b->mY), std::make_pair(ax, ay));
+    EXPECT_FALSE(a.mMoving || b->mMoving);
+
+    ASSERT_TRUE(Quest()->Execute("set_mg_memento_move_speed 1"));
+    Start(3, 3, 3);
+    const MGMemento::Tile& hole = T(2, 2);
+    MGMemento::Tile* next = nullptr;
+    for (int i = 0; i < 8 && !next; i++) {
+        MGMemento::Tile& t = T(i / 3, i % 3);
+        if ((std::abs(t.mX - hole.mX) == 80 && t.mY == hole.mY) || (t.mX == hole.mX && std::abs(t.mY - hole.mY) == 60))
+            next = &t;
+    }
+    ASSERT_NE(next, nullptr);
+    const int hx = hole.mX, hy = hole.mY;
+    PressTile(*next);
+    Ticks(81);
+    EXPECT_EQ(std::make_pair(next->mX, next->mY), std::make_pair(hx, hy));
+    EXPECT_FALSE(next->mMoving);
+}
+
+// While a game runs, a speed its type uses is refused as Start would refuse
+// it, and the game goes on with the old one; a speed it does not use is kept
+// for a later start, which checks it.
+TEST_F(MGMementoTest, ARunningGameRefusesSpeedsItsStartWouldRefuse)
+{
+    Start(2, 3, 4);
+    ASSERT_TRUE(mGame->mVisible);
+    struct Row {
+        const char* statement;
+        bool taken;
+        double move, mirror; // after it
+    };
+    const Row rows[] = {
+        {"set_mg_memento_move_speed 0", false, 20, 0.1},   {"set_mg_memento_move_speed -3", false, 20, 0.1},
+        {"set_mg_memento_move_speed 1", false, 20, 0.1},   {"set_mg_memento_move_speed 30", true, 30, 0.1},
+        {"set_mg_memento_mirror_speed 0", true, 30, 0.0},
+    };
+    for (const Row& row : rows) {
+        Quest()->Execute(row.statement);
+        const std::vector<std::string> errors = TakeErrors();
+        EXPECT_EQ(errors.size(), row.taken ? 0u : 1u) << row.statement;
+        if (!row.taken && !errors.empty()) {
+            EXPECT_NE(errors[0].find("Memento move speed"), std::string::npos) << errors[0];
+        }
+        EXPECT_EQ(mGame->mMoveSpeed, row.move) << row.statement;
+        EXPECT_EQ(mGame->mMirrorSpeedSetting, row.mirror) << row.statement;
+    }
+    EXPECT_TRUE(mGame->mVisible);
+    // The mirror type, started with the mirror speed of 0, is refused; one
+    // that runs refuses it too.
+    ASSERT_TRUE(Quest()->Execute("stop_mg_memento"));
+    Start(1, 3, 4);
+    EXPECT_FALSE(mGame->mVisible);
+    EXPECT_EQ(TakeErrors().size(), 1u);
+    ASSERT_TRUE(Quest()->Execute("set_mg_memento_mirror_speed 0.2"));
+    Start(1, 3, 4);
+    ASSERT_TRUE(mGame->mVisible);
+    Quest()->Execute("set_mg_memento_mirror_speed -1");
+    EXPECT_EQ(TakeErrors().size(), 1u);
+    EXPECT_EQ(mGame->mMirrorSpeedSetting, 0.2);
+    Quest()->Execute("set_mg_memento_move_speed 0");
+    EXPECT_TRUE(TakeErrors().empty()) << "the mirror type moves no tile";
+}
+
+// A start refused while a game runs leaves that game as it was.
+TEST_F(MGMementoTest, ARefusedStartLeavesTheRunningGameAsItWas)
+{
+    Start(2, 3, 4);
+    const int x = T(1, 2).mX, y = T(1, 2).mY;
+    TakeErrors();
+    Start(2, 3, 7);
+    EXPECT_EQ(TakeErrors().size(), 1u);
+    EXPECT_TRUE(mGame->mVisible);
+    EXPECT_EQ(mGame->mGameColumns, 4);
+    ASSERT_NE(T(1, 2).mPicture, nullptr);
+    EXPECT_EQ(std::make_pair(T(1, 2).mX, T(1, 2).mY), std::make_pair(x, y));
+    DrawGame();
 }
 
 // Slice and type written while the game runs wait for the next Start; a

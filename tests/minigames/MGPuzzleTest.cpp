@@ -507,6 +507,28 @@ TEST_F(MGPuzzleTest, OneDropJoinsEveryGroupItLandsBeside)
     EXPECT_EQ(mGame->mDrawOrder[3], 2);
 }
 
+// Laid as a strip of four, piece 3 dropped exactly at its place relative to
+// piece 1 but two places away from it, with piece 2 elsewhere: the offsets
+// agree, the pieces do not touch, so they stay apart. Dropped beside piece 2
+// it joins.
+TEST_F(MGPuzzleTest, PiecesJoinOnlyWhereTheyTouch)
+{
+    for (int i = 0; i < 4; i++)
+        Quest()->Execute(FormatString("tport MG_p_%d %d 140", i + 1, 200 + 100 * i));
+    Start();
+    ASSERT_TRUE(mGame->mVisible);
+    Layout({{0, 100, 100}, {1, 400, 300}});
+    TakePosted();
+    CarryTo(2, 300, 100);
+    EXPECT_EQ(Posted(), std::vector<std::string>{});
+    EXPECT_EQ(Group(2), std::vector<int>({2}));
+    EXPECT_EQ(Corners()[2], std::make_pair(300, 100));
+    CarryTo(2, 503, 298);
+    EXPECT_EQ(Posted(), std::vector<std::string>{"mg_puzzle_merged"});
+    EXPECT_EQ(Group(2), std::vector<int>({1, 2}));
+    EXPECT_EQ(Corners()[2], std::make_pair(500, 300));
+}
+
 TEST_F(MGPuzzleTest, TheLastJoinPostsMergedThenDoneAndLaterPressesPostNothing)
 {
     Quest()->Execute("tport MG_ready 0 0");
@@ -551,6 +573,8 @@ TEST_F(MGPuzzleTest, AStartThatCouldNeverBeDoneIsRefused)
          "start_mg_puzzle", "needs two pieces at least"},
         {"a piece larger than the area", [this]() { mGame->SetMargin(196); }, "start_mg_puzzle",
          "Piece MG_p_1 does not fit the scatter area"},
+        {"a negative margin", [this]() { Quest()->Execute("set_mg_puzzle_margin -100"); }, "start_mg_puzzle",
+         "Margin -100 of a puzzle game is below 0"},
         {"tolerance 0", [this]() { mGame->SetTolerance(0); }, "start_mg_puzzle",
          "Tolerance 0 of a puzzle game is not above 0"},
         {"a negative tolerance", [this]() { mGame->SetTolerance(-2); }, "start_mg_puzzle_rot",
@@ -626,6 +650,7 @@ TEST_F(MGPuzzleTest, ARunningGameRefusesSettingsThatWouldLeaveItUnfinishable)
         {"set_mg_puzzle_tolerance 0", false, 6.5, 0.1, 3},   {"set_mg_puzzle_tolerance 12", true, 12, 0.1, 3},
         {"set_mg_puzzle_anim 0 1 1", false, 12, 0.1, 3},     {"set_mg_puzzle_anim 0.25 1 1", true, 12, 0.25, 3},
         {"set_mg_puzzle_rotation -1", false, 12, 0.25, 3},   {"set_mg_puzzle_rotation 5", true, 12, 0.25, 5},
+        {"set_mg_puzzle_margin -1", false, 12, 0.25, 5},     {"set_mg_puzzle_margin 20", true, 12, 0.25, 5},
     };
     for (const Row& row : rows) {
         Quest()->Execute(row.statement);
@@ -634,6 +659,7 @@ TEST_F(MGPuzzleTest, ARunningGameRefusesSettingsThatWouldLeaveItUnfinishable)
         EXPECT_EQ(mGame->mLiftStep, row.lift) << row.statement;
         EXPECT_EQ(mGame->mRotationSpeed, row.rotation) << row.statement;
     }
+    EXPECT_EQ(mGame->mMargin, 20);
     // Stopped, the values are kept for the next start, which checks them.
     Quest()->Execute("stop_mg_puzzle");
     Quest()->Execute("set_mg_puzzle_tolerance 0");

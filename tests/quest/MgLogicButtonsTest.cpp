@@ -469,6 +469,84 @@ TEST_F(ButtonsTest, InitRefusesBoardsItCannotPlay)
     EXPECT_EQ(TakeErrors(), Texts{});
 }
 
+// Without a start queen the count the script left in CHESS_QUEENS stays, so
+// only the maximum less that count can be placed: the board must be covered
+// with those. A start queen sets the count to 1 and can be taken back.
+TEST_F(ButtonsTest, TheQueenCountLeftByTheScriptCountsAgainstTheMaximum)
+{
+    struct Case {
+        int queens, queensMax, start;
+        const char* error; // null: accepted
+    };
+    const Case cases[] = {
+        {2, 3, 0,
+         "Button board: 1 queens cannot cover a board of 5 x 5 (CHESS_QUEENS_MAX 3 less the 2 of CHESS_QUEENS)"},
+        {3, 3, 0, "Button board: CHESS_QUEENS is 3 with CHESS_QUEENS_MAX 3: no queen is left to place"},
+        {7, 3, 0, "Button board: CHESS_QUEENS is 7 with CHESS_QUEENS_MAX 3: no queen is left to place"},
+        {2, 5, 0, nullptr},
+        {-1, 2, 0, nullptr}, // three to place
+        {2, 3, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string what = FormatString("%d of %d, start %d", c.queens, c.queensMax, c.start);
+        Counter("CHESS_QUEENS", c.queens);
+        Board b;
+        b.queensMax = c.queensMax;
+        b.startX = b.startY = c.start;
+        c_MgLogicButtons* logic = Start(b);
+        EXPECT_EQ(TakeErrors(), c.error ? Texts{c.error} : Texts{}) << what;
+        EXPECT_EQ(logic == nullptr, c.error != nullptr) << what;
+    }
+    // The review's board played: with 2 of 3 left by the script, a click on
+    // every button in turn places one queen and leaves buttons free.
+    Counter("CHESS_QUEENS", 0);
+    Board b;
+    b.queensMax = 3;
+    ASSERT_NE(Start(b), nullptr);
+    Counter("CHESS_QUEENS", 2);
+    for (int i = 0; i < 25; i++)
+        Click(i % 5, i / 5);
+    const std::string states = States();
+    EXPECT_EQ(std::count(states.begin(), states.end(), 'Q'), 1);
+    EXPECT_NE(states.find('.'), std::string::npos);
+}
+
+// Init again on the same board (a restart, or pairs after a loss) takes the
+// buttons it made before, placed and shown afresh; a larger board makes
+// only the buttons it lacks.
+TEST_F(ButtonsTest, InitAgainReusesTheButtons)
+{
+    ASSERT_NE(Start(Board()), nullptr);
+    const int made = mQuest->mObjectCount;
+    std::vector<int> objects;
+    for (const Cell& cell : mLogic->mCells)
+        objects.push_back(cell.object);
+    Click(1, 1);
+    QuestObject& moved = Object(At(4, 4));
+    moved.mX = moved.mCorners[0].x = 7;
+    moved.mFadeSpeed = 0.05;
+    moved.mVelX = 3.0;
+    ASSERT_NE(Start(Board(), "PREPARE_PAIRS_to_cpp"), nullptr);
+    EXPECT_EQ(mQuest->mObjectCount, made);
+    for (size_t i = 0; i < mLogic->mCells.size(); i++) {
+        EXPECT_EQ(mLogic->mCells[i].object, objects[i]) << i;
+        EXPECT_EQ(mLogic->mCells[i].oldObject + 1, objects[i]) << i;
+    }
+    EXPECT_EQ(States(), std::string(25, '.'));
+    EXPECT_EQ(CounterValue("CHESS_QUEENS"), 1) << "the script's count, as the queen left it";
+    const QuestObject& again = Object(At(4, 4));
+    EXPECT_EQ(again.mCorners[0].x, 200 + 4 * 52);
+    EXPECT_EQ(again.mX, 200 + 4 * 52);
+    EXPECT_EQ(again.mFadeSpeed, 0.0);
+    EXPECT_EQ(again.mVelX, 0.0);
+    EXPECT_EQ(again.mOpacity, 0.0);
+    Board wide;
+    wide.w = 6;
+    ASSERT_NE(Start(wide, "PREPARE_PAIRS_to_cpp"), nullptr);
+    EXPECT_EQ(mQuest->mObjectCount, made + 10);
+    EXPECT_EQ(TakeErrors(), Texts{});
+}
+
 // Requests for boards a game cannot be played on: one error, the mode stays.
 TEST_F(ButtonsTest, PairsAndInvertRefuseBoardsTheyCannotPlay)
 {

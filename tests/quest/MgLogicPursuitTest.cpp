@@ -82,6 +82,21 @@ public:
         return posted;
     }
     Texts Click(int column, int row) { return Update(column, row, true); }
+    // The game on the board, started without an error, every queued block a
+    // cross: the computer's plan.
+    std::vector<Pursuit::Record> CrossPlan(const char* game, const char* houses, const char* player, const char* comp)
+    {
+        Set("$GAME_INIT", game);
+        Set("$BLOCKED_ELEMS", houses);
+        Set("$PLAYER_INIT", player);
+        Set("$COMP_INIT", comp);
+        if (!Start())
+            return {};
+        EXPECT_EQ(TakeErrors(), Texts{});
+        for (Pursuit::Slot& slot : mLogic->mQueue)
+            slot = Pursuit::Slot{Pursuit::kCross, 0, slot.object};
+        return mLogic->ChoosePlan();
+    }
     // The front slot made the block wanted.
     void Front(int type, int rotation)
     {
@@ -133,6 +148,18 @@ TEST_F(MgLogicPursuitTest, RefusalReasons)
     // The trash twice.
     EXPECT_EQ(Click(6, 5), Texts{"TRASH_USED_cpp"});
     EXPECT_EQ(Click(6, 5), Texts{"REASON_TRASH_IS_NOT_READY_cpp"});
+    // A pocket closed by the trash below it: the trash is no way on. With
+    // the trash elsewhere the same cross is laid.
+    for (const char* trash : {"1,4", "6,5"}) {
+        Set("$GAME_INIT", std::string("6,5,100,80,") + trash + ",3");
+        Set("$BLOCKED_ELEMS", "2,3|");
+        ASSERT_NE(Start(), nullptr) << trash;
+        Update();
+        Front(Pursuit::kCross, 0);
+        EXPECT_EQ(Click(1, 3), std::string(trash) == "1,4" ? Texts{"REASON_BLOCKING_MOVE_cpp"}
+                                                            : Texts{"BLOCK_PLACEMENT_ANIM_NEEDED_cpp"})
+            << trash;
+    }
     EXPECT_EQ(TakeErrors(), Texts{});
 }
 
@@ -173,15 +200,9 @@ TEST_F(MgLogicPursuitTest, FirstThreeBlocksAreCrossesAndTheTrashOnTheLastPassesT
 // ends where it began.
 TEST_F(MgLogicPursuitTest, TheComputersPlanOnASmallBoard)
 {
-    Set("$GAME_INIT", "4,4,100,80,1,4,2");
-    Set("$BLOCKED_ELEMS", "");
-    Set("$PLAYER_INIT", "1,1,CROSS,0,0,1,0,LINE,0");
-    Set("$COMP_INIT", "4,4,CROSS,0,0,4,5,LINE,0");
-    ASSERT_NE(Start(), nullptr);
-    EXPECT_EQ(TakeErrors(), Texts{});
-    for (Pursuit::Slot& slot : mLogic->mQueue)
-        slot = Pursuit::Slot{Pursuit::kCross, 0, slot.object};
-    std::vector<Pursuit::Record> plan = mLogic->ChoosePlan();
+    std::vector<Pursuit::Record> plan =
+        CrossPlan("4,4,100,80,1,4,2", "", "1,1,CROSS,0,0,1,0,LINE,0", "4,4,CROSS,0,0,4,5,LINE,0");
+    ASSERT_NE(mLogic, nullptr);
     ASSERT_EQ(plan.size(), 1u);
     EXPECT_EQ(plan[0].slot, 0);
     EXPECT_EQ(plan[0].column, 2);
@@ -191,15 +212,48 @@ TEST_F(MgLogicPursuitTest, TheComputersPlanOnASmallBoard)
     // The player at 2,4 (previous 2,3, a vertical line): every plan through
     // 3,4 ends or passes next to the player's cross; "up, up" (to 4,2,
     // distance 4) beats "up, left" (2) and "up, pass" (3).
-    Set("$PLAYER_INIT", "2,4,CROSS,0,0,2,3,LINE,0");
-    ASSERT_NE(Start(), nullptr);
-    for (Pursuit::Slot& slot : mLogic->mQueue)
-        slot = Pursuit::Slot{Pursuit::kCross, 0, slot.object};
-    plan = mLogic->ChoosePlan();
+    plan = CrossPlan("4,4,100,80,1,4,2", "", "2,4,CROSS,0,0,2,3,LINE,0", "4,4,CROSS,0,0,4,5,LINE,0");
     ASSERT_EQ(plan.size(), 2u);
     EXPECT_EQ(std::make_pair(plan[0].column, plan[0].row), std::make_pair(3, 2));
     EXPECT_EQ(std::make_pair(plan[1].column, plan[1].row), std::make_pair(3, 1));
     EXPECT_EQ(plan[1].slot, 1);
+}
+
+// The search empties the block the car drove off, as driving would, so a
+// plan may come back through the cell it started from. 5 x 3, the computer's
+// vertical line at 3,2, houses at 2,1, 3,1, 1,3 and 2,3, the trash at 4,1,
+// the player's cross at 5,2, six crosses: the one cell at distance 4, 1,2,
+// lies beyond the computer's own cell, which the line lets it leave only
+// downwards; the way round (3,3 4,3 4,2) and back through 3,2 reaches it.
+// Nothing else is further than 3.
+TEST_F(MgLogicPursuitTest, ThePlanMayComeBackThroughTheCellTheCarLeft)
+{
+    const std::vector<Pursuit::Record> plan = CrossPlan("5,3,100,80,4,1,6", "2,1|3,1|1,3|2,3|",
+                                                        "5,2,CROSS,0,0,6,2,LINE,0", "3,2,LINE,0,0,3,0,LINE,0");
+    ASSERT_NE(mLogic, nullptr);
+    std::vector<std::pair<int, int>> cells;
+    for (const Pursuit::Record& record : plan)
+        cells.emplace_back(record.column + 1, record.row + 1);
+    EXPECT_EQ(cells, (std::vector<std::pair<int, int>>{{3, 3}, {4, 3}, {4, 2}, {3, 2}, {2, 2}, {1, 2}}));
+    EXPECT_EQ(Cell(3, 2).type, Pursuit::kLine) << "the search undoes its changes";
+    EXPECT_EQ(Cell(3, 3).type, Pursuit::kEmpty);
+}
+
+// A plan is skipped when its last cell, or the one before, joins the cell the
+// player's car came from. 4 x 3, houses at 4,2 and 3,1, the trash at 4,1, the
+// player's cross at 1,3 come from the cross at 1,2, the computer's cross at
+// 3,2, one cross: left to 2,2 and down to 3,3 both score 2; 2,2, found
+// first, lies next to 1,2, so the plan is 3,3.
+TEST_F(MgLogicPursuitTest, APlanEndingNextToThePlayersPreviousCellIsSkipped)
+{
+    std::vector<Pursuit::Record> plan =
+        CrossPlan("4,3,100,80,4,1,1", "4,2|3,1|", "1,3,CROSS,0,0,1,2,CROSS,0", "3,2,CROSS,0,0,3,0,LINE,0");
+    ASSERT_EQ(plan.size(), 1u);
+    EXPECT_EQ(std::make_pair(plan[0].column + 1, plan[0].row + 1), std::make_pair(3, 3));
+    // The player's previous cell outside the grid: nothing to skip.
+    plan = CrossPlan("4,3,100,80,4,1,1", "4,2|3,1|", "1,3,CROSS,0,0,0,3,LINE,0", "3,2,CROSS,0,0,3,0,LINE,0");
+    ASSERT_EQ(plan.size(), 1u);
+    EXPECT_EQ(std::make_pair(plan[0].column + 1, plan[0].row + 1), std::make_pair(2, 2));
 }
 
 // Every plan ends next to the player in a connecting way: nothing is laid.
@@ -272,6 +326,40 @@ TEST_F(MgLogicPursuitTest, APlacementIsDrivenAndTheBlockBehindGoes)
     EXPECT_DOUBLE_EQ(car.mY + 20, kTop + 2 * kCell + 32);
 }
 
+// The request that ends a placement is taken at every update of the player's
+// turn, but drives the car only while a placement is shown.
+TEST_F(MgLogicPursuitTest, APlacementEndWithNoPlacementShownDrivesNothing)
+{
+    ASSERT_NE(Start(), nullptr);
+    Update();
+    Exec("note PLACEMENT_ANIM_END_to_cpp");
+    EXPECT_EQ(Update(), Texts{});
+    EXPECT_FALSE(mQuest->CheckCondition("PLACEMENT_ANIM_END_to_cpp")) << "taken";
+    EXPECT_EQ(mLogic->mPlayerStage, 1);
+    EXPECT_EQ(std::make_pair(mLogic->mPlayer.column, mLogic->mPlayer.row), std::make_pair(0, 1));
+    EXPECT_EQ(std::make_pair(mLogic->mPlayer.prevColumn, mLogic->mPlayer.prevRow), std::make_pair(0, 0));
+    EXPECT_EQ(Cell(1, 1).type, Pursuit::kLine) << "the block behind the car stays";
+    EXPECT_EQ(Click(1, 3), Texts{"BLOCK_PLACEMENT_ANIM_NEEDED_cpp"});
+    EXPECT_EQ(Update(), Texts{}) << "shown until the script says";
+    EXPECT_EQ(mLogic->mPlayerStage, 2);
+    Exec("note PLACEMENT_ANIM_END_to_cpp");
+    EXPECT_EQ(Update(), Texts{"BLOCK_REMOVE_ANIM_NEEDED_cpp"}) << "the placement shown ends";
+    EXPECT_EQ(mLogic->mPlayerStage, 3);
+    EXPECT_EQ(std::make_pair(mLogic->mPlayer.column, mLogic->mPlayer.row), std::make_pair(0, 2));
+    EXPECT_EQ(Cell(1, 2).type, Pursuit::kLine) << "the block under the car stays";
+    // A stray request while the car drives does not set it off again.
+    Exec("note PLACEMENT_ANIM_END_to_cpp");
+    for (int i = 0; i < 200 && mLogic->mPlayerStage == 3; i++) {
+        EXPECT_EQ(Update(), Texts{});
+        Step();
+    }
+    EXPECT_EQ(mLogic->mPlayerStage, 1);
+    EXPECT_EQ(mLogic->mPlayer.pointIndex, mLogic->mStopPoint);
+    EXPECT_EQ(std::make_pair(mLogic->mPlayer.column, mLogic->mPlayer.row), std::make_pair(0, 2));
+    EXPECT_EQ(Cell(1, 2).type, Pursuit::kLine);
+    EXPECT_DOUBLE_EQ(Object("CAR_PL").mY + 20, kTop + 2 * kCell + 32);
+}
+
 TEST_F(MgLogicPursuitTest, InitRefusals)
 {
     struct Case {
@@ -299,6 +387,39 @@ TEST_F(MgLogicPursuitTest, InitRefusals)
         EXPECT_EQ(mQuest->mObjectCount, objects) << "no cell made: " << c.text;
         Set(c.name, old);
     }
+    // Boards the player could never win: the cars on one cell, the player's
+    // car walled in, or no way between the cars but over houses or the trash.
+    struct Board {
+        std::vector<std::pair<const char*, const char*>> settings;
+        const char* error;
+    };
+    const Board boards[] = {
+        {{{"$COMP_INIT", "1,2,LINE,0,0,1,1,LINE,0"}}, "$PLAYER_INIT and $COMP_INIT put both cars on the cell 1,2"},
+        {{{"$PLAYER_INIT", "1,1,LINE,0,0,1,0,LINE,0"}, {"$BLOCKED_ELEMS", "2,1|1,2|"}},
+         "No way of cells without a house or the trash joins the player's car at 1,1 to the computer's at 6,2"},
+        {{{"$BLOCKED_ELEMS", "3,1|3,2|3,3|3,4|3,5|"}},
+         "No way of cells without a house or the trash joins the player's car at 1,2 to the computer's at 6,2"},
+        {{{"$GAME_INIT", "6,5,100,80,3,5,3"}, {"$BLOCKED_ELEMS", "3,1|3,2|3,3|3,4|"}},
+         "No way of cells without a house or the trash joins the player's car at 1,2 to the computer's at 6,2"},
+    };
+    for (const Board& b : boards) {
+        std::vector<std::pair<std::string, std::string>> old;
+        for (const auto& setting : b.settings) {
+            old.emplace_back(setting.first, mQuest->GetStringRecord(setting.first)->mText);
+            Set(setting.first, setting.second);
+        }
+        EXPECT_EQ(Start(), nullptr) << b.error;
+        EXPECT_EQ(TakeErrors(), Texts{b.error});
+        EXPECT_EQ(mQuest->mObjectCount, objects) << "no cell made: " << b.error;
+        for (const auto& setting : old)
+            Set(setting.first, setting.second);
+    }
+    // A cell of no size: the grid could never be clicked.
+    Object("BLOCK_LINE").mWidth = 0;
+    EXPECT_EQ(Start(), nullptr);
+    EXPECT_EQ(TakeErrors(), Texts{"The cell size, the size of BLOCK_LINE, must be above 0"});
+    EXPECT_EQ(mQuest->mObjectCount, objects);
+    Object("BLOCK_LINE").mWidth = kCell;
     const int house = mQuest->mObjectNames["BLOCK_BLOCKED_01"];
     mQuest->mObjectNames.erase("BLOCK_BLOCKED_01");
     EXPECT_EQ(Start(), nullptr);

@@ -564,11 +564,11 @@ TEST_F(MgLogicRoadTest, InitRefusals)
     EXPECT_NE(Start(), nullptr) << "all undone";
 }
 
-// A start inside the grid is that grid cell: the car waits for its block.
+// A start inside the grid is that grid cell: the car, beside it, waits for
+// its block.
 TEST_F(MgLogicRoadTest, AStartInsideTheGridIsThatCell)
 {
     Exec("set_counter START_ELEM_X 1");
-    Exec("set_counter CAR_ELEM_X 1");
     ASSERT_NE(Start(), nullptr);
     EXPECT_EQ(mLogic->GetCell(1, 2), &mLogic->mCells[4]);
     EXPECT_EQ(Object("START_BLOCK").mX, kLeft);
@@ -576,9 +576,67 @@ TEST_F(MgLogicRoadTest, AStartInsideTheGridIsThatCell)
     Step();
     EXPECT_FALSE(mLogic->mCarStarted) << "an empty start";
     EXPECT_TRUE(mQuest->CheckCondition("START_CAR"));
-    mLogic->mCurColumn = mLogic->mPrevColumn = 0; // the car not on the cell
     Place(1, 2, Road::kLine, 90);
     EXPECT_TRUE(mLogic->mCarStarted);
+}
+
+// A one-row corridor of three cells between the start (0,1) and the finish
+// (4,1): a cell the car holds without a block takes no block, and the trash
+// takes none either, so either one on the only way leaves no road to make.
+// A block laid where the car stands is a way on.
+TEST_F(MgLogicRoadTest, AWayOnlyThroughTheTrashOrTheCarsEmptyCellIsNoWay)
+{
+    struct Case {
+        const char* what;
+        int carColumn, trashColumn;
+        const char* houses;
+        const char* fixed;
+        bool made;
+    };
+    const Case cases[] = {
+        {"the open corridor", 0, 9, "", "", true},
+        {"the trash in the way", 0, 2, "", "", false},
+        {"a house in the way", 0, 9, "2,1|", "", false},
+        {"the car in the way", 2, 9, "", "", false},
+        {"the car on a block in the way", 2, 9, "", "2,1,1,90|", true},
+    };
+    Exec("set_counter FIELD_W 3");
+    Exec("set_counter FIELD_H 1");
+    Exec("set_counter START_EMEM_Y 1");
+    Exec("set_counter FIN_ELEM_X 4");
+    Exec("set_counter FIN_ELEM_Y 1");
+    Exec("set_counter CAR_ELEM_Y 1");
+    Exec("set_counter TRASH_Y 1");
+    for (const Case& c : cases) {
+        Exec("set_counter CAR_ELEM_X " + std::to_string(c.carColumn));
+        Exec("set_counter TRASH_X " + std::to_string(c.trashColumn));
+        Set("$BLOCKED_ELEMS", c.houses);
+        Set("$ROAD_ELEMS", c.fixed);
+        EXPECT_EQ(Start() != nullptr, c.made) << c.what;
+        EXPECT_EQ(TakeErrors(), c.made ? Texts{} : Texts{"No road can be made from the start to the finish"})
+            << c.what;
+    }
+    // The start inside the grid with the car on it can never get its block.
+    Exec("set_counter START_ELEM_X 1");
+    Exec("set_counter CAR_ELEM_X 1");
+    Set("$ROAD_ELEMS", "");
+    EXPECT_EQ(Start(), nullptr);
+    EXPECT_EQ(TakeErrors(), Texts{"No road can be made from the start to the finish"});
+}
+
+// The car on a grid cell off the road: the cell is refused to clicks, the
+// road can still be made past it.
+TEST_F(MgLogicRoadTest, TheCarOnACellAsideLeavesTheRoadPossible)
+{
+    Exec("set_counter CAR_ELEM_X 2");
+    Exec("set_counter CAR_ELEM_Y 3");
+    ASSERT_NE(Start(), nullptr);
+    EXPECT_EQ(TakeErrors(), Texts{});
+    EXPECT_EQ(ClickCell(2, 3), Texts{"REASON_OCCUPIED_BY_CAR_cpp"});
+    EXPECT_EQ(Place(1, 3, Road::kLine, 0), Texts{"BLOCK_PLACEMENT_ANIM_NEEDED_cpp"});
+    EXPECT_TRUE(mLogic->RoadPossible());
+    LayRow2();
+    EXPECT_TRUE(mLogic->RoadComplete());
 }
 
 } // namespace

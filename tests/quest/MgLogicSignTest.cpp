@@ -654,6 +654,18 @@ TEST_F(MgLogicSignTest, InitRefusesWhatNoPlayerCouldDraw)
              Set("$PAT_02_CFG", "0:5000,0:5000,0:-1|80:100,0:100,0:5|0:100,0:100,0:10|");
          },
          "Sign tracing: $PAT_02_CFG: the count range 0:-1 of the white pixels can never be met"},
+        // Ranges each possible alone, never together: at most 5 of the 320
+        // black pixels, and at least 80 percent of them.
+        {"a count and a coverage apart",
+         [this] { Standard(); Set("$PAT_01_CFG", "0:5,0:5000,0:5000|80:100,0:100,0:5|0:100,0:100,0:10|"); },
+         "Sign tracing: $PAT_01_CFG: no count of the 320 black pixels meets both the count range 0:5 and the "
+         "coverage range 80:100"},
+        // Every black and coloured pixel drawn (1440) leaves black at most
+        // 320 / 1440, 22 percent, of the drawing.
+        {"shares the counts cannot give",
+         [this] { Standard(); Set("$PAT_01_CFG", "0:5000,0:5000,0:5000|100:100,100:100,0:100|23:100,0:100,0:100|"); },
+         "Sign tracing: $PAT_01_CFG: no drawing meets the share ranges 23:100, 0:100, 0:100 with the counts the "
+         "other ranges allow"},
         {"no draw zone", [this] { Standard(); mQuest->mObjectNames.erase("DRAW_ZONE"); },
          "No such object or reference\"DRAW_ZONE\""},
         {"no brush", [this] { Standard(); mQuest->mObjectNames.erase("SIGN_BRUSH"); },
@@ -670,12 +682,18 @@ TEST_F(MgLogicSignTest, InitRefusesWhatNoPlayerCouldDraw)
         ASSERT_EQ(errors.size(), 1u) << c.what;
         EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << c.what << ": " << errors[0];
     }
-    // Wide count ranges stay valid.
-    NewScene();
-    Standard();
-    Set("$PAT_01_CFG", "0:5000,-5:5000,0:99999|0:100,0:100,0:100|0:100,0:100,0:100|");
-    EXPECT_NE(Start(), nullptr);
-    EXPECT_EQ(TakeErrors(), Texts{});
+    // Wide count ranges stay valid, and so do ranges met together only just:
+    // black 22 percent of the drawing with every black and coloured pixel
+    // drawn and up to 48 white ones.
+    for (const char* config : {"0:5000,-5:5000,0:99999|0:100,0:100,0:100|0:100,0:100,0:100|",
+                               "0:5000,0:5000,0:5000|100:100,100:100,0:100|22:100,0:100,0:100|",
+                               "0:4,0:5000,0:5000|0:1,0:100,0:100|0:100,0:100,0:100|"}) {
+        NewScene();
+        Standard();
+        Set("$PAT_01_CFG", config);
+        EXPECT_NE(Start(), nullptr) << config;
+        EXPECT_EQ(TakeErrors(), Texts{}) << config;
+    }
 }
 
 } // namespace

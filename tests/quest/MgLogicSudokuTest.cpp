@@ -74,6 +74,12 @@ std::string Emptied(std::initializer_list<int> cells)
 
 // A puzzle known to need a deep search ("AI Escargot").
 const char* const kHardPuzzle = "100007090030020008009600500005300900010080002600004000300000010040000007007000300";
+// Two puzzles without a solution that a plain search takes 53,517 and
+// 2,121,377 digits to rule out.
+const char* const kNoSolutionDeep =
+    "000030000000050070210000000000000800080000009000961000090004050530080960000090000";
+const char* const kNoSolutionDeeper =
+    "004000030000010006000900002000000000008030000000708200930000000000000064080042070";
 
 std::string Text(const int cells[kSudokuCells])
 {
@@ -242,6 +248,8 @@ TEST(SudokuGridTest, SearchFindsCountsAndGivesUp)
         {"an empty board", std::string(81, '0'), 1, kSudokuGuessBound, 1, false},
         {"an empty board has more", std::string(81, '0'), 5, kSudokuGuessBound, 5, false},
         {"givens that clash", clash, 1, kSudokuGuessBound, 0, false},
+        {"no solution, deep", kNoSolutionDeep, 1, kSudokuGuessBound, 0, false},
+        {"no solution, deeper", kNoSolutionDeeper, 2, kSudokuGuessBound, 0, false},
         {"the hard puzzle, a bound of 5", kHardPuzzle, 1, 5, 0, true},
     };
     for (const Case& c : cases) {
@@ -518,8 +526,6 @@ TEST_F(MgLogicSudokuTest, HappyEndRequestFillsTheSolution)
          "162857493534129678789643521475312986913586742628794135356478219241935867897261354", {}},
         {"the check variant: the stored one", "check", Emptied({0, 1, 10, 40, 80}), kSudokuGuessBound, SolvedGrid(),
          {}},
-        // The player's 9 clashes with the 9s of its row and box.
-        {"normal play, the search gave up: values kept", "normal", hard, 5, "", {1, 7, 20}},
     };
     for (const auto& c : cases) {
         Set("$GAMEPLAY_VARIANT", c.variant);
@@ -602,6 +608,8 @@ TEST_F(MgLogicSudokuTest, InitRefusesWhatItCannotPlay)
     std::string noSolution = "023456789" + std::string(18, '0') + "1" + std::string(53, '0');
     std::string disagreeing = SolvedGrid();
     disagreeing[41] = disagreeing[41] == '9' ? '1' : char(disagreeing[41] + 1);
+    std::string brokenSolution = SolvedGrid();
+    std::swap(brokenSolution[0], brokenSolution[1]);
     struct Case {
         const char* what;
         std::function<void()> set;
@@ -634,6 +642,32 @@ TEST_F(MgLogicSudokuTest, InitRefusesWhatItCannotPlay)
              Set("$SUDOKU_FIELD_SOL_1", disagreeing);
          },
          "Sudoku: $SUDOKU_FIELD_SOL_1 disagrees with the puzzle at row 5, column 6"},
+        {"a deep puzzle with no solution", [this] { Set("$SUDOKU_FIELD_1", kNoSolutionDeep); },
+         "Sudoku: the puzzle $SUDOKU_FIELD_1 has no solution"},
+        {"a deeper puzzle with no solution", [this] { Set("$SUDOKU_FIELD_1", kNoSolutionDeeper); },
+         "Sudoku: the puzzle $SUDOKU_FIELD_1 has no solution"},
+        // Cells 0 and 1 of the stored solution swapped: rows and boxes hold,
+        // columns 1 and 2 do not.
+        {"a solution that breaks the rules",
+         [this, brokenSolution] {
+             Set("$GAMEPLAY_VARIANT", "check");
+             Set("$SUDOKU_FIELD_SOL_1", brokenSolution);
+         },
+         "Sudoku: $SUDOKU_FIELD_SOL_1 is not a solved grid: column 1 holds a digit twice"},
+        {"a solution with an empty cell",
+         [this] {
+             Set("$GAMEPLAY_VARIANT", "check");
+             Set("$SUDOKU_FIELD_SOL_1", Emptied({80}));
+         },
+         "Sudoku: $SUDOKU_FIELD_SOL_1 is not a solved grid: row 9, column 9 is empty"},
+        // An entry right by the rules could be judged wrong.
+        {"a puzzle with more than one solution",
+         [this] {
+             Set("$GAMEPLAY_VARIANT", "check");
+             Set("$SUDOKU_FIELD_1", Emptied({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}));
+         },
+         "Sudoku: the puzzle $SUDOKU_FIELD_1 has more than one solution, so $SUDOKU_FIELD_SOL_1 could judge a right "
+         "entry wrong"},
     };
     for (const Case& c : cases) {
         TearDown();
@@ -646,15 +680,21 @@ TEST_F(MgLogicSudokuTest, InitRefusesWhatItCannotPlay)
         EXPECT_EQ(TakeErrors(), Texts{c.error}) << c.what;
         EXPECT_PRED2(Near, CellPixel(2), before) << c.what << ": nothing painted";
     }
-    // A puzzle whose check gives up is accepted.
-    TearDown();
-    mLeaveOut.clear();
-    SetUp();
-    Set("$SUDOKU_FIELD_1", kHardPuzzle);
-    Sudoku::sGuessBound = 5;
-    EXPECT_NE(Start(), nullptr);
-    EXPECT_EQ(TakeErrors(), Texts{});
-    EXPECT_FALSE(mLogic->mHasSolution);
+    // A puzzle whose check gives up is refused: it might have no solution.
+    for (const char* variant : {"normal", "check"}) {
+        TearDown();
+        mLeaveOut.clear();
+        SetUp();
+        Set("$GAMEPLAY_VARIANT", variant);
+        Set("$SUDOKU_FIELD_1", kHardPuzzle);
+        Set("$SUDOKU_FIELD_SOL_1",
+            "162857493534129678789643521475312986913586742628794135356478219241935867897261354");
+        Sudoku::sGuessBound = 5;
+        EXPECT_EQ(Start(), nullptr) << variant;
+        EXPECT_EQ(TakeErrors(), Texts{"Sudoku: the check of $SUDOKU_FIELD_1 gave up after 5 digits tried; whether it "
+                                      "can be solved is not known"})
+            << variant;
+    }
 }
 
 } // namespace
