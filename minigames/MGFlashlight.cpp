@@ -18,6 +18,7 @@ namespace Lumo {
 namespace {
 
 constexpr int kFoundAlpha = 128; // a layer pixel finds its object above it
+constexpr const char* kCoverSpeedWord = "set_mg_flashlight_anim";
 
 void TakeCels(Image* picture)
 {
@@ -31,11 +32,19 @@ MGFlashlight::MGFlashlight(GameApp* app) : MiniGameWidget(app) {}
 
 MGFlashlight::~MGFlashlight() = default;
 
+void MGFlashlight::SetCoverSpeed(double speed)
+{
+    // The cover's cel comes from its frame, which must stay a number.
+    if (mVisible && !MGFinite(mApp, kCoverSpeedWord, speed))
+        return;
+    mCoverSpeed = speed;
+}
+
 void MGFlashlight::Start()
 {
     mObjectCount = 0;
     Quest* quest = MGCurrentQuest(mApp);
-    if (!quest)
+    if (!quest || !MGFinite(mApp, kCoverSpeedWord, mCoverSpeed))
         return;
     Image* dark = nullptr;
     Image* light = nullptr;

@@ -11,6 +11,7 @@
 #include "minigames/MGFlashlight.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 using namespace Lumo;
@@ -122,6 +123,13 @@ TEST_F(MGFlashlightTest, AReleaseOnAnOpaquePixelFindsItsObjectOnce)
 {
     Start();
     mGame->MouseMove(100, 100); // the clicks need not lie in the light
+    // A pixel finds its object when its alpha is above 128: the watch's own
+    // pixel made 128 finds nothing, made 129 it finds (the row below).
+    uint32_t& pixel = mGame->mLayer->GetBits()[kWatch[1] * mGame->mLayer->mWidth + kWatch[0]];
+    pixel = 0x80FFFFFFu;
+    mGame->MouseUp(kWatch[0], kWatch[1], 0, 1);
+    EXPECT_TRUE(TakePosted().empty());
+    pixel = 0x81FFFFFFu;
     struct Row {
         int x, y, button;
         std::vector<std::string> posted;
@@ -208,6 +216,21 @@ TEST_F(MGFlashlightTest, TheCoverStripAdvancesByItsSpeedEachUpdate)
     Quest()->Execute("reload_mg_flashlight_cover MG_nothing");
     EXPECT_EQ(mGame->mCover, Object("MG_obj_1").mImage);
     EXPECT_EQ(TakeErrors().size(), 1u);
+
+    // A speed that is no number would leave no cel to draw: refused while
+    // the game runs (the old one kept), and by the start.
+    mGame->SetCoverSpeed(INFINITY);
+    ExpectOneError("set_mg_flashlight_anim inf: the value must be a finite number");
+    EXPECT_EQ(mGame->mCoverSpeed, 1.5);
+    Quest()->Execute("stop_mg_flashlight");
+    mGame->SetCoverSpeed(std::nan(""));
+    EXPECT_TRUE(TakeErrors().empty());
+    Start();
+    ExpectOneError("set_mg_flashlight_anim nan");
+    EXPECT_FALSE(mGame->mVisible);
+    Quest()->Execute("set_mg_flashlight_anim 1.5");
+    Start();
+    EXPECT_TRUE(mGame->mVisible);
 
     // Hidden with the quest.
     Quest()->SetVisible(false);
