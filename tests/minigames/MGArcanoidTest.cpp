@@ -272,9 +272,9 @@ TEST_F(MGArcanoidTest, TheBounceStaysSteeperThanSeventyFiveDegreesFromTheUpright
     }
 }
 
-// The probe of the review: the ball at rest in the middle, the bat's centre
-// moved 90 pixels aside, the launch; the ball climbs to the bricks' rows
-// rather than flying level above the bat.
+// The ball at rest in the middle, the bat's centre moved 90 pixels aside,
+// the launch: the ball climbs to the bricks' rows rather than flying level
+// above the bat.
 TEST_F(MGArcanoidTest, ABallLaunchedFarFromTheBatsCentreReachesTheBricks)
 {
     SampleSettings();
