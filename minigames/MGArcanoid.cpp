@@ -172,7 +172,8 @@ bool MGArcanoid::DealAgain()
         return false;
     TakePictures(bat, ball, pictures, pictureCount);
     PlaceBall();
-    DealBricks();
+    if (!DealBricks())
+        return false;
     mSpeed = mStartSpeed;
     return true;
 }
@@ -243,7 +244,7 @@ bool MGArcanoid::FreeCell(int& x, int& y) const
     return false;
 }
 
-void MGArcanoid::DealBricks()
+bool MGArcanoid::DealBricks()
 {
     mBrickCount = 0;
     for (int j = 0; j < mTypeCount; j++) {
@@ -251,7 +252,7 @@ void MGArcanoid::DealBricks()
             int x = 0, y = 0;
             if (mBrickCount + 2 > kMaxBricks || !FreeCell(x, y)) {
                 MGRefuse(mApp, FormatString("Arcanoid found no free cell for a pair of bricks of type %d", j + 1));
-                return;
+                return false;
             }
             for (int mirrorX : {x, (mColumns - 1) * mCellWidth + 2 * mGridX - x}) {
                 Brick& brick = mBricks[mBrickCount++];
@@ -263,6 +264,7 @@ void MGArcanoid::DealBricks()
             }
         }
     }
+    return true;
 }
 
 bool MGArcanoid::BallTouches(double px, double py, int x, int y, int w, int h) const

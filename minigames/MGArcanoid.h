@@ -104,7 +104,8 @@ private:
     // Pictures, ball and bricks again at the start speed; false when refused.
     bool DealAgain();
     void PlaceBall();
-    void DealBricks();
+    // False after one script error when a pair finds no free cell.
+    bool DealBricks();
     bool FreeCell(int& x, int& y) const;
     // The ball leaves the bat at one degree per pixel from its centre, kept
     // off the level.
