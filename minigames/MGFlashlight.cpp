@@ -1,6 +1,7 @@
 #include "minigames/MGFlashlight.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/Common.h"
 #include "game/GameApp.h"
@@ -217,6 +218,10 @@ void MGFlashlight::UpdateF(float)
     mCoverFrame += mCoverSpeed;
     if (mCoverFrame > mCover->mCols)
         mCoverFrame -= mCover->mCols;
+    // A speed longer than the strip, either way, would carry the frame ever
+    // further: it is kept within one strip's length, on the same cel.
+    if (std::fabs(mCoverFrame) > mCover->mCols)
+        mCoverFrame = std::fmod(mCoverFrame, (double)mCover->mCols);
 }
 
 void MGFlashlight::Draw(Graphics* g)

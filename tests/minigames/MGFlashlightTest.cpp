@@ -208,6 +208,22 @@ TEST_F(MGFlashlightTest, TheCoverStripAdvancesByItsSpeedEachUpdate)
     mGame->mCoverFrame = 2.5;
     mGame->UpdateF(1.0f);
     EXPECT_DOUBLE_EQ(mGame->mCoverFrame, 4.0); // not past four
+    // A speed longer than the strip shows the cel the frame's count gives
+    // (10.25 on from 0: cel 2) and keeps the frame within the strip, either
+    // way, however long it runs.
+    Quest()->Execute("set_mg_flashlight_anim 10.25");
+    mGame->mCoverFrame = 0.0;
+    mGame->UpdateF(1.0f);
+    EXPECT_DOUBLE_EQ(mGame->mCoverFrame, 2.25);
+    for (double speed : {1e12, -1e12, -5.5}) {
+        mGame->SetCoverSpeed(speed);
+        for (int n = 0; n < 5; n++) {
+            mGame->UpdateF(1.0f);
+            EXPECT_LE(std::fabs(mGame->mCoverFrame), 4.0) << speed << " " << mGame->mCoverFrame;
+        }
+    }
+    Quest()->Execute("set_mg_flashlight_anim 1.5");
+    EXPECT_TRUE(TakeErrors().empty());
 
     // Another cover: a square picture is one cel.
     Quest()->Execute("reload_mg_flashlight_cover MG_obj_1");
