@@ -1,5 +1,6 @@
 #include "minigames/MGArcanoid.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/Common.h"
@@ -36,6 +37,10 @@ void MGArcanoid::SetBrickParams(int type, int nextType, int score, int count)
         MGRefuse(mApp, FormatString("Arcanoid brick type %d can not become type %d", type, nextType + 1));
         return;
     }
+    // While the game runs, a brick in play must not come to a type it could
+    // not be hit as.
+    if (mVisible && !BricksStayHittable(type - 1, nextType))
+        return;
     BrickType& row = mTypes[type - 1];
     row.mNext = nextType;
     row.mScore = score;
@@ -81,13 +86,10 @@ bool MGArcanoid::Prepare(Image*& bat, Image*& ball, Image* (&pictures)[kTypes], 
             continue;
         pairs += mTypes[j].mInstances / 2;
         // Every type a laid brick can take needs its picture.
-        bool seen[kTypes] = {};
-        for (int t = j; t >= 0 && !seen[t]; t = mTypes[t].mNext) {
-            if (t >= pictureCount || !pictures[t]) {
-                MGRefuse(mApp, FormatString("Arcanoid brick type %d has no picture MG_brick_%d", t + 1, t + 1));
-                return false;
-            }
-            seen[t] = true;
+        const int missing = TypeWithoutPicture(j, -1, 0, pictures, pictureCount);
+        if (missing >= 0) {
+            RefuseMissingPicture(missing);
+            return false;
         }
         if (pairs > kMaxBricks / 2) {
             MGRefuse(mApp, FormatString("Arcanoid bricks are more than %d", kMaxBricks));
@@ -117,6 +119,40 @@ bool MGArcanoid::Prepare(Image*& bat, Image*& ball, Image* (&pictures)[kTypes], 
     return true;
 }
 
+int MGArcanoid::TypeWithoutPicture(int type, int changed, int next, Image* const (&pictures)[kTypes],
+                                   int pictureCount) const
+{
+    bool seen[kTypes] = {};
+    for (int t = type; t >= 0 && t < kTypes && !seen[t]; t = t == changed ? next : mTypes[t].mNext) {
+        if (t >= pictureCount || !pictures[t])
+            return t;
+        seen[t] = true;
+    }
+    return -1;
+}
+
+void MGArcanoid::RefuseMissingPicture(int type)
+{
+    MGRefuse(mApp, FormatString("Arcanoid brick type %d has no picture MG_brick_%d", type + 1, type + 1));
+}
+
+bool MGArcanoid::BricksStayHittable(int type, int next)
+{
+    Image* pictures[kTypes];
+    for (int i = 0; i < kTypes; i++)
+        pictures[i] = mTypes[i].mPicture;
+    for (int i = 0; i < mBrickCount; i++) {
+        if (mBricks[i].mState >= 0.0)
+            continue;
+        const int missing = TypeWithoutPicture(mBricks[i].mType, type, next, pictures, mPictureCount);
+        if (missing >= 0) {
+            RefuseMissingPicture(missing);
+            return false;
+        }
+    }
+    return true;
+}
+
 void MGArcanoid::TakePictures(Image* bat, Image* ball, Image* const (&pictures)[kTypes], int pictureCount)
 {
     mBat = bat;
@@ -136,7 +172,8 @@ bool MGArcanoid::DealAgain()
         return false;
     TakePictures(bat, ball, pictures, pictureCount);
     PlaceBall();
-    DealBricks();
+    if (!DealBricks())
+        return false;
     mSpeed = mStartSpeed;
     return true;
 }
@@ -180,20 +217,42 @@ void MGArcanoid::PlaceBall()
     mSpin = kSpin;
 }
 
-// The settings were checked: every pair finds a free cell of the left half.
-void MGArcanoid::DealBricks()
+// A free cell of the grid's left half, drawn at random; the settings leave
+// one, so after many draws taken cells the first free one in order is taken.
+// False when none is free.
+bool MGArcanoid::FreeCell(int& x, int& y) const
+{
+    auto taken = [this](int cx, int cy) {
+        for (int i = 0; i < mBrickCount; i++)
+            if (mBricks[i].mX == cx && mBricks[i].mY == cy)
+                return true;
+        return false;
+    };
+    for (int draw = 0; draw < kMaxCellDraws; draw++) {
+        x = mGridX + Rand(mColumns / 2) * mCellWidth;
+        y = mGridY + Rand(mRows) * mCellHeight;
+        if (!taken(x, y))
+            return true;
+    }
+    for (int r = 0; r < mRows; r++)
+        for (int c = 0; c < mColumns / 2; c++) {
+            x = mGridX + c * mCellWidth;
+            y = mGridY + r * mCellHeight;
+            if (!taken(x, y))
+                return true;
+        }
+    return false;
+}
+
+bool MGArcanoid::DealBricks()
 {
     mBrickCount = 0;
     for (int j = 0; j < mTypeCount; j++) {
         for (int pair = 0; pair < mTypes[j].mInstances / 2; pair++) {
             int x = 0, y = 0;
-            bool taken = true;
-            while (taken) {
-                x = mGridX + Rand(mColumns / 2) * mCellWidth;
-                y = mGridY + Rand(mRows) * mCellHeight;
-                taken = false;
-                for (int i = 0; i < mBrickCount && !taken; i++)
-                    taken = mBricks[i].mX == x && mBricks[i].mY == y;
+            if (mBrickCount + 2 > kMaxBricks || !FreeCell(x, y)) {
+                MGRefuse(mApp, FormatString("Arcanoid found no free cell for a pair of bricks of type %d", j + 1));
+                return false;
             }
             for (int mirrorX : {x, (mColumns - 1) * mCellWidth + 2 * mGridX - x}) {
                 Brick& brick = mBricks[mBrickCount++];
@@ -205,6 +264,7 @@ void MGArcanoid::DealBricks()
             }
         }
     }
+    return true;
 }
 
 bool MGArcanoid::BallTouches(double px, double py, int x, int y, int w, int h) const
@@ -238,12 +298,12 @@ std::string MGArcanoid::ScoreMessage(int score)
 
 void MGArcanoid::BounceOffBat()
 {
-    const double a = (mBallX - (mBatX + MGWidth(mBat) / 2)) * kDegree;
+    const double a = MGBounceAngle((mBallX - (mBatX + MGWidth(mBat) / 2)) * kDegree);
     mVX = std::sin(a) * mSpeed;
     mVY = -std::fabs(std::cos(a) * mSpeed);
 }
 
-void MGArcanoid::UpdateF(float)
+void MGArcanoid::UpdateF(float step)
 {
     if (!MGQuestVisible(mApp))
         mVisible = false;
@@ -254,34 +314,53 @@ void MGArcanoid::UpdateF(float)
     if (mPaused || mApp->mQuitAsked || mApp->IsInactiveOrMinimized())
         return;
 
-    mAngle += mSpin;
-    if (mAngle >= 360.0)
-        mAngle -= 360.0;
-    else if (mAngle < 0.0)
+    mAngle = std::fmod(mAngle + mSpin * step, 360.0);
+    if (mAngle < 0.0)
         mAngle += 360.0;
-    mBallX += mVX;
-    mBallY += mVY;
+    // The ball moves by the frame's step, in pieces short enough that it
+    // meets the bat and every brick on its way.
+    const int reach = std::max(1, std::min({MGWidth(mBall) / 2, MGHeight(mBall) / 2, MGHeight(mBat)}));
+    const int pieces = MGBallPieces(step, std::max(std::hypot(mVX, mVY), mSpeed), reach);
+    bool remaining = false;
+    for (int k = 0; k < pieces; k++)
+        remaining = MoveBall((double)step / pieces) || remaining;
+    if (!remaining)
+        MGPost(mApp, "mg_arcanoid_done");
+
+    if (Quest* quest = MGCurrentQuest(mApp)) {
+        quest->mWantedCursor = CURSOR_NONE;
+        quest->mHintAreaHover = false;
+    }
+}
+
+bool MGArcanoid::MoveBall(double dt)
+{
+    mBallX += mVX * dt;
+    mBallY += mVY * dt;
 
     // The ball bounces off the bottom too; the script decides what a fail means.
     MGTurnAtEdges(mApp, kField, mBallX, mBallY, MGWidth(mBall) / 2, MGHeight(mBall) / 2, mVX, mVY,
                   {"mg_arcanoid_wall", "mg_arcanoid_wall", "mg_arcanoid_wall", "mg_arcanoid_fail"});
 
-    if (BallHitsBat(mBallX, mBallY, (int)mBatX, (int)mBatY, MGWidth(mBat), MGHeight(mBat))) {
+    // Only a falling ball meets the bat: one it has just sent up, or that the
+    // bottom turned, goes its way.
+    if (mVY > 0.0 && BallHitsBat(mBallX, mBallY, (int)mBatX, (int)mBatY, MGWidth(mBat), MGHeight(mBat))) {
         MGPost(mApp, "mg_arcanoid_bat");
         BounceOffBat();
-        mSpeed *= mSpeedFactor;
+        mSpeed = std::min(mSpeed * mSpeedFactor, kMGMaxBallSpeed);
     }
 
-    // Each brick is tested with the velocity the bricks before it left.
+    // Each brick is tested with the velocity the bricks before it left, a
+    // piece's way on.
     bool remaining = false;
     for (int i = 0; i < mBrickCount; i++) {
         Brick& brick = mBricks[i];
         if (brick.mState >= 0.0)
             continue;
-        const bool hitX = BallHitsBrick(mBallX + mVX, mBallY, brick);
+        const bool hitX = BallHitsBrick(mBallX + mVX * dt, mBallY, brick);
         if (hitX)
             mVX = -mVX;
-        const bool hitY = BallHitsBrick(mBallX, mBallY + mVY, brick);
+        const bool hitY = BallHitsBrick(mBallX, mBallY + mVY * dt, brick);
         if (hitY)
             mVY = -mVY;
         if (hitX || hitY) {
@@ -299,13 +378,7 @@ void MGArcanoid::UpdateF(float)
         if (mTypes[brick.mType].mNext != brick.mType)
             remaining = true;
     }
-    if (!remaining)
-        MGPost(mApp, "mg_arcanoid_done");
-
-    if (Quest* quest = MGCurrentQuest(mApp)) {
-        quest->mWantedCursor = CURSOR_NONE;
-        quest->mHintAreaHover = false;
-    }
+    return remaining;
 }
 
 void MGArcanoid::Draw(Graphics* g)

@@ -23,6 +23,8 @@ public:
     static constexpr int kTop = 57;
     static constexpr int kRight = 695;
     static constexpr int kBottom = 498;
+    // Random draws for a pair's free cell before the cells are taken in order.
+    static constexpr int kMaxCellDraws = 10000;
 
     struct BrickType {
         Image* mPicture = nullptr; // the scene object's, not owned
@@ -58,9 +60,9 @@ public:
     double mBatY = 0.0;
     double mBallX = 0.0; // the ball's centre
     double mBallY = 0.0;
-    double mVX = 0.0; // pixels per update
+    double mVX = 0.0; // pixels per update tick
     double mVY = 0.0;
-    double mSpin = 0.0; // degrees per update
+    double mSpin = 0.0; // degrees per update tick
     double mAngle = 0.0;
     double mSpeed = 0.0;
     double mStartSpeed = 5.0;
@@ -102,9 +104,22 @@ private:
     // Pictures, ball and bricks again at the start speed; false when refused.
     bool DealAgain();
     void PlaceBall();
-    void DealBricks();
-    // The ball leaves the bat at one degree per pixel from its centre.
+    // False after one script error when a pair finds no free cell.
+    bool DealBricks();
+    bool FreeCell(int& x, int& y) const;
+    // The ball leaves the bat at one degree per pixel from its centre, kept
+    // off the level.
     void BounceOffBat();
+    // One piece of a frame: the ball moved dt ticks, turned by the walls, the
+    // bat and the bricks; whether a brick remains to break.
+    bool MoveBall(double dt);
+    // The first type without a picture that a brick of the type can come to,
+    // -1 none; the type `changed` taken as becoming `next`.
+    int TypeWithoutPicture(int type, int changed, int next, Image* const (&pictures)[kTypes], int pictureCount) const;
+    void RefuseMissingPicture(int type);
+    // Whether every brick in play can still be hit with the type's next type
+    // as given; false after one script error naming the type.
+    bool BricksStayHittable(int type, int next);
 };
 
 } // namespace Lumo

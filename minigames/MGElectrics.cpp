@@ -30,6 +30,8 @@ constexpr int kOpenings[4][4] = {
      MGElectrics::RIGHT | MGElectrics::UP | MGElectrics::DOWN},
 };
 
+constexpr const char* kTurnSpeedWord = "set_mg_electrics_rot";
+
 Image* ObjectPicture(Quest* quest, int slot)
 {
     if (slot < 0 || slot >= kQuestObjectCapacity)
@@ -75,6 +77,14 @@ void MGElectrics::SetOutputColumn(int column)
     mOutputColumn = column;
 }
 
+void MGElectrics::SetTurnSpeed(double speed)
+{
+    // A tile turning at no speed would never conduct again.
+    if (mVisible && !MGAboveZero(mApp, kTurnSpeedWord, speed))
+        return;
+    mTurnSpeed = speed;
+}
+
 void MGElectrics::SetBoard(int x, int y, int columnStep, int rowStep)
 {
     mBoardX = x;
@@ -86,7 +96,7 @@ void MGElectrics::SetBoard(int x, int y, int columnStep, int rowStep)
 void MGElectrics::Start()
 {
     Quest* quest = MGCurrentQuest(mApp);
-    if (!quest)
+    if (!quest || !MGAboveZero(mApp, kTurnSpeedWord, mTurnSpeed))
         return;
     mBackground = ObjectPicture(quest, quest->find_obj("MG_BG"));
     mShadows = ObjectPicture(quest, quest->find_obj("MG_shadows"));

@@ -67,7 +67,7 @@ public:
     void SetInputRow(int row) override;
     void SetOutputColumn(int column) override;
     void SetLowInput(bool on) override { mLowInputOn = on; }
-    void SetTurnSpeed(double speed) override { mTurnSpeed = speed; }
+    void SetTurnSpeed(double speed) override;
     void SetBoard(int x, int y, int columnStep, int rowStep) override;
 
     // The sides a tile of the kind opens to at the orientation (none while

@@ -1,6 +1,7 @@
 #include "minigames/MGFlashlight.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/Common.h"
 #include "game/GameApp.h"
@@ -18,6 +19,7 @@ namespace Lumo {
 namespace {
 
 constexpr int kFoundAlpha = 128; // a layer pixel finds its object above it
+constexpr const char* kCoverSpeedWord = "set_mg_flashlight_anim";
 
 void TakeCels(Image* picture)
 {
@@ -31,11 +33,19 @@ MGFlashlight::MGFlashlight(GameApp* app) : MiniGameWidget(app) {}
 
 MGFlashlight::~MGFlashlight() = default;
 
+void MGFlashlight::SetCoverSpeed(double speed)
+{
+    // The cover's cel comes from its frame, which must stay a number.
+    if (mVisible && !MGFinite(mApp, kCoverSpeedWord, speed))
+        return;
+    mCoverSpeed = speed;
+}
+
 void MGFlashlight::Start()
 {
     mObjectCount = 0;
     Quest* quest = MGCurrentQuest(mApp);
-    if (!quest)
+    if (!quest || !MGFinite(mApp, kCoverSpeedWord, mCoverSpeed))
         return;
     Image* dark = nullptr;
     Image* light = nullptr;
@@ -208,6 +218,10 @@ void MGFlashlight::UpdateF(float)
     mCoverFrame += mCoverSpeed;
     if (mCoverFrame > mCover->mCols)
         mCoverFrame -= mCover->mCols;
+    // A speed longer than the strip, either way, would carry the frame ever
+    // further: it is kept within one strip's length, on the same cel.
+    if (std::fabs(mCoverFrame) > mCover->mCols)
+        mCoverFrame = std::fmod(mCoverFrame, (double)mCover->mCols);
 }
 
 void MGFlashlight::Draw(Graphics* g)

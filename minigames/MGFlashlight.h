@@ -49,7 +49,7 @@ public:
     void Start() override;
     void Stop() override;
     void ReloadCover(const std::string& objectName) override;
-    void SetCoverSpeed(double speed) override { mCoverSpeed = speed; }
+    void SetCoverSpeed(double speed) override;
 
     // The objects layer's alpha at (x, y); 0 off the layer.
     int LayerAlpha(int x, int y);

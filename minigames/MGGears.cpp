@@ -17,6 +17,8 @@ namespace Lumo {
 
 namespace {
 
+constexpr const char* kReturnSpeedWord = "set_mg_gears_rs";
+
 bool Found(int slot)
 {
     return slot > 0 && slot < kPlaceholderSlot;
@@ -135,6 +137,12 @@ void MGGears::Start()
         MGRefuse(mApp, FormatString("Gears mini-game has %d loose gears but only %d pegs", loose, mPegCount));
         return;
     }
+    // The start gear took the start speed when the game was prepared.
+    for (int i = 0; i < mGearCount; i++)
+        if (mGears[i].mKind == START && !StartSpeedPlays(mGears[i].mSpeed))
+            return;
+    if (!MGAboveZero(mApp, kReturnSpeedWord, mReturnSpeed))
+        return;
     Reset();
     mVisible = true;
     if (Quest* quest = MGCurrentQuest(mApp))
@@ -144,6 +152,30 @@ void MGGears::Start()
 void MGGears::Stop()
 {
     MGStopShape(this, "mg_gears_shown", false, true);
+}
+
+bool MGGears::StartSpeedPlays(double speed)
+{
+    // Its sign is the way the start gear turns; standing, it drives nothing.
+    if (speed != 0.0)
+        return true;
+    MGRefuse(mApp, "set_mg_gears_speed 0: the start gear must turn, the value must not be 0");
+    return false;
+}
+
+void MGGears::SetStartSpeed(int speed)
+{
+    if (mVisible && !StartSpeedPlays(speed))
+        return;
+    mStartSpeed = speed;
+}
+
+void MGGears::SetReturnSpeed(int speed)
+{
+    // A gear off its peg must come home to be taken again.
+    if (mVisible && !MGAboveZero(mApp, kReturnSpeedWord, speed))
+        return;
+    mReturnSpeed = speed;
 }
 
 bool MGGears::GearInTable(int gear, const char* what)
@@ -309,7 +341,7 @@ void MGGears::SyncAngles()
     Drive(&Gear::mAngle);
 }
 
-void MGGears::UpdateF(float)
+void MGGears::UpdateF(float step)
 {
     if (!MGQuestVisible(mApp))
         mVisible = false;
@@ -323,6 +355,9 @@ void MGGears::UpdateF(float)
             cover->mVisible = false;
         }
     }
+    // Gears slide and turn by the frame's step: their speeds are per update
+    // tick.
+    const double slide = mReturnSpeed * (double)step;
     for (int i = 0; i < mGearCount; i++) {
         Gear& g = mGears[i];
         if (!g.mInPlay)
@@ -330,17 +365,26 @@ void MGGears::UpdateF(float)
         if (g.mKind == LOOSE && !g.mOnPeg && i != mHeldGear && (g.mX != g.mHomeX || g.mY != g.mHomeY)) {
             const double dx = g.mHomeX - g.mX, dy = g.mHomeY - g.mY;
             const double d = std::hypot(dx, dy);
-            if (mReturnSpeed > d) {
+            if (slide > d) {
                 g.mX = g.mHomeX;
                 g.mY = g.mHomeY;
             } else {
-                g.mX += (int)(dx * mReturnSpeed / d);
-                g.mY += (int)(dy * mReturnSpeed / d);
+                int mx = (int)(dx * slide / d), my = (int)(dy * slide / d);
+                // A slow slide cut to nothing on both axes still comes home, a
+                // pixel at a time along the longer way.
+                if (mx == 0 && my == 0) {
+                    if (std::fabs(dx) >= std::fabs(dy))
+                        mx = dx > 0 ? 1 : -1;
+                    else
+                        my = dy > 0 ? 1 : -1;
+                }
+                g.mX += mx;
+                g.mY += my;
             }
             g.mSpeed = 0.0;
         }
         if (g.mSpeed != 0.0)
-            g.mAngle = Wrapped(g.mAngle + g.mSpeed);
+            g.mAngle = Wrapped(g.mAngle + g.mSpeed * step);
     }
 }
 

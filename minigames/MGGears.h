@@ -36,7 +36,7 @@ public:
         Image* mPicture = nullptr;
         int mObject = 0;
         int mKind = LOOSE;
-        double mSpeed = 0.0; // degrees per update; 0 standing
+        double mSpeed = 0.0; // degrees per update tick; 0 standing
         double mAngle = 0.0;
         bool mInPlay = false;
         int mTeeth = 0;
@@ -96,9 +96,9 @@ public:
         mClickThreshold = click;
         mDragThreshold = drag;
     }
-    void SetStartSpeed(int speed) override { mStartSpeed = speed; }
+    void SetStartSpeed(int speed) override;
     void SetRadiusDelta(int delta) override { mRadiusDelta = delta; }
-    void SetReturnSpeed(int speed) override { mReturnSpeed = speed; }
+    void SetReturnSpeed(int speed) override;
 
     // Wheels of radii a and b whose centres lie d apart mesh.
     bool WheelsMesh(int a, int b, double d) const;
@@ -114,6 +114,8 @@ private:
     // The gear number as the word gave it (0-based) is in the table; else a
     // script error naming the word.
     bool GearInTable(int gear, const char* what);
+    // Whether the start gear turns at the speed; false after one script error.
+    bool StartSpeedPlays(double speed);
     // Which of the three speed rules links the pair (0 none) and the teeth
     // ratios that carry i's turning to j and j's to i.
     int Link(int i, int j, double& iToJ, double& jToI) const;

@@ -17,6 +17,9 @@ namespace Lumo {
 namespace {
 
 constexpr int kBoardSide = 16; // nets "MG_net_a_b" for a and b up to 16
+// Kinds dealt to the removed tokens before the whole board is dealt afresh:
+// each try searches the board for a move, so they are few.
+constexpr int kRemovedDealings = 100;
 
 } // namespace
 
@@ -38,10 +41,8 @@ void MGMatch3::Start()
     Quest* quest = MGCurrentQuest(mApp);
     if (!quest)
         return;
-    if (mBoard.mWinFraction > 1.0) {
-        MGRefuse(mApp, "Match3 mini-game winning condition above 1 can never be reached");
+    if (!BoardSettingsPlay(mApp, "match3", mBoard, mSelectionSpeed))
         return;
-    }
     mBoard.mFallOnMatch = false;
     mBoard.mWidgetWidth = mWidth;
 
@@ -115,7 +116,7 @@ void MGMatch3::CheckMatches()
 
 void MGMatch3::DealRemoved(const std::vector<int>& removed)
 {
-    for (int n = 0; n < MatchBoard::kMaxDealings; n++) {
+    for (int n = 0; n < kRemovedDealings; n++) {
         for (int t : removed)
             mBoard.mTokens[t].mKind = Rand(mBoard.mTokenPictureCount);
         if (mBoard.FindMove() >= 0)

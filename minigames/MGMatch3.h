@@ -8,6 +8,7 @@
 
 #include "game/MiniGameWidget.h"
 #include "minigames/MatchBoard.h"
+#include "minigames/MatchBoardScene.h"
 #include "quest/MiniGameSeam.h"
 
 namespace Lumo {
@@ -38,11 +39,11 @@ public:
     void ShowHint(int objectIndex) override;
 
     void SetTokenOffset(int x, int y) override;
-    void SetReturnSpeed(double speed) override { mBoard.mReturnSpeed = speed; }
-    void SetAppearTime(double time) override { mBoard.mAppearTime = time; }
-    void SetFallTime(double time) override { mBoard.mFallTime = time; }
-    void SetSelectionSpeed(double speed) override { mSelectionSpeed = speed; }
-    void SetWinFraction(double fraction) override { mBoard.mWinFraction = fraction; }
+    void SetReturnSpeed(double speed) override { Set(BOARD_RETURN_SPEED, speed); }
+    void SetAppearTime(double time) override { Set(BOARD_APPEAR_TIME, time); }
+    void SetFallTime(double time) override { Set(BOARD_FALL_TIME, time); }
+    void SetSelectionSpeed(double speed) override { Set(BOARD_SELECTION_SPEED, speed); }
+    void SetWinFraction(double fraction) override { Set(BOARD_WIN_FRACTION, fraction); }
 
     float TrembleX(double clock) const;
     float TrembleY(double clock) const;
@@ -51,6 +52,11 @@ public:
     void CheckMatches();
 
 private:
+    // A board setting written, or refused while the game runs.
+    void Set(BoardSetting setting, double value)
+    {
+        SetBoardSetting(mApp, "match3", mVisible, setting, value, mBoard, mSelectionSpeed);
+    }
     void Select(int token);
     // The removed tokens get new kinds until the board has a move.
     void DealRemoved(const std::vector<int>& removed);

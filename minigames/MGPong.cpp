@@ -1,7 +1,9 @@
 #include "minigames/MGPong.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "app/Common.h"
 #include "app/MTRand.h"
 #include "game/GameApp.h"
 #include "game/book/Page.h"
@@ -31,8 +33,23 @@ MGPong::MGPong(GameApp* app) : MiniGameWidget(app) {}
 
 void MGPong::SetSpeeds(double opponentSpeed, double baseSpeed)
 {
+    if (mVisible && !SpeedsPlay(opponentSpeed, baseSpeed))
+        return;
     mOpponentSpeed = opponentSpeed;
     mBaseSpeed = baseSpeed;
+}
+
+bool MGPong::SpeedsPlay(double opponentSpeed, double baseSpeed)
+{
+    if (!MGAboveZero(mApp, "set_mg_pong_params opponent speed", opponentSpeed) ||
+        !MGAboveZero(mApp, "set_mg_pong_params ball speed", baseSpeed))
+        return false;
+    if (baseSpeed > kMGMaxBallSpeed) {
+        MGRefuse(mApp, FormatString("set_mg_pong_params ball speed %g: the value must be at most %g", baseSpeed,
+                                    kMGMaxBallSpeed));
+        return false;
+    }
+    return true;
 }
 
 void MGPong::Start()
@@ -43,7 +60,7 @@ void MGPong::Start()
     const bool havePlayer = MGRequiredPicture(mApp, "MG_bat1", playerBat);
     const bool haveOpponent = MGRequiredPicture(mApp, "MG_bat2", opponentBat);
     const bool haveBall = MGRequiredPicture(mApp, "MG_ball", ball);
-    if (!havePlayer || !haveOpponent || !haveBall)
+    if (!havePlayer || !haveOpponent || !haveBall || !SpeedsPlay(mOpponentSpeed, mBaseSpeed))
         return;
     mFree = true;
     mPlayerBat = playerBat;
@@ -110,11 +127,11 @@ void MGPong::FollowPointer()
 void MGPong::Bounce(double batY, int batHeight, bool toRight)
 {
     MGPost(mApp, "mg_pong_bat");
-    const double theta = (mBallY - (batY + batHeight / 2)) * mBounceFactor * kDegree;
+    const double theta = MGBounceAngle((mBallY - (batY + batHeight / 2)) * mBounceFactor * kDegree);
     const double vx = std::fabs(std::cos(theta) * mSpeed);
     mVX = toRight ? vx : -vx;
     mVY = std::sin(theta) * mSpeed;
-    mSpeed *= mSpeedGrowth;
+    mSpeed = std::min(mSpeed * mSpeedGrowth, kMGMaxBallSpeed);
 }
 
 void MGPong::UpdateF(float step)
@@ -129,24 +146,19 @@ void MGPong::UpdateF(float step)
         return;
 
     FollowPointer();
-    mAngle += mSpin;
+    mAngle += mSpin * step;
     if (mAngle > 360.0)
-        mAngle -= 360.0;
+        mAngle = std::fmod(mAngle, 360.0);
     else if (mAngle < 0.0)
-        mAngle += 360.0;
-    mBallX += mVX;
-    mBallY += mVY;
-
-    // No reset after a score: the ball bounces back.
-    MGTurnAtEdges(mApp, kField, mBallX, mBallY, MGWidth(mBall) / 2, MGHeight(mBall) / 2, mVX, mVY,
-                  {"mg_pong_win", "mg_pong_fail", "mg_pong_wall", "mg_pong_wall"});
-
-    const int playerW = MGWidth(mPlayerBat), playerH = MGHeight(mPlayerBat);
-    if (mVX < 0.0 && BallHitsBox(mBallX, mBallY, (int)mPlayerX, (int)mPlayerY, playerW, playerH))
-        Bounce(mPlayerY, playerH, true);
-    const int opponentW = MGWidth(mOpponentBat), opponentH = MGHeight(mOpponentBat);
-    if (mVX > 0.0 && BallHitsBox(mBallX, mBallY, (int)mOpponentX, (int)mOpponentY, opponentW, opponentH))
-        Bounce(mOpponentY, opponentH, false);
+        mAngle = std::fmod(mAngle, 360.0) + 360.0;
+    // The ball moves by the frame's step, in pieces short enough that it
+    // meets a bat it passes at any speed.
+    const int playerW = MGWidth(mPlayerBat), opponentW = MGWidth(mOpponentBat);
+    const int opponentH = MGHeight(mOpponentBat);
+    const int reach = std::max(1, std::min({MGWidth(mBall) / 2, MGHeight(mBall) / 2, playerW, opponentW}));
+    const int pieces = MGBallPieces(step, std::max(std::hypot(mVX, mVY), mSpeed), reach);
+    for (int k = 0; k < pieces; k++)
+        MoveBall((double)step / pieces);
 
     const double target = mBallY - opponentH / 2;
     const double move = step * mOpponentSpeed;
@@ -162,6 +174,24 @@ void MGPong::UpdateF(float step)
     SetWantedCursor(mFree);
     if (Quest* quest = MGCurrentQuest(mApp))
         quest->mHintAreaHover = mFree;
+}
+
+void MGPong::MoveBall(double dt)
+{
+    mBallX += mVX * dt;
+    mBallY += mVY * dt;
+
+    // No reset after a score: the ball bounces back.
+    MGTurnAtEdges(mApp, kField, mBallX, mBallY, MGWidth(mBall) / 2, MGHeight(mBall) / 2, mVX, mVY,
+                  {"mg_pong_win", "mg_pong_fail", "mg_pong_wall", "mg_pong_wall"});
+
+    // A bat sends back only a ball coming toward it.
+    const int playerW = MGWidth(mPlayerBat), playerH = MGHeight(mPlayerBat);
+    if (mVX < 0.0 && BallHitsBox(mBallX, mBallY, (int)mPlayerX, (int)mPlayerY, playerW, playerH))
+        Bounce(mPlayerY, playerH, true);
+    const int opponentW = MGWidth(mOpponentBat), opponentH = MGHeight(mOpponentBat);
+    if (mVX > 0.0 && BallHitsBox(mBallX, mBallY, (int)mOpponentX, (int)mOpponentY, opponentW, opponentH))
+        Bounce(mOpponentY, opponentH, false);
 }
 
 void MGPong::Draw(Graphics* g)

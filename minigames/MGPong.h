@@ -31,9 +31,9 @@ public:
     double mOpponentY = 0.0;
     double mBallX = 0.0; // the ball's centre
     double mBallY = 0.0;
-    double mVX = 0.0; // pixels per update
+    double mVX = 0.0; // pixels per update tick
     double mVY = 0.0;
-    double mSpin = 4.0;
+    double mSpin = 4.0; // degrees per update tick
     double mAngle = 0.0;
     bool mFree = true; // the pointer is free and the game stands still
     double mSpeed = 0.0;
@@ -64,8 +64,15 @@ private:
     // The player's bat to the pointer; the held buttons act as releases.
     void FollowPointer();
     void PlaceBall();
-    // The ball leaves a bat at the angle of its offset from the bat's middle.
+    // The ball leaves a bat at the angle of its offset from the bat's middle,
+    // kept off the upright.
     void Bounce(double batY, int batHeight, bool toRight);
+    // One piece of a frame: the ball moved dt ticks, turned by the edges and
+    // the bats.
+    void MoveBall(double dt);
+    // Whether the game can play at the speeds; false after one script error
+    // naming the one it cannot.
+    bool SpeedsPlay(double opponentSpeed, double baseSpeed);
     void SetWantedCursor(bool free);
 };
 

@@ -63,10 +63,8 @@ void MGSquidge::Start()
     Quest* quest = MGCurrentQuest(mApp);
     if (!quest)
         return;
-    if (mBoard.mWinFraction > 1.0) {
-        MGRefuse(mApp, "Squidge mini-game winning condition above 1 can never be reached");
+    if (!BoardSettingsPlay(mApp, "squidge", mBoard, mSelectionSpeed))
         return;
-    }
     mBoard.mFallOnMatch = true;
     mBoard.mWidgetWidth = mWidth;
 

@@ -9,6 +9,7 @@
 
 #include "game/MiniGameWidget.h"
 #include "minigames/MatchBoard.h"
+#include "minigames/MatchBoardScene.h"
 #include "quest/MiniGameSeam.h"
 
 namespace Lumo {
@@ -56,16 +57,21 @@ public:
     void ShuffleBoard() override;
 
     void SetTokenOffset(int x, int y) override;
-    void SetReturnSpeed(double speed) override { mBoard.mReturnSpeed = speed; }
-    void SetAppearTime(double time) override { mBoard.mAppearTime = time; }
-    void SetFallTime(double time) override { mBoard.mFallTime = time; }
-    void SetSelectionSpeed(double speed) override { mSelectionSpeed = speed; }
-    void SetWinFraction(double fraction) override { mBoard.mWinFraction = fraction; }
+    void SetReturnSpeed(double speed) override { Set(BOARD_RETURN_SPEED, speed); }
+    void SetAppearTime(double time) override { Set(BOARD_APPEAR_TIME, time); }
+    void SetFallTime(double time) override { Set(BOARD_FALL_TIME, time); }
+    void SetSelectionSpeed(double speed) override { Set(BOARD_SELECTION_SPEED, speed); }
+    void SetWinFraction(double fraction) override { Set(BOARD_WIN_FRACTION, fraction); }
 
     // The match check of a settled update.
     void CheckMatches();
 
 private:
+    // A board setting written, or refused while the game runs.
+    void Set(BoardSetting setting, double value)
+    {
+        SetBoardSetting(mApp, "squidge", mVisible, setting, value, mBoard, mSelectionSpeed);
+    }
     // Shifts the tokens of a row (or column) by n cells, wrapping into
     // [low, high]; false when a token would stand where there is no net.
     bool ShiftLine(bool row, int line, int n, int low, int high, double appear);

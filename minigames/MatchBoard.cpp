@@ -279,17 +279,37 @@ void MatchBoard::TakeMatched(int token)
     }
 }
 
+// A column or a row may have holes: a token moves on to the next cell of its
+// line, past a missing one, so every token stays on a cell.
+int MatchBoard::NextCellRow(int column, int row, int last) const
+{
+    for (int r = row + 1; r < last; r++)
+        if (CellAt(column, r) >= 0)
+            return r;
+    return last;
+}
+
+int MatchBoard::PreviousCellColumn(int row, int column, int first) const
+{
+    for (int c = column - 1; c > first; c--)
+        if (CellAt(c, row) >= 0)
+            return c;
+    return first;
+}
+
 void MatchBoard::DropInColumn(int token)
 {
     MatchToken& t = mTokens[token];
-    int top = t.mRow;
+    const int column = t.mColumn, row = t.mRow;
+    int top = row;
+    for (int r = 0; r < row; r++)
+        if (CellAt(column, r) >= 0) {
+            top = r;
+            break;
+        }
     for (int i = 0; i < mTokenCount; i++)
-        if (mTokens[i].mColumn == t.mColumn && mTokens[i].mRow < top)
-            top = mTokens[i].mRow;
-    const int row = t.mRow;
-    for (int i = 0; i < mTokenCount; i++)
-        if (i != token && mTokens[i].mColumn == t.mColumn && mTokens[i].mRow < row)
-            mTokens[i].mRow++;
+        if (i != token && mTokens[i].mColumn == column && mTokens[i].mRow < row)
+            mTokens[i].mRow = NextCellRow(column, mTokens[i].mRow, row);
     t.mRow = top;
     t.mAppearTimer = mAppearTime;
     Reindex();
@@ -298,14 +318,16 @@ void MatchBoard::DropInColumn(int token)
 void MatchBoard::DropInRow(int token)
 {
     MatchToken& t = mTokens[token];
-    int last = t.mColumn;
+    const int row = t.mRow, column = t.mColumn;
+    int last = column;
+    for (int c = mGridColumns - 1; c > column; c--)
+        if (CellAt(c, row) >= 0) {
+            last = c;
+            break;
+        }
     for (int i = 0; i < mTokenCount; i++)
-        if (mTokens[i].mRow == t.mRow && mTokens[i].mColumn > last)
-            last = mTokens[i].mColumn;
-    const int column = t.mColumn;
-    for (int i = 0; i < mTokenCount; i++)
-        if (i != token && mTokens[i].mRow == t.mRow && mTokens[i].mColumn > column)
-            mTokens[i].mColumn--;
+        if (i != token && mTokens[i].mRow == row && mTokens[i].mColumn > column)
+            mTokens[i].mColumn = PreviousCellColumn(row, mTokens[i].mColumn, column);
     t.mColumn = last;
     t.mAppearTimer = mAppearTime;
     Reindex();
@@ -387,7 +409,7 @@ int MatchBoard::NearestTokenInColumn(int x, int y, int column) const
 bool MatchBoard::Slide(double step)
 {
     bool settled = true;
-    const double v = mReturnSpeed;
+    const double v = mReturnSpeed * step;
     for (int i = 0; i < mTokenCount; i++) {
         MatchToken& t = mTokens[i];
         const double tx = TargetX(i), ty = TargetY(i);

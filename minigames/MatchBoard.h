@@ -105,8 +105,9 @@ public:
     double TargetX(int token) const;
     double TargetY(int token) const;
 
-    // One update of the tokens' slide and the nets' fall; true when every
-    // token is on its cell (the appear timers then run down).
+    // One frame of the tokens' slide (the return speed times the step) and
+    // the nets' fall; true when every token is on its cell (the appear timers
+    // then run down).
     bool Slide(double step);
 
     // The common match check up to the removal: matched tokens counted, their
@@ -141,6 +142,11 @@ private:
     bool SwapMakes(int a, int b, Trial trial);
     int FindHint(Trial trial);
     void SetTokenPlace(int token, int column, int row);
+    // The first cell of the column below the row, the row `last` when none
+    // lies before it; the last cell of the row left of the column, down to
+    // `first`.
+    int NextCellRow(int column, int row, int last) const;
+    int PreviousCellColumn(int row, int column, int first) const;
 };
 
 } // namespace Lumo

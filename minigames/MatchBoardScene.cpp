@@ -8,6 +8,8 @@
 #include "quest/Quest.h"
 #include "quest/QuestRecords.h"
 
+#include <cctype>
+
 namespace Lumo {
 
 namespace {
@@ -54,6 +56,51 @@ void PostMatchesAndPercents(Quest* quest, MatchBoard& board, const MatchCheck& c
             quest->AddMessage(FormatString(matchFormat, c + 2));
     for (int p : board.TakePercents(check.mBrokenTokens))
         quest->AddMessage(FormatString(percentFormat, p));
+}
+
+bool BoardSettingPlays(GameApp* app, const char* game, BoardSetting setting, double value)
+{
+    static const char* const kWords[] = {"ret_speed", "tanim_time", "fanim_time", "canim_speed", "win_cond"};
+    const std::string word = FormatString("set_mg_%s_%s", game, kWords[setting]);
+    switch (setting) {
+    case BOARD_RETURN_SPEED: return MGAboveZero(app, word.c_str(), value);
+    case BOARD_APPEAR_TIME:
+    case BOARD_FALL_TIME: return MGNotBelowZero(app, word.c_str(), value);
+    case BOARD_SELECTION_SPEED: return MGFinite(app, word.c_str(), value);
+    case BOARD_WIN_FRACTION: break;
+    }
+    if (!MGFinite(app, word.c_str(), value))
+        return false;
+    if (value > 1.0) {
+        std::string name = game;
+        name[0] = (char)toupper((unsigned char)name[0]);
+        MGRefuse(app, name + " mini-game winning condition above 1 can never be reached");
+        return false;
+    }
+    return true;
+}
+
+bool BoardSettingsPlay(GameApp* app, const char* game, const MatchBoard& board, double selectionSpeed)
+{
+    return BoardSettingPlays(app, game, BOARD_WIN_FRACTION, board.mWinFraction) &&
+           BoardSettingPlays(app, game, BOARD_RETURN_SPEED, board.mReturnSpeed) &&
+           BoardSettingPlays(app, game, BOARD_APPEAR_TIME, board.mAppearTime) &&
+           BoardSettingPlays(app, game, BOARD_FALL_TIME, board.mFallTime) &&
+           BoardSettingPlays(app, game, BOARD_SELECTION_SPEED, selectionSpeed);
+}
+
+void SetBoardSetting(GameApp* app, const char* game, bool running, BoardSetting setting, double value,
+                     MatchBoard& board, double& selectionSpeed)
+{
+    if (running && !BoardSettingPlays(app, game, setting, value))
+        return;
+    switch (setting) {
+    case BOARD_RETURN_SPEED: board.mReturnSpeed = value; break;
+    case BOARD_APPEAR_TIME: board.mAppearTime = value; break;
+    case BOARD_FALL_TIME: board.mFallTime = value; break;
+    case BOARD_SELECTION_SPEED: selectionSpeed = value; break;
+    case BOARD_WIN_FRACTION: board.mWinFraction = value; break;
+    }
 }
 
 void DrawTutorialTip(GameApp* app, Graphics* g)

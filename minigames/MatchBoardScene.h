@@ -1,6 +1,7 @@
 // What the two token-matching games take from the scene and give back to it
 // alike: the token pictures, a net object as a cell, the match and percent
-// messages of a check, and the tutorial tip drawn over the board.
+// messages of a check, the settings they can play with, and the tutorial tip
+// drawn over the board.
 #pragma once
 
 #include <string>
@@ -22,6 +23,20 @@ bool AddNetCell(Quest* quest, const std::string& name, MatchBoard& board, int co
 // The match messages, highest count first, then every percent reached.
 void PostMatchesAndPercents(Quest* quest, MatchBoard& board, const MatchCheck& check, const char* matchFormat,
                             const char* percentFormat);
+// The board settings a game plays with, each named by its script word
+// ("set_mg_match3_ret_speed" for the game "match3"): the return speed above 0,
+// the appear and fall times not below 0, the selection speed finite, the win
+// fraction finite and at most 1.
+enum BoardSetting { BOARD_RETURN_SPEED, BOARD_APPEAR_TIME, BOARD_FALL_TIME, BOARD_SELECTION_SPEED, BOARD_WIN_FRACTION };
+// Whether the game can play with the value; false after one script error
+// naming the setting.
+bool BoardSettingPlays(GameApp* app, const char* game, BoardSetting setting, double value);
+// Every board setting, as Start checks them; false after the first one's error.
+bool BoardSettingsPlay(GameApp* app, const char* game, const MatchBoard& board, double selectionSpeed);
+// A setter's write: refused, the old value kept, while the game runs and
+// cannot play with the value.
+void SetBoardSetting(GameApp* app, const char* game, bool running, BoardSetting setting, double value,
+                     MatchBoard& board, double& selectionSpeed);
 // The quest's tutorial tip at its anchor, while it is up.
 void DrawTutorialTip(GameApp* app, Graphics* g);
 

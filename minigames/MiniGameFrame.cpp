@@ -108,6 +108,33 @@ void MGRefuse(GameApp* app, const std::string& text)
         quest->ScriptError(text);
 }
 
+namespace {
+
+bool SettingFits(GameApp* app, const char* word, double value, bool fits, const char* what)
+{
+    if (fits)
+        return true;
+    MGRefuse(app, FormatString("%s %g: the value must be %s", word, value, what));
+    return false;
+}
+
+} // namespace
+
+bool MGAboveZero(GameApp* app, const char* word, double value)
+{
+    return SettingFits(app, word, value, std::isfinite(value) && value > 0.0, "a number above 0");
+}
+
+bool MGNotBelowZero(GameApp* app, const char* word, double value)
+{
+    return SettingFits(app, word, value, std::isfinite(value) && value >= 0.0, "a number not below 0");
+}
+
+bool MGFinite(GameApp* app, const char* word, double value)
+{
+    return SettingFits(app, word, value, std::isfinite(value), "a finite number");
+}
+
 bool MGRequiredPicture(GameApp* app, const std::string& name, Image*& picture)
 {
     picture = nullptr;
@@ -188,6 +215,25 @@ void MGTurnAtEdges(GameApp* app, const int field[4], double x, double y, int hw,
         MGPost(app, messages.mBottom);
         vy = -std::fabs(vy);
     }
+}
+
+int MGBallPieces(float step, double speed, double reach)
+{
+    // Bounded also for a velocity set past the fastest ball or a long step.
+    constexpr int kMostPieces = 1024;
+    const double travel = std::fabs(speed) * std::fabs((double)step);
+    if (!(travel > 0.0) || !(reach > 0.0))
+        return 1;
+    const double pieces = std::ceil(travel / reach);
+    return pieces < 1.0 ? 1 : pieces > kMostPieces ? kMostPieces : (int)pieces;
+}
+
+double MGBounceAngle(double angle)
+{
+    const double band = 75.0 * 3.1415927 / 180.0;
+    if (std::fabs(std::cos(angle)) >= std::cos(band))
+        return angle;
+    return std::sin(angle) < 0.0 ? -band : band;
 }
 
 namespace {

@@ -52,6 +52,13 @@ void MGStopShape(MiniGameWidget* game, const char* note, bool forgetAlways, bool
 // A Start refused: one non-fatal script error naming what was wrong. The
 // caller leaves the widget hidden and adds no note.
 void MGRefuse(GameApp* app, const std::string& text);
+// A setting named by its script word that a game moves or counts by: a
+// speed must be a number above 0, a time one not below 0, any other number
+// finite. False after one script error naming the word and the value; Start
+// then refuses, and a setter called while the game runs keeps the old value.
+bool MGAboveZero(GameApp* app, const char* word, double value);
+bool MGNotBelowZero(GameApp* app, const char* word, double value);
+bool MGFinite(GameApp* app, const char* word, double value);
 // The picture of a scene object a game requires, looked up with find_obj:
 // false when the lookup reported the name missing (that box is the one
 // error) or, with its own error, when the object has no picture.
@@ -80,6 +87,19 @@ struct MGEdgeMessages {
 };
 void MGTurnAtEdges(GameApp* app, const int field[4], double x, double y, int hw, int hh, double& vx, double& vy,
                    const MGEdgeMessages& messages);
+
+// The ball games' ball never moves faster than this, in pixels per update
+// tick, so that the pieces of a frame stay few.
+constexpr double kMGMaxBallSpeed = 64.0;
+// The pieces a frame step of a ball game is cut into: enough that the ball,
+// at the speed, travels at most `reach` pixels in each (so it meets a bat or a
+// brick it passes at any speed), and at least one.
+int MGBallPieces(float step, double speed, double reach);
+// The angle (radians from the bat's normal) at which a ball leaves a bat by
+// the bat's rule, kept off the bat's own line: an angle whose way along the
+// normal is shorter than at 75 degrees becomes 75 degrees to the same side, so
+// a ball never travels level beside a bat.
+double MGBounceAngle(double angle);
 
 // Whether a ball centred on (px, py), with the half sizes hw and hh, touches
 // the rectangle (x, y, w, h). The ball is four int rectangles: a row and a

@@ -19,9 +19,11 @@ void c_MgLogicTank3::Init()
     for (int p = 0; p < kPhases; p++) {
         mPhaseCounts[p] = GetCounter(kCountWords[p]);
         // More than eleven cannot be drawn without repeats; fewer than none
-        // is never reached by the step.
-        if (mPhaseCounts[p] < 0 || mPhaseCounts[p] > kSwitches) {
-            Refuse(FormatString("Counter %s must be from 0 to %d. Found: %d", kCountWords[p], kSwitches,
+        // is never reached by the step; the last phase's success is the end
+        // the script waits for, so it needs a switch to repeat.
+        const int least = p == kPhases - 1 ? 1 : 0;
+        if (mPhaseCounts[p] < least || mPhaseCounts[p] > kSwitches) {
+            Refuse(FormatString("Counter %s must be from %d to %d. Found: %d", kCountWords[p], least, kSwitches,
                                 mPhaseCounts[p]));
             return;
         }

@@ -48,6 +48,16 @@ protected:
         mGame->UpdateF(dt);
         return Messages();
     }
+    // Which of the two messages the game posts first in up to a hundred
+    // frames of the step; empty when neither.
+    std::string FirstOf(const char* a, const char* b, float step)
+    {
+        for (int frame = 0; frame < 100; frame++)
+            for (const std::string& m : Step(step))
+                if (m == a || m == b)
+                    return m;
+        return "";
+    }
     void PutBall(double x, double y, double vx, double vy)
     {
         mGame->mBallX = x;

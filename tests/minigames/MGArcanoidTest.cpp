@@ -249,6 +249,128 @@ TEST_F(MGArcanoidTest, TheBatSendsTheBallOffAtADegreePerPixelFromItsCentre)
     EXPECT_EQ(mGame->mVY, 3.0);
 }
 
+// The bat's rule (a degree per pixel) holds while the ball leaves steeply
+// enough; an angle that would send it nearer the level than 75 degrees is
+// taken as 75 degrees to the same side.
+TEST_F(MGArcanoidTest, TheBounceStaysSteeperThanSeventyFiveDegreesFromTheUpright)
+{
+    Run("set_mg_arcanoid_brick_types 0");
+    StartRunning();
+    const double pi = 3.1415927;
+    struct Row {
+        double offset, degrees; // of the ball's centre from the bat's; the angle it leaves at
+    };
+    const Row rows[] = {{48, 48}, {-75, -75}, {76, 75}, {90, 75}, {-90, -75}, {104, 75}, {120, 120}, {180, 180}};
+    for (const Row& row : rows) {
+        mGame->mBatX = 420 - row.offset - kBatWidth / 2;
+        mGame->mSpeed = 5.0;
+        PutBall(420, 466, 0, 0);
+        mGame->MouseUp(420, 300, 0, 1); // the launch takes the bat's rule
+        const double a = row.degrees * pi / 180;
+        EXPECT_NEAR(mGame->mVX, std::sin(a) * 5, 1e-6) << row.offset;
+        EXPECT_NEAR(mGame->mVY, -std::fabs(std::cos(a)) * 5, 1e-6) << row.offset;
+    }
+}
+
+// The ball at rest in the middle, the bat's centre moved 90 pixels aside,
+// the launch: the ball climbs to the bricks' rows rather than flying level
+// above the bat.
+TEST_F(MGArcanoidTest, ABallLaunchedFarFromTheBatsCentreReachesTheBricks)
+{
+    SampleSettings();
+    StartRunning();
+    mGame->MouseMove(330, 300);
+    mGame->MouseUp(330, 300, 0, 1);
+    int updates = 0;
+    bool brick = false;
+    for (; updates < 400 && !brick; updates++)
+        for (const std::string& m : Step())
+            brick = brick || m == "mg_arcanoid_brick";
+    EXPECT_TRUE(brick) << mGame->mBallY;
+}
+
+// A ball already leaving the bat, or turned by the bottom, is not bounced
+// again: it posts no bat message and keeps its speed.
+TEST_F(MGArcanoidTest, OnlyAFallingBallMeetsTheBat)
+{
+    Run("set_mg_arcanoid_brick_types 0");
+    StartRunning();
+    struct Row {
+        double y, vy;
+        std::vector<std::string> posted;
+        double vy2;
+    };
+    const Row rows[] = {
+        {480, -3, {"mg_arcanoid_done"}, -3},                     // rising through the bat
+        {488, 3, {"mg_arcanoid_fail", "mg_arcanoid_done"}, -3},  // past the bottom over the bat: a fail only
+        {476, 3, {"mg_arcanoid_bat", "mg_arcanoid_done"}, -5},   // falling onto it
+    };
+    for (const Row& row : rows) {
+        mGame->mSpeed = 5.0;
+        PutBall(420, row.y, 0, row.vy);
+        EXPECT_EQ(Step(), row.posted) << row.y << " " << row.vy;
+        EXPECT_NEAR(mGame->mVY, row.vy2, 1e-9);
+        EXPECT_NEAR(mGame->mSpeed, row.vy2 == -5 ? 5.05 : 5.0, 1e-9);
+    }
+}
+
+// However fast the ball falls, and at either refresh rate, it meets the bat
+// under it before the bottom; past the fastest ball the speed grows no more.
+TEST_F(MGArcanoidTest, AFastBallMeetsTheBatAtAnySpeed)
+{
+    Run("set_mg_arcanoid_brick_types 0");
+    StartRunning();
+    for (float step : {1.0f, 100.0f / 60.0f})
+        for (double speed : {5.0, 16.5, 20.0, 30.0, 64.0})
+            for (int start = 300; start < 300 + 64; start += 3) {
+                mGame->mSpeed = speed;
+                PutBall(420, start, 0, speed);
+                EXPECT_EQ(FirstOf("mg_arcanoid_bat", "mg_arcanoid_fail", step), "mg_arcanoid_bat")
+                    << speed << " from " << start << " step " << step;
+            }
+    mGame->mSpeed = 64.0;
+    PutBall(420, 470, 0, 64);
+    Step();
+    EXPECT_EQ(mGame->mSpeed, 64.0);
+}
+
+// One second is a hundred update ticks at any refresh rate: fed the frames of
+// a second at 60 and at 100 Hz, the ball covers its velocity times a hundred
+// and turns its spin times a hundred; bouncing off the walls, the two agree
+// within one frame's way.
+TEST_F(MGArcanoidTest, ASecondAtSixtyAndAtAHundredHertzMovesTheBallAlike)
+{
+    Run("set_mg_arcanoid_brick_types 0");
+    StartRunning();
+    struct Flight {
+        double x, y, vx, vy;
+    };
+    auto fly = [this](const Flight& f, int rate) {
+        const float step = (float)(1000.0 / (rate * mApp->mUpdateInterval));
+        PutBall(f.x, f.y, f.vx, f.vy);
+        mGame->mAngle = 0.0;
+        for (int frame = 0; frame < rate; frame++)
+            Step(step);
+        return std::make_pair(mGame->mBallX, mGame->mBallY);
+    };
+    for (int rate : {60, 100}) {
+        SCOPED_TRACE(rate);
+        const auto at = fly({200, 470, 3, -4}, rate);
+        EXPECT_NEAR(at.first, 500, 1e-3);
+        EXPECT_NEAR(at.second, 70, 1e-3);
+        EXPECT_NEAR(mGame->mAngle, 40, 1e-3);
+    }
+    // Off the right wall and back: each rate turns the ball a little past the
+    // wall, less than one update's way, and keeps that.
+    const Flight bouncing{600, 200, 3, 1};
+    const auto slow = fly(bouncing, 60);
+    const auto fast = fly(bouncing, 100);
+    EXPECT_LT(std::fabs(slow.first - fast.first), 2 * std::hypot(3, 1));
+    EXPECT_NEAR(slow.second, 300, 1e-3);
+    EXPECT_NEAR(fast.second, 300, 1e-3);
+    EXPECT_NEAR(fast.first, 687 - (300 - 87), 2 * std::hypot(3, 1));
+}
+
 TEST_F(MGArcanoidTest, BricksBreakChangeOrStayAndTheDoneMessageFollowsWhatRemains)
 {
     SampleSettings();
@@ -329,6 +451,17 @@ TEST_F(MGArcanoidTest, AVelocityTurnedByOneBrickIsTheOneTheNextIsTestedWith)
     EXPECT_EQ(mGame->mVX, 4.0);
     EXPECT_EQ(mGame->mBricks[0].mState, 0.0);
     EXPECT_EQ(mGame->mBricks[1].mState, -1.0);
+
+    // Past a brick's corner the probes look one way at a time: moved to
+    // (293, 129), the ball reaches neither (297, 129) nor (293, 125) with its
+    // round shape, though it would overlap the corner at (297, 125).
+    LayBricks({{300, 100, 0}});
+    PutBall(289, 133, 4, -4);
+    EXPECT_TRUE(Step().empty());
+    EXPECT_EQ(mGame->mBricks[0].mState, -1.0);
+    EXPECT_EQ(mGame->mVX, 4.0);
+    EXPECT_EQ(mGame->mVY, -4.0);
+    EXPECT_TRUE(mGame->BallTouches(297, 125, 300, 100, kBrickWidth, kBrickHeight));
 }
 
 TEST_F(MGArcanoidTest, StartIsPausedTheFirstClickInTheFieldResumesTheNextLaunches)
@@ -551,6 +684,49 @@ TEST_F(MGArcanoidTest, TheBrickSetterRefusesTypesOutsideTheTable)
     }
     EXPECT_EQ(mGame->mTypes[0].mNext, 15);
     EXPECT_EQ(mGame->mTypes[15].mNext, -5);
+}
+
+// While the game runs, a brick in play may not be sent to a type without a
+// picture (it could never be hit again, yet would remain to break); a type
+// no brick in play can reach may change, and so may any before the start.
+TEST_F(MGArcanoidTest, WhileRunningTheBrickSetterRefusesATypeABrickCouldNotBeHitAs)
+{
+    SampleSettings();
+    Run("set_mg_arcanoid_brick_params 5 0 1 0");
+    Start();
+    TakeErrors();
+    struct Row {
+        const char* statement;
+        int type, next; // the row's next type afterwards
+        const char* error;
+    };
+    const Row rows[] = {
+        {"set_mg_arcanoid_brick_params 1 9 10 8", 0, -1, "type 9 has no picture MG_brick_9"},
+        {"set_mg_arcanoid_brick_params 2 7 5 4", 1, 0, "type 7 has no picture MG_brick_7"},
+        {"set_mg_arcanoid_brick_params 3 5 0 2", 2, 2, "type 5 has no picture MG_brick_5"},
+        {"set_mg_arcanoid_brick_params 1 3 10 8", 0, 2, nullptr},  // to the stone, which has one
+        {"set_mg_arcanoid_brick_params 5 9 1 0", 4, 8, nullptr},   // no brick is of type 5
+        {"set_mg_arcanoid_brick_params 5 3 1 0", 4, 2, nullptr},
+    };
+    for (const Row& row : rows) {
+        Run(row.statement);
+        const std::vector<std::string> errors = TakeErrors();
+        if (row.error) {
+            ASSERT_EQ(errors.size(), 1u) << row.statement;
+            EXPECT_NE(errors[0].find(row.error), std::string::npos) << errors[0];
+        } else {
+            EXPECT_TRUE(errors.empty()) << row.statement;
+        }
+        EXPECT_EQ(mGame->mTypes[row.type].mNext, row.next) << row.statement;
+    }
+    // Stopped, the setter takes what the next start will judge.
+    Run("stop_mg_arcanoid");
+    Run("set_mg_arcanoid_brick_params 1 9 10 8");
+    EXPECT_TRUE(TakeErrors().empty());
+    EXPECT_EQ(mGame->mTypes[0].mNext, 8);
+    Start();
+    EXPECT_EQ(TakeErrors().size(), 1u);
+    EXPECT_FALSE(mGame->mVisible);
 }
 
 TEST_F(MGArcanoidTest, AStartThatCouldNotMakeAGameIsRefused)

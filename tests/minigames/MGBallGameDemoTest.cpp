@@ -132,8 +132,18 @@ TEST(MGBallGameDemoTest, TheDuelWonByFollowingTheBallReplaysTheSame)
     const std::vector<std::string> posted = RecordAndReplay(
         {"quests\\mg_pong\\", {"start_mg_pong"}, {{400, 277}, {400, 277}},
          [](GameApp* app) { return Point(400, PongFollow(*static_cast<MGPong*>(app->mMGPong))); }, "mg_pong_win", 1220});
-    // Won again after the player's own returns.
-    EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_pong_win"), 2);
+    // Won again after the player's own returns: between two points the ball
+    // came off a bat, and a ball that leaves at the right was last sent by the
+    // player's.
+    EXPECT_GE(std::count(posted.begin(), posted.end(), "mg_pong_win"), 2);
+    bool returned = true;
+    for (const std::string& m : posted) {
+        if (m == "mg_pong_win") {
+            EXPECT_TRUE(returned) << "a point without a return";
+            returned = false;
+        }
+        returned = returned || m == "mg_pong_bat";
+    }
     EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_pong_fail"), 0);
 }
 

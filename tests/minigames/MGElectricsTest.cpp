@@ -13,6 +13,7 @@
 #include "platform/input_inject.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Lumo;
 
@@ -409,6 +410,32 @@ TEST_F(MGElectricsTest, RowsAndColumnsOffTheBoardAreRefused)
     EXPECT_EQ(CentreX(2), 260);
     EXPECT_EQ(CentreY(2), 230);
     EXPECT_TRUE(TakeErrors().empty());
+}
+
+// A tile turning at a speed of 0 or below never reaches its quarter and never
+// conducts again: the setter refuses such a speed while the game runs, the
+// start while it does not.
+TEST_F(MGElectricsTest, TurnSpeedsAtWhichATileNeverArrivesAreRefused)
+{
+    for (const char* value : {"0", "-5"}) {
+        SCOPED_TRACE(value);
+        Quest()->Execute(std::string("set_mg_electrics_rot ") + value);
+        ExpectOneError(std::string("set_mg_electrics_rot ") + value + ": the value must be a number above 0");
+        EXPECT_EQ(mGame->mTurnSpeed, 5.0);
+
+        Quest()->Execute("stop_mg_electrics");
+        Quest()->Execute(std::string("set_mg_electrics_rot ") + value);
+        EXPECT_TRUE(TakeErrors().empty());
+        Quest()->Execute("start_mg_electrics");
+        ExpectOneError(std::string("set_mg_electrics_rot ") + value);
+        EXPECT_FALSE(mGame->mVisible);
+        Quest()->Execute("set_mg_electrics_rot 5");
+        Quest()->Execute("start_mg_electrics");
+        EXPECT_TRUE(mGame->mVisible);
+    }
+    mGame->SetTurnSpeed(std::nan(""));
+    ExpectOneError("set_mg_electrics_rot nan");
+    EXPECT_EQ(mGame->mTurnSpeed, 5.0);
 }
 
 TEST_F(MGElectricsTest, TheQuestDrawsTheBoardWithEachTileTurned)

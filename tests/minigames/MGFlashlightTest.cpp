@@ -11,6 +11,7 @@
 #include "minigames/MGFlashlight.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 using namespace Lumo;
@@ -122,6 +123,13 @@ TEST_F(MGFlashlightTest, AReleaseOnAnOpaquePixelFindsItsObjectOnce)
 {
     Start();
     mGame->MouseMove(100, 100); // the clicks need not lie in the light
+    // A pixel finds its object when its alpha is above 128: the watch's own
+    // pixel made 128 finds nothing, made 129 it finds (the row below).
+    uint32_t& pixel = mGame->mLayer->GetBits()[kWatch[1] * mGame->mLayer->mWidth + kWatch[0]];
+    pixel = 0x80FFFFFFu;
+    mGame->MouseUp(kWatch[0], kWatch[1], 0, 1);
+    EXPECT_TRUE(TakePosted().empty());
+    pixel = 0x81FFFFFFu;
     struct Row {
         int x, y, button;
         std::vector<std::string> posted;
@@ -200,6 +208,22 @@ TEST_F(MGFlashlightTest, TheCoverStripAdvancesByItsSpeedEachUpdate)
     mGame->mCoverFrame = 2.5;
     mGame->UpdateF(1.0f);
     EXPECT_DOUBLE_EQ(mGame->mCoverFrame, 4.0); // not past four
+    // A speed longer than the strip shows the cel the frame's count gives
+    // (10.25 on from 0: cel 2) and keeps the frame within the strip, either
+    // way, however long it runs.
+    Quest()->Execute("set_mg_flashlight_anim 10.25");
+    mGame->mCoverFrame = 0.0;
+    mGame->UpdateF(1.0f);
+    EXPECT_DOUBLE_EQ(mGame->mCoverFrame, 2.25);
+    for (double speed : {1e12, -1e12, -5.5}) {
+        mGame->SetCoverSpeed(speed);
+        for (int n = 0; n < 5; n++) {
+            mGame->UpdateF(1.0f);
+            EXPECT_LE(std::fabs(mGame->mCoverFrame), 4.0) << speed << " " << mGame->mCoverFrame;
+        }
+    }
+    Quest()->Execute("set_mg_flashlight_anim 1.5");
+    EXPECT_TRUE(TakeErrors().empty());
 
     // Another cover: a square picture is one cel.
     Quest()->Execute("reload_mg_flashlight_cover MG_obj_1");
@@ -208,6 +232,21 @@ TEST_F(MGFlashlightTest, TheCoverStripAdvancesByItsSpeedEachUpdate)
     Quest()->Execute("reload_mg_flashlight_cover MG_nothing");
     EXPECT_EQ(mGame->mCover, Object("MG_obj_1").mImage);
     EXPECT_EQ(TakeErrors().size(), 1u);
+
+    // A speed that is no number would leave no cel to draw: refused while
+    // the game runs (the old one kept), and by the start.
+    mGame->SetCoverSpeed(INFINITY);
+    ExpectOneError("set_mg_flashlight_anim inf: the value must be a finite number");
+    EXPECT_EQ(mGame->mCoverSpeed, 1.5);
+    Quest()->Execute("stop_mg_flashlight");
+    mGame->SetCoverSpeed(std::nan(""));
+    EXPECT_TRUE(TakeErrors().empty());
+    Start();
+    ExpectOneError("set_mg_flashlight_anim nan");
+    EXPECT_FALSE(mGame->mVisible);
+    Quest()->Execute("set_mg_flashlight_anim 1.5");
+    Start();
+    EXPECT_TRUE(mGame->mVisible);
 
     // Hidden with the quest.
     Quest()->SetVisible(false);

@@ -151,10 +151,14 @@ TEST_F(MGGearsTest, ATenToothGearOnTheStartGearTurnsAtMinusTen)
     EXPECT_EQ(G(0).mY, 260);
     EXPECT_EQ(G(0).mSpeed, -10.0);
     EXPECT_EQ(Notes(), std::vector<std::string>{"MG_gear_01"});
-    Updates(1);
+    mGame->UpdateF(1.0f);
     EXPECT_EQ(G(0).mAngle, 350.0);
     EXPECT_EQ(G(2).mAngle, 5.0);
     EXPECT_EQ(G(3).mSpeed, 0.0);
+    // The speeds are per update tick: a frame of 2.5 ticks turns 2.5 times as far.
+    mGame->UpdateF(2.5f);
+    EXPECT_EQ(G(0).mAngle, 325.0);
+    EXPECT_EQ(G(2).mAngle, 17.5);
 }
 
 TEST_F(MGGearsTest, InnerWheelsTurnWithTheirOwnTeeth)
@@ -280,6 +284,19 @@ TEST_F(MGGearsTest, AGearDroppedAwayFromAFreePegSlidesHomeAndSnaps)
     EXPECT_LT(std::hypot(G(0).mHomeX - G(0).mX, G(0).mHomeY - G(0).mY), 20.0);
     EXPECT_NE(G(0).mX, G(0).mHomeX);
     mGame->UpdateF(1.0f);
+    EXPECT_EQ(G(0).mX, 560);
+    EXPECT_EQ(G(0).mY, 130);
+
+    // A frame of 2.5 ticks slides it 50 pixels; a return speed of 1 still
+    // brings it home, a pixel at a time where the cut way would be none.
+    PointAndClick(600, 170);
+    PointAndClick(300, 200);
+    mGame->UpdateF(2.5f);
+    EXPECT_EQ(G(0).mX, 260 + 49); // 300 x 50 / 301.5, truncated
+    EXPECT_EQ(G(0).mY, 160 - 4);
+    Quest()->Execute("set_mg_gears_rs 1");
+    for (int n = 0; n < 400 && (G(0).mX != G(0).mHomeX || G(0).mY != G(0).mHomeY); n++)
+        mGame->UpdateF(1.0f);
     EXPECT_EQ(G(0).mX, 560);
     EXPECT_EQ(G(0).mY, 130);
 }
@@ -451,6 +468,56 @@ TEST_F(MGGearsTest, StartsThatCouldNeverBeDoneAndGearsOffTheTableAreRefused)
     fresh.Start();
     EXPECT_NE(TakeErrors().at(0).find("started before prepare_mg_gears"), std::string::npos);
     EXPECT_FALSE(fresh.mVisible);
+}
+
+// A gear off its peg that returns at a speed of 0 or below never comes home
+// to be taken again, and a start gear that stands drives nothing: such
+// settings are refused by the setter while the game runs and by the start.
+// The start speed's sign is the way the start gear turns.
+TEST_F(MGGearsTest, SpeedsAtWhichAGearNeverComesHomeOrNothingTurnsAreRefused)
+{
+    const struct {
+        const char* statement;
+        const char* error;
+    } running[] = {
+        {"set_mg_gears_rs 0", "set_mg_gears_rs 0: the value must be a number above 0"},
+        {"set_mg_gears_rs -5", "set_mg_gears_rs -5: the value must be a number above 0"},
+        {"set_mg_gears_speed 0", "set_mg_gears_speed 0: the start gear must turn"},
+    };
+    for (const auto& c : running) {
+        Quest()->Execute(c.statement);
+        ExpectOneError(c.error);
+        EXPECT_EQ(mGame->mReturnSpeed, 20);
+        EXPECT_EQ(mGame->mStartSpeed, 5);
+    }
+
+    auto prepareAndStart = [this](const std::vector<const char*>& statements) {
+        Quest()->Execute("stop_mg_gears");
+        for (const char* statement : statements)
+            Quest()->Execute(statement);
+        Quest()->Execute("prepare_mg_gears");
+        for (int g = 1; g <= mGame->mGearCount; g++)
+            Quest()->Execute(FormatString("mg_gears_teeth %d 16", g));
+        Quest()->Execute("set_mg_gears_speed 5"); // the start gear keeps what it was prepared with
+        Quest()->Execute("start_mg_gears");
+    };
+    const struct {
+        std::vector<const char*> statements;
+        const char* error;
+    } stopped[] = {
+        {{"set_mg_gears_rs -5"}, "set_mg_gears_rs -5: the value must be a number above 0"},
+        {{"set_mg_gears_rs 20", "set_mg_gears_speed 0"}, "set_mg_gears_speed 0: the start gear must turn"},
+    };
+    for (const auto& c : stopped) {
+        prepareAndStart(c.statements);
+        ExpectOneError(c.error);
+        EXPECT_FALSE(mGame->mVisible) << c.error;
+        EXPECT_FALSE(Quest()->CheckCondition("mg_gears_shown")) << c.error;
+    }
+    prepareAndStart({"set_mg_gears_speed -5"});
+    EXPECT_TRUE(TakeErrors().empty());
+    EXPECT_TRUE(mGame->mVisible);
+    EXPECT_EQ(G(mGame->mGearCount - 2).mSpeed, -5.0);
 }
 
 TEST_F(MGGearsTest, PegsAndGearsAreDrawnAtTheirCentresUnderThePanel)

@@ -335,6 +335,14 @@ TEST_F(MGMatch3Test, AStartThatCouldNeverPlayIsRefused)
          "No net MG_net_1_1"},
         {"one kind", [](ObservedQuest* q) { q->mObjectNames.erase("MG_token_2"); }, "two token pictures"},
         {"a win never reached", [](ObservedQuest* q) { q->Execute("set_mg_match3_win_cond 1.5"); }, "above 1"},
+        {"tokens that never come back", [](ObservedQuest* q) { q->Execute("set_mg_match3_ret_speed 0"); },
+         "set_mg_match3_ret_speed 0: the value must be a number above 0"},
+        {"tokens that run away", [](ObservedQuest* q) { q->Execute("set_mg_match3_ret_speed -10"); },
+         "set_mg_match3_ret_speed -10: the value must be a number above 0"},
+        {"a fade-in backwards", [](ObservedQuest* q) { q->Execute("set_mg_match3_tanim_time -1"); },
+         "set_mg_match3_tanim_time -1: the value must be a number not below 0"},
+        {"a fall backwards", [](ObservedQuest* q) { q->Execute("set_mg_match3_fanim_time -2"); },
+         "set_mg_match3_fanim_time -2: the value must be a number not below 0"},
         {"a board without a move",
          [](ObservedQuest* q) {
              for (int a = 1; a <= 5; a++)
@@ -347,6 +355,9 @@ TEST_F(MGMatch3Test, AStartThatCouldNeverPlayIsRefused)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         mGame->SetWinFraction(1.0);
+        mGame->SetReturnSpeed(10.0);
+        mGame->SetAppearTime(30.0);
+        mGame->SetFallTime(100.0);
         OpenLocation("quests\\mg_match3\\");
         row.prepare(Quest());
         Updates(1);
@@ -358,6 +369,49 @@ TEST_F(MGMatch3Test, AStartThatCouldNeverPlayIsRefused)
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(row.error), std::string::npos) << errors[0];
     }
+}
+
+// While the board is played, a setting it could not be played with is
+// refused and the old one kept: the tokens still come back to their cells and
+// a press still selects. Zero times are no fade and no fall.
+TEST_F(MGMatch3Test, WhileRunningASettingTheBoardCouldNotPlayWithIsRefused)
+{
+    Start();
+    const MatchBoard before = Board();
+    const struct {
+        const char* statement;
+        const char* error;
+    } rows[] = {
+        {"set_mg_match3_ret_speed 0", "set_mg_match3_ret_speed 0: the value must be a number above 0"},
+        {"set_mg_match3_tanim_time -30", "set_mg_match3_tanim_time -30: the value must be a number not below 0"},
+        {"set_mg_match3_fanim_time -1", "set_mg_match3_fanim_time -1: the value must be a number not below 0"},
+        {"set_mg_match3_win_cond 2", "Match3 mini-game winning condition above 1 can never be reached"},
+    };
+    for (const auto& row : rows) {
+        Quest()->Execute(row.statement);
+        ExpectOneError(row.error);
+    }
+    for (double value : {std::nan(""), (double)INFINITY}) {
+        mGame->SetSelectionSpeed(value);
+        ExpectOneError("set_mg_match3_canim_speed");
+        mGame->SetWinFraction(value);
+        ExpectOneError("set_mg_match3_win_cond");
+    }
+    EXPECT_EQ(Board().mReturnSpeed, before.mReturnSpeed);
+    EXPECT_EQ(Board().mAppearTime, before.mAppearTime);
+    EXPECT_EQ(Board().mFallTime, before.mFallTime);
+    EXPECT_EQ(Board().mWinFraction, before.mWinFraction);
+    EXPECT_EQ(mGame->mSelectionSpeed, 1.0);
+
+    Quest()->Execute("set_mg_match3_tanim_time 0");
+    Quest()->Execute("set_mg_match3_fanim_time 0");
+    Quest()->Execute("set_mg_match3_ret_speed 25");
+    EXPECT_TRUE(TakeErrors().empty());
+    EXPECT_EQ(Board().mReturnSpeed, 25.0);
+    Board().SwapCells(Token(0, 0), Token(1, 0));
+    Settle();
+    mGame->MouseDown(X(2), Y(2), 0, 1);
+    EXPECT_EQ(mGame->mSelected, Token(2, 2));
 }
 
 TEST_F(MGMatch3Test, TokenPicturesBeyondSixteenAreLeftOutWithOneError)
@@ -389,8 +443,22 @@ TEST_F(MGMatch3Test, WithoutAMoveAfterAMatchTheBoardIsDealtAfreshOrKeptWithOneEr
         SetKinds({"2", "32", "000"});
         b.mTokenPictureCount = kinds;
     };
+    // The removed tokens are dealt a hundred times, then the whole board: its
+    // kinds are those of a copy dealt so from the same seed.
     build(2);
+    MatchBoard dealt = Board();
+    MatchCheck check;
+    dealt.RemoveMatched(true, check);
+    ASSERT_EQ(check.mRemoved.size(), 3u);
+    SeedRandom(61);
+    for (int n = 0; n < 100; n++)
+        for (size_t k = 0; k < check.mRemoved.size(); k++)
+            Rand(2);
+    ASSERT_TRUE(dealt.DealUntilPlayable(true));
+    SeedRandom(61);
     mGame->CheckMatches();
+    for (int i = 0; i < Board().mTokenCount; i++)
+        EXPECT_EQ(Board().mTokens[i].mKind, dealt.mTokens[i].mKind) << i;
     EXPECT_FALSE(Board().HasMatch());
     EXPECT_GE(Board().FindMove(), 0);
     for (int i = 0; i < Board().mTokenCount; i++) {

@@ -167,9 +167,18 @@ TEST_F(MGPongTest, ABatSendsTheBallBackAtADegreePerPixelFromItsMiddle)
         speed *= 1.01;
         EXPECT_NEAR(mGame->mSpeed, speed, 1e-9);
     }
-    // Moving away from the bat it passes through.
-    PutBall(170, 277, 2, 0);
+    // Moving away from the bat it passes through, also while it still
+    // touches the bat (at 162 it overlaps the bat's right edge at 162).
+    ASSERT_TRUE(mGame->BallHitsBox(162, 277, 146, 237, 16, 80));
+    for (double x : {170.0, 160.0}) {
+        PutBall(x, 277, 2, 0);
+        EXPECT_TRUE(Step().empty()) << x;
+        EXPECT_EQ(mGame->mVX, 2.0);
+    }
+    mGame->mOpponentY = 237;
+    PutBall(676, 277, -2, 0); // the same by the opponent's bat
     EXPECT_TRUE(Step().empty());
+    EXPECT_EQ(mGame->mVX, -2.0);
 
     // The opponent's bat, its middle at the ball's height, sends it left.
     for (int offset : {0, -20}) {
@@ -180,6 +189,83 @@ TEST_F(MGPongTest, ABatSendsTheBallBackAtADegreePerPixelFromItsMiddle)
         EXPECT_NEAR(mGame->mVX, -std::cos(theta) * speed, 1e-9) << offset;
         EXPECT_NEAR(mGame->mVY, std::sin(theta) * speed, 1e-9) << offset;
         speed *= 1.01;
+    }
+}
+
+// A bat taller than the sample's lets the ball meet it far from its middle:
+// the bounce keeps the bat's rule while the ball leaves steeply enough and is
+// taken as 75 degrees from the level beyond, so the ball always crosses the
+// field toward the opponent.
+TEST_F(MGPongTest, OffATallBatTheBallNeverRunsUpright)
+{
+    StartCaptured(277); // the tall bat follows the pointer: its middle at 277
+    Image* own = mGame->mPlayerBat;
+    MemoryImage tall;
+    tall.Create(16, 300);
+    mGame->mPlayerBat = &tall;
+    struct Row {
+        double offset, degrees; // of the ball from the bat's middle; the angle it leaves at
+    };
+    const Row rows[] = {{10, 10}, {-75, -75}, {90, 75}, {-100, -75}, {120, 120}};
+    for (const Row& row : rows) {
+        mGame->mSpeed = 5.0;
+        PutBall(162, 277 + row.offset, -2, 0);
+        EXPECT_EQ(Step(), std::vector<std::string>{"mg_pong_bat"}) << row.offset;
+        const double theta = row.degrees * kPi / 180;
+        EXPECT_NEAR(mGame->mVX, std::fabs(std::cos(theta)) * 5, 1e-6) << row.offset;
+        EXPECT_NEAR(mGame->mVY, std::sin(theta) * 5, 1e-6) << row.offset;
+    }
+    // Sent off 90 pixels below the middle, the ball reaches the other side.
+    mGame->mSpeed = 5.0;
+    PutBall(162, 367, -2, 0);
+    Step();
+    bool crossed = false;
+    for (int i = 0; i < 500 && !crossed; i++)
+        for (const std::string& m : Step())
+            crossed = crossed || m == "mg_pong_win" || (m == "mg_pong_bat" && mGame->mVX < 0);
+    EXPECT_TRUE(crossed) << mGame->mBallX;
+    mGame->mPlayerBat = own;
+}
+
+// However fast the ball comes, and at either refresh rate, the player's bat
+// in its way sends it back before it passes; past the fastest ball the speed
+// grows no more.
+TEST_F(MGPongTest, AFastBallNeverPassesTheBat)
+{
+    StartCaptured(277);
+    for (float step : {1.0f, 100.0f / 60.0f})
+        for (double speed : {5.0, 16.5, 20.0, 30.0, 64.0})
+            for (int start = 200; start < 200 + 64; start += 3) {
+                mGame->mSpeed = speed;
+                PutBall(start, 277, -speed, 0);
+                EXPECT_EQ(FirstOf("mg_pong_bat", "mg_pong_fail", step), "mg_pong_bat")
+                    << speed << " from " << start << " step " << step;
+            }
+    mGame->mSpeed = 64.0;
+    PutBall(200, 277, -64, 0);
+    Step();
+    EXPECT_EQ(mGame->mSpeed, 64.0);
+}
+
+// One second is a hundred update ticks at any refresh rate: fed the frames of
+// a second at 60 and at 100 Hz, the ball covers its velocity times a hundred,
+// turns its spin times a hundred, and the opponent follows it by a hundred
+// times its speed.
+TEST_F(MGPongTest, ASecondAtSixtyAndAtAHundredHertzMovesBallAndOpponentAlike)
+{
+    StartCaptured(100);
+    for (int rate : {60, 100}) {
+        SCOPED_TRACE(rate);
+        const float step = (float)(1000.0 / (rate * mApp->mUpdateInterval));
+        mGame->mOpponentY = kBatTop;
+        mGame->mAngle = 0.0;
+        PutBall(170, 420, 5, 0);
+        for (int frame = 0; frame < rate; frame++)
+            EXPECT_TRUE(Step(step).empty());
+        EXPECT_NEAR(mGame->mBallX, 670, 1e-3);
+        EXPECT_NEAR(mGame->mBallY, 420, 1e-3);
+        EXPECT_NEAR(mGame->mAngle, 40, 1e-3);
+        EXPECT_NEAR(mGame->mOpponentY, kBatTop + 100, 1e-3);
     }
 }
 
@@ -315,6 +401,49 @@ TEST_F(MGPongTest, AStartWithoutItsPicturesIsRefused)
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find("No such object or reference"), std::string::npos) << errors[0];
     }
+}
+
+// Speeds at which the game could not play: a ball that never moves, an
+// opponent that never comes or runs away, a ball past the fastest. Start
+// refuses them, and so does the setter while the game runs (the old ones kept).
+TEST_F(MGPongTest, SpeedsTheGameCouldNotPlayAtAreRefused)
+{
+    struct Row {
+        double opponent, ball;
+        const char* error;
+    };
+    const Row rows[] = {
+        {1, 0, "set_mg_pong_params ball speed 0: the value must be a number above 0"},
+        {1, -5, "set_mg_pong_params ball speed -5: the value must be a number above 0"},
+        {0, 5, "set_mg_pong_params opponent speed 0: the value must be a number above 0"},
+        {-2, 5, "set_mg_pong_params opponent speed -2: the value must be a number above 0"},
+        {std::nan(""), 5, "set_mg_pong_params opponent speed nan: the value must be a number above 0"},
+        {1, INFINITY, "set_mg_pong_params ball speed inf: the value must be a number above 0"},
+        {1, 65, "set_mg_pong_params ball speed 65: the value must be at most 64"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.error);
+        Run("stop_mg_pong");
+        mGame->SetSpeeds(row.opponent, row.ball); // stopped: taken, for the start to judge
+        TakeErrors();
+        Start();
+        EXPECT_FALSE(mGame->mVisible);
+        EXPECT_FALSE(Quest()->CheckCondition("mg_pong_shown"));
+        ExpectOneError(row.error);
+
+        Run("set_mg_pong_params 2 6");
+        StartCaptured();
+        mGame->SetSpeeds(row.opponent, row.ball);
+        ExpectOneError(row.error);
+        EXPECT_EQ(mGame->mOpponentSpeed, 2.0);
+        EXPECT_EQ(mGame->mBaseSpeed, 6.0);
+        EXPECT_TRUE(mGame->mVisible);
+    }
+    // The fastest ball and the slowest positive speeds play.
+    Run("set_mg_pong_params 0.01 64");
+    Run("restart_mg_pong");
+    EXPECT_TRUE(TakeErrors().empty());
+    EXPECT_EQ(mGame->mSpeed, 64.0);
 }
 
 // A rally through the window's input against the opponent's default pace:

@@ -377,10 +377,16 @@ TEST_F(MGSquidgeTest, AStartThatCouldNeverPlayIsRefused)
         {"no mask", [](ObservedQuest* q) { q->mObjectNames.erase("MG_mask"); }, "No such object or reference"},
         {"no highlight", [](ObservedQuest* q) { q->mObjectNames.erase("MG_HL"); }, "No such object or reference"},
         {"a win never reached", [](ObservedQuest* q) { q->Execute("set_mg_squidge_win_cond 1.01"); }, "above 1"},
+        {"tokens that never come back", [](ObservedQuest* q) { q->Execute("set_mg_squidge_ret_speed 0"); },
+         "set_mg_squidge_ret_speed 0: the value must be a number above 0"},
+        {"a fall backwards", [](ObservedQuest* q) { q->Execute("set_mg_squidge_fanim_time -100"); },
+         "set_mg_squidge_fanim_time -100: the value must be a number not below 0"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         mGame->SetWinFraction(1.0);
+        mGame->SetReturnSpeed(10.0);
+        mGame->SetFallTime(100.0);
         OpenLocation("quests\\mg_squidge\\");
         row.prepare(Quest());
         Updates(1);
@@ -392,6 +398,16 @@ TEST_F(MGSquidgeTest, AStartThatCouldNeverPlayIsRefused)
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(row.error), std::string::npos) << errors[0];
     }
+
+    // While the slate is played, the setter refuses the same and keeps the
+    // old value.
+    mGame->SetFallTime(100.0);
+    OpenLocation("quests\\mg_squidge\\");
+    Start();
+    ASSERT_TRUE(mGame->mVisible);
+    Quest()->Execute("set_mg_squidge_ret_speed -3");
+    ExpectOneError("set_mg_squidge_ret_speed -3: the value must be a number above 0");
+    EXPECT_EQ(mGame->mBoard.mReturnSpeed, 10.0);
 }
 
 TEST_F(MGSquidgeTest, NetsBeyondTwoHundredFiftySixAreLeftOutWithOneError)

@@ -136,6 +136,35 @@ TEST(MatchBoardTest, MatchedTokensLeaveByTheirColumnOrTheirRow)
     EXPECT_EQ(Kinds(b, 3, 3), (std::vector<std::string>{"013", "123", "203"}));
 }
 
+// A column or a row with a hole: the tokens move on past it to the next
+// cell, so after the drop every cell holds a token and every token stands on
+// a cell (the board stays winnable).
+TEST(MatchBoardTest, TokensDropPastAHoleToTheNextCell)
+{
+    auto expectAllOnCells = [](const MatchBoard& b) {
+        for (int i = 0; i < b.mTokenCount; i++)
+            EXPECT_GE(b.CellAt(b.mTokens[i].mColumn, b.mTokens[i].mRow), 0) << "token " << i;
+        for (int i = 0; i < b.mCellCount; i++)
+            EXPECT_GE(b.TokenAt(b.mCells[i].mColumn, b.mCells[i].mRow), 0) << "cell " << i;
+    };
+    // Three by six without the cell (1, 2); a line of 1s down column 1 below
+    // the hole. The two tokens above it fall past the hole to rows 4 and 5.
+    MatchBoard b;
+    Build(b, {"232", "323", "2.2", "313", "212", "313"});
+    MatchCheck check;
+    b.RemoveMatched(true, check);
+    EXPECT_EQ(check.mRemoved.size(), 3u);
+    EXPECT_EQ(Kinds(b, 3, 6), (std::vector<std::string>{"212", "313", "2.2", "313", "232", "323"}));
+    expectAllOnCells(b);
+
+    // A row with a hole right of a line of 1s: the tokens right of the line
+    // move back past the hole, each 1 takes the row's last cell.
+    Build(b, {"1112.3"});
+    b.RemoveMatched(false, check);
+    EXPECT_EQ(Kinds(b, 6, 1), (std::vector<std::string>{"2311.1"}));
+    expectAllOnCells(b);
+}
+
 TEST(MatchBoardTest, HasMatchAndTheFirstLineItsKindAndItsIntactNets)
 {
     MatchBoard b;
@@ -234,6 +263,13 @@ TEST(MatchBoardTest, TokensSlideAtTheReturnSpeedAndAppearingOnesSnap)
     EXPECT_EQ(b.mTokens[2].mAppearTimer, 5.0);
     EXPECT_TRUE(b.Slide(1.0));
     EXPECT_EQ(b.mTokens[2].mAppearTimer, 4.0);
+
+    // A frame's way is the speed times its step: 2.5 ticks, 25 pixels.
+    Build(b, {"01"});
+    b.SwapCells(0, 1);
+    EXPECT_FALSE(b.Slide(2.5));
+    EXPECT_DOUBLE_EQ(b.mTokens[0].mX, 3 + 25.0);
+    EXPECT_DOUBLE_EQ(b.mTokens[1].mX, 53 - 25.0);
 }
 
 TEST(MatchBoardTest, EveryWholePercentIsTakenOnceAndTheWinIsAFraction)

@@ -195,6 +195,13 @@ std::vector<std::string> MiniGameFixture::TakeErrors()
     return texts;
 }
 
+void MiniGameFixture::ExpectOneError(const std::string& words)
+{
+    const std::vector<std::string> errors = TakeErrors();
+    ASSERT_EQ(errors.size(), 1u) << words;
+    EXPECT_NE(errors[0].find(words), std::string::npos) << errors[0];
+}
+
 void MiniGameFixture::DrawScreen(MemoryImage& screen)
 {
     screen.Create(mApp->mWidth, mApp->mHeight);

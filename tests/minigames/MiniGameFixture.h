@@ -92,6 +92,8 @@ protected:
     std::vector<std::string> TakePosted();
     // The boxes' texts since the last call, a script error's question taken off.
     std::vector<std::string> TakeErrors();
+    // Exactly one box since the last call, whose text holds the words.
+    void ExpectOneError(const std::string& words);
 
     // The quest's frame and every visible game as the widget tree draws it,
     // into a screen-sized picture.

@@ -374,7 +374,10 @@ TEST_F(Tank3Test, CountsOutsideTheSwitchesAreRefused)
     const Case cases[] = {
         {12, 1, 1, "Counter 03_PH1_NUM_SEQ must be from 0 to 11. Found: 12"},
         {1, -1, 1, "Counter 03_PH2_NUM_SEQ must be from 0 to 11. Found: -1"},
-        {1, 1, 40, "Counter 03_PH3_NUM_SEQ must be from 0 to 11. Found: 40"},
+        {1, 1, 40, "Counter 03_PH3_NUM_SEQ must be from 1 to 11. Found: 40"},
+        // The last phase's success is the end the script waits for: an empty
+        // last phase would idle without it.
+        {1, 1, 0, "Counter 03_PH3_NUM_SEQ must be from 1 to 11. Found: 0"},
     };
     for (const Case& c : cases) {
         Start(c.ph1, c.ph2, c.ph3);
