@@ -188,6 +188,53 @@ TEST_F(QuestDrawTest, PictureTransforms)
     EXPECT_EQ(At(525, 105), kBlue);
 }
 
+TEST_F(QuestDrawTest, FarOrHugeObjectsDrawNothingOutsideTheClip)
+{
+    // A picture scaled, turned or moved past what the drawing forms hold: the frame
+    // stays inside the Graphics' clip, and an object far off the screen is not drawn.
+    struct Case {
+        std::vector<std::string> statements; // on the object "a"
+        // Whether it still covers its own place (330, 280); a strip 1e23 pixels long
+        // is placed to far less than a pixel, so where it crosses the clip is open.
+        enum { kDrawn, kOff, kEither } home;
+    } cases[] = {
+        {{"rescale a 20000000 20000000", "rotate a 30"}, Case::kDrawn},
+        {{"scale a 5000000000 1", "rotate a 30"}, Case::kDrawn},
+        {{"rescale a 99999999999999999999999 1", "rotate a 30"}, Case::kEither},
+        {{"tport a 0 2147483647", "rescale a 2 1"}, Case::kOff},
+        {{"tport a -99999999999 99999999999", "rotate a 30"}, Case::kOff},
+        {{"tport a 99999999999 0"}, Case::kOff},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statements[0]);
+        QuestObject& o = Make("a", Solid(64, 64, kRed), 300, 250);
+        for (const std::string& statement : c.statements)
+            Exec(statement);
+        mQuest->mFrameTime = 1.0f;
+        mQuest->AnimateObject(o);
+        std::fill(mScreen->GetBits(), mScreen->GetBits() + 800 * 600, 0u);
+        mScreen->BitsChanged();
+        Graphics g(mScreen.get());
+        const Rect clip(280, 230, 120, 100);
+        g.ClipRect(clip.mX, clip.mY, clip.mWidth, clip.mHeight);
+        mQuest->Draw(&g);
+        int outside = 0;
+        for (int y = 0; y < 600; y++)
+            for (int x = 0; x < 800; x++)
+                if (!clip.Contains(Point(x, y)))
+                    outside += mScreen->GetBits()[y * 800 + x] != 0;
+        EXPECT_EQ(outside, 0);
+        if (c.home != Case::kEither) {
+            EXPECT_EQ(At(330, 280), c.home == Case::kDrawn ? kRed : kBlue);
+        }
+        // The next case's "a" is a fresh object.
+        o.mName = "done";
+        o.mOpacity = 0.0;
+        o.mVisible = false;
+    }
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>());
+}
+
 TEST_F(QuestDrawTest, StringsByOpacity)
 {
     mQuest->MakeString("$half", "ab");
