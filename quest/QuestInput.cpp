@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 namespace Lumo {
 
@@ -57,7 +58,8 @@ bool Quest::IsInputBlockedAt(int x, int y)
     const Rect& zone = mLockZone;
     if (zone.mX == kLockZoneOff)
         return false;
-    if (x >= zone.mX && x < zone.mX + zone.mWidth && y >= zone.mY && y < zone.mY + zone.mHeight)
+    // In 64 bits: a zone's far edge may lie past the int range.
+    if (x >= zone.mX && x < (int64_t)zone.mX + zone.mWidth && y >= zone.mY && y < (int64_t)zone.mY + zone.mHeight)
         return false;
     if (mMainBoardMade && mApp->mMainPanel && mApp->mMainPanel->HitTestHintBoard(x, y))
         return false;

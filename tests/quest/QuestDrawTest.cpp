@@ -371,6 +371,46 @@ TEST_F(QuestDrawTest, ScrollingPictureWrapsInsideItsPeriod)
     EXPECT_EQ(At(140, 110), kBlue);
 }
 
+TEST_F(QuestDrawTest, AScrollFasterThanItsPeriodOrInAHugeOneStillShowsThePicture)
+{
+    // Left half red, right half green, 40 by 20, scrolled across.
+    MemoryImage* picture = Solid(40, 20, kRed);
+    for (int y = 0; y < 20; y++)
+        std::fill(picture->GetBits() + y * 40 + 20, picture->GetBits() + y * 40 + 40, 0xFF000000 | kGreen);
+    picture->BitsChanged();
+    struct Case {
+        const char* statement;
+        int frames;
+        long long period, offset; // the offset after the frames
+    } cases[] = {
+        {"scroll a 100 0", 9, 40, 20},                           // 900 across a period of 40
+        {"scroll a 12 0", 3, 40, 36},
+        {"scroll a -5 0 2147483647 20", 1, 2147483647, 2147483642}, // the left end past the int range
+        {"scroll a 99999999999 0 2147483647 20", 1, 2147483647, 1215752237},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        QuestObject& o = Make("a", picture, 100, 100);
+        Exec(c.statement);
+        mQuest->mFrameTime = 1.0f;
+        for (int i = 0; i < c.frames; i++)
+            mQuest->AnimateObject(o);
+        EXPECT_EQ(o.mScrollOffsetX, (double)c.offset);
+        DrawFrame();
+        // Column x of the box shows the picture's column (x - offset) mod period, or
+        // the background where that lies past the picture in a longer period.
+        for (int x = 0; x < 40; x++) {
+            const long long column = ((x - c.offset) % c.period + c.period) % c.period;
+            const uint32_t want = column < 20 ? kRed : column < 40 ? kGreen : kBlue;
+            EXPECT_EQ(At(100 + x, 110), want) << x;
+        }
+        o.mName = "done";
+        o.mOpacity = 0.0;
+        o.mVisible = false;
+    }
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>());
+}
+
 TEST_F(QuestDrawTest, InventoryItemsTakeTheirSlotShiftOnlyAtRest)
 {
     mApp->mConfig.IHDIV = 2.0;

@@ -301,6 +301,48 @@ TEST_F(QuestMotionTest, APathBlendsItsNeighbouringPieces)
     EXPECT_FALSE(few.mCrawling);
 }
 
+TEST_F(QuestMotionTest, ScrollOffsetsMoveBySpeedAndWrapInsideThePeriod)
+{
+    struct Case {
+        double speed;
+        int period;
+        std::vector<double> offsets; // after each frame of one tick
+    } cases[] = {
+        // An offset above the period loses one; at the period it stays.
+        {3, 40, {3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 2, 5}},
+        {10, 40, {10, 20, 30, 40, 10}},
+        {-3, 40, {37, 34}},
+        // Faster than the period: whole periods go, the remainder stays.
+        {100, 40, {20, 0, 20}},
+        {-100, 40, {20, 40, 20}},
+        {99999999999, 40, {39, 38, 37}},
+        // No period: the offset stays at 0.
+        {5, 0, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.speed << " in " << c.period);
+        for (int axis = 0; axis < 2; axis++) {
+            QuestObject& o = Obj(1);
+            o.mScrolling = true;
+            (axis == 0 ? o.mScrollSpeedX : o.mScrollSpeedY) = c.speed;
+            o.mScrollPeriodWidth = o.mScrollPeriodHeight = c.period;
+            for (double offset : c.offsets) {
+                Frames(o, 1);
+                EXPECT_EQ(axis == 0 ? o.mScrollOffsetX : o.mScrollOffsetY, offset) << "axis " << axis;
+                EXPECT_EQ(axis == 0 ? o.mScrollOffsetY : o.mScrollOffsetX, 0.0) << "axis " << axis;
+            }
+        }
+    }
+    // A frame step of 2.5 moves 2.5 times the speed.
+    QuestObject& o = Obj(1);
+    o.mScrolling = true;
+    o.mScrollSpeedX = 3;
+    o.mScrollPeriodWidth = 40;
+    mQuest->mFrameTime = 2.5f;
+    mQuest->AnimateObject(o);
+    EXPECT_EQ(o.mScrollOffsetX, 7.5);
+}
+
 TEST_F(QuestMotionTest, DegenerateSpeedsAndWrapsSettleInOneStep)
 {
     QuestObject& o = Obj(1);
