@@ -85,6 +85,7 @@ void Quest::MoveSystemCursor(int x, int y)
 
 void Quest::MouseDown(int x, int y, int button, int clickCount)
 {
+    ErrorFrame errors(*this);
     GameApp* app = mApp;
     if (mForbidClicking > 0.0)
         return;
@@ -232,6 +233,7 @@ void Quest::ClickScene(int x, int y, int button)
 
 void Quest::MouseUp(int x, int y, int button, int clickCount)
 {
+    ErrorFrame errors(*this);
     if (mForbidClicking > 0.0)
         return;
     if (HoldsZero())
@@ -251,6 +253,7 @@ void Quest::MouseUp(int x, int y, int button, int clickCount)
 
 void Quest::MouseMove(int x, int y)
 {
+    ErrorFrame errors(*this);
     GameApp* app = mApp;
     if (TutorialTipActive() && mTutorialString && app->mTutorialDialog)
         app->mTutorialDialog->MouseMove(TruncateToInt(x - mTutorialAnchor->mCorners[0].x),
@@ -265,6 +268,7 @@ void Quest::MouseMove(int x, int y)
 
 void Quest::MouseDrag(int x, int y)
 {
+    ErrorFrame errors(*this);
     GameApp* app = mApp;
     if (HoldsZero())
         AddMessage("mouse_drag");
@@ -286,6 +290,7 @@ void Quest::MouseDrag(int x, int y)
 
 void Quest::KeyChar(char ch)
 {
+    ErrorFrame errors(*this);
     if (!HoldsZero())
         return;
     const int upper = std::toupper((unsigned char)ch);
@@ -295,6 +300,7 @@ void Quest::KeyChar(char ch)
 
 void Quest::KeyDown(int keyCode)
 {
+    ErrorFrame errors(*this);
     if (mApp->IsKeyDown(VK_MENU))
         DevKeyDown(keyCode);
 }

@@ -188,6 +188,41 @@ TEST_F(QuestDrawTest, PictureTransforms)
     EXPECT_EQ(At(525, 105), kBlue);
 }
 
+TEST_F(QuestDrawTest, ATurnedPictureIsDrawnTurnedAboutItsCentre)
+{
+    // 40 by 20 at (300, 300), left half red, right half green, turned about its
+    // centre (320, 310); angles turn counter-clockwise on the screen.
+    MemoryImage* picture = Solid(40, 20, kRed);
+    for (int y = 0; y < 20; y++)
+        std::fill(picture->GetBits() + y * 40 + 20, picture->GetBits() + y * 40 + 40, 0xFF000000 | kGreen);
+    picture->BitsChanged();
+    struct Case {
+        double rotation;
+        uint32_t above, below, left, right; // at (320, 295), (320, 325), (305, 310), (335, 310)
+    } cases[] = {
+        {0, kBlue, kBlue, kRed, kGreen},
+        {90, kGreen, kRed, kBlue, kBlue},
+        {180, kBlue, kBlue, kGreen, kRed},
+        {270, kRed, kGreen, kBlue, kBlue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        QuestObject& o = Make("turned", picture, 300, 300);
+        // The motion step turns the quad about the centre; the drawing turns the
+        // picture about the quad's first corner.
+        o.mRotating = true;
+        o.mRotation = c.rotation;
+        o.UpdateOwnTransform();
+        DrawFrame();
+        EXPECT_EQ(At(320, 295), c.above);
+        EXPECT_EQ(At(320, 325), c.below);
+        EXPECT_EQ(At(305, 310), c.left);
+        EXPECT_EQ(At(335, 310), c.right);
+        o.mVisible = false;
+        o.mName = "done";
+    }
+}
+
 TEST_F(QuestDrawTest, FarOrHugeObjectsDrawNothingOutsideTheClip)
 {
     // A picture scaled, turned or moved past what the drawing forms hold: the frame

@@ -343,6 +343,132 @@ TEST_F(QuestMotionTest, ScrollOffsetsMoveBySpeedAndWrapInsideThePeriod)
     EXPECT_EQ(o.mScrollOffsetX, 7.5);
 }
 
+TEST_F(QuestMotionTest, FacingTheMoveTurnsTowardsEachOfEightDirections)
+{
+    // Angles grow counter-clockwise on the screen (y down): right 270, up 0.
+    struct Case {
+        double dx, dy; // target direction from (100, 100)
+        double rotation;
+    } cases[] = {
+        {1, 0, 270}, {1, 1, 225}, {0, 1, 180}, {-1, 1, 135},
+        {-1, 0, 90}, {-1, -1, 45}, {0, -1, 0},  {1, -1, 315},
+    };
+    for (const Case& c : cases) {
+        QuestObject& o = Obj(1);
+        o.mFaceMotion = true;
+        o.mMoveToX = 100 + 500 * c.dx;
+        o.mMoveToY = 100 + 500 * c.dy;
+        o.mVelX = c.dx != 0 ? 2 : 0;
+        o.mVelY = c.dy != 0 ? 2 : 0;
+        Frames(o, 1);
+        EXPECT_TRUE(o.mRotating);
+        EXPECT_NEAR(o.mRotation, c.rotation, 1e-4) << c.dx << "," << c.dy;
+        EXPECT_NEAR(o.mEffRotation, c.rotation, 1e-4) << c.dx << "," << c.dy;
+    }
+}
+
+TEST_F(QuestMotionTest, AStretchPutsBothAxesOnTheirTargetsWhenEitherOvershoots)
+{
+    QuestObject& o = Obj(1);
+    o.mStretching = true;
+    o.mStretchX = o.mStretchY = 1.0;
+    o.mStretchTargetX = 2.0;
+    o.mStretchSpeedX = 0.5;
+    o.mStretchTargetY = 1.5;
+    o.mStretchSpeedY = 0.1;
+    // x lands on 2 in the second frame and passes it in the third, y is still on its way.
+    const double xs[] = {1.5, 2.0, 2.0, 2.0}, ys[] = {1.1, 1.2, 1.5, 1.5};
+    for (int frame = 0; frame < 4; frame++) {
+        Frames(o, 1);
+        EXPECT_DOUBLE_EQ(o.mStretchX, xs[frame]) << frame;
+        EXPECT_DOUBLE_EQ(o.mStretchY, ys[frame]) << frame;
+    }
+    // Shrinking: overshooting means going below the target.
+    o.mStretchTargetX = 0.5;
+    o.mStretchSpeedX = -1.0;
+    o.mStretchTargetY = 1.4;
+    o.mStretchSpeedY = -0.01;
+    Frames(o, 1);
+    EXPECT_DOUBLE_EQ(o.mStretchX, 1.0);
+    Frames(o, 1);
+    EXPECT_DOUBLE_EQ(o.mStretchX, 0.5);
+    EXPECT_DOUBLE_EQ(o.mStretchY, 1.4);
+}
+
+TEST_F(QuestMotionTest, AResizeStepsOncePerFrameAndLandsOnItsTarget)
+{
+    struct Case {
+        double from, step, target;
+        std::vector<int> widths; // after each frame
+    } cases[] = {
+        {40, 10, 75, {50, 60, 70, 75, 75}},
+        {40, -10, 25, {30, 25, 25}},
+        {40, 2.5, 45, {42, 45, 45}}, // 42.5 truncated
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        QuestObject& o = Obj(1);
+        o.mDrawWidth = o.mDrawHeight = c.from;
+        o.mResizeStepWidth = o.mResizeStepHeight = c.step;
+        o.mResizeTargetWidth = o.mResizeTargetHeight = c.target;
+        mQuest->mFrameTime = 3.0f; // the steps are per frame, whatever its length
+        for (int width : c.widths) {
+            mQuest->AnimateObject(o);
+            EXPECT_EQ(o.mWidth, width);
+            EXPECT_EQ(o.mHeight, width);
+            EXPECT_EQ(o.mCorners[2].x - o.mCorners[0].x, width);
+        }
+        EXPECT_EQ(o.mResizeStepWidth, 0.0);
+        EXPECT_EQ(o.mDrawWidth, c.target);
+    }
+}
+
+TEST_F(QuestMotionTest, ASwingTurnsBySineOfItsPhaseTimesItsAmplitude)
+{
+    QuestObject& o = Obj(1);
+    o.mSwinging = true;
+    o.mSwingAmplitude = 30;
+    o.mSwingSpeed = 0.05; // a period of 20 ticks
+    const struct {
+        int frames;
+        double rotation;
+    } steps[] = {{5, 30}, {5, 0}, {5, -30}, {5, 0}, {5, 30}};
+    for (const auto& step : steps) {
+        Frames(o, step.frames);
+        EXPECT_NEAR(o.mRotation, step.rotation, 1e-4) << "phase " << o.mSwingPhase;
+        EXPECT_TRUE(o.mRotated);
+    }
+}
+
+TEST_F(QuestMotionTest, ThePickFlightsAppearPhaseFadesTheSceneCopyOutAndTheInventoryCopyIn)
+{
+    GameConfig& c = mApp->mConfig;
+    c.in_all_time = 100;
+    c.in_fade_time = 20;
+    c.in_to_point_time = 30;
+    c.in_mid_scale = 1.5;
+    for (bool inInventory : {false, true}) {
+        QuestObject& o = Obj(1, "gem");
+        o.mPickCountdown = 100;
+        o.mPickStartScale = 1.0;
+        o.mInInventory = inInventory;
+        o.mFadeSpeed = 0.3;
+        for (int frame = 1; frame <= 20; frame++) {
+            Frames(o, 1);
+            if (frame == 4 || frame == 15) {
+                const double q = frame / 20.0;
+                EXPECT_TRUE(o.mVisible);
+                EXPECT_NEAR(o.mOpacity, inInventory ? q : 1.0 - q, 1e-12) << frame << " " << inInventory;
+                EXPECT_EQ(o.mEffOpacity, o.mOpacity);
+                EXPECT_EQ(o.mFadeSpeed, 0.0);
+            }
+        }
+        // Leaving the appear phase: shown only in the inventory.
+        Frames(o, 1);
+        EXPECT_EQ(o.mOpacity, inInventory ? 1.0 : 0.0);
+    }
+}
+
 TEST_F(QuestMotionTest, DegenerateSpeedsAndWrapsSettleInOneStep)
 {
     QuestObject& o = Obj(1);
