@@ -302,10 +302,11 @@ TEST_F(SceneImagesTest, AClickEndsAWalkThatWouldNotEndWithinAMinute)
         double end;
         bool endless; // more than 6000 steps left: the click puts the character at the end
     };
-    for (const Case& c : {Case{1e-7, "Char_in", -200, 300, 300, true}, Case{6, "Char_in", -200, 2147483647, 2147483647, true},
+    for (const Case& c : {Case{1e-7, "Char_in", -200, 300, 300, true},
+                          Case{6, "Char_in", -200, 2147483647, 2147483647, true},
                           Case{-6, "Char_in", 800, -2147483647, -2147483647, true},
                           Case{1e-7, "Char_out", 300, 300, -200, true}, Case{-0.01, "Char_out", 300, 300, 800, true},
-                          // 47 steps, or 6000 exactly: the walk goes on as it was.
+                          // 47 steps, or about 6000: the walk goes on as it was.
                           Case{-6, "Char_in", 800, 520, 520, false}, Case{0.1, "Char_in", -200, 400, 400, false}}) {
         SCOPED_TRACE(::testing::Message() << c.speed << " " << c.state << " to " << c.end);
         mPlayer->mCharacterCount = 0;
