@@ -100,6 +100,15 @@ protected:
         mPictures.push_back(std::move(picture));
         return mPictures.back().get();
     }
+    // 40 by 20, the left half red, the right half green.
+    MemoryImage* RedGreen()
+    {
+        MemoryImage* picture = Solid(40, 20, kRed);
+        for (int y = 0; y < 20; y++)
+            std::fill(picture->GetBits() + y * 40 + 20, picture->GetBits() + y * 40 + 40, 0xFF000000 | kGreen);
+        picture->BitsChanged();
+        return picture;
+    }
     // A visible object with the picture, placed at (x, y) as the motion step
     // leaves a still, unscaled object.
     QuestObject& Make(const std::string& name, Image* picture, double x, double y)
@@ -192,10 +201,7 @@ TEST_F(QuestDrawTest, ATurnedPictureIsDrawnTurnedAboutItsCentre)
 {
     // 40 by 20 at (300, 300), left half red, right half green, turned about its
     // centre (320, 310); angles turn counter-clockwise on the screen.
-    MemoryImage* picture = Solid(40, 20, kRed);
-    for (int y = 0; y < 20; y++)
-        std::fill(picture->GetBits() + y * 40 + 20, picture->GetBits() + y * 40 + 40, 0xFF000000 | kGreen);
-    picture->BitsChanged();
+    MemoryImage* picture = RedGreen();
     struct Case {
         double rotation;
         uint32_t above, below, left, right; // at (320, 295), (320, 325), (305, 310), (335, 310)
@@ -380,11 +386,7 @@ TEST_F(QuestDrawTest, HintOverEveryMemberOrTheChosenOne)
 
 TEST_F(QuestDrawTest, ScrollingPictureWrapsInsideItsPeriod)
 {
-    // Left half red, right half green.
-    MemoryImage* picture = Solid(40, 20, kRed);
-    for (int y = 0; y < 20; y++)
-        std::fill(picture->GetBits() + y * 40 + 20, picture->GetBits() + y * 40 + 40, 0xFF000000 | kGreen);
-    picture->BitsChanged();
+    MemoryImage* picture = RedGreen();
     QuestObject& o = Make("scroll", picture, 100, 100);
     o.mScrolling = true;
     o.mScrollPeriodWidth = 40;
@@ -408,11 +410,7 @@ TEST_F(QuestDrawTest, ScrollingPictureWrapsInsideItsPeriod)
 
 TEST_F(QuestDrawTest, AScrollFasterThanItsPeriodOrInAHugeOneStillShowsThePicture)
 {
-    // Left half red, right half green, 40 by 20, scrolled across.
-    MemoryImage* picture = Solid(40, 20, kRed);
-    for (int y = 0; y < 20; y++)
-        std::fill(picture->GetBits() + y * 40 + 20, picture->GetBits() + y * 40 + 40, 0xFF000000 | kGreen);
-    picture->BitsChanged();
+    MemoryImage* picture = RedGreen();
     struct Case {
         const char* statement;
         int frames;

@@ -40,6 +40,15 @@ protected:
         for (int i = 0; i < n; i++)
             mQuest->AnimateObject(o);
     }
+    // The pick flight's times (all, fade-in, to the middle point) and middle scale.
+    void FlightTimes(double all, double fade, double toPoint, double midScale)
+    {
+        GameConfig& c = mApp->mConfig;
+        c.in_all_time = all;
+        c.in_fade_time = fade;
+        c.in_to_point_time = toPoint;
+        c.in_mid_scale = midScale;
+    }
     int Count(const std::vector<std::string>& posted, const std::string& message)
     {
         return (int)std::count(posted.begin(), posted.end(), message);
@@ -442,11 +451,7 @@ TEST_F(QuestMotionTest, ASwingTurnsBySineOfItsPhaseTimesItsAmplitude)
 
 TEST_F(QuestMotionTest, ThePickFlightsAppearPhaseFadesTheSceneCopyOutAndTheInventoryCopyIn)
 {
-    GameConfig& c = mApp->mConfig;
-    c.in_all_time = 100;
-    c.in_fade_time = 20;
-    c.in_to_point_time = 30;
-    c.in_mid_scale = 1.5;
+    FlightTimes(100, 20, 30, 1.5);
     for (bool inInventory : {false, true}) {
         QuestObject& o = Obj(1, "gem");
         o.mPickCountdown = 100;
@@ -517,11 +522,7 @@ TEST_F(QuestMotionTest, DegenerateSpeedsAndWrapsSettleInOneStep)
 
 TEST_F(QuestMotionTest, ThePickFlightPostsPickedOnceAndGivesTheHintCharge)
 {
-    GameConfig& c = mApp->mConfig;
-    c.in_all_time = 30;
-    c.in_fade_time = 10;
-    c.in_to_point_time = 10;
-    c.in_mid_scale = 1.5;
+    FlightTimes(30, 10, 10, 1.5);
     QuestObject& o = Obj(1, "gem");
     o.mPickCountdown = 30;
     o.mPickStartScale = 1.0;
@@ -565,11 +566,7 @@ TEST_F(QuestMotionTest, ThePickFlightPostsPickedOnceAndGivesTheHintCharge)
 TEST_F(QuestMotionTest, FlightTimesOfZeroEndTheirPhasesWithoutDividing)
 {
     for (double fade : {0.0, -5.0}) {
-        GameConfig& c = mApp->mConfig;
-        c.in_all_time = 10;
-        c.in_fade_time = fade;
-        c.in_to_point_time = 0;
-        c.in_mid_scale = 2;
+        FlightTimes(10, fade, 0, 2);
         QuestObject& o = Obj(1, "gem");
         o.mPickCountdown = 10;
         o.mPickStartScale = 1;
