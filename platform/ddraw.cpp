@@ -770,10 +770,13 @@ HRESULT IDirectDraw::SetCooperativeLevel(HWND window, DWORD flags)
         if (!exclusive)
             mDisplay->modeWidth = mDisplay->modeHeight = mDisplay->modeBits = 0;
     }
-    // Full screen is SDL's desktop full screen: the frame is scaled, the mode never changes.
-    if (window && IsWindow(window))
-        if (SDL_Window* sdl = SdlWindowOf(window))
-            SDL_SetWindowFullscreen(sdl, exclusive ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Full screen is the window covering the desktop: the frame is scaled, the
+    // mode never changes. It starts at once, as a mode change would; it ends
+    // only when a display presents into the window as a window, so that a
+    // display made again for the same window (normal, then exclusive) never
+    // takes the window out of full screen and back.
+    if (exclusive && window)
+        SetWindowFullScreen(window, true);
     return DD_OK;
 }
 
@@ -1038,6 +1041,8 @@ void DDrawPresentToWindow(const DDrawFrame& frame)
 {
     if (!frame.window || frame.width <= 0 || frame.height <= 0)
         return;
+    if (!frame.fullScreen)
+        SetWindowFullScreen(frame.window, false);
     const DDPIXELFORMAT& f = frame.format;
     if (f.dwRGBBitCount != 16 && f.dwRGBBitCount != 32)
         return;

@@ -12,6 +12,18 @@
 // video driver could be opened.
 SDL_Window* SdlWindowOf(HWND window);
 
+// Full screen without relying on a window manager: the window's SDL window
+// covers the desktop by its own place and size, without a frame, and asks the
+// window manager, where one runs, for its full-screen state. Its windowed place
+// is the desktop too, so the window covers the screen whatever the window
+// manager does, or when there is none. Off gives it back the place, size and
+// frame of its record. Nothing happens when the window already is as asked;
+// the program's view of the window (its client size) never changes.
+void SetWindowFullScreen(HWND window, bool fullScreen);
+
+// The desktop's rectangle on the screen (where a full-screen window goes).
+SDL_Rect FullScreenBounds();
+
 // Shows width x height pixels (0xAARRGGBB words, rows pitchBytes apart) in the
 // window's client area, scaled to fit while keeping the shape (a full-screen
 // window shows them centred with black bars). Pointer positions in messages
