@@ -10,6 +10,19 @@
 
 namespace Lumo {
 
+namespace {
+
+// The integer drawing forms take positions inside this reach, so that a position
+// plus a size stays inside the int range.
+constexpr float kIntReach = 1073741824.0f; // 2^30
+
+bool WithinIntReach(float v)
+{
+    return v > -kIntReach && v < kIntReach;
+}
+
+} // namespace
+
 Graphics::Graphics(Image* destImage)
 {
     mDestImage = destImage ? destImage : &gEmptyImage;
@@ -328,9 +341,34 @@ void Graphics::DrawImageTransformImpl(Image* image, const Transform& t, float x,
     float hw = s.mWidth * 0.5f;
     float hh = s.mHeight * 0.5f;
 
-    if (t.mComplex || (floatForm && DDImage::IsImage3DTarget(mDestImage))) {
-        Transform copy = t;
-        DrawImageMatrix(image, copy.GetMatrix(), s, x, y);
+    // The drawn quad in destination pixels: one with a corner that is not a number,
+    // or that lies wholly off the clip, draws nothing.
+    Transform copy = t;
+    const Matrix3& matrix = copy.GetMatrix();
+    float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+    for (Vector2 corner : {Vector2(-hw, -hh), Vector2(hw, -hh), Vector2(hw, hh), Vector2(-hw, hh)}) {
+        Vector2 p = matrix.TransformPoint(corner);
+        float px = p.x + x + mTransX, py = p.y + y + mTransY;
+        if (!std::isfinite(px) || !std::isfinite(py))
+            return;
+        minX = std::min(minX, px);
+        maxX = std::max(maxX, px);
+        minY = std::min(minY, py);
+        maxY = std::max(maxY, py);
+    }
+    const Rect& c = mClipRect;
+    if (mScaleX == 1.0f && mScaleY == 1.0f &&
+        (maxX < c.mX - 1.0f || maxY < c.mY - 1.0f || minX > (float)c.mX + c.mWidth + 1.0f ||
+         minY > (float)c.mY + c.mHeight + 1.0f))
+        return;
+    // The cheap forms below turn positions and sizes into ints; a quad (or a step of
+    // the transform) beyond their reach goes through the matrix, which clips in float.
+    const bool reachable = WithinIntReach(minX) && WithinIntReach(maxX) && WithinIntReach(minY) &&
+                           WithinIntReach(maxY) && WithinIntReach(t.mTransX1) && WithinIntReach(t.mTransY1) &&
+                           WithinIntReach(t.mTransX2 + x) && WithinIntReach(t.mTransY2 + y);
+
+    if (t.mComplex || !reachable || (floatForm && DDImage::IsImage3DTarget(mDestImage))) {
+        DrawImageMatrix(image, matrix, s, x, y);
     } else if (t.mHaveRot) {
         float cx = hw - t.mTransX1;
         float cy = hh - t.mTransY1;

@@ -329,9 +329,11 @@ static bool ClipStretch(const Rect& d, const Rect& clip, const Rect& s, bool mir
     if (d.mWidth <= 0 || d.mHeight <= 0)
         return false;
     c = Rect::Intersection(d, clip);
+    // In doubles: a destination far off the clip is apart by more than an int holds.
     double sw = s.mWidth, sh = s.mHeight, dw = d.mWidth, dh = d.mHeight;
-    double left = mirror ? s.mX + (d.mX + dw - c.mX - c.mWidth) * sw / dw : s.mX + (c.mX - d.mX) * sw / dw;
-    area = RectD(left, s.mY + (c.mY - d.mY) * sh / dh, sw + (c.mWidth - dw) * sw / dw, sh + (c.mHeight - dh) * sh / dh);
+    double dx = d.mX, dy = d.mY;
+    double left = mirror ? s.mX + (dx + dw - c.mX - c.mWidth) * sw / dw : s.mX + (c.mX - dx) * sw / dw;
+    area = RectD(left, s.mY + (c.mY - dy) * sh / dh, sw + (c.mWidth - dw) * sw / dw, sh + (c.mHeight - dh) * sh / dh);
     return c.mWidth > 0 && c.mHeight > 0 && area.mWidth > 0 && area.mHeight > 0;
 }
 

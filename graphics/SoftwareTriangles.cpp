@@ -142,7 +142,7 @@ void Rasterize(const SoftwareTriangles::FixedVertex* vin, void* dest, int pitch,
         for (int px = minX; px <= maxX; px++) {
             bool inside = true;
             for (int e = 0; e < 3 && inside; e++) {
-                int64_t E = edx[e] * (((int64_t)py << 8) - ey[e]) - edy[e] * (((int64_t)px << 8) - ex[e]);
+                int64_t E = edx[e] * ((int64_t)py * 256 - ey[e]) - edy[e] * ((int64_t)px * 256 - ex[e]);
                 inside = E > 0 || (E == 0 && topLeft[e]);
             }
             if (!inside)
@@ -232,10 +232,13 @@ TriVertex SoftwareTriangles::LerpVertex(const TriVertex& a, const TriVertex& b, 
     return r;
 }
 
-// One Sutherland-Hodgman step: keeps the side where inside(vertex) holds.
-template <typename Inside, typename Crossing>
-static int ClipStep(const TriVertex* in, int n, TriVertex* out, Inside inside, Crossing crossing)
+// One Sutherland-Hodgman step against x (axis 0) or y (axis 1) at the bound, keeping
+// the side above it (keepAbove) or below it. A crossing vertex lies exactly on the
+// bound, so that float error at far-off corners cannot put it outside.
+static int ClipStep(const TriVertex* in, int n, TriVertex* out, int axis, float bound, bool keepAbove)
 {
+    auto coord = [axis](const TriVertex& p) { return axis == 0 ? p.x : p.y; };
+    auto inside = [&](const TriVertex& p) { return keepAbove ? coord(p) >= bound : coord(p) <= bound; };
     int m = 0;
     for (int i = 0; i < n; i++) {
         const TriVertex& a = in[i];
@@ -243,8 +246,11 @@ static int ClipStep(const TriVertex* in, int n, TriVertex* out, Inside inside, C
         bool ia = inside(a), ib = inside(b);
         if (ia)
             out[m++] = a;
-        if (ia != ib)
-            out[m++] = SoftwareTriangles::LerpVertex(a, b, crossing(a, b));
+        if (ia != ib) {
+            TriVertex& c = out[m++];
+            c = SoftwareTriangles::LerpVertex(a, b, (bound - coord(a)) / (coord(b) - coord(a)));
+            (axis == 0 ? c.x : c.y) = bound;
+        }
     }
     return m;
 }
@@ -256,28 +262,28 @@ int SoftwareTriangles::ClipTriangle(const TriVertex in[3], float left, float top
     TriVertex a[kMaxClipVertices], b[kMaxClipVertices];
     int n = 3;
     std::copy(in, in + 3, a);
-    n = ClipStep(a, n, b, [&](const TriVertex& p) { return p.x >= left; },
-                 [&](const TriVertex& p, const TriVertex& q) { return (left - p.x) / (q.x - p.x); });
+    n = ClipStep(a, n, b, 0, left, true);
     if (n < 3)
         return 0;
-    n = ClipStep(b, n, a, [&](const TriVertex& p) { return p.x <= right; },
-                 [&](const TriVertex& p, const TriVertex& q) { return (right - p.x) / (q.x - p.x); });
+    n = ClipStep(b, n, a, 0, right, false);
     if (n < 3)
         return 0;
-    n = ClipStep(a, n, b, [&](const TriVertex& p) { return p.y >= top; },
-                 [&](const TriVertex& p, const TriVertex& q) { return (top - p.y) / (q.y - p.y); });
+    n = ClipStep(a, n, b, 1, top, true);
     if (n < 3)
         return 0;
-    n = ClipStep(b, n, out, [&](const TriVertex& p) { return p.y <= bottom; },
-                 [&](const TriVertex& p, const TriVertex& q) { return (bottom - p.y) / (q.y - p.y); });
+    n = ClipStep(b, n, out, 1, bottom, false);
     return n < 3 ? 0 : n;
 }
 
-void SoftwareTriangles::DrawTriangles(const Rect& clip, const Color& color, const TriVertex* vertices, int count,
+void SoftwareTriangles::DrawTriangles(const Rect& clipRect, const Color& color, const TriVertex* vertices, int count,
                                       MemoryImage* texture, void* dest, int pitch, int layout, bool linearFilter,
                                       bool vertexColors, int mode)
 {
-    if (count < 3 || dest == nullptr || clip.mWidth <= 0 || clip.mHeight <= 0)
+    if (count < 3 || dest == nullptr)
+        return;
+    // Positions go to the rasterisers in 16.16 fixed point: no pixel beyond that range.
+    const Rect clip = Rect::Intersection(clipRect, Rect(-32767, -32767, 65535, 65535));
+    if (clip.mWidth <= 0 || clip.mHeight <= 0)
         return;
     // Pixel centres lie on integer coordinates: the clip's outer pixel edges are half a
     // pixel beyond its first and last columns and rows.
@@ -322,12 +328,20 @@ void SoftwareTriangles::DrawTriangles(const Rect& clip, const Color& color, cons
         int n = ClipTriangle(tri, left, top, right, bottom, poly);
         if (n < 3)
             continue;
+        // Corners far out (past what float holds apart) can clip to values that are not
+        // numbers; those are dropped, the rest is held to the clip, so that every
+        // pixel a rasteriser visits lies inside it.
+        for (int i = 0; i < n && finite; i++)
+            finite = std::isfinite(poly[i].x) && std::isfinite(poly[i].y) && std::isfinite(poly[i].u) &&
+                     std::isfinite(poly[i].v);
+        if (!finite)
+            continue;
         FixedVertex fv[kMaxClipVertices];
         for (int i = 0; i < n; i++) {
             const TriVertex& p = poly[i];
             FixedVertex& f = fv[i];
-            f.x = (int32_t)(p.x * 65536.0f);
-            f.y = (int32_t)(p.y * 65536.0f);
+            f.x = (int32_t)(std::clamp(p.x, left, right) * 65536.0f);
+            f.y = (int32_t)(std::clamp(p.y, top, bottom) * 65536.0f);
             f.a = f.r = f.g = f.b = 0;
             if (vertexColors) {
                 f.a = (int32_t)((p.color >> 24) & 0xFF) << 16;

@@ -20,6 +20,7 @@
 #include <deque>
 #include <list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,11 @@ public:
     MiniGameRegistry* mMiniGames = nullptr; // not owned
     float mFrameTime = 0.0f;
     float mClock = 0.0f; // ticks while the quest logic ran; shown in the error captions
+    // While a frame, a load or an input event runs, the script errors shown in
+    // it so far, each as its text, line and file: a cause shows its box once
+    // there, however often a loop or a flood of posts repeats it.
+    std::set<std::string> mErrorsThisFrame;
+    int mErrorFrameDepth = 0;
     // Hints: the running hint timer (the hint is drawn while it is positive),
     // and the time a hint shows and its stop delay.
     double mHintCountdown = 0.0;
@@ -251,7 +257,28 @@ public:
     // Conditions and errors.
     bool CheckCondition(const std::string& word) override;
     // Non-fatal: Cancel empties the script, so the run stops after the statement.
+    // Inside an ErrorFrame the same text on the same line and file shows one box.
     void ScriptError(const std::string& message);
+    // Marks a frame, a load or an input event for the script-error boxes; a
+    // nested mark belongs to the outermost one.
+    class ErrorFrame {
+    public:
+        explicit ErrorFrame(Quest& quest) : mQuest(quest)
+        {
+            if (mQuest.mErrorFrameDepth++ == 0)
+                mQuest.mErrorsThisFrame.clear();
+        }
+        ~ErrorFrame()
+        {
+            if (--mQuest.mErrorFrameDepth == 0)
+                mQuest.mErrorsThisFrame.clear();
+        }
+        ErrorFrame(const ErrorFrame&) = delete;
+        ErrorFrame& operator=(const ErrorFrame&) = delete;
+
+    private:
+        Quest& mQuest;
+    };
     // The game ends once the box is closed with OK.
     void FatalError(const std::string& message);
     // Inside a statement the error quotes it.

@@ -64,6 +64,9 @@ bool Quest::CheckCondition(const std::string& word)
 
 void Quest::ScriptError(const std::string& message)
 {
+    // A loop or a flood of posts repeats one cause thousands of times in a frame.
+    if (mErrorFrameDepth > 0 && !mErrorsThisFrame.insert(message + '\n' + mCurLine + '\n' + mCurFile).second)
+        return;
     std::string caption = FormatString("Error on line %s in %s (t: %.2f)", mCurLine.c_str(), mCurFile.c_str(), mClock);
     std::string text = message + "\n\nContinue?";
     if (MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OKCANCEL | MB_ICONHAND) == IDCANCEL)

@@ -161,7 +161,7 @@ void Quest::DevKeyDown(int keyCode)
 
 bool Quest::SelectForMove(int object)
 {
-    if (mDevMode != 1 && mDevMode != 2)
+    if (!mApp->mDebugMode || (mDevMode != 1 && mDevMode != 2))
         return false;
     mDevSelection.push_back(object);
     return true;
@@ -171,6 +171,10 @@ void Quest::PickObjectPopup()
 {
     if (mDevSelection.empty())
         return;
+    if (!mApp->mDebugMode) {
+        mDevSelection.clear();
+        return;
+    }
     std::vector<int> selection;
     selection.swap(mDevSelection);
     QuestObject* chosen = nullptr;
@@ -195,7 +199,7 @@ void Quest::PickObjectPopup()
 
 bool Quest::PathEditMouseDown(int x, int y, int button)
 {
-    if (mDevMode != 2 || !mPathCurve || mPathCurve->GetPointCount() < 1)
+    if (!mApp->mDebugMode || mDevMode != 2 || !mPathCurve || mPathCurve->GetPointCount() < 1)
         return false;
     if (button == 0) {
         mPathPoint = mPathCurve->FindPoint(x, y);
@@ -238,7 +242,7 @@ bool Quest::PathEditMouseDown(int x, int y, int button)
 
 void Quest::PathEditDrag(int x, int y)
 {
-    if (mDevMode != 2 || !mPathCurve || mPathCurve->GetPointCount() < 1)
+    if (!mApp->mDebugMode || mDevMode != 2 || !mPathCurve || mPathCurve->GetPointCount() < 1)
         return;
     if (!mButtonHeld[0])
         mPathPoint = mPathCurve->FindPoint(x, y);
@@ -248,6 +252,10 @@ void Quest::PathEditDrag(int x, int y)
 
 void Quest::DrawDevOverlay(Graphics* g)
 {
+    // A configuration reloaded without debug mode leaves the switches as they
+    // were; nothing of the tools acts or shows until it is back.
+    if (!mApp->mDebugMode)
+        return;
     if (mShowFrames) {
         for (int z = 0; z < mObjectCount && z < kQuestObjectCapacity; z++) {
             const QuestObject* o = mObjZBuf[z];

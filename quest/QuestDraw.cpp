@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "game/GameApp.h"
 #include "game/ResourceIds.h"
@@ -39,6 +40,21 @@ constexpr int kLoupeCursor = 11;
 int AlphaOf(double value)
 {
     return (int)std::clamp(std::nearbyint(value), 0.0, 255.0);
+}
+
+// Positions the whole-pixel drawing takes: a position plus a picture's size
+// stays inside the int range.
+bool InIntReach(double v)
+{
+    return v > -1073741824.0 && v < 1073741824.0;
+}
+
+// A scroll offset as the pieces take it: whole pixels from 0 to the period.
+int64_t PieceOffset(double offset, int64_t period)
+{
+    if (!(offset > 0.0) || period <= 0)
+        return 0;
+    return (int64_t)std::min(offset, (double)period);
 }
 
 bool HasParticles(const QuestObject& o)
@@ -317,23 +333,27 @@ void Quest::DrawObjectPicture(QuestObject* o, Graphics* g, float dx, float dy)
 
     if (o->mScrolling) {
         // Four pieces of the picture, shifted by the offsets and wrapped round
-        // inside the period; a piece of no width or height draws nothing.
-        const int sx = (int)o->mScrollOffsetX, sy = (int)o->mScrollOffsetY;
-        const int x0 = (int)(o->mCorners[0].x + dx), y0 = (int)(o->mCorners[0].y + dy);
-        const int W = o->mScrollPeriodWidth, H = o->mScrollPeriodHeight;
-        const int w = o->mWidth, h = o->mHeight;
-        const struct {
-            Rect src;
-            int x, y;
-        } pieces[4] = {
-            {Rect(0, 0, std::min(W - sx, w), std::min(H - sy, h)), x0 + sx, y0 + sy},
-            {Rect(0, H - sy, std::min(W - sx, w), std::min(sy + h - H, h)), x0 + sx, y0},
-            {Rect(W - sx, H - sy, std::min(sx + w - W, w), std::min(sy + h - H, h)), x0, y0},
-            {Rect(W - sx, 0, std::min(sx + w - W, w), std::min(H - sy, h)), x0, y0 + sy},
-        };
-        for (const auto& piece : pieces)
-            if (piece.src.mWidth > 0 && piece.src.mHeight > 0)
-                g->DrawImage(image, piece.x, piece.y, piece.src);
+        // inside the period; a piece of no width or height draws nothing. The
+        // sums are taken in 64 bits: a piece placed beyond the int reach (a long
+        // period) is off any target.
+        const double cornerX = o->mCorners[0].x + dx, cornerY = o->mCorners[0].y + dy;
+        if (InIntReach(cornerX) && InIntReach(cornerY)) {
+            const int64_t W = o->mScrollPeriodWidth, H = o->mScrollPeriodHeight;
+            const int64_t sx = PieceOffset(o->mScrollOffsetX, W), sy = PieceOffset(o->mScrollOffsetY, H);
+            const int64_t x0 = (int64_t)cornerX, y0 = (int64_t)cornerY;
+            const int64_t w = o->mWidth, h = o->mHeight;
+            const struct {
+                int64_t left, top, width, height, x, y;
+            } pieces[4] = {
+                {0, 0, std::min(W - sx, w), std::min(H - sy, h), x0 + sx, y0 + sy},
+                {0, H - sy, std::min(W - sx, w), std::min(sy + h - H, h), x0 + sx, y0},
+                {W - sx, H - sy, std::min(sx + w - W, w), std::min(sy + h - H, h), x0, y0},
+                {W - sx, 0, std::min(sx + w - W, w), std::min(H - sy, h), x0, y0 + sy},
+            };
+            for (const auto& p : pieces)
+                if (p.width > 0 && p.height > 0 && InIntReach((double)p.x) && InIntReach((double)p.y))
+                    g->DrawImage(image, (int)p.x, (int)p.y, Rect((int)p.left, (int)p.top, (int)p.width, (int)p.height));
+        }
     } else {
         const Rect src =
             o->mAnimated ? image->GetCelRect((int)o->mFrame) : Rect(0, 0, image->GetWidth(), image->GetHeight());

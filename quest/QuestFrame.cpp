@@ -71,6 +71,7 @@ void Quest::ClearHoverLabel()
 void Quest::UpdateF(float step)
 {
     PerfSectionGuard section("Quest::UpdateF");
+    ErrorFrame errors(*this);
     if (mModalMessage)
         return;
     GameApp* app = mApp;

@@ -201,14 +201,31 @@ bool QuestObject::PrimitiveCollide(const QuestObject& a, const QuestObject& b)
     return RectsOverlap(a, b);
 }
 
+Rect PixelCollisionWalk(const QuestObject& a, const QuestObject& b)
+{
+    const Rect boxA = Box(a), boxB = Box(b);
+    auto picture = [](const QuestObject& o, const Rect& box) {
+        return Pixels(o.mImage) ? Rect(box.mX, box.mY, o.mImage->mWidth, o.mImage->mHeight) : Rect();
+    };
+    return Rect::Intersection(Rect::Intersection(boxA, boxB),
+                              Rect::Intersection(picture(a, boxA), picture(b, boxB)));
+}
+
 bool QuestObject::PixelsCollide(Quest& quest, const QuestObject& a, const QuestObject& b)
 {
     if (!RectsOverlap(a, b))
         return false;
     const Rect boxA = Box(a), boxB = Box(b);
-    const Rect common = Rect::Intersection(boxA, boxB);
-    for (int i = common.mX; i < common.mX + common.mWidth; i++) {
-        for (int j = common.mY; j < common.mY + common.mHeight; j++) {
+    // Pixels outside either picture are transparent: the walk leaves them out,
+    // and reads both pictures' words straight from their rows.
+    const Rect walk = PixelCollisionWalk(a, b);
+    if (walk.mWidth <= 0 || walk.mHeight <= 0)
+        return false;
+    const uint32_t* bitsA = Pixels(a.mImage);
+    const uint32_t* bitsB = Pixels(b.mImage);
+    const size_t rowA = (size_t)a.mImage->mWidth, rowB = (size_t)b.mImage->mWidth;
+    for (int i = walk.mX; i < walk.mX + walk.mWidth; i++) {
+        for (int j = walk.mY; j < walk.mY + walk.mHeight; j++) {
             const int ax = i - boxA.mX, ay = j - boxA.mY;
             const int bx = i - boxB.mX, by = j - boxB.mY;
             if (ax < 0 || ay < 0 || ax >= a.mWidth || ay >= a.mHeight || bx < 0 || by < 0 || bx >= b.mWidth ||
@@ -218,7 +235,7 @@ bool QuestObject::PixelsCollide(Quest& quest, const QuestObject& a, const QuestO
             }
             if ((ax == 0 && ay == 0) || (bx == 0 && by == 0))
                 continue;
-            if ((PixelAt(a.mImage, ax, ay) >> 24) >= 21 && (PixelAt(b.mImage, bx, by) >> 24) >= 21)
+            if ((bitsA[ay * rowA + ax] >> 24) >= 21 && (bitsB[by * rowB + bx] >> 24) >= 21)
                 return true;
         }
     }

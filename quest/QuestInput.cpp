@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 namespace Lumo {
 
@@ -57,7 +58,8 @@ bool Quest::IsInputBlockedAt(int x, int y)
     const Rect& zone = mLockZone;
     if (zone.mX == kLockZoneOff)
         return false;
-    if (x >= zone.mX && x < zone.mX + zone.mWidth && y >= zone.mY && y < zone.mY + zone.mHeight)
+    // In 64 bits: a zone's far edge may lie past the int range.
+    if (x >= zone.mX && x < (int64_t)zone.mX + zone.mWidth && y >= zone.mY && y < (int64_t)zone.mY + zone.mHeight)
         return false;
     if (mMainBoardMade && mApp->mMainPanel && mApp->mMainPanel->HitTestHintBoard(x, y))
         return false;
@@ -83,6 +85,7 @@ void Quest::MoveSystemCursor(int x, int y)
 
 void Quest::MouseDown(int x, int y, int button, int clickCount)
 {
+    ErrorFrame errors(*this);
     GameApp* app = mApp;
     if (mForbidClicking > 0.0)
         return;
@@ -230,6 +233,7 @@ void Quest::ClickScene(int x, int y, int button)
 
 void Quest::MouseUp(int x, int y, int button, int clickCount)
 {
+    ErrorFrame errors(*this);
     if (mForbidClicking > 0.0)
         return;
     if (HoldsZero())
@@ -249,6 +253,7 @@ void Quest::MouseUp(int x, int y, int button, int clickCount)
 
 void Quest::MouseMove(int x, int y)
 {
+    ErrorFrame errors(*this);
     GameApp* app = mApp;
     if (TutorialTipActive() && mTutorialString && app->mTutorialDialog)
         app->mTutorialDialog->MouseMove(TruncateToInt(x - mTutorialAnchor->mCorners[0].x),
@@ -263,6 +268,7 @@ void Quest::MouseMove(int x, int y)
 
 void Quest::MouseDrag(int x, int y)
 {
+    ErrorFrame errors(*this);
     GameApp* app = mApp;
     if (HoldsZero())
         AddMessage("mouse_drag");
@@ -284,6 +290,7 @@ void Quest::MouseDrag(int x, int y)
 
 void Quest::KeyChar(char ch)
 {
+    ErrorFrame errors(*this);
     if (!HoldsZero())
         return;
     const int upper = std::toupper((unsigned char)ch);
@@ -293,6 +300,7 @@ void Quest::KeyChar(char ch)
 
 void Quest::KeyDown(int keyCode)
 {
+    ErrorFrame errors(*this);
     if (mApp->IsKeyDown(VK_MENU))
         DevKeyDown(keyCode);
 }

@@ -114,6 +114,7 @@ void Quest::Reset()
 
 bool Quest::LoadQuest(QuestBase* previous, const std::string& folder)
 {
+    ErrorFrame errors(*this);
     mFolder = folder;
     mObjectCount = 0;
     mObjectNames.clear();

@@ -5,8 +5,8 @@
 // Speeds are per update tick and scaled by the frame step; resize steps are
 // per frame. A speed that is not finite (a time of 0 given to a command that
 // divides by it) puts the value on its target at once, or stops a motion that
-// has none; wraps (rotation, swing phase, strip frame) are remainders, so no
-// value can keep a frame busy.
+// has none; wraps (rotation, swing phase, strip frame, scroll offsets) are
+// remainders, so no value can keep a frame busy or run away.
 #include "quest/QuestMotion.h"
 
 #include <algorithm>
@@ -130,20 +130,27 @@ void FaceMotion(QuestObject& o)
     o.mRotation = (q > 0.0 ? kPiF - a : a) * 180.0 / kPiF;
 }
 
+// An offset above its period loses whole periods, one below 0 gains them, so
+// that a speed past the period per frame still lands inside it; an offset at
+// the period stays. A period of 0 or less holds the offset at 0.
+void WrapScroll(double& offset, int period)
+{
+    if (period <= 0 || !std::isfinite(offset))
+        offset = 0.0;
+    else if (offset > period)
+        offset = std::fmod(offset, period);
+    else if (offset < 0.0)
+        offset = std::fmod(offset, period) + period;
+}
+
 void Scroll(QuestObject& o, double step)
 {
     if (!o.mScrolling)
         return;
     o.mScrollOffsetX += step * o.mScrollSpeedX;
     o.mScrollOffsetY += step * o.mScrollSpeedY;
-    if (o.mScrollOffsetX > o.mScrollPeriodWidth)
-        o.mScrollOffsetX -= o.mScrollPeriodWidth;
-    else if (o.mScrollOffsetX < 0.0)
-        o.mScrollOffsetX += o.mScrollPeriodWidth;
-    if (o.mScrollOffsetY > o.mScrollPeriodHeight)
-        o.mScrollOffsetY -= o.mScrollPeriodHeight;
-    else if (o.mScrollOffsetY < 0.0)
-        o.mScrollOffsetY += o.mScrollPeriodHeight;
+    WrapScroll(o.mScrollOffsetX, o.mScrollPeriodWidth);
+    WrapScroll(o.mScrollOffsetY, o.mScrollPeriodHeight);
 }
 
 void FollowPath(QuestObject& o, double step)

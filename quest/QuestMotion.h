@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/QuestObject.h"
+#include "graphics/Rect.h"
 
 namespace Lumo {
 
@@ -71,5 +72,11 @@ void RotateVectorDeg(Vector& v, double degrees);
 // The two corner vectors of a rectangle with the half size turned by the
 // angle whose cosine and sine are given.
 void RotatedCornerVectors(Vector halfSize, double cosine, double sine, Vector& cornerA, Vector& cornerB);
+
+// The columns and rows the pixel-collision walk visits, in scene pixels: the
+// two boxes' common part, cut to where both pictures have pixel words (outside
+// its picture an object is transparent, so nothing there can collide). The
+// walk thus costs at most the pictures' overlap, whatever size the boxes have.
+Rect PixelCollisionWalk(const QuestObject& a, const QuestObject& b);
 
 } // namespace Lumo

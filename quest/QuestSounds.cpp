@@ -9,6 +9,8 @@
 #include "game/GameApp.h"
 #include "quest/AmbientValues.h"
 
+#include <algorithm>
+
 namespace Lumo {
 
 namespace {
@@ -126,7 +128,8 @@ void Quest::LoadAmbientSounds(const std::string& questFolder)
                 entry.mPlayTimes = list;
             } else if (key == "delay") {
                 entry.mDelays = list;
-                entry.mDelayCountdown = PickFromList(list) * kTicksPerSecond;
+                // A delay below 0 plays at the first update, as 0 does.
+                entry.mDelayCountdown = std::max(0.0f, PickFromList(list) * kTicksPerSecond);
             } else if (key == "fade") {
                 entry.mFade = PickFromList(list);
             } else if (key == "loop") {

@@ -193,8 +193,9 @@ void UCD::PutOffScreen(SceneCharacter& character, bool leftSide)
 
 void UCD::UpdateF(float fraction)
 {
-    // Interval-0 typing runs further passes with a whole step each; the cap
-    // only stops a script that jumps back for ever without waiting.
+    // Interval-0 typing runs further passes with a whole step each. Reading
+    // straight on, the script's length is as many as there can be; more means
+    // it jumps back without waiting, which never ends: the scene ends instead.
     size_t typed = 0;
     int repeats = 0;
     for (;;) {
@@ -202,8 +203,11 @@ void UCD::UpdateF(float fraction)
         int posBefore = mReadPos;
         PassEnd end = Pass(fraction);
         if (end == PASS_TYPED_AT_ONCE) {
-            if (++typed > kMaxScriptLength)
+            if (++typed > mScript.size() + kJumpBackMargin) {
+                SceneError("The scene script jumps back for ever at [" + mLastJumpBack + "]");
+                mState = "Done";
                 return;
+            }
             fraction = 1.0f;
             continue;
         }
@@ -342,7 +346,10 @@ bool UCD::Read(uint32_t elapsed)
             SceneError("Script ended within '[]'");
         } else {
             mTick += (uint32_t)mTypeInterval + 1;
+            const int opening = mReadPos - (int)command.size() - 1;
             Execute(command);
+            if (mReadPos <= opening)
+                mLastJumpBack = command.substr(0, command.size() - 1);
         }
     } else if (c == '\r' || c == '\n') {
         if (mLineChars > 0) {
@@ -502,8 +509,11 @@ void UCD::MouseUp(int x, int y, int button, int clickCount)
         }
     } else if (waiting) {
         mState = "Reading";
-    } else if (!mIgnoreClicks) {
-        mTypeInterval = 0;
+    } else {
+        if ((mState == "Char_in" || mState == "Char_out") && WalkStepsLeft() > kEndlessWalkSteps)
+            ArriveAtWalkEnd();
+        if (!mIgnoreClicks)
+            mTypeInterval = 0;
     }
     mSelectedButton = -1;
 }

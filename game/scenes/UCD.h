@@ -94,6 +94,12 @@ public:
     static constexpr size_t kMaxScriptLength = 1000000;
     // Passes of the repeat-step mode in one update at most.
     static constexpr int kMaxRepeatPasses = 10000;
+    // Interval-0 passes in one update beyond the script's length: only a
+    // script that jumps back without waiting needs more, and it never ends.
+    static constexpr size_t kJumpBackMargin = 1000;
+    // A walk that needs more steps than this (a minute of updates) is taken
+    // for one that never ends: a click puts the character where it goes.
+    static constexpr double kEndlessWalkSteps = 6000.0;
 
     GameApp* mApp;
     int mLineChars = 0;
@@ -215,6 +221,11 @@ private:
     void EndScene();
     void Motion(float fraction);
     void Walk();
+    // The x the speaker's walk ends at, and the steps it still needs to get there.
+    double WalkEnd(const SceneCharacter& c) const;
+    double WalkStepsLeft() const;
+    // Puts the speaker where its walk ends and goes on reading.
+    void ArriveAtWalkEnd();
     void ResetCharacters();
     bool InPassRect(int x, int y) const;
     void ForwardToQuest(MouseEvent kind, int x, int y, int button, int clickCount);
@@ -223,6 +234,8 @@ private:
     void ForgetImage(Image* image);
 
     Image* mBuiltinPlaceholder = nullptr;
+    // The last command that moved the reading back, as written (for the error).
+    std::string mLastJumpBack;
 };
 
 } // namespace Lumo

@@ -2,6 +2,8 @@
 // the commands fill, and the motion of images, buttons and characters.
 #include "game/scenes/UCD.h"
 
+#include <algorithm>
+
 #include "game/GameApp.h"
 #include "graphics/DDImage.h"
 #include "graphics/MemoryImage.h"
@@ -210,16 +212,43 @@ void UCD::Motion(float fraction)
     }
 }
 
+double UCD::WalkEnd(const SceneCharacter& c) const
+{
+    if (mState == "Char_in")
+        return c.mHomeX;
+    return c.mEntrySpeed > 0 ? -BodyWidth(c) : 800;
+}
+
+double UCD::WalkStepsLeft() const
+{
+    if (mSpeaker < 0 || mSpeaker >= kMaxCharacters)
+        return 0.0;
+    const SceneCharacter& c = mCharacters[mSpeaker];
+    const double step = mState == "Char_in" ? c.mEntrySpeed : -c.mEntrySpeed;
+    if (step == 0.0)
+        return 0.0;
+    return std::max(0.0, (WalkEnd(c) - c.mX) / step);
+}
+
+void UCD::ArriveAtWalkEnd()
+{
+    if (mSpeaker < 0 || mSpeaker >= kMaxCharacters)
+        return;
+    SceneCharacter& c = mCharacters[mSpeaker];
+    c.mX = WalkEnd(c);
+    c.mTargetX = (int)c.mX;
+    mState = "Reading";
+}
+
 void UCD::Walk()
 {
     if (mSpeaker < 0 || mSpeaker >= kMaxCharacters)
         return;
     SceneCharacter& c = mCharacters[mSpeaker];
     double s = c.mEntrySpeed;
+    double end = WalkEnd(c);
     bool arrived = false;
-    double end;
     if (mState == "Char_in") {
-        end = c.mHomeX;
         // A speed of 0 would never arrive: it arrives at once.
         if (s > 0 && c.mX < end)
             c.mX += s;
@@ -227,26 +256,19 @@ void UCD::Walk()
             c.mX += s;
         else
             arrived = true;
+    } else if (s > 0) {
+        if (c.mX > end)
+            c.mX -= s;
+        else
+            arrived = true;
     } else {
-        if (s > 0) {
-            end = -BodyWidth(c);
-            if (c.mX > end)
-                c.mX -= s;
-            else
-                arrived = true;
-        } else {
-            end = 800;
-            if (s < 0 && c.mX < end)
-                c.mX -= s;
-            else
-                arrived = true;
-        }
+        if (s < 0 && c.mX < end)
+            c.mX -= s;
+        else
+            arrived = true;
     }
-    if (arrived) {
-        c.mX = end;
-        c.mTargetX = (int)c.mX;
-        mState = "Reading";
-    }
+    if (arrived)
+        ArriveAtWalkEnd();
 }
 
 } // namespace Lumo

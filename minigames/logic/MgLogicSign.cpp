@@ -6,6 +6,7 @@
 #include "graphics/DDImage.h"
 #include "graphics/Graphics.h"
 #include "quest/Quest.h"
+#include "quest/commands/PictureHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -243,6 +244,11 @@ bool c_MgLogicSign::FindObjects()
     mDrawZone = RequiredObject("DRAW_ZONE");
     if (!mDrawZone)
         return false;
+    // The canvas and the stroke picture are the zone's size.
+    if (!PictureSizeAllowed(*mQuest, "mg_logic_init", mDrawZone->mWidth, mDrawZone->mHeight)) {
+        RefuseReported();
+        return false;
+    }
     mCanvas = NewWorkPicture(mApp, mDrawZone->mWidth, mDrawZone->mHeight);
     mDrawZone->mImage = mCanvas;
     mStroke = NewWorkPicture(mApp, mDrawZone->mWidth, mDrawZone->mHeight);

@@ -69,7 +69,10 @@ bool MakeHintMatrixRow(Quest& q, int count)
         q.ScriptError("No data for making hint matrix row");
         return true;
     }
-    if (CheckTaskName(q, q.mWords[1]))
+    // Every word finds a task's first row, so a second one of the name could
+    // never be filled; a script that makes its rows every frame would pile
+    // them up for ever.
+    if (CheckTaskName(q, q.mWords[1]) && !FindRow(q, q.mWords[1]))
         AppendRow(q, q.mWords[1]);
     return true;
 }

@@ -108,6 +108,10 @@ bool StopSound(Quest& q, int count)
         if (s.mVoice) {
             s.mPlayTimeCountdown = 0.0f;
             s.mPlayTimeLimited = true;
+        } else if (s.mDelayCountdown >= 0.0f) {
+            // Its first play is still to come (a loop started this frame): it
+            // would never be stopped once it began.
+            s.mActive = false;
         }
     } else if (s.mSoundId != -1 && q.mApp->mSoundManager) {
         q.mApp->mSoundManager->StopSound(s.mSoundId);

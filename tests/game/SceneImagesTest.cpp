@@ -291,6 +291,44 @@ TEST_F(SceneImagesTest, WalkingInAndOutArrivesTheStepAfterReachingTheEnd)
     }
 }
 
+TEST_F(SceneImagesTest, AClickEndsAWalkThatWouldNotEndWithinAMinute)
+{
+    std::unique_ptr<MemoryImage> body = SolidImage(200, 400, 0xff808080);
+    struct Case {
+        double speed;
+        const char* state;
+        double from;
+        int home;
+        double end;
+        bool endless; // more than 6000 steps left: the click puts the character at the end
+    };
+    for (const Case& c : {Case{1e-7, "Char_in", -200, 300, 300, true},
+                          Case{6, "Char_in", -200, 2147483647, 2147483647, true},
+                          Case{-6, "Char_in", 800, -2147483647, -2147483647, true},
+                          Case{1e-7, "Char_out", 300, 300, -200, true}, Case{-0.01, "Char_out", 300, 300, 800, true},
+                          // 47 steps, or about 6000: the walk goes on as it was.
+                          Case{-6, "Char_in", 800, 520, 520, false}, Case{0.1, "Char_in", -200, 400, 400, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.speed << " " << c.state << " to " << c.end);
+        mPlayer->mCharacterCount = 0;
+        SceneCharacter& who = AddCharacter("Who", body.get(), c.home, c.speed);
+        who.mX = c.from;
+        mPlayer->StartScript("x");
+        mPlayer->mSpeaker = 0;
+        mPlayer->mState = c.state;
+        Steps(3);
+        Click(400, 300);
+        EXPECT_EQ(mPlayer->mTypeInterval, 0) << "the click still hurries the typing";
+        if (c.endless) {
+            EXPECT_EQ(mPlayer->mState, "Reading");
+            EXPECT_DOUBLE_EQ(who.mX, c.end);
+            EXPECT_EQ(who.mTargetX, (int)c.end);
+        } else {
+            EXPECT_EQ(mPlayer->mState, c.state);
+            EXPECT_DOUBLE_EQ(who.mX, c.from + (c.state == std::string("Char_in") ? 3 : -3) * c.speed);
+        }
+    }
+}
+
 TEST_F(SceneImagesTest, ABubbleIsDrawnAsNineSlices)
 {
     Image* bubble = mPlayer->GetImage("images/scene/bubble9");

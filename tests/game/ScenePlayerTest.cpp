@@ -143,6 +143,37 @@ TEST_F(ScenePlayerTest, IntervalZeroTypesUpToTheNextWaitInOneUpdateAndMovesAWhol
     EXPECT_EQ(mPlayer->mState, "");
 }
 
+TEST_F(ScenePlayerTest, AScriptThatJumpsBackWithoutWaitingIsEndedWithASceneErrorOnceHurried)
+{
+    // Jumping back for ever, typing nothing or one letter a round: at the
+    // typing interval one command an update, then after the click no more
+    // passes in an update than the script is long (plus a margin), one box
+    // naming the jump, and the scene ends.
+    struct Case {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"[goto @b]abc[@b][goto @b]", "Scene error: The scene script jumps back for ever at [goto @b]"},
+        {"a[@b]x[goto @b]", "Scene error: The scene script jumps back for ever at [goto @b]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        mPlayer->StartScript(c.script);
+        Steps(25);
+        EXPECT_EQ(mPlayer->mState, "Reading");
+        EXPECT_LE(Text().size(), 25u);
+        Click(400, 300);
+        Step();
+        EXPECT_LE(Text().size(), std::strlen(c.script) + 1001) << "passes in the update";
+        EXPECT_EQ(mBoxes, std::vector<std::string>{c.error});
+        EXPECT_EQ(mPlayer->mState, "Done");
+        Step();
+        EXPECT_EQ(mPlayer->mState, "");
+        EXPECT_FALSE(mPlayer->mVisible);
+        mBoxes.clear();
+    }
+}
+
 TEST_F(ScenePlayerTest, AClickInPauseDoesNotEndItButHurriesTheTextAfterIt)
 {
     mPlayer->StartScript("[pause 100]abc");

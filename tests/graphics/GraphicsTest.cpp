@@ -309,6 +309,38 @@ TEST(Graphics, TransformChoosesTheCheapestPath)
     }
 }
 
+TEST(Graphics, TransformsOffTheClipOrNotNumbersDrawNothing)
+{
+    // The picture's centre goes to (20, 20) of a 40 by 30 target, then the steps apply.
+    RecordingImage src(10, 6);
+    struct Case {
+        const char* name;
+        void (*setup)(Transform&);
+        Log calls;
+    } cases[] = {
+        {"far right, stretched", [](Transform& t) { t.Scale(2, 1); t.Translate(3e9f, 0); }, {}},
+        {"far below", [](Transform& t) { t.Translate(0, 2147483647.0f); }, {}},
+        {"far above, turned", [](Transform& t) { t.RotateRad(0.5f); t.Translate(0, -5e9f); }, {}},
+        {"just off the left", [](Transform& t) { t.Translate(-31, 0); }, {}},
+        {"turned by no number", [](Transform& t) { t.RotateRad(std::nanf("")); }, {}},
+        {"infinite scale", [](Transform& t) { t.Scale(INFINITY, 1); }, {}},
+        // Over the target but past the int range: the matrix form, which clips in float.
+        {"huge stretch over the target", [](Transform& t) { t.Scale(1e10f, 1); },
+         {"BltMatrix 20,20 (0,0,10,6) m00=1e+10 m11=1 lin0"}},
+    };
+    for (const Case& c : cases) {
+        RecordingImage img(40, 30);
+        Graphics g(&img);
+        Transform t;
+        c.setup(t);
+        g.DrawImageTransform(&src, t, 20, 20);
+        g.DrawImageTransformF(&src, t, 20, 20);
+        Log twice = c.calls;
+        twice.insert(twice.end(), c.calls.begin(), c.calls.end());
+        EXPECT_EQ(img.calls, twice) << c.name;
+    }
+}
+
 TEST(Graphics, ImageBoxTilesEdgesAndCentre)
 {
     RecordingImage src(9, 9);

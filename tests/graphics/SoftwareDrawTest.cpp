@@ -338,6 +338,12 @@ TEST(SoftwareStretch, ClipRects)
     EXPECT_EQ(area, RectD(7.5, 0, 2.5, 5));
     EXPECT_FALSE(MemoryImage::ClipStretchRects(Rect(0, 0, 20, 10), Rect(30, 0, 5, 5), Rect(0, 0, 10, 5), c, area));
     EXPECT_FALSE(MemoryImage::ClipStretchRects(Rect(0, 0, 0, 10), Rect(0, 0, 5, 5), Rect(0, 0, 10, 5), c, area));
+    // Destinations at the ends of the int range lie off the clip: no overflow on the way.
+    for (const Rect& far : {Rect(0, INT_MIN, 80, 40), Rect(INT_MIN, 0, 80, 40), Rect(INT_MAX - 10, 0, 80, 40),
+                            Rect(0, INT_MAX - 10, 80, 40)}) {
+        EXPECT_FALSE(MemoryImage::ClipStretchRects(far, Rect(0, 0, 800, 600), Rect(0, 0, 10, 5), c, area));
+        EXPECT_FALSE(MemoryImage::ClipStretchRectsMirror(far, Rect(0, 0, 800, 600), Rect(0, 0, 10, 5), c, area));
+    }
 }
 
 TEST(SoftwareCoverage, ZeroBytesLeavePixels)

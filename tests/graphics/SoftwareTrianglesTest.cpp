@@ -166,6 +166,47 @@ TEST(SoftwareTriangles, CornersThatAreNotNumbersDrawNothing)
     EXPECT_EQ(Pixels(dest2), std::vector<uint32_t>(16, 0u));
 }
 
+TEST(SoftwareTriangles, AQuadBeyondFixedPointRangeWritesOnlyInsideItsClip)
+{
+    // A turned picture scaled past what 16.16 fixed point and float clipping hold:
+    // pixels outside the clip stay as they were, in this picture and past it.
+    const uint32_t kColour = 0xFF20C040;
+    ImagePtr tex(MakeImage(64, 64, std::vector<uint32_t>(64 * 64, kColour)));
+    const Rect clip(32, 32, 32, 32);
+    struct Case {
+        float sx, sy;
+        float localX, localY; // source point (from the centre) put on the clip's centre
+        bool covers;          // the clip lies deep inside one triangle: every pixel drawn
+    } cases[] = {
+        {2e7f, 2e7f, 0, 0, false},  {5e9f, 1, 0, 0, false},    {1e30f, 1e30f, 0, 0, false},
+        {2e7f, 2e7f, 16, 16, true}, {1e9f, 1e9f, 16, 16, true}, {-3e8f, 2e8f, 16, 16, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.sx << " x " << c.sy << " at " << c.localX);
+        Matrix3 m;
+        m.Scale(c.sx, c.sy);
+        m.RotateRad(30.0f * 3.1415927f / 180.0f);
+        Vector2 local = m.TransformPoint(Vector2(c.localX, c.localY));
+        MemoryImage dest(nullptr);
+        dest.Create(96, 96);
+        dest.BltMatrix(tex.get(), 48.5f - local.x, 48.5f - local.y, m, clip, Color::White, 0, Rect(0, 0, 64, 64),
+                       false);
+        int outside = 0, inside = 0;
+        for (int y = 0; y < 96; y++)
+            for (int x = 0; x < 96; x++) {
+                uint32_t p = dest.GetBits()[y * 96 + x];
+                if (clip.Contains(Point(x, y)))
+                    inside += p == kColour;
+                else
+                    outside += p != 0;
+            }
+        EXPECT_EQ(outside, 0);
+        if (c.covers) {
+            EXPECT_EQ(inside, 32 * 32);
+        }
+    }
+}
+
 TEST(SoftwareTriangles, SixteenBitLayouts)
 {
     ImagePtr tex(MakeImage(1, 1, {0xFFFFFFFF}));

@@ -178,6 +178,17 @@ TEST_F(AmbientSoundsTest, DelayStartsTheFirstPlayInItsRange)
     }
 }
 
+TEST_F(AmbientSoundsTest, ADelayBelowZeroPlaysAtTheFirstUpdate)
+{
+    WriteSound("ambients/drip");
+    for (const char* delay : {"-5", "-3/-1", "0"}) {
+        mQuest->ReleaseAllSounds();
+        Load(std::string("[drip]\ndelay=") + delay + "\n");
+        EXPECT_EQ(TicksUntilPlaying(0, 1000), 1) << delay;
+    }
+    EXPECT_TRUE(TakeErrors().empty());
+}
+
 TEST_F(AmbientSoundsTest, DefaultPausePlaysOnce)
 {
     WriteSound("ambients/drip");

@@ -241,6 +241,8 @@ TEST_F(CheckCommandsTest, CountersAndTimers)
     MakeCounter("c", 7);
     MakeCounter("big", 12);
     MakeCounter("low", -3);
+    MakeCounter("nine", 9);
+    MakeCounter("ten", 10);
     struct Case {
         const char* statement;
         Texts posted;
@@ -249,6 +251,8 @@ TEST_F(CheckCommandsTest, CountersAndTimers)
         {"check_counter c", {"c=07", "c=7"}},
         {"check_counter big", {"big=12"}},
         {"check_counter low", {"low=0-3", "low=-3"}},
+        {"check_counter nine", {"nine=09", "nine=9"}}, // 9 or less: the padded form first
+        {"check_counter ten", {"ten=10"}},
         {"check_counter c 5", {"c>5"}},
         {"check_counter c 07", {"c=07"}},
         {"check_counter big 20", {"big<20"}},

@@ -100,6 +100,50 @@ TEST_F(DevToolsTest, TheKeysWorkOnlyInDebugModeWithAlt)
     EXPECT_FALSE(mQuest->mShowLocks);
 }
 
+TEST_F(DevToolsTest, ToolsLeftOnWhenDebugModeGoesOffTakeNoClickAndDrawNothing)
+{
+    // A reload of the configuration (Alt+R) may turn debug mode off while a
+    // mode, the frames and the lock overlay are on: they stop acting at once.
+    MemoryImage screen;
+    screen.Create(800, 600);
+    auto drawnPixels = [&] {
+        std::fill(screen.GetBits(), screen.GetBits() + 800 * 600, 0u);
+        screen.BitsChanged();
+        Graphics g(&screen);
+        mQuest->DrawDevOverlay(&g);
+        return 800 * 600 - (int)std::count(screen.GetBits(), screen.GetBits() + 800 * 600, 0u);
+    };
+    Make("box", Solid(100, 100), 100, 100);
+    mQuest->mLockZone = Rect(50, 50, 300, 300);
+    mQuest->mLockCountdown = 5;
+    for (int mode : {'T', 'P'}) {
+        SCOPED_TRACE((char)mode);
+        mApp->mDebugMode = true;
+        mQuest->ResetDevTools();
+        AltKey(mode);
+        AltKey('B');
+        AltKey('L');
+        if (mode == 'P') {
+            Curve().AddPoint(150, 150, 100);
+            Curve().AddPoint(300, 150, 100);
+        }
+        EXPECT_GT(drawnPixels(), 0);
+        mApp->mDebugMode = false;
+        EXPECT_EQ(drawnPixels(), 0);
+        mQuest->mLockCountdown = 0;
+        TakePosted();
+        Press(110, 110);
+        mQuest->MouseDrag(300, 300);
+        Release(110, 110);
+        mQuest->mLockCountdown = 5;
+        EXPECT_EQ(TakePosted(), (std::vector<std::string>{"mouse_down", "box_is_clicked", "mouse_drag", "mouse_up"}));
+        EXPECT_TRUE(mQuest->mDevSelection.empty());
+        if (mode == 'P') {
+            EXPECT_EQ(Curve().GetPoint(0), Point(150, 150)) << "no point dragged";
+        }
+    }
+}
+
 TEST_F(DevToolsTest, MoveAndPathModesExcludeEachOtherAndSwitchingForgetsThePickedObject)
 {
     QuestObject& o = Make("o", Solid(10, 10), 0, 0);

@@ -67,11 +67,15 @@ TEST_F(HintMatrixCommandsTest, PutAtCellThreeFillsTheGapWithEmptyDoneCells)
     EXPECT_EQ(row.mCells, (Cells{{Index("a")}, {}, {Index("c")}, {Index("b")}, {Index("c")}}));
     EXPECT_EQ(row.mDone, (Bits{false, true, false, false, false}));
 
-    // make_hint_matrix_row appends even a name the matrix has; put finds the first.
+    // make_hint_matrix_row appends a new name only: a name the matrix has keeps
+    // its one row, however often it is made (a script may make it every frame).
     Run({"make_hint_matrix_row seeds", "make_hint_matrix_row tools", "put_in_hint_matrix a tools 0"});
-    ASSERT_EQ(mQuest->mHintMatrix.size(), 3u);
-    EXPECT_TRUE(Row(1).mCells.empty());
-    EXPECT_EQ(Row(2).mCells, (Cells{{Index("a")}}));
+    for (int frame = 0; frame < 100; frame++)
+        Run({"make_hint_matrix_row seeds", "make_hint_matrix_row tools"});
+    ASSERT_EQ(mQuest->mHintMatrix.size(), 2u);
+    EXPECT_EQ(Row(0).mCells, (Cells{{Index("a")}, {}, {Index("c")}, {Index("b")}, {Index("c")}}));
+    EXPECT_EQ(Row(1).mName, "tools");
+    EXPECT_EQ(Row(1).mCells, (Cells{{Index("a")}}));
     EXPECT_TRUE(TakeErrors().empty());
 }
 

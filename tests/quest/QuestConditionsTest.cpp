@@ -1,6 +1,8 @@
 // Condition words and the script error boxes.
 #include "QuestFixture.h"
 
+#include "quest/expr/KeLoEvaluator.h"
+
 using namespace Lumo;
 using namespace QuestTest;
 
@@ -80,6 +82,30 @@ TEST_F(QuestConditionsTest, ScriptErrorNamesTheLineAndCancelEmptiesTheScript)
     mQuest->ScriptError("Something worse");
     EXPECT_EQ(mQuest->mScript, "");
     EXPECT_FALSE(mApp->mShutdown);
+}
+
+TEST_F(QuestConditionsTest, AStatementFailingInALongLoopShowsOneBoxPerCausePerFrame)
+{
+    // 1000 passes over two failing statements on two lines, and one on a third
+    // line failing another way: one box for each per frame.
+    ASSERT_TRUE(LoadScripts({{"init.scr", ""},
+                             {"game.scr", "[for {i = 0} {i < 1000}]\n"
+                                          "[tport]\n"
+                                          "[tport]\n"
+                                          "[rotate]\n"
+                                          "[let {i = i + 1}]\n"
+                                          "[endf]\n"}}));
+    const std::vector<std::string> once = {"Not enough data set for teleportation",
+                                           "Not enough data set for teleportation", "No data for rotation"};
+    for (int frame = 0; frame < 2; frame++) {
+        Step(1);
+        EXPECT_EQ(TakeErrors(), once) << frame;
+        EXPECT_EQ(mQuest->mEvaluator->Evaluate("i"), 1000.0) << "every pass ran";
+    }
+    // A statement run by program code outside a frame shows each of its errors.
+    Exec("tport");
+    Exec("tport");
+    EXPECT_EQ(TakeErrors().size(), 2u);
 }
 
 TEST_F(QuestConditionsTest, FatalErrorEndsTheGame)

@@ -100,6 +100,15 @@ protected:
         mPictures.push_back(std::move(picture));
         return mPictures.back().get();
     }
+    // 40 by 20, the left half red, the right half green.
+    MemoryImage* RedGreen()
+    {
+        MemoryImage* picture = Solid(40, 20, kRed);
+        for (int y = 0; y < 20; y++)
+            std::fill(picture->GetBits() + y * 40 + 20, picture->GetBits() + y * 40 + 40, 0xFF000000 | kGreen);
+        picture->BitsChanged();
+        return picture;
+    }
     // A visible object with the picture, placed at (x, y) as the motion step
     // leaves a still, unscaled object.
     QuestObject& Make(const std::string& name, Image* picture, double x, double y)
@@ -186,6 +195,85 @@ TEST_F(QuestDrawTest, PictureTransforms)
     EXPECT_EQ(At(310, 110), 0x8080FFu); // white at 128 over blue
     EXPECT_EQ(At(505, 105), kRed);
     EXPECT_EQ(At(525, 105), kBlue);
+}
+
+TEST_F(QuestDrawTest, ATurnedPictureIsDrawnTurnedAboutItsCentre)
+{
+    // 40 by 20 at (300, 300), left half red, right half green, turned about its
+    // centre (320, 310); angles turn counter-clockwise on the screen.
+    MemoryImage* picture = RedGreen();
+    struct Case {
+        double rotation;
+        uint32_t above, below, left, right; // at (320, 295), (320, 325), (305, 310), (335, 310)
+    } cases[] = {
+        {0, kBlue, kBlue, kRed, kGreen},
+        {90, kGreen, kRed, kBlue, kBlue},
+        {180, kBlue, kBlue, kGreen, kRed},
+        {270, kRed, kGreen, kBlue, kBlue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        QuestObject& o = Make("turned", picture, 300, 300);
+        // The motion step turns the quad about the centre; the drawing turns the
+        // picture about the quad's first corner.
+        o.mRotating = true;
+        o.mRotation = c.rotation;
+        o.UpdateOwnTransform();
+        DrawFrame();
+        EXPECT_EQ(At(320, 295), c.above);
+        EXPECT_EQ(At(320, 325), c.below);
+        EXPECT_EQ(At(305, 310), c.left);
+        EXPECT_EQ(At(335, 310), c.right);
+        o.mVisible = false;
+        o.mName = "done";
+    }
+}
+
+TEST_F(QuestDrawTest, FarOrHugeObjectsDrawNothingOutsideTheClip)
+{
+    // A picture scaled, turned or moved past what the drawing forms hold: the frame
+    // stays inside the Graphics' clip, and an object far off the screen is not drawn.
+    struct Case {
+        std::vector<std::string> statements; // on the object "a"
+        // Whether it still covers its own place (330, 280); a strip 1e23 pixels long
+        // is placed to far less than a pixel, so where it crosses the clip is open.
+        enum { kDrawn, kOff, kEither } home;
+    } cases[] = {
+        {{"rescale a 20000000 20000000", "rotate a 30"}, Case::kDrawn},
+        {{"scale a 5000000000 1", "rotate a 30"}, Case::kDrawn},
+        {{"rescale a 99999999999999999999999 1", "rotate a 30"}, Case::kEither},
+        {{"tport a 0 2147483647", "rescale a 2 1"}, Case::kOff},
+        {{"tport a -99999999999 99999999999", "rotate a 30"}, Case::kOff},
+        {{"tport a 99999999999 0"}, Case::kOff},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statements[0]);
+        QuestObject& o = Make("a", Solid(64, 64, kRed), 300, 250);
+        for (const std::string& statement : c.statements)
+            Exec(statement);
+        mQuest->mFrameTime = 1.0f;
+        mQuest->AnimateObject(o);
+        std::fill(mScreen->GetBits(), mScreen->GetBits() + 800 * 600, 0u);
+        mScreen->BitsChanged();
+        Graphics g(mScreen.get());
+        const Rect clip(280, 230, 120, 100);
+        g.ClipRect(clip.mX, clip.mY, clip.mWidth, clip.mHeight);
+        mQuest->Draw(&g);
+        int outside = 0;
+        for (int y = 0; y < 600; y++)
+            for (int x = 0; x < 800; x++)
+                if (!clip.Contains(Point(x, y)))
+                    outside += mScreen->GetBits()[y * 800 + x] != 0;
+        EXPECT_EQ(outside, 0);
+        if (c.home != Case::kEither) {
+            EXPECT_EQ(At(330, 280), c.home == Case::kDrawn ? kRed : kBlue);
+        }
+        // The next case's "a" is a fresh object.
+        o.mName = "done";
+        o.mOpacity = 0.0;
+        o.mVisible = false;
+    }
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>());
 }
 
 TEST_F(QuestDrawTest, StringsByOpacity)
@@ -298,11 +386,7 @@ TEST_F(QuestDrawTest, HintOverEveryMemberOrTheChosenOne)
 
 TEST_F(QuestDrawTest, ScrollingPictureWrapsInsideItsPeriod)
 {
-    // Left half red, right half green.
-    MemoryImage* picture = Solid(40, 20, kRed);
-    for (int y = 0; y < 20; y++)
-        std::fill(picture->GetBits() + y * 40 + 20, picture->GetBits() + y * 40 + 40, 0xFF000000 | kGreen);
-    picture->BitsChanged();
+    MemoryImage* picture = RedGreen();
     QuestObject& o = Make("scroll", picture, 100, 100);
     o.mScrolling = true;
     o.mScrollPeriodWidth = 40;
@@ -322,6 +406,42 @@ TEST_F(QuestDrawTest, ScrollingPictureWrapsInsideItsPeriod)
     EXPECT_EQ(At(115, 110), kRed);
     EXPECT_EQ(At(135, 110), kGreen);
     EXPECT_EQ(At(140, 110), kBlue);
+}
+
+TEST_F(QuestDrawTest, AScrollFasterThanItsPeriodOrInAHugeOneStillShowsThePicture)
+{
+    MemoryImage* picture = RedGreen();
+    struct Case {
+        const char* statement;
+        int frames;
+        long long period, offset; // the offset after the frames
+    } cases[] = {
+        {"scroll a 100 0", 9, 40, 20},                           // 900 across a period of 40
+        {"scroll a 12 0", 3, 40, 36},
+        {"scroll a -5 0 2147483647 20", 1, 2147483647, 2147483642}, // the left end past the int range
+        {"scroll a 99999999999 0 2147483647 20", 1, 2147483647, 1215752237},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        QuestObject& o = Make("a", picture, 100, 100);
+        Exec(c.statement);
+        mQuest->mFrameTime = 1.0f;
+        for (int i = 0; i < c.frames; i++)
+            mQuest->AnimateObject(o);
+        EXPECT_EQ(o.mScrollOffsetX, (double)c.offset);
+        DrawFrame();
+        // Column x of the box shows the picture's column (x - offset) mod period, or
+        // the background where that lies past the picture in a longer period.
+        for (int x = 0; x < 40; x++) {
+            const long long column = ((x - c.offset) % c.period + c.period) % c.period;
+            const uint32_t want = column < 20 ? kRed : column < 40 ? kGreen : kBlue;
+            EXPECT_EQ(At(100 + x, 110), want) << x;
+        }
+        o.mName = "done";
+        o.mOpacity = 0.0;
+        o.mVisible = false;
+    }
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>());
 }
 
 TEST_F(QuestDrawTest, InventoryItemsTakeTheirSlotShiftOnlyAtRest)

@@ -207,6 +207,50 @@ TEST_F(QuestHitTestsTest, PixelsCollideOnlyWhereBothAreOpaque)
     EXPECT_TRUE(TakeErrors().empty());
 }
 
+TEST_F(QuestHitTestsTest, ThePixelWalkCostsAtMostThePicturesOverlap)
+{
+    // Boxes made huge by "resize" over small pictures: the walk covers only where
+    // both pictures have pixels, and finds the same answer.
+    Picture opaque(8, 8, 0xFF000000);
+    Picture wide(30, 4, 0xFF000000);
+    struct Case {
+        double bx, by;
+        Picture* pictureB;
+        Rect walk;
+        bool collide;
+    } cases[] = {
+        {0, 0, &opaque, Rect(0, 0, 8, 8), true},
+        {5, 6, &opaque, Rect(5, 6, 3, 2), true},
+        {7, 7, &opaque, Rect(7, 7, 1, 1), false}, // b's top-left pixel never counts
+        {8, 0, &opaque, Rect(0, 0, 0, 0), false},  // the pictures only touch
+        {-20, 2, &wide, Rect(0, 2, 8, 4), true},
+        {-20, 9, &wide, Rect(0, 0, 0, 0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.bx << "," << c.by);
+        QuestObject a = Box(0, 0, 10000, 10000);
+        a.mImage = &opaque.image;
+        QuestObject b = Box(c.bx, c.by, 10000, 10000);
+        b.mImage = &c.pictureB->image;
+        const Rect walk = PixelCollisionWalk(a, b);
+        if (c.walk.mWidth == 0)
+            EXPECT_TRUE(walk.mWidth <= 0 || walk.mHeight <= 0);
+        else
+            EXPECT_EQ(walk, c.walk);
+        EXPECT_EQ(QuestObject::PixelsCollide(*mQuest, a, b), c.collide);
+    }
+    // A picture without pixel words leaves nothing to walk.
+    Image bare;
+    bare.mWidth = bare.mHeight = 8;
+    QuestObject a = Box(0, 0, 10000, 10000);
+    a.mImage = &bare;
+    QuestObject b = Box(0, 0, 10000, 10000);
+    b.mImage = &opaque.image;
+    EXPECT_LE(PixelCollisionWalk(a, b).mWidth, 0);
+    EXPECT_FALSE(QuestObject::PixelsCollide(*mQuest, a, b));
+    EXPECT_TRUE(TakeErrors().empty());
+}
+
 TEST_F(QuestHitTestsTest, OverlapShare)
 {
     const QuestObject a = Box(0, 0, 10, 10);

@@ -145,6 +145,15 @@ TEST_F(QuestHoverTest, TheLabelSideTimersAndFadeOut)
     EXPECT_EQ(mQuest->mLabelReveal, 40.0);
     EXPECT_EQ(mQuest->mLabelFade, 0.0);
     EXPECT_TRUE(mQuest->mLabelSide);
+
+    // The side's edge: the pointer exactly on H_LR still puts the label on the right.
+    Place(lamp, 350, 100);
+    for (int x : {399, 400, 401}) {
+        mQuest->mLabelReveal = 0.0;
+        mQuest->UpdateHover(x, 150);
+        EXPECT_EQ(mQuest->mHoverLabel, "old lamp");
+        EXPECT_EQ(mQuest->mLabelSide, x <= 400) << x;
+    }
 }
 
 TEST_F(QuestHoverTest, TheWalkFromTheTopStopsAtAnObjectThatHoldsTheHighlight)
@@ -247,6 +256,25 @@ TEST_F(QuestHoverTest, TheHeldItemFollowsThePointerAndPostsOverAndInMessages)
     mQuest->mSwitchOutCountdown = 1.0;
     mQuest->PostHoverEvents(305, 195, false);
     EXPECT_EQ(TakePosted(), std::vector<std::string>{});
+}
+
+TEST_F(QuestHoverTest, AHeldItemOverHundredsOfObjectsWarnsOfTheFullMessageTableOncePerFrame)
+{
+    // 400 objects under the held key post six messages each, far past the 1024
+    // the table holds: the warning is shown once per frame, not once per message.
+    Lumo::MemoryImage* picture = Solid(50, 50);
+    for (int i = 0; i < 400; i++)
+        Make("o" + std::to_string(i), picture, 100, 100);
+    QuestObject& key = Make("key", Solid(20, 20), 110, 110);
+    key.mInInventory = true;
+    Hold(key);
+    PointerAt(115, 115);
+    for (int frame = 0; frame < 2; frame++) {
+        Step(1);
+        EXPECT_EQ(TakeErrors(), std::vector<std::string>{"Warning! Max number of messages reached."}) << frame;
+        EXPECT_GE(mQuest->mPosted.size(), 400u * 6u) << "every message was still offered";
+        TakePosted();
+    }
 }
 
 TEST_F(QuestHoverTest, WithNothingHeldEveryObjectUnderThePointerIsFocused)

@@ -226,6 +226,28 @@ TEST_F(QuestInputTest, OutsideTheInputZoneAPressReachesNothingExceptOverTheHintB
     EXPECT_FALSE(mQuest->IsInputBlockedAt(750, 550));
 }
 
+TEST_F(QuestInputTest, AZoneAtTheEndsOfTheIntRangeHoldsTheRightPoints)
+{
+    // (zone statement, point, blocked): the zone's far edges lie past the int range.
+    struct Case {
+        const char* zone;
+        int x, y;
+        bool blocked;
+    } cases[] = {
+        {"lock_zone 2000000000 0 2000000000 10", 2100000000, 5, false},
+        {"lock_zone 2000000000 0 2000000000 10", 100, 5, true},
+        {"lock_zone -2147483648 0 -2147483648 10", -5, 5, true},
+        {"lock_zone 0 2147483647 10 2147483647", 5, 2147483647, false},
+        {"lock_zone -2147483648 -2147483648 2147483647 2147483647", -2, -2, false},
+        {"lock_zone -2147483648 -2147483648 2147483647 2147483647", -1, -2, true},
+    };
+    for (const Case& c : cases) {
+        Exec(c.zone);
+        EXPECT_EQ(mQuest->IsInputBlockedAt(c.x, c.y), c.blocked) << c.zone << " at " << c.x << "," << c.y;
+    }
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{});
+}
+
 TEST_F(QuestInputTest, ObjectsAboveThePanelsPlaceTakeAPressBeforeThePanel)
 {
     MainPanel* panel = UsePanel();

@@ -40,6 +40,15 @@ protected:
         for (int i = 0; i < n; i++)
             mQuest->AnimateObject(o);
     }
+    // The pick flight's times (all, fade-in, to the middle point) and middle scale.
+    void FlightTimes(double all, double fade, double toPoint, double midScale)
+    {
+        GameConfig& c = mApp->mConfig;
+        c.in_all_time = all;
+        c.in_fade_time = fade;
+        c.in_to_point_time = toPoint;
+        c.in_mid_scale = midScale;
+    }
     int Count(const std::vector<std::string>& posted, const std::string& message)
     {
         return (int)std::count(posted.begin(), posted.end(), message);
@@ -301,6 +310,170 @@ TEST_F(QuestMotionTest, APathBlendsItsNeighbouringPieces)
     EXPECT_FALSE(few.mCrawling);
 }
 
+TEST_F(QuestMotionTest, ScrollOffsetsMoveBySpeedAndWrapInsideThePeriod)
+{
+    struct Case {
+        double speed;
+        int period;
+        std::vector<double> offsets; // after each frame of one tick
+    } cases[] = {
+        // An offset above the period loses one; at the period it stays.
+        {3, 40, {3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 2, 5}},
+        {10, 40, {10, 20, 30, 40, 10}},
+        {-3, 40, {37, 34}},
+        // Faster than the period: whole periods go, the remainder stays.
+        {100, 40, {20, 0, 20}},
+        {-100, 40, {20, 40, 20}},
+        {99999999999, 40, {39, 38, 37}},
+        // No period: the offset stays at 0.
+        {5, 0, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.speed << " in " << c.period);
+        for (int axis = 0; axis < 2; axis++) {
+            QuestObject& o = Obj(1);
+            o.mScrolling = true;
+            (axis == 0 ? o.mScrollSpeedX : o.mScrollSpeedY) = c.speed;
+            o.mScrollPeriodWidth = o.mScrollPeriodHeight = c.period;
+            for (double offset : c.offsets) {
+                Frames(o, 1);
+                EXPECT_EQ(axis == 0 ? o.mScrollOffsetX : o.mScrollOffsetY, offset) << "axis " << axis;
+                EXPECT_EQ(axis == 0 ? o.mScrollOffsetY : o.mScrollOffsetX, 0.0) << "axis " << axis;
+            }
+        }
+    }
+    // A frame step of 2.5 moves 2.5 times the speed.
+    QuestObject& o = Obj(1);
+    o.mScrolling = true;
+    o.mScrollSpeedX = 3;
+    o.mScrollPeriodWidth = 40;
+    mQuest->mFrameTime = 2.5f;
+    mQuest->AnimateObject(o);
+    EXPECT_EQ(o.mScrollOffsetX, 7.5);
+}
+
+TEST_F(QuestMotionTest, FacingTheMoveTurnsTowardsEachOfEightDirections)
+{
+    // Angles grow counter-clockwise on the screen (y down): right 270, up 0.
+    struct Case {
+        double dx, dy; // target direction from (100, 100)
+        double rotation;
+    } cases[] = {
+        {1, 0, 270}, {1, 1, 225}, {0, 1, 180}, {-1, 1, 135},
+        {-1, 0, 90}, {-1, -1, 45}, {0, -1, 0},  {1, -1, 315},
+    };
+    for (const Case& c : cases) {
+        QuestObject& o = Obj(1);
+        o.mFaceMotion = true;
+        o.mMoveToX = 100 + 500 * c.dx;
+        o.mMoveToY = 100 + 500 * c.dy;
+        o.mVelX = c.dx != 0 ? 2 : 0;
+        o.mVelY = c.dy != 0 ? 2 : 0;
+        Frames(o, 1);
+        EXPECT_TRUE(o.mRotating);
+        EXPECT_NEAR(o.mRotation, c.rotation, 1e-4) << c.dx << "," << c.dy;
+        EXPECT_NEAR(o.mEffRotation, c.rotation, 1e-4) << c.dx << "," << c.dy;
+    }
+}
+
+TEST_F(QuestMotionTest, AStretchPutsBothAxesOnTheirTargetsWhenEitherOvershoots)
+{
+    QuestObject& o = Obj(1);
+    o.mStretching = true;
+    o.mStretchX = o.mStretchY = 1.0;
+    o.mStretchTargetX = 2.0;
+    o.mStretchSpeedX = 0.5;
+    o.mStretchTargetY = 1.5;
+    o.mStretchSpeedY = 0.1;
+    // x lands on 2 in the second frame and passes it in the third, y is still on its way.
+    const double xs[] = {1.5, 2.0, 2.0, 2.0}, ys[] = {1.1, 1.2, 1.5, 1.5};
+    for (int frame = 0; frame < 4; frame++) {
+        Frames(o, 1);
+        EXPECT_DOUBLE_EQ(o.mStretchX, xs[frame]) << frame;
+        EXPECT_DOUBLE_EQ(o.mStretchY, ys[frame]) << frame;
+    }
+    // Shrinking: overshooting means going below the target.
+    o.mStretchTargetX = 0.5;
+    o.mStretchSpeedX = -1.0;
+    o.mStretchTargetY = 1.4;
+    o.mStretchSpeedY = -0.01;
+    Frames(o, 1);
+    EXPECT_DOUBLE_EQ(o.mStretchX, 1.0);
+    Frames(o, 1);
+    EXPECT_DOUBLE_EQ(o.mStretchX, 0.5);
+    EXPECT_DOUBLE_EQ(o.mStretchY, 1.4);
+}
+
+TEST_F(QuestMotionTest, AResizeStepsOncePerFrameAndLandsOnItsTarget)
+{
+    struct Case {
+        double from, step, target;
+        std::vector<int> widths; // after each frame
+    } cases[] = {
+        {40, 10, 75, {50, 60, 70, 75, 75}},
+        {40, -10, 25, {30, 25, 25}},
+        {40, 2.5, 45, {42, 45, 45}}, // 42.5 truncated
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        QuestObject& o = Obj(1);
+        o.mDrawWidth = o.mDrawHeight = c.from;
+        o.mResizeStepWidth = o.mResizeStepHeight = c.step;
+        o.mResizeTargetWidth = o.mResizeTargetHeight = c.target;
+        mQuest->mFrameTime = 3.0f; // the steps are per frame, whatever its length
+        for (int width : c.widths) {
+            mQuest->AnimateObject(o);
+            EXPECT_EQ(o.mWidth, width);
+            EXPECT_EQ(o.mHeight, width);
+            EXPECT_EQ(o.mCorners[2].x - o.mCorners[0].x, width);
+        }
+        EXPECT_EQ(o.mResizeStepWidth, 0.0);
+        EXPECT_EQ(o.mDrawWidth, c.target);
+    }
+}
+
+TEST_F(QuestMotionTest, ASwingTurnsBySineOfItsPhaseTimesItsAmplitude)
+{
+    QuestObject& o = Obj(1);
+    o.mSwinging = true;
+    o.mSwingAmplitude = 30;
+    o.mSwingSpeed = 0.05; // a period of 20 ticks
+    const struct {
+        int frames;
+        double rotation;
+    } steps[] = {{5, 30}, {5, 0}, {5, -30}, {5, 0}, {5, 30}};
+    for (const auto& step : steps) {
+        Frames(o, step.frames);
+        EXPECT_NEAR(o.mRotation, step.rotation, 1e-4) << "phase " << o.mSwingPhase;
+        EXPECT_TRUE(o.mRotated);
+    }
+}
+
+TEST_F(QuestMotionTest, ThePickFlightsAppearPhaseFadesTheSceneCopyOutAndTheInventoryCopyIn)
+{
+    FlightTimes(100, 20, 30, 1.5);
+    for (bool inInventory : {false, true}) {
+        QuestObject& o = Obj(1, "gem");
+        o.mPickCountdown = 100;
+        o.mPickStartScale = 1.0;
+        o.mInInventory = inInventory;
+        o.mFadeSpeed = 0.3;
+        for (int frame = 1; frame <= 20; frame++) {
+            Frames(o, 1);
+            if (frame == 4 || frame == 15) {
+                const double q = frame / 20.0;
+                EXPECT_TRUE(o.mVisible);
+                EXPECT_NEAR(o.mOpacity, inInventory ? q : 1.0 - q, 1e-12) << frame << " " << inInventory;
+                EXPECT_EQ(o.mEffOpacity, o.mOpacity);
+                EXPECT_EQ(o.mFadeSpeed, 0.0);
+            }
+        }
+        // Leaving the appear phase: shown only in the inventory.
+        Frames(o, 1);
+        EXPECT_EQ(o.mOpacity, inInventory ? 1.0 : 0.0);
+    }
+}
+
 TEST_F(QuestMotionTest, DegenerateSpeedsAndWrapsSettleInOneStep)
 {
     QuestObject& o = Obj(1);
@@ -349,11 +522,7 @@ TEST_F(QuestMotionTest, DegenerateSpeedsAndWrapsSettleInOneStep)
 
 TEST_F(QuestMotionTest, ThePickFlightPostsPickedOnceAndGivesTheHintCharge)
 {
-    GameConfig& c = mApp->mConfig;
-    c.in_all_time = 30;
-    c.in_fade_time = 10;
-    c.in_to_point_time = 10;
-    c.in_mid_scale = 1.5;
+    FlightTimes(30, 10, 10, 1.5);
     QuestObject& o = Obj(1, "gem");
     o.mPickCountdown = 30;
     o.mPickStartScale = 1.0;
@@ -397,11 +566,7 @@ TEST_F(QuestMotionTest, ThePickFlightPostsPickedOnceAndGivesTheHintCharge)
 TEST_F(QuestMotionTest, FlightTimesOfZeroEndTheirPhasesWithoutDividing)
 {
     for (double fade : {0.0, -5.0}) {
-        GameConfig& c = mApp->mConfig;
-        c.in_all_time = 10;
-        c.in_fade_time = fade;
-        c.in_to_point_time = 0;
-        c.in_mid_scale = 2;
+        FlightTimes(10, fade, 0, 2);
         QuestObject& o = Obj(1, "gem");
         o.mPickCountdown = 10;
         o.mPickStartScale = 1;

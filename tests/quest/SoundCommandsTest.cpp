@@ -147,6 +147,22 @@ TEST_F(SoundCommandsTest, StopSound)
                                                       "Syntax error: expecting 2 params. Found 1\n[stop_sound]"}));
 }
 
+TEST_F(SoundCommandsTest, ALoopStoppedInTheFrameItWasStartedNeverPlays)
+{
+    Exec("load_sound sounds/hum as hum");
+    Exec("play_sound hum looped");
+    Exec("stop_sound hum");
+    Tick(5);
+    EXPECT_EQ(Sound(0).mVoice, nullptr);
+    EXPECT_EQ(mSounds->GetFreeChannelCount(), 100);
+    // Started again, it plays.
+    Exec("play_sound hum looped");
+    Tick();
+    ASSERT_NE(Sound(0).mVoice, nullptr);
+    EXPECT_TRUE(Sound(0).mVoice->IsPlaying());
+    EXPECT_TRUE(TakeErrors().empty());
+}
+
 TEST_F(SoundCommandsTest, PlayClickSetsTheRequest)
 {
     Exec("play_click on");
