@@ -309,6 +309,7 @@ TEST(GreenhouseDemoTest, TheKeySparklesTheSameInTheReplay)
     // The welcome and then the task board lie over the key until the board is sent back.
     script.At(kSceneUpdate + 210, ClickOnTaskBoard()).At(kSceneUpdate + 250, ClickOn("key")).Close(kEnd + 20);
     DemoRun recorded = harness.Record(script, 3000);
+    harness.mReplayDraws = true; // the screen is logged on the way
     DemoRun replayed = harness.Replay(3000);
 
     EXPECT_EQ(Messages(recorded, {"key in"}), std::vector<std::string>{"key in inventory 1 sparkling 1"});
