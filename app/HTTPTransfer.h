@@ -66,16 +66,21 @@ public:
     void WaitFor();
     void UpdateStatus();
 
+protected:
+    // Reads the reply from socket into content and result, within the limits
+    // above counted from the two ticks. The worker's last step; open to a
+    // subclass so that the reply reader can be driven over any socket.
+    void Receive();
+    DWORD mStartTick = 0;
+    DWORD mLastProgressTick = 0;
+    bool mStatusSeen = false; // a status line came: the reply is an HTTP reply
+
 private:
     static void WorkerThreadProc(void* self);
     void Work();
     void SetResult(int code);
     bool WaitForSocket(bool reading);
     bool ResolveAndConnect();
-    void Receive();
-    DWORD mStartTick = 0;
-    DWORD mLastProgressTick = 0;
-    bool mStatusSeen = false; // a status line came: the reply is an HTTP reply
 };
 
 // The process-wide transfer of the crash-report upload.

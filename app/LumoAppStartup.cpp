@@ -13,6 +13,7 @@
 #include "graphics/DDInterface.h"
 #include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
+#include "platform/clock.h"
 #include "platform/crt_rand.h"
 #include "resources/PakFile.h"
 #include "resources/PakInterface.h"
@@ -132,7 +133,8 @@ void LumoAppBase::Init()
             return;
     }
 
-    mRandomSeed = (int32_t)GetTickCount();
+    // A player's game differs from start to start; a test's does not (see ClockRandomSeed).
+    mRandomSeed = (int32_t)ClockRandomSeed();
     SeedRandom(mRandomSeed);
 
     if (mDemoPlaying) {

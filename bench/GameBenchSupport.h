@@ -4,6 +4,8 @@
 #pragma once
 
 #include "game/GameApp.h"
+#include "game/Loading.h"
+#include "game/scenes/UCD.h"
 
 #include <climits>
 #include <cstdlib>
@@ -74,5 +76,18 @@ public:
     }
     bool HandleChangeDir(const char*) override { return true; }
 };
+
+// The loading cover hidden, a player known and the logo scene over: the game
+// as it stands once the book is shown.
+inline void SkipToTheBook(Lumo::GameApp* game)
+{
+    if (game->mLoading)
+        game->mLoading->SetVisible(false);
+    game->mNoPlayerYet = false;
+    if (game->mUCD && !game->mUCD->mState.empty()) {
+        game->mUCD->mState = "Done";
+        game->mUCD->UpdateF(1.0f);
+    }
+}
 
 } // namespace bench

@@ -69,13 +69,7 @@ BenchMiniGames* OpenLocation(const char* folder, const char*& error)
         delete game;
         return nullptr;
     }
-    if (game->mLoading)
-        game->mLoading->SetVisible(false);
-    game->mNoPlayerYet = false;
-    if (game->mUCD && !game->mUCD->mState.empty()) {
-        game->mUCD->mState = "Done";
-        game->mUCD->UpdateF(1.0f);
-    }
+    bench::SkipToTheBook(game);
     Lumo::QuestBase* quest = game->mQuests[0];
     quest->Reset();
     if (!quest->LoadQuest(nullptr, folder)) {

@@ -3,7 +3,8 @@
 // and brace expressions (target 20 ms), one core; one update of a scene's
 // 20 ambient sounds on the mixer's null sink, the share of the frame update
 // they take; loading a scene of 1,000 objects (target 50 ms); and one whole
-// frame update of a busy scene with bullets and a hint set (target 2 ms).
+// frame update of a busy scene with bullets and a hint set (target 2 ms); a
+// frame's scan of a long delayed-statement queue (linear in its length).
 #include "audio/DSoundManager.h"
 #include "game/GameApp.h"
 #include "platform/audio_mixer.h"
@@ -265,6 +266,35 @@ void FrameUpdate(benchmark::State& state)
         state.SkipWithError(scene.mError.c_str());
 }
 BENCHMARK(FrameUpdate)->Unit(benchmark::kMillisecond);
+
+// One frame's scan of a delayed-statement queue of n waiting entries (a
+// script that queues a long delay every frame gains 60 a second): the cost
+// per entry stays the same as the queue grows.
+void DelayedQueueScan(benchmark::State& state)
+{
+    Scene scene;
+    Lumo::Quest& quest = *scene.mQuest;
+    scene.mGame->mQuestIndex = 0;
+    scene.Write("init.scr", "");
+    scene.Write("game.scr", "");
+    quest.Reset();
+    quest.LoadQuest(nullptr, "quests/bench/");
+    for (int64_t i = 0; i < state.range(0); i++) {
+        Lumo::DelayedStatement waiting;
+        waiting.mDueTime = 1e12;
+        waiting.mStatement = "post late";
+        quest.mDelayed.push_back(waiting);
+    }
+    for (auto _ : state)
+        quest.UpdateF(1.0f);
+    state.SetComplexityN(state.range(0));
+    if (int64_t(quest.mDelayed.size()) != state.range(0))
+        state.SkipWithError("the queue was not kept");
+    if (!scene.mError.empty())
+        state.SkipWithError(scene.mError.c_str());
+}
+BENCHMARK(DelayedQueueScan)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
 
 } // namespace
 

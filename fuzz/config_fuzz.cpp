@@ -6,11 +6,14 @@
 #include "game/GameApp.h"
 #include "graphics/MemoryImage.h"
 #include "platform/input_inject.h"
+#include "support/FuzzScratch.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,31 +21,31 @@ namespace {
 
 class FuzzApp : public Lumo::GameApp {
 public:
+    // The book a tenth of its size: every page is a picture of the page's
+    // size, and reading the pages is what the pictures cost, not their pixels.
+    FuzzApp()
+    {
+        for (int i : {0, 1, 3, 4})
+            mBookGeometry[i] /= 10.0;
+        mBookGeometry[2] = 1.0 / mBookGeometry[0];
+        mBookGeometry[5] = 1.0 / mBookGeometry[4];
+    }
     void ChangeScreenMode(bool windowed, bool, bool) override { mWindowed = windowed; }
 };
 
-// A private working folder (the data files) with the application-data folder inside.
+// The working folder (the data files) with the application-data folder
+// inside: a private folder, removed whole at exit with whatever the game
+// wrote there (a player's save, a damaged list kept aside).
 const std::string& Folder()
 {
-    static std::string path;
-    if (path.empty()) {
-        char name[] = "/tmp/config_fuzz_XXXXXX";
-        if (!mkdtemp(name) || chdir(name) != 0)
+    static const std::string path = [] {
+        std::string folder = FuzzScratch::Folder("config_fuzz", "properties");
+        if (chdir(folder.c_str()) != 0)
             abort();
-        path = name;
-        mkdir((path + "/properties").c_str(), 0700);
-        Lumo::SetAppDataFolder(path + "/appdata");
+        Lumo::SetAppDataFolder(folder + "/appdata");
         SetMessageBoxAnswerer([](const std::string&, const std::string&, UINT) { return IDOK; });
-        atexit([] {
-            for (const char* file : {"properties/config.xml", "properties/local.xml", "properties/config.xmx",
-                                     "properties/local.xmx", "appdata/players.lst", "appdata/players.lst.bad"})
-                unlink((path + "/" + file).c_str());
-            rmdir((path + "/appdata/properties").c_str());
-            rmdir((path + "/appdata").c_str());
-            rmdir((path + "/properties").c_str());
-            rmdir(path.c_str());
-        });
-    }
+        return folder;
+    }();
     return path;
 }
 
@@ -79,11 +82,12 @@ void Load(const std::string& folder, const uint8_t* data, size_t size, bool scra
         mkdir((folder + "/appdata").c_str(), 0700);
         WriteFile(folder + "/appdata/players.lst", data, size);
     }
-    FuzzApp app;
-    app.LoadConfig();
-    CheckPictures(app);
-    app.LoadConfig(); // a reload frees what it replaces
-    CheckPictures(app);
+    // One game object for every input: each load replaces what the last one read.
+    static FuzzApp* app = new FuzzApp();
+    app->LoadConfig();
+    CheckPictures(*app);
+    app->LoadConfig(); // a reload frees what it replaces
+    CheckPictures(*app);
     if (access((folder + "/appdata/properties/config.xml").c_str(), F_OK) == 0)
         abort(); // a scratch copy was left behind
 }
@@ -93,6 +97,9 @@ void Load(const std::string& folder, const uint8_t* data, size_t size, bool scra
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string& folder = Folder();
+    // What the game wrote for the last input (saves, a damaged list kept aside) goes.
+    std::error_code ignored;
+    std::filesystem::remove_all(folder + "/appdata", ignored);
     Load(folder, data, size, false, false);
     Load(folder, data, size, true, false);
     unlink((folder + "/properties/config.xmx").c_str());

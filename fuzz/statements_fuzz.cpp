@@ -1,7 +1,7 @@
 // Any bytes as statements, one per line, run through Quest::Execute as
-// program code runs them, on a quest that holds a few objects, notes and a
-// small loaded script (so block words find partners for some positions), and
-// inventory notes, with recording mini-games and logics registered (so the
+// program code runs them, on a quest that holds a few objects (one showing a
+// picture), notes and a small loaded script (so block words find partners for
+// some positions), and inventory notes, with recording mini-games and logics registered (so the
 // mini-game words reach their games).
 // The first byte chooses which error boxes are cancelled; shutdown requests
 // and links are recorded, never acted on.
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 1 << 14)
         return 0;
     FuzzQuest::World& world = FuzzQuest::Get();
-    Lumo::Quest& quest = *world.mQuest;
+    FuzzQuest::BudgetQuest& quest = *world.mQuest;
     world.mAnswers = size > 0 ? data[0] : 0;
     static RecordingGames::Games* games = [] {
         // Logics that replace themselves, update themselves or leave from their own update.
@@ -29,14 +29,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     static const char kScript[] = "[if a]\n[while b][endw]\n[once]\n[endo]\n[sub][@s][return]\n[post x]\n";
     FuzzQuest::WriteFile("base.scr", reinterpret_cast<const uint8_t*>(kScript), sizeof kScript - 1);
-    // Endless loops are cut by the run's statement limit; keep a fuzz run short.
+    // Every input starts on the same scene: what the last one made, loaded or
+    // changed (pictures printed on, objects, strings, timers) goes.
+    quest.Unload();
+    quest.Reset();
+    quest.mObjectCount = 0;
+    quest.mObjectNames.clear();
+    quest.MakeObject(nullptr, "NULL_OBJ", false, false);
     quest.LoadScriptFile(FuzzQuest::QuestFile("base.scr"));
-    quest.mMessageCount = 0;
-    quest.mNoteCount = 0;
-    world.mApp->mSaveCount = 0;
-    if (quest.mObjectCount < 4)
-        for (const char* name : {"door", "key", "box"})
-            quest.MakeObject(nullptr, name, false, false);
+    FuzzQuest::ResetGame(world);
+    for (const char* name : {"door", "key", "box"})
+        quest.MakeObject(nullptr, name, false, false);
+    // One object shows the folder's picture, so that the drawing and printing
+    // words reach their sizes.
+    quest.MakeObject("pic", "pic", false, false);
     quest.AddNote("a");
     // Inventory notes as a save file brings them, well formed or not.
     for (const char* note : {"_INV_1_key", "_INV_0_box_2_lid", "_INV_x_door", "_INV_", "_INV_7"})
@@ -61,6 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             quest.mStatementStart = (unsigned char)statement[0] % int(quest.mScript.size());
             quest.mRunnerCall = statement[0] & 1;
         }
+        // Loops stop after a few thousand statements instead of the run's limit.
+        quest.mBudget = 20000;
         quest.Execute(statement);
         if (quest.mMessageCount > Lumo::kQuestMessageCapacity || quest.mNoteCount > Lumo::kQuestNoteCapacity ||
             world.mApp->mSaveCount > Lumo::kSaveCapacity)

@@ -18,7 +18,10 @@ void GameApp::Shutdown()
         LumoAppBase::Shutdown();
         return;
     }
-    if (mNoGameLoaded) {
+    // The window of a replay closed by the one watching it: live clicks do not
+    // reach a replaying game, so its question could never be answered. A close
+    // the replay brings itself asks as it did when recorded.
+    if (mNoGameLoaded || (mDemoPlaying && mCloseRequested)) {
         LumoAppBase::Shutdown();
         return;
     }

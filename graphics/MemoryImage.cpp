@@ -393,12 +393,23 @@ bool MemoryImage::Palettize()
     uint8_t sortedIndex[256];
     int count = 0;
     bool ok = true;
+    // Runs of one colour are the rule: the last colour is tried before the search.
+    uint32_t last = 0;
+    uint8_t lastIndex = 0;
+    bool haveLast = false;
     for (size_t i = 0; i < n; i++) {
         uint32_t c = bits[i];
+        if (haveLast && c == last) {
+            indices[i] = lastIndex;
+            continue;
+        }
         uint32_t* pos = std::lower_bound(sortedColors, sortedColors + count, c);
         int at = (int)(pos - sortedColors);
         if (at < count && sortedColors[at] == c) {
             indices[i] = sortedIndex[at];
+            last = c;
+            lastIndex = indices[i];
+            haveLast = true;
             continue;
         }
         if (count == 256) {
@@ -411,6 +422,9 @@ bool MemoryImage::Palettize()
         sortedIndex[at] = (uint8_t)count;
         table[count] = c;
         indices[i] = (uint8_t)count;
+        last = c;
+        lastIndex = indices[i];
+        haveLast = true;
         count++;
     }
 

@@ -94,6 +94,32 @@ bool ClockIsMainThread()
     return syscall(SYS_gettid) == getpid();
 }
 
+namespace {
+
+uint64_t SystemTimeOfDayUs()
+{
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return uint64_t(now.tv_sec) * 1000000u + uint64_t(now.tv_nsec) / 1000u;
+}
+
+std::atomic<uint64_t (*)()> gTimeOfDay{SystemTimeOfDayUs};
+
+} // namespace
+
+uint32_t ClockRandomSeed()
+{
+    if (gManual.load())
+        return uint32_t(ClockNowMs());
+    uint64_t us = gTimeOfDay.load()();
+    return uint32_t(us ^ (us >> 32));
+}
+
+void ClockSetTimeOfDaySource(uint64_t (*microseconds)())
+{
+    gTimeOfDay.store(microseconds ? microseconds : SystemTimeOfDayUs);
+}
+
 DWORD WINAPI GetTickCount(void)
 {
     return DWORD(ClockNowMs());

@@ -40,6 +40,16 @@ uint64_t ClockNowNs();
 // True on the process's first thread (the main thread of the clock rule).
 bool ClockIsMainThread();
 
+// The seed of a run's random numbers, read once at start-up. The tick count
+// starts at kClockStartMs in every process, so it would give nearly the same
+// seed at every start; the seed comes instead from the time of day, which a
+// new start never shares with the last one. With the manual clock it is the
+// clock's value, so a test draws the same numbers at every run.
+uint32_t ClockRandomSeed();
+// Tests: the time of day (microseconds) that ClockRandomSeed reads outside
+// the manual clock; null gives back the system's.
+void ClockSetTimeOfDaySource(uint64_t (*microseconds)());
+
 // Manual clock for the life of a scope (a test body or fixture): restores the
 // real clock on destruction.
 class ScopedManualClock {

@@ -399,6 +399,8 @@ void D3DStandInRecordPrimitives(bool on);
 std::vector<D3DStandInPrimitive> D3DStandInPrimitives();
 // Quads drawn through the axis-aligned span path since the last reset.
 int D3DStandInFastQuadCount();
+// Of those, the bilinear ones drawn by point sampling (unit scale, whole pixels).
+int D3DStandInPointForLinearCount();
 // Draws every pixel through the plain per-pixel path (no specialised loops),
 // to compare against.
 void D3DStandInUseReferencePath(bool on);

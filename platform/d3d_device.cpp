@@ -63,6 +63,7 @@ struct TestState {
     std::atomic<bool> recording{false};
     std::vector<D3DStandInPrimitive> primitives;
     std::atomic<int> fastQuads{0};
+    std::atomic<int> pointForLinear{0};
 };
 
 TestState& State()
@@ -544,8 +545,11 @@ HRESULT IDirect3DDevice7::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID
     const D3DTLVERTEX* v = static_cast<const D3DTLVERTEX*>(vertices);
     if (type == D3DPT_LINESTRIP)
         d3dsw::DrawLineStrip(st, v, (int)count);
-    else if (d3dsw::DrawTriangles(st, type, v, (int)count))
+    else if (const int fast = d3dsw::DrawTriangles(st, type, v, (int)count)) {
         ts.fastQuads++;
+        if (fast == d3dsw::kFastQuadPoint)
+            ts.pointForLinear++;
+    }
     mState->drawnInScene = true;
     if (mState->inScene)
         D3DSurfaceAccess::Touch(mState->target);
@@ -634,6 +638,11 @@ int D3DStandInFastQuadCount()
     return State().fastQuads.load();
 }
 
+int D3DStandInPointForLinearCount()
+{
+    return State().pointForLinear.load();
+}
+
 void D3DStandInUseReferencePath(bool on)
 {
     State().reference = on;
@@ -664,5 +673,6 @@ void D3DStandInReset()
     s.recording = false;
     s.primitives.clear();
     s.fastQuads = 0;
+    s.pointForLinear = 0;
     d3dsw::AllowWideLanes(true);
 }

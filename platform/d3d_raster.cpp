@@ -392,7 +392,7 @@ bool RasterQuad(const DrawState& st, Setup& su, const Tri& a, const Tri& b, int 
 // A strip of four vertices forming an axis-aligned rectangle whose texture
 // runs along the axes: drawn row by row without edge functions, with the same
 // coverage and the same texel and colour values as the two triangles.
-bool FastQuad(const DrawState& st, Setup& su, const Vert* q, const D3DTLVERTEX* v, int ax, int ay)
+bool FastQuad(const DrawState& st, Setup& su, const Vert* q, const D3DTLVERTEX* v, int ax, int ay, bool* asPoint)
 {
     if (su.pipe.tint == kGouraud || st.reference)
         return false;
@@ -416,6 +416,13 @@ bool FastQuad(const DrawState& st, Setup& su, const Vert* q, const D3DTLVERTEX* 
     if (pl.s.dy != 0 || pl.t.dx != 0)
         return false;
     DecideFilter(st, su, su.pipe, pl.s, pl.t);
+    // One texel per pixel with every sample on a texel's centre: the bilinear
+    // weights are all on that texel, so point sampling gives the same values.
+    if (su.pipe.filter == kLinear && pl.s.dx == 65536 && pl.t.dy == 65536 && (pl.s.at & 0xFFFF) == 0x8000 &&
+        (pl.t.at & 0xFFFF) == 0x8000) {
+        su.pipe.filter = kPoint;
+        *asPoint = true;
+    }
 
     const int64_t left = std::min(q[0].X, q[3].X), right = std::max(q[0].X, q[3].X);
     const int64_t top = std::min(q[0].Y, q[3].Y), bottom = std::max(q[0].Y, q[3].Y);
@@ -700,8 +707,9 @@ int DrawTriangles(const DrawState& st, D3DPRIMITIVETYPE type, const D3DTLVERTEX*
     const int ax = verts[0].ok ? (int)FloorDiv(verts[0].X, 256) : 0;
     const int ay = verts[0].ok ? (int)FloorDiv(verts[0].Y, 256) : 0;
 
-    if (type == D3DPT_TRIANGLESTRIP && count == 4 && FastQuad(st, su, verts.data(), v, ax, ay))
-        return 1;
+    bool asPoint = false;
+    if (type == D3DPT_TRIANGLESTRIP && count == 4 && FastQuad(st, su, verts.data(), v, ax, ay, &asPoint))
+        return asPoint ? kFastQuadPoint : kFastQuad;
     Tri t;
     if (type == D3DPT_TRIANGLELIST) {
         for (int i = 0; i + 2 < count; i += 3)

@@ -100,8 +100,11 @@ struct DrawState {
     bool reference = false;
 };
 
-// Draws triangles (list, strip or fan) or a line strip. Returns the number of
-// quads that took the axis-aligned span path.
+// Draws triangles (list, strip or fan) or a line strip. Returns kFastQuad when
+// the strip was a quad that took the axis-aligned span path, kFastQuadPoint
+// when that quad was bilinear at unit scale on whole pixels and was point
+// sampled (the same texels), else 0.
+enum { kFastQuad = 1, kFastQuadPoint = 2 };
 int DrawTriangles(const DrawState& state, D3DPRIMITIVETYPE type, const D3DTLVERTEX* v, int count);
 void DrawLineStrip(const DrawState& state, const D3DTLVERTEX* v, int count);
 // Fills the rectangle (already clipped) with an 0xAARRGGBB colour.

@@ -770,10 +770,13 @@ HRESULT IDirectDraw::SetCooperativeLevel(HWND window, DWORD flags)
         if (!exclusive)
             mDisplay->modeWidth = mDisplay->modeHeight = mDisplay->modeBits = 0;
     }
-    // Full screen is SDL's desktop full screen: the frame is scaled, the mode never changes.
-    if (window && IsWindow(window))
-        if (SDL_Window* sdl = SdlWindowOf(window))
-            SDL_SetWindowFullscreen(sdl, exclusive ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Full screen is the window covering the desktop: the frame is scaled, the
+    // mode never changes. It starts at once, as a mode change would; it ends
+    // only when a display presents into the window as a window, so that a
+    // display made again for the same window (normal, then exclusive) never
+    // takes the window out of full screen and back.
+    if (exclusive && window)
+        SetWindowFullScreen(window, true);
     return DD_OK;
 }
 
@@ -1038,6 +1041,8 @@ void DDrawPresentToWindow(const DDrawFrame& frame)
 {
     if (!frame.window || frame.width <= 0 || frame.height <= 0)
         return;
+    if (!frame.fullScreen)
+        SetWindowFullScreen(frame.window, false);
     const DDPIXELFORMAT& f = frame.format;
     if (f.dwRGBBitCount != 16 && f.dwRGBBitCount != 32)
         return;
@@ -1052,10 +1057,16 @@ void DDrawPresentToWindow(const DDrawFrame& frame)
         if (bits[c] == 0 || bits[c] > 8)
             return;
     }
+    const bool x8r8g8b8 = f.dwRGBBitCount == 32 && masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF;
+    if (x8r8g8b8 && frame.pitch % 4 == 0) {
+        // The window's texture has no alpha: the frame's rows go as they are.
+        PresentWindowPixels(frame.window, reinterpret_cast<const uint32_t*>(frame.pixels), frame.width, frame.height,
+                            frame.pitch);
+        return;
+    }
     // One buffer for every present of the thread (the main thread presents).
     thread_local std::vector<uint32_t> argb;
     argb.resize((size_t)frame.width * frame.height);
-    const bool x8r8g8b8 = f.dwRGBBitCount == 32 && masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF;
     const bool r5g6b5 = f.dwRGBBitCount == 16 && masks[0] == 0xF800 && masks[1] == 0x07E0 && masks[2] == 0x001F;
     for (int y = 0; y < frame.height; y++) {
         const uint8_t* row = frame.pixels + (size_t)y * frame.pitch;

@@ -347,8 +347,10 @@ public:
     // (platform/d3d.h), which holds a reference to it.
     HRESULT QueryInterface(REFIID iid, void** out);
 
-    // DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN enters full screen for the window
-    // (SDL's desktop full screen); DDSCL_NORMAL leaves it.
+    // DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN makes the window cover the desktop at
+    // once (SetWindowFullScreen, platform/sdl_window.h). DDSCL_NORMAL changes
+    // nothing on the screen: the window leaves full screen when a display next
+    // presents into it as a window (DDrawPresentToWindow).
     HRESULT SetCooperativeLevel(HWND window, DWORD flags);
     // Full screen only: the primary made next has this size; 16 bits give
     // RGB565 (RGB555 when the test desktop asks), 32 bits X8R8G8B8.

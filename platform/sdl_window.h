@@ -7,14 +7,39 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 // The SDL window behind a window; null for message-only windows and when no
 // video driver could be opened.
 SDL_Window* SdlWindowOf(HWND window);
+
+// Full screen without relying on a window manager: the window's SDL window
+// covers the desktop by its own place and size, without a frame, and asks the
+// window manager, where one runs, for its full-screen state. Its windowed place
+// is the desktop too, so the window covers the screen whatever the window
+// manager does, or when there is none. Off gives it back the place, size and
+// frame of its record. Nothing happens when the window already is as asked;
+// the program's view of the window (its client size) never changes.
+void SetWindowFullScreen(HWND window, bool fullScreen);
+
+// The desktop's rectangle on the screen (where a full-screen window goes).
+SDL_Rect FullScreenBounds();
 
 // Shows width x height pixels (0xAARRGGBB words, rows pitchBytes apart) in the
 // window's client area, scaled to fit while keeping the shape (a full-screen
 // window shows them centred with black bars). Pointer positions in messages
 // stay in these pixels' coordinates. False when the window has no SDL window or
 // SDL refuses.
+// Only the rectangle that changed since the last present is uploaded, and a
+// frame the window already shows is not presented again.
 bool PresentWindowPixels(HWND window, const uint32_t* pixels, int width, int height, int pitchBytes);
+
+// Test hooks: the frames the window's renderer presented and the part of its
+// texture the last one changed; the pixels the window shows, read back from
+// the renderer (0xAARRGGBB, output size).
+struct WindowPresentStats {
+    int presents = 0;
+    SDL_Rect lastUpload = {0, 0, 0, 0};
+};
+WindowPresentStats WindowPresentStatsOf(HWND window);
+bool ReadWindowPixels(HWND window, std::vector<uint32_t>* out, int* width, int* height);

@@ -119,12 +119,39 @@ void NoteInput()
     s.lastInputSet = true;
 }
 
+// A key let go with no window to tell: only the key state changes.
+void ReleaseKeyWithoutWindow(int vk, int sided)
+{
+    UserState& s = User();
+    for (int key : {vk, sided}) {
+        if (key == 0)
+            continue;
+        SetAsync(key, false);
+        s.logicalKeys[key] &= static_cast<uint8_t>(~0x80);
+    }
+    if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) {
+        int left = vk == VK_SHIFT ? VK_LSHIFT : vk == VK_CONTROL ? VK_LCONTROL : VK_LMENU;
+        bool held = Down(s.asyncKeys, left) || Down(s.asyncKeys, left + 1);
+        SetAsync(vk, held);
+        if (!held)
+            s.logicalKeys[vk] &= static_cast<uint8_t>(~0x80);
+    }
+}
+
 void TranslateKey(const SDL_KeyboardEvent& e, HWND target, std::vector<InputMessage>& out)
 {
     UserState& s = User();
     int vk = VirtualKeyFromSdl(e.keysym.sym, e.keysym.scancode, e.keysym.mod);
-    if (vk == 0 || target == nullptr)
+    if (vk == 0)
         return;
+    if (target == nullptr) {
+        // SDL lets go of the keys held in a window it destroys (a screen mode
+        // switch) with releases for that window: no window takes them, but the
+        // keys are up, or Alt would stay down for every later key and text.
+        if (e.type == SDL_KEYUP)
+            ReleaseKeyWithoutWindow(vk, SidedKey(e.keysym.sym));
+        return;
+    }
     bool down = e.type == SDL_KEYDOWN;
     bool alt = vk == VK_MENU || (e.keysym.mod & KMOD_ALT) != 0;
     bool ctrl = (vk == VK_CONTROL && down) || (e.keysym.mod & KMOD_CTRL) != 0;
@@ -343,6 +370,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& e, HWND target, std::vector<Inp
             w->minimized = false;
             w->maximized = false;
             w->needsPaint = true;
+            w->presentAll = true;
             out.push_back(InputMessage{target, WM_SIZE, SIZE_RESTORED,
                                        MAKELPARAM(w->clientWidth, w->clientHeight), true});
         }
@@ -361,6 +389,10 @@ void TranslateWindowEvent(const SDL_WindowEvent& e, HWND target, std::vector<Inp
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
         w->needsPaint = true;
+        w->presentAll = true;
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        w->presentAll = true;
         break;
     default:
         break;

@@ -1,4 +1,5 @@
 // Window classes, windows, geometry, system metrics and painting.
+#include "platform/sdl_window.h"
 #include "platform/user_internal.h"
 #include "platform/user_kernel.h"
 
@@ -298,13 +299,17 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
 
         if (w->clientWidth > 0 && w->clientHeight > 0 && (style & WS_CHILD) == 0 && UserVideoAvailable()) {
             Uint32 flags = SDL_WINDOW_HIDDEN;
-            if (w->fullScreen)
-                flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-            else if ((style & WS_CAPTION) != WS_CAPTION)
+            if ((style & WS_CAPTION) != WS_CAPTION)
                 flags |= SDL_WINDOW_BORDERLESS;
             POINT origin = ClientOrigin(*w);
+            SDL_Rect place = {origin.x, origin.y, w->clientWidth, w->clientHeight};
+            if (w->fullScreen) {
+                // Made on the desktop's place and size (see SetWindowFullScreen).
+                flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+                place = FullScreenBounds();
+            }
             std::string title = Cp1251ToUtf8(w->title);
-            w->sdl = SDL_CreateWindow(title.c_str(), origin.x, origin.y, w->clientWidth, w->clientHeight, flags);
+            w->sdl = SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h, flags);
             if (w->sdl != nullptr)
                 SDL_SetWindowData(w->sdl, "hwnd", handle);
         }

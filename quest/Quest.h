@@ -17,6 +17,7 @@
 #pragma once
 
 #include <climits>
+#include <deque>
 #include <list>
 #include <map>
 #include <string>
@@ -82,6 +83,7 @@ public:
     std::map<std::string, int> mListNames;
     std::map<std::string, int> mLabels;
     std::map<int, int> mBlockPartners;
+    std::vector<int> mLineTags; // where mScript's line tags stand, in order
     int mStatementStart = 0;
     int mJumpPosition = -1;
     std::list<int> mReturnStack;
@@ -116,7 +118,7 @@ public:
     bool mPreprocessFailed = false; // a fatal error stopped the preprocessing
     char mCursorLetter = ' ';     // 'l' loupe, 'f' finger, 'n' none
     QuestObject* mTutorialAnchor = nullptr; // the scene object the tutorial tip belongs to
-    std::list<DelayedStatement> mDelayed;
+    std::deque<DelayedStatement> mDelayed; // scanned by position every frame
     int mCommandCounts[kQuestCommandSlots] = {};
     c_MgLogicBase* mMgLogic = nullptr;
     // The mini-games and logic factory the program registered; null: none.
@@ -252,6 +254,7 @@ public:
     void ScriptError(const std::string& message);
     // The game ends once the box is closed with OK.
     void FatalError(const std::string& message);
+    // Inside a statement the error quotes it.
     bool CheckParamCount(int found, int min, int max);
 
     // Script files. Loads the file (or its scrambled ".scx" twin) into mScript
@@ -426,8 +429,15 @@ private:
     void IncludeFile(const std::string& line, int lineNumber, const std::string& includer, std::string& target);
     bool ReadScript(const std::string& name, Buffer& out, std::string& shownName);
     void RebuildLabels();
+    void RebuildLineTags();
     void RebuildBlockPartners();
+    // A fatal error whose caption names mCurLine and mCurFile: the line the
+    // preprocessor is on.
     void PreprocessFatal(const std::string& message);
+    void ShowFatalBox(const std::string& caption, const std::string& message);
+    // mCurLine and mCurFile from the line tag that stands last at or before
+    // the position in mScript (unchanged when there is none).
+    void SetPlaceFromLineTags(int position);
     // The runner's walk (script/ScriptRunner.cpp).
     enum class WalkEnd { End, Stopped, Endfe };
     WalkEnd Walk(int position, bool untilEndfe);

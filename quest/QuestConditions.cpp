@@ -72,7 +72,11 @@ void Quest::ScriptError(const std::string& message)
 
 void Quest::FatalError(const std::string& message)
 {
-    std::string caption = FormatString("Error in %s (t: %.2f)", mScriptPath.c_str(), mClock);
+    ShowFatalBox(FormatString("Error in %s (t: %.2f)", mScriptPath.c_str(), mClock), message);
+}
+
+void Quest::ShowFatalBox(const std::string& caption, const std::string& message)
+{
     std::string text = message + "\n\nSorry, you can't continue with this error";
     if (MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONHAND) == IDOK)
         mApp->Shutdown();
@@ -82,10 +86,12 @@ bool Quest::CheckParamCount(int found, int min, int max)
 {
     if (found >= min && found <= max)
         return true;
-    if (min == max)
-        ScriptError(FormatString("Syntax error: expecting %d params. Found %d", min, found));
-    else
-        ScriptError(FormatString("Syntax error: expecting from %d to %d params. Found %d", min, max, found));
+    std::string message = min == max
+                              ? FormatString("Syntax error: expecting %d params. Found %d", min, found)
+                              : FormatString("Syntax error: expecting from %d to %d params. Found %d", min, max, found);
+    if (mStatementText)
+        message += "\n[" + *mStatementText + "]";
+    ScriptError(message);
     return false;
 }
 

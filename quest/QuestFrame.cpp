@@ -19,7 +19,6 @@
 #include "quest/particles/ParticleSystem.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace Lumo {
 
@@ -277,11 +276,12 @@ void Quest::UpdateF(float step)
 
 void Quest::RunDueStatements(float step)
 {
-    // Statements may change the queue: walk it by position, over the entries
-    // it held when the scan began.
+    // Statements may change the queue: walk it by position (each found at
+    // once), over the entries it held when the scan began. An entry is not
+    // touched after its statement ran: the statement may have emptied the queue.
     const size_t present = mDelayed.size();
     for (size_t position = 0; position < present && position < mDelayed.size(); position++) {
-        DelayedStatement& entry = *std::next(mDelayed.begin(), position);
+        DelayedStatement& entry = mDelayed[position];
         entry.mDueTime -= step;
         if (entry.mDueTime > 0.0 || entry.mRan)
             continue;
@@ -294,7 +294,9 @@ void Quest::RunDueStatements(float step)
             break;
     }
     // An entry added during the scan has not run yet, whatever its time.
-    mDelayed.remove_if([](const DelayedStatement& entry) { return entry.mDueTime <= 0.0 && entry.mRan; });
+    mDelayed.erase(std::remove_if(mDelayed.begin(), mDelayed.end(),
+                                  [](const DelayedStatement& entry) { return entry.mDueTime <= 0.0 && entry.mRan; }),
+                   mDelayed.end());
 }
 
 bool Quest::PerformSwitch()

@@ -1,5 +1,7 @@
 // A private scratch folder for a fuzz target's process, removed at exit, with
-// the game's data and settings folders pointed inside it.
+// the game's data and settings folders pointed inside it. It lies in memory
+// when /dev/shm is there: the game syncs what it saves to disk, and a synced
+// write per input would cost more than the input itself.
 #pragma once
 
 #include <cstdlib>
@@ -11,13 +13,17 @@
 
 namespace FuzzScratch {
 
-// Made once per process: "/tmp/<prefix>_XXXXXX" holding the subfolder.
+// Made once per process: "<temp>/<prefix>_XXXXXX" holding the subfolder.
 inline const std::string& Folder(const std::string& prefix, const std::string& subfolder)
 {
     static std::string folder;
     if (!folder.empty())
         return folder;
-    std::string pattern = "/tmp/" + prefix + "_XXXXXX";
+    std::error_code error;
+    std::string temp = std::filesystem::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0
+                           ? "/dev/shm"
+                           : "/tmp";
+    std::string pattern = temp + "/" + prefix + "_XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!mkdtemp(name.data()))

@@ -127,8 +127,13 @@ bool PrintOnImgbox(Quest& q, int count)
     int widest = 0;
     const int height = measure.GetWordWrappedHeight(string->mWrapWidth, string->mText, -1, &widest);
     const int fontHeight = FONT_DEFAULT ? FONT_DEFAULT->GetHeight() : 0;
-    const int boxWidth = x + right + widest;
-    const int boxHeight = y + bottom + height - fontHeight;
+    const int64_t wideWidth = int64_t(x) + right + widest;
+    const int64_t wideHeight = int64_t(y) + bottom + height - fontHeight;
+    if (!PictureSizeAllowed(q, "print_on_imgbox", wideWidth, wideHeight))
+        return true;
+    // A side below 0 makes an empty picture.
+    const int boxWidth = int(std::max<int64_t>(wideWidth, 0));
+    const int boxHeight = int(std::max<int64_t>(wideHeight, 0));
 
     MemoryImage* picture = dynamic_cast<MemoryImage*>(target->mImage);
     if (!target->mImage) {

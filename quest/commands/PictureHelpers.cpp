@@ -3,6 +3,7 @@
 #include "app/Common.h"
 #include "game/GameApp.h"
 #include "graphics/DDImage.h"
+#include "graphics/ImageSource.h"
 #include "quest/Quest.h"
 
 #include <algorithm>
@@ -15,6 +16,22 @@ int IntWord(Quest& quest, int index)
     int value = 0;
     quest.GetIntParam(quest.mWords[index], value);
     return value;
+}
+
+bool PictureSizeAllowed(Quest& quest, const char* word, int64_t width, int64_t height)
+{
+    using ImageLib::kMaxImageBytes;
+    using ImageLib::kMaxImageSide;
+    const int64_t maxPixels = kMaxImageBytes / 4;
+    // A side of 0 or less makes an empty picture.
+    if (width <= kMaxImageSide && height <= kMaxImageSide &&
+        (width <= 0 || height <= 0 || width * height <= maxPixels))
+        return true;
+    quest.ScriptError(FormatString("'%s' would make a picture of %lld x %lld pixels; pictures are at most %lld pixels "
+                                   "a side and %lld pixels in all",
+                                   word, (long long)width, (long long)height, (long long)kMaxImageSide,
+                                   (long long)maxPixels));
+    return false;
 }
 
 DDImage* NewPicture(Quest& quest, int width, int height)

@@ -4,6 +4,7 @@
 // a picture to work on.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "graphics/Rect.h"
@@ -17,6 +18,9 @@ struct QuestObject;
 
 // The statement's word at the index as an int (0 after the resolver's error).
 int IntWord(Quest& quest, int index);
+// Whether a word may make a picture of the size: no larger than the largest
+// picture file the game reads. Otherwise reports the word and the size.
+bool PictureSizeAllowed(Quest& quest, const char* word, int64_t width, int64_t height);
 // A blank picture of the size, made for the game's display when it has one.
 DDImage* NewPicture(Quest& quest, int width, int height);
 // Appends an entry for a picture the quest made (so that unloading frees it).

@@ -184,6 +184,11 @@ std::string KeLoEvaluator::ToPostfix(const std::string& text)
 
 void KeLoEvaluator::ConvertStatement(std::vector<std::string>& tokens)
 {
+    // The statement as written, for the report of a "(" left open.
+    std::string written;
+    for (const std::string& token : tokens)
+        written += (written.empty() ? "" : " ") + token;
+
     // A "-" that cannot stand between two operands is a unary minus: at the
     // start of a statement or a group, after "=" and after a binary operator.
     std::string previous = "{";
@@ -207,9 +212,10 @@ void KeLoEvaluator::ConvertStatement(std::vector<std::string>& tokens)
                 output.push_back(std::move(operators.back()));
                 operators.pop_back();
             }
+            // A ")" without its "(" closes everything before it.
             if (operators.empty()) {
-                ShowBox("Stack underflow if function parametrizing", "KeLo error");
-                return;
+                ReportError("Stack underflow if function parametrizing");
+                continue;
             }
             operators.pop_back();
         } else if (int p = Priority(token); p > 0) {
@@ -223,11 +229,18 @@ void KeLoEvaluator::ConvertStatement(std::vector<std::string>& tokens)
             output.push_back(token);
         }
     }
+    // A "(" without its ")" is closed at the end.
+    bool open = false;
     while (!operators.empty()) {
-        output.push_back(std::move(operators.back()));
+        if (operators.back() == "(")
+            open = true;
+        else
+            output.push_back(std::move(operators.back()));
         operators.pop_back();
     }
     tokens = std::move(output);
+    if (open)
+        ReportError("'(' without ')' in {" + written + "}");
 }
 
 float KeLoEvaluator::Evaluate(const std::string& text)
@@ -301,7 +314,7 @@ void KeLoEvaluator::Run(const std::vector<std::string>& tokens)
         }
         if (mTop < 0) {
             mTop = 0;
-            ShowBox("Stack underflow while executing", "KeLo error");
+            ReportError("Stack underflow while executing");
         }
     }
     mRunDepth--;

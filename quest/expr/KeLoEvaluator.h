@@ -58,8 +58,10 @@ public:
 
     // The postfix form of the text of one brace group (without the braces).
     std::string ToPostfix(const std::string& text);
-    // Rewrites one statement's tokens from infix to postfix, in place. A ")"
-    // without its "(" leaves the tokens in their written order.
+    // Rewrites one statement's tokens from infix to postfix, in place. A
+    // parenthesis without its partner is a script error; the partner is
+    // then taken to stand at the statement's start (for a ")") or end (for
+    // a "(").
     void ConvertStatement(std::vector<std::string>& tokens);
     // The value of a postfix text as the preprocessor stores it, in single
     // precision; 0 when the stack holds no value.

@@ -11,7 +11,9 @@
 #include "quest/script/ScriptPaths.h"
 #include "quest/script/StatementWords.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace Lumo {
@@ -20,6 +22,9 @@ namespace {
 
 constexpr int kIncludeDepthLimit = 16;
 constexpr int kIncludeCountLimit = 1000;
+// The start of every line tag the preprocessor writes.
+constexpr const char kLineTag[] = "[c_ln ";
+constexpr size_t kLineTagLength = sizeof kLineTag - 1;
 // "#include " and the opening double quote.
 constexpr const char kIncludePrefix[] = "#include \"";
 constexpr size_t kIncludePrefixLength = sizeof kIncludePrefix - 1;
@@ -91,6 +96,9 @@ bool Quest::Preprocess(const std::string& name, std::string& target, bool outerm
         mIncludeLimitReported = false;
         mPreprocessFailed = false;
     }
+    // While loading, errors name the line being read; the place of the
+    // statement being run is put back afterwards.
+    const std::string runLine = mCurLine, runFile = mCurFile;
     Buffer source;
     std::string shownName;
     bool found = ReadScript(name, source, shownName);
@@ -100,27 +108,32 @@ bool Quest::Preprocess(const std::string& name, std::string& target, bool outerm
         MessageBoxA(nullptr, name.c_str(), "Error loading", MB_OK);
         target.clear();
     }
-    if (!outermost)
-        return found;
-    // Only the whole text can be paired: a block may stand open across an
-    // include line.
-    if (!mPreprocessFailed) {
-        RebuildLabels();
-        RebuildBlockPartners();
+    if (outermost) {
+        // Only the whole text can be paired: a block may stand open across an
+        // include line.
+        if (!mPreprocessFailed) {
+            RebuildLabels();
+            RebuildLineTags();
+            RebuildBlockPartners();
+        }
+        // After a fatal error nothing of the file runs.
+        if (mPreprocessFailed) {
+            target.clear();
+            mLabels.clear();
+            mLineTags.clear();
+            mBlockPartners.clear();
+        }
     }
-    // After a fatal error nothing of the file runs.
-    if (mPreprocessFailed) {
-        target.clear();
-        mLabels.clear();
-        mBlockPartners.clear();
-    }
+    mCurLine = runLine;
+    mCurFile = runFile;
     return found;
 }
 
 void Quest::PreprocessFatal(const std::string& message)
 {
     mPreprocessFailed = true;
-    FatalError(message);
+    ShowFatalBox(FormatString("Error on line %s in %s (t: %.2f)", mCurLine.c_str(), mCurFile.c_str(), mClock),
+                 message);
 }
 
 void Quest::PreprocessText(Buffer& source, const std::string& shownName, std::string& target)
@@ -136,10 +149,15 @@ void Quest::PreprocessText(Buffer& source, const std::string& shownName, std::st
         }
         kept.clear();
         KeepBracketed(kept, line);
-        std::snprintf(tag, sizeof tag, "[c_ln %d ", lineNumber);
+        std::snprintf(tag, sizeof tag, "%s%d ", kLineTag, lineNumber);
         target += tag;
         target += shownName;
         target += ']';
+        // The place errors of this line name (the evaluator's among them).
+        if (kept.find_first_of("{}") != std::string::npos) {
+            mCurLine = std::to_string(lineNumber);
+            mCurFile = shownName;
+        }
         for (size_t i = 0; i < kept.size();) {
             char ch = kept[i];
             if (ch == '}') {
@@ -226,6 +244,42 @@ void Quest::RebuildLabels()
     }
 }
 
+void Quest::RebuildLineTags()
+{
+    // A tag starts the text or follows the ']' of the statement before it;
+    // the same letters inside a statement are no tag.
+    mLineTags.clear();
+    for (size_t at = mScript.find(kLineTag); at != std::string::npos; at = mScript.find(kLineTag, at + 1))
+        if (at == 0 || mScript[at - 1] == ']')
+            mLineTags.push_back(int(at));
+}
+
+void Quest::SetPlaceFromLineTags(int position)
+{
+    auto after = std::upper_bound(mLineTags.begin(), mLineTags.end(), position);
+    if (after == mLineTags.begin())
+        return;
+    const size_t at = size_t(*std::prev(after));
+    if (mScript.compare(at, kLineTagLength, kLineTag) != 0)
+        return;
+    // Words 1 and 2 of the tag statement, as running it would give them.
+    std::string words[3];
+    int count = 0;
+    for (size_t p = at + 1; p < mScript.size() && mScript[p] != ']' && count < 3;) {
+        if (IsStatementSeparator(mScript[p])) {
+            p++;
+            continue;
+        }
+        size_t end = p;
+        while (end < mScript.size() && mScript[end] != ']' && !IsStatementSeparator(mScript[end]))
+            end++;
+        words[count++].assign(mScript, p, end - p);
+        p = end;
+    }
+    mCurLine = words[1];
+    mCurFile = words[2];
+}
+
 void Quest::RebuildBlockPartners()
 {
     mBlockPartners.clear();
@@ -289,8 +343,10 @@ void Quest::RebuildBlockPartners()
         }
         if (open[kind].empty()) {
             // A return outside any sub block returns from a gosub.
-            if (kind != kSub)
+            if (kind != kSub) {
+                SetPlaceFromLineTags(wordStart);
                 PreprocessFatal(kMissingOpener[kind]);
+            }
             continue;
         }
         int o = open[kind].back();
@@ -315,9 +371,13 @@ void Quest::RebuildBlockPartners()
     }
     if (mPreprocessFailed)
         return;
-    for (int kind = 0; kind < kBlockKinds; kind++)
-        if (!open[kind].empty())
-            PreprocessFatal(kMissingCloser[kind]);
+    // Each kind left open is reported at its last opener.
+    for (int kind = 0; kind < kBlockKinds; kind++) {
+        if (open[kind].empty())
+            continue;
+        SetPlaceFromLineTags(open[kind].back());
+        PreprocessFatal(kMissingCloser[kind]);
+    }
 }
 
 void Quest::LoadDialogsInfo(const std::string& name)

@@ -11,6 +11,9 @@ namespace {
 
 // A run that reaches this many statements is taken for an endless loop.
 constexpr int kRunStatementLimit = 1000000;
+// Runs nested in one another (a for_each body runs inside the run that met
+// the for_each) before the run is stopped: each level holds native stack.
+constexpr int kRunDepthLimit = 64;
 
 } // namespace
 
@@ -39,6 +42,15 @@ bool Quest::RunFrom(int position)
         mRunStatements = 0;
         mRunStopped = false;
     }
+    if (mRunDepth >= kRunDepthLimit) {
+        mRunStopped = true;
+        ScriptError(FormatString("Runs nested in one another went more than %d deep at [%s]: does a jump inside a "
+                                 "'for_each' body lead back to it?",
+                                 kRunDepthLimit, mStatementText ? mStatementText->c_str() : ""));
+        return false;
+    }
+    // The body may start on a line the run has left since.
+    SetPlaceFromLineTags(position + 1);
     mRunDepth++;
     WalkEnd end = Walk(position, true);
     mRunDepth--;
@@ -78,12 +90,17 @@ Quest::WalkEnd Quest::Walk(int p, bool untilEndfe)
             return WalkEnd::Stopped;
         statement.assign(mScript, size_t(mStatementStart), size_t(p - mStatementStart));
         bool endfe = untilEndfe && statement == "endfe";
+        // A skip passes over line tags; the statement that ends it moves the
+        // run as a jump does.
+        bool moved = !mSkipTarget.empty() && mSkipTarget[0] != '@';
         mRunnerCall = true;
         if (!Execute(statement) || mRunStopped)
             return WalkEnd::Stopped;
+        moved = moved && mSkipTarget.empty();
         if (mJumpPosition >= 0) {
             p = mJumpPosition;
             mJumpPosition = -1;
+            moved = true;
         }
         if (!mSkipTarget.empty() && mSkipTarget[0] == '@') {
             if (mSkipOpener == "__gosub")
@@ -100,9 +117,13 @@ Quest::WalkEnd Quest::Walk(int p, bool untilEndfe)
             p = label->second - 1;
             mSkipOpener.clear();
             mSkipTarget.clear();
+            moved = true;
         }
         if (mScript.empty())
             return WalkEnd::Stopped;
+        // Errors from here on name the line the run landed on.
+        if (moved)
+            SetPlaceFromLineTags(p + 1);
         if (endfe)
             return WalkEnd::Endfe;
     }

@@ -17,6 +17,10 @@ namespace Lumo {
 
 namespace {
 
+// r( words inside one another (each one's step may be the next) before the
+// word is refused: each level holds a copy of the rest of the word.
+constexpr int kRangeNestingLimit = 16;
+
 bool StartsWith(const std::string& word, const char* head)
 {
     return word.compare(0, std::char_traits<char>::length(head), head) == 0;
@@ -114,6 +118,34 @@ std::string BraceInner(const std::string& word)
     return word.size() >= 2 ? word.substr(1, word.size() - 2) : std::string();
 }
 
+// Only the step can hold another r( word (the low and high words end at the
+// first '_'): follows the steps and counts the r( words without copying.
+int RangeNesting(const std::string& word)
+{
+    int depth = 0;
+    for (size_t at = 0; word.compare(at, 2, "r(") == 0 && depth <= kRangeNestingLimit; depth++) {
+        size_t t = word.find('_', at + 2);
+        size_t u = t == std::string::npos ? t : word.find('_', t + 1);
+        if (u == std::string::npos) {
+            depth++;
+            break;
+        }
+        at = u + 1;
+    }
+    return depth;
+}
+
+// Splits an r( word that does not nest too deep; otherwise reports and gives false.
+bool SplitNestedRange(Quest& quest, const std::string& word, RangeWords& range)
+{
+    if (RangeNesting(word) > kRangeNestingLimit) {
+        quest.ScriptError(
+            FormatString("'%s' holds r() words nested more than %d deep", word.c_str(), kRangeNestingLimit));
+        return false;
+    }
+    return SplitRange(quest, word, range);
+}
+
 void ReportBadRange(Quest& quest, const std::string& word)
 {
     quest.ScriptError(FormatString("'%s' needs a high end not below its low end and a step above 0", word.c_str()));
@@ -140,7 +172,7 @@ void Quest::GetIntParam(const std::string& word, int& out)
     }
     if (StartsWith(word, "r(")) {
         RangeWords range;
-        if (!SplitRange(*this, word, range))
+        if (!SplitNestedRange(*this, word, range))
             return;
         int low = 0, high = 0, step = 1;
         GetIntParam(range.mLow, low);
@@ -189,7 +221,7 @@ void Quest::GetDoubleParam(const std::string& word, double& out)
     }
     if (StartsWith(word, "r(")) {
         RangeWords range;
-        if (!SplitRange(*this, word, range))
+        if (!SplitNestedRange(*this, word, range))
             return;
         double low = 0.0, high = 0.0, step = 1.0;
         GetDoubleParam(range.mLow, low);

@@ -5,6 +5,7 @@
 #include "platform/d3d.h"
 #include "platform/ddraw.h"
 #include "platform/input_inject.h"
+#include "widgets/Widget.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -142,6 +143,55 @@ TEST_F(ScreenModeTest, AltReturnSwitchesToFullScreenAndBack)
     InjectKey(mApp.mHWnd, SDLK_LALT, false);
     Steps(10);
     EXPECT_FALSE(mApp.mShutdown);
+}
+
+namespace {
+
+class TypingWidget : public Widget {
+public:
+    void KeyChar(char ch) override { mText += ch; }
+    std::string mText;
+};
+
+} // namespace
+
+// SDL forgets the keys held in a window it destroys: their releases come for a
+// window that is no longer there. They are released all the same, so that after
+// Alt+Return typed text still reaches the game as text (not as Alt+letters) and
+// the next Alt+Return switches again.
+TEST_F(ScreenModeTest, KeysHeldThroughTheSwitchAreNotLeftHeld)
+{
+    TypingWidget typing;
+    typing.Resize(0, 0, 10, 10);
+    mApp.mWidgetManager->AddWidget(&typing);
+    mApp.mWidgetManager->SetFocus(&typing);
+    mApp.mAltEnterSwitch = true;
+    InjectKey(mApp.mHWnd, SDLK_LALT, true);
+    InjectKey(mApp.mHWnd, SDLK_RETURN, true);
+    Steps(20);
+    ASSERT_EQ(mApp.mWindowsMade, 1);
+    ASSERT_FALSE(mApp.mWindowed);
+    InjectKey(nullptr, SDLK_RETURN, false);
+    InjectKey(nullptr, SDLK_LALT, false);
+    Steps(10);
+    EXPECT_FALSE(GetKeyState(VK_RETURN) & 0x8000);
+    EXPECT_FALSE(GetKeyState(VK_MENU) & 0x8000);
+
+    InjectKey(mApp.mHWnd, SDLK_a, true);
+    InjectText(mApp.mHWnd, "a");
+    InjectKey(mApp.mHWnd, SDLK_a, false);
+    Steps(10);
+    EXPECT_EQ(typing.mText, "a");
+
+    InjectKey(mApp.mHWnd, SDLK_LALT, true);
+    InjectKey(mApp.mHWnd, SDLK_RETURN, true);
+    Steps(20);
+    EXPECT_EQ(mApp.mWindowsMade, 2);
+    EXPECT_TRUE(mApp.mWindowed);
+    InjectKey(mApp.mHWnd, SDLK_RETURN, false);
+    InjectKey(mApp.mHWnd, SDLK_LALT, false);
+    Steps(10);
+    mApp.mWidgetManager->RemoveWidget(&typing);
 }
 
 TEST_F(ScreenModeTest, NewWindowTakesTheFocusUnlessALinkIsOpening)

@@ -2,7 +2,9 @@
 // any stored position, and the demo file's folder.
 #include "AppTestSupport.h"
 
+#include "app/MTRand.h"
 #include "app/Paths.h"
+#include "platform/crt_rand.h"
 #include "platform/ddraw.h"
 #include "platform/modules.h"
 
@@ -147,4 +149,96 @@ TEST_F(StartupTest, TheDemoFileKeepsAnAbsolutePath)
         ASSERT_EQ(sQuitCode, -1);
         EXPECT_EQ(app.mDemoFile, row.kept ? row.given : GetAppDataFolder() + row.given) << row.given;
     }
+}
+
+namespace {
+
+uint64_t gTimeOfDayUs = 0;
+uint64_t TestTimeOfDay()
+{
+    return gTimeOfDayUs;
+}
+
+// The seed of a start and the first numbers both generators draw after it.
+struct Drawn {
+    int32_t seed;
+    std::vector<int32_t> numbers;
+    bool operator==(const Drawn& o) const { return seed == o.seed && numbers == o.numbers; }
+};
+
+Drawn DrawAfterStart(CountingApp& app)
+{
+    Drawn d{app.mRandomSeed, {}};
+    for (int i = 0; i < 4; i++) {
+        d.numbers.push_back(Rand(1000000));
+        d.numbers.push_back(crt_rand());
+    }
+    return d;
+}
+
+// Starts as the program does in a new process: the real clock, just begun at
+// its start value, and the time of day of the test.
+class ScopedRealStart {
+public:
+    ScopedRealStart() { ClockSetTimeOfDaySource(TestTimeOfDay); }
+    ~ScopedRealStart()
+    {
+        ClockSetTimeOfDaySource(nullptr);
+        ClockUseManual(100000);
+    }
+    static void NewProcess()
+    {
+        ClockUseManual(kClockStartMs);
+        ClockUseReal();
+    }
+};
+
+} // namespace
+
+// A player's game (the real clock) is seeded from the time of day: two starts
+// of the program draw different numbers, though its tick count begins at the
+// same value in every process, so a game of chance is not the same each time.
+// A recorded demo keeps its seed: replayed at another time it draws the same.
+// A test's start (the manual clock) draws the same numbers at every run.
+TEST_F(StartupTest, APlayersStartsDifferAndADemoOrATestRepeats)
+{
+    std::string demo = mData.Join("seed.dmo");
+    Drawn starts[4], recorded, replayed;
+    {
+        ScopedRealStart real;
+        gTimeOfDayUs = 1700000000123456ull;
+        // A start some microseconds later, recording or replaying the demo or neither.
+        auto startLater = [&](uint64_t later, bool record, bool replay) {
+            gTimeOfDayUs += later;
+            real.NewProcess();
+            CountingApp app;
+            app.mDemoRecording = record;
+            app.mDemoPlaying = replay;
+            app.mDemoFile = demo;
+            Start(app);
+            EXPECT_EQ(sQuitCode, -1);
+            return DrawAfterStart(app);
+        };
+        for (Drawn& d : starts)
+            d = startLater(2000, false, false); // two milliseconds apart
+        recorded = startLater(60000000, true, false);
+        replayed = startLater(60000000, false, true);
+    }
+    for (int i = 0; i < 4; i++)
+        for (int j = i + 1; j < 4; j++) {
+            EXPECT_NE(starts[i].seed, starts[j].seed) << i << " " << j;
+            EXPECT_NE(starts[i].numbers, starts[j].numbers) << i << " " << j;
+        }
+    EXPECT_NE(recorded.seed, starts[0].seed);
+    EXPECT_TRUE(replayed == recorded);
+
+    Drawn test[2];
+    for (Drawn& d : test) {
+        ClockSet(100000);
+        CountingApp app;
+        Start(app);
+        d = DrawAfterStart(app);
+    }
+    EXPECT_EQ(test[0].seed, 100000);
+    EXPECT_TRUE(test[0] == test[1]);
 }

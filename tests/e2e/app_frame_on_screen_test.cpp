@@ -10,6 +10,7 @@
 #include "support/TempDir.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
+#include "frame_scene.h"
 #include "x_screenshot.h"
 
 #include <gtest/gtest.h>
@@ -21,79 +22,15 @@ using namespace Lumo;
 
 namespace {
 
-const int kWidth = 200;
-const int kHeight = 150;
-// Colours that every 16- and 32-bit layout holds exactly.
-const uint32_t kBackground = 0x0000FF;
-const uint32_t kPanel = 0xFF0000;
+const int kWidth = ColourScene::kWidth;
+const int kHeight = ColourScene::kHeight;
+const uint32_t kBackground = ColourScene::kBackground;
+const uint32_t kPanel = ColourScene::kPanel;
 
-class ColourWidget : public Widget {
+// The framed two-widget scene.
+class FrameScene : public ColourScene {
 public:
-    explicit ColourWidget(uint32_t rgb) : mRgb(rgb) {}
-    void Draw(Graphics* g) override
-    {
-        g->SetColor(Color((mRgb >> 16) & 0xFF, (mRgb >> 8) & 0xFF, mRgb & 0xFF));
-        g->FillRect(0, 0, mWidth, mHeight);
-    }
-
-private:
-    uint32_t mRgb;
-};
-
-class FrameApp : public LumoAppBase {
-public:
-    bool HandleChangeDir(const char*) override { return true; }
-    // The test program's own arguments are not the game's.
-    void ReadCommandLine() override { mCommandLineRead = true; }
-};
-
-// Starts the application on a scratch settings folder with the two-widget scene.
-class FrameScene {
-public:
-    FrameScene()
-    {
-        setenv("XDG_RUNTIME_DIR", mTmp.Join("").c_str(), 1);
-        setenv("XDG_DATA_HOME", mTmp.Join("").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", mTmp.Join("").c_str(), 1);
-        mApp.mCompanyName = "LumoTests";
-        mApp.mProductName = "FrameOnScreen";
-        mApp.mWidth = kWidth;
-        mApp.mHeight = kHeight;
-        mApp.mWindowed = true;
-        mApp.Init();
-        if (!mApp.mHWnd || !mApp.mWidgetManager)
-            return;
-        ShowWindow(mApp.mHWnd, SW_SHOW); // as Start does before its loop
-        mBackground.Resize(0, 0, kWidth, kHeight);
-        mPanel.Resize(20, 30, 40, 20);
-        mApp.mWidgetManager->AddWidget(&mBackground);
-        mApp.mWidgetManager->AddWidget(&mPanel);
-    }
-    ~FrameScene()
-    {
-        if (mApp.mWidgetManager) {
-            mApp.mWidgetManager->RemoveWidget(&mPanel);
-            mApp.mWidgetManager->RemoveWidget(&mBackground);
-        }
-    }
-    void Steps(int count)
-    {
-        mApp.mWidgetManager->MarkAllDirty();
-        for (int step = 0; step < count; ++step) {
-            bool updated = false;
-            mApp.RunAppStep(&updated);
-            SDL_Delay(10);
-        }
-    }
-    static uint32_t Expected(int x, int y)
-    {
-        return x >= 20 && x < 60 && y >= 30 && y < 50 ? kPanel : kBackground;
-    }
-
-    TempDir mTmp;
-    FrameApp mApp;
-    ColourWidget mBackground{kBackground};
-    ColourWidget mPanel{kPanel};
+    FrameScene() : ColourScene("FrameOnScreen", true) {}
 };
 
 }  // namespace

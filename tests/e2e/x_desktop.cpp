@@ -124,3 +124,157 @@ bool XDesktop::SendKey(unsigned long window, const char* keysym)
     XFlush(mDisplay);
     return true;
 }
+
+namespace {
+
+// A window property of one window-id value; 0 when absent.
+unsigned long WindowProperty(Display* display, Window window, Atom property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    unsigned long value = 0;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &items, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        if (type == XA_WINDOW && format == 32 && items == 1)
+            value = *reinterpret_cast<unsigned long*>(data);
+        XFree(data);
+    }
+    return value;
+}
+
+int IgnoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+} // namespace
+
+bool XDesktop::WindowManagerRunning()
+{
+    Atom check = XInternAtom(mDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+    // The named window may be gone: its property is then read as absent.
+    XErrorHandler previous = XSetErrorHandler(IgnoreErrors);
+    unsigned long window = WindowProperty(mDisplay, DefaultRootWindow(mDisplay), check);
+    bool running = window != 0 && WindowProperty(mDisplay, window, check) == window;
+    XSync(mDisplay, False);
+    XSetErrorHandler(previous);
+    return running;
+}
+
+bool XDesktop::AwaitRootChange(int timeoutMs)
+{
+    XSelectInput(mDisplay, DefaultRootWindow(mDisplay), PropertyChangeMask);
+    XFlush(mDisplay);
+    for (int waited = 0; waited < timeoutMs; waited += 10) {
+        while (XPending(mDisplay)) {
+            XEvent event;
+            XNextEvent(mDisplay, &event);
+            if (event.type == PropertyNotify && event.xproperty.window == DefaultRootWindow(mDisplay))
+                return true;
+        }
+        pollfd ready = {ConnectionNumber(mDisplay), POLLIN, 0};
+        poll(&ready, 1, 10);
+    }
+    return false;
+}
+
+bool XDesktop::ShowProbeWindow(int timeoutMs)
+{
+    Window window = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 16, 16, 0, 0, 0);
+    XSelectInput(mDisplay, window, StructureNotifyMask);
+    XMapWindow(mDisplay, window);
+    XFlush(mDisplay);
+    bool shown = false;
+    for (int waited = 0; waited < timeoutMs && !shown; waited += 10) {
+        XEvent event;
+        while (!shown && XCheckTypedWindowEvent(mDisplay, window, MapNotify, &event))
+            shown = true;
+        if (!shown) {
+            pollfd ready = {ConnectionNumber(mDisplay), POLLIN, 0};
+            poll(&ready, 1, 10);
+        }
+    }
+    XDestroyWindow(mDisplay, window);
+    XSync(mDisplay, False);
+    return shown;
+}
+
+bool XDesktop::PlaceOf(unsigned long window, XWindowPlace* place)
+{
+    XErrorHandler previous = XSetErrorHandler(IgnoreErrors);
+    XWindowAttributes attributes;
+    bool viewable = XGetWindowAttributes(mDisplay, window, &attributes) && attributes.map_state == IsViewable;
+    if (viewable) {
+        Window child = 0;
+        XTranslateCoordinates(mDisplay, window, DefaultRootWindow(mDisplay), 0, 0, &place->x, &place->y, &child);
+        place->id = window;
+        place->width = attributes.width;
+        place->height = attributes.height;
+    }
+    XSync(mDisplay, False);
+    XSetErrorHandler(previous);
+    return viewable;
+}
+
+void XDesktop::MovePointer(int x, int y)
+{
+    XWarpPointer(mDisplay, None, DefaultRootWindow(mDisplay), 0, 0, 0, 0, x, y);
+    XFlush(mDisplay);
+}
+
+bool XDesktop::Click(unsigned long window, int x, int y)
+{
+    Window root = DefaultRootWindow(mDisplay), child = 0;
+    int wx = 0, wy = 0;
+    if (!XTranslateCoordinates(mDisplay, root, window, x, y, &wx, &wy, &child))
+        return false;
+    XButtonEvent button = {};
+    button.display = mDisplay;
+    button.window = window;
+    button.root = root;
+    button.same_screen = True;
+    button.button = Button1;
+    button.x = wx;
+    button.y = wy;
+    button.x_root = x;
+    button.y_root = y;
+    for (int type : {ButtonPress, ButtonRelease}) {
+        button.type = type;
+        button.state = type == ButtonRelease ? Button1Mask : 0;
+        XEvent event;
+        event.xbutton = button;
+        if (!XSendEvent(mDisplay, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event))
+            return false;
+    }
+    XFlush(mDisplay);
+    return true;
+}
+
+void XDesktop::WatchSizes(unsigned long window)
+{
+    XSelectInput(mDisplay, window, StructureNotifyMask);
+    SizeChanges();
+}
+
+std::vector<XWindowPlace> XDesktop::SizeChanges()
+{
+    XSync(mDisplay, False);
+    std::vector<XWindowPlace> sizes;
+    while (XPending(mDisplay)) {
+        XEvent event;
+        XNextEvent(mDisplay, &event);
+        if (event.type != ConfigureNotify)
+            continue;
+        XWindowPlace place;
+        place.id = event.xconfigure.window;
+        place.x = event.xconfigure.x;
+        place.y = event.xconfigure.y;
+        place.width = event.xconfigure.width;
+        place.height = event.xconfigure.height;
+        sizes.push_back(place);
+    }
+    return sizes;
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct XWindowPlace {
     unsigned long id = 0;
@@ -30,6 +31,29 @@ public:
     // A press and release of the key (a keysym name such as "Escape") sent to
     // the window.
     bool SendKey(unsigned long window, const char* keysym);
+
+    // True while a window manager runs: the root names a check window that
+    // names itself (the window managers' own convention).
+    bool WindowManagerRunning();
+    // Waits at most timeoutMs for a change of the root window's properties
+    // (a window manager announces itself there); false when none came.
+    bool AwaitRootChange(int timeoutMs);
+    // Shows a small window of our own and removes it again; false when it was
+    // not shown within timeoutMs (a window manager that does not answer).
+    bool ShowProbeWindow(int timeoutMs);
+    // Where the window is on the screen now, and whether it is viewable (false
+    // when it is not, or is gone).
+    bool PlaceOf(unsigned long window, XWindowPlace* place);
+    // Moves the real pointer to a point of the screen.
+    void MovePointer(int x, int y);
+    // A left-button press and release at a point of the screen, sent to the
+    // window (which must lie under the point).
+    bool Click(unsigned long window, int x, int y);
+    // Follows the window's size changes from now on.
+    void WatchSizes(unsigned long window);
+    // The sizes the window was given since the last call (or WatchSizes), as
+    // the X server reports them to every client that follows it.
+    std::vector<XWindowPlace> SizeChanges();
 
 private:
     struct _XDisplay* mDisplay;

@@ -42,10 +42,13 @@ std::string UseXDisplay()
     return display;
 }
 
-bool RunXwd(const std::string& display, unsigned long windowId, const std::string& out)
+namespace {
+
+bool RunXwdOn(const std::string& display, const std::vector<std::string>& target, const std::string& out)
 {
-    std::string id = std::to_string(windowId);
-    std::vector<std::string> args = {"xwd", "-silent", "-display", display, "-id", id, "-out", out};
+    std::vector<std::string> args = {"xwd", "-silent", "-display", display};
+    args.insert(args.end(), target.begin(), target.end());
+    args.insert(args.end(), {"-out", out});
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(&a[0]);
@@ -55,6 +58,18 @@ bool RunXwd(const std::string& display, unsigned long windowId, const std::strin
         return false;
     int status = 0;
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+bool RunXwd(const std::string& display, unsigned long windowId, const std::string& out)
+{
+    return RunXwdOn(display, {"-id", std::to_string(windowId)}, out);
+}
+
+bool RunXwdRoot(const std::string& display, const std::string& out)
+{
+    return RunXwdOn(display, {"-root"}, out);
 }
 
 bool ParseXwd(const std::string& data, Screenshot* shot)
@@ -97,4 +112,10 @@ bool ShootWindow(const std::string& display, SDL_Window* window, const std::stri
     *shot = Screenshot();
     unsigned long xid = X11WindowId(window);
     return xid != 0 && RunXwd(display, xid, dump) && ParseXwd(TempDir::ReadFile(dump), shot);
+}
+
+bool ShootScreen(const std::string& display, const std::string& dump, Screenshot* shot)
+{
+    *shot = Screenshot();
+    return RunXwdRoot(display, dump) && ParseXwd(TempDir::ReadFile(dump), shot);
 }

@@ -20,9 +20,13 @@ std::string UseXDisplay();
 unsigned long X11WindowId(SDL_Window* window);
 // Dumps the X window with xwd into out.
 bool RunXwd(const std::string& display, unsigned long windowId, const std::string& out);
+// Dumps the whole screen (the root window) with xwd into out.
+bool RunXwdRoot(const std::string& display, const std::string& out);
 // Reads an XWD dump of a true-colour window with 32 bits per pixel.
 bool ParseXwd(const std::string& data, Screenshot* shot);
 // Dumps the SDL window's current X window into the file dump and reads it into
 // shot (left empty on failure). The id is asked each time: making a renderer
 // may give the window a new X window.
 bool ShootWindow(const std::string& display, SDL_Window* window, const std::string& dump, Screenshot* shot);
+// The whole screen as a player sees it, through the file dump.
+bool ShootScreen(const std::string& display, const std::string& dump, Screenshot* shot);

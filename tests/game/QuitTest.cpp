@@ -102,6 +102,26 @@ TEST_F(QuitTest, NoKeepsPlayingAndASecondRequestWhileAskingIsIgnored)
     EXPECT_EQ(mApp->mPages[0].mType, "Title");
 }
 
+// The window of a replaying game closed by the one watching it ends the replay
+// at once: live clicks do not reach a replaying game, so its question could
+// never be answered.
+TEST_F(QuitTest, ClosingTheWindowOfAReplayEndsItWithoutAQuestion)
+{
+    StartLoaded();
+    mApp->mDemoPlaying = true;
+    // No update runs here without a replay's records: a question would wait
+    // for ever, so nested waits end at once and a question shows as a failure.
+    mApp->mLeaveNestedLoops = true;
+    int asked = 0;
+    AnswerExit(true, [&](SlideInPanel*) { asked++; });
+    mApp->mCloseRequested = true;
+    mApp->Shutdown();
+    EXPECT_TRUE(mApp->mShutdown);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(mApp->CountDialogs(), 0);
+    mApp->mDemoPlaying = false;
+}
+
 TEST_F(QuitTest, YesOpensTheSurveyAndQuits)
 {
     StartLoaded();

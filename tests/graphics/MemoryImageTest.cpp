@@ -227,6 +227,19 @@ TEST(MemoryImage, PaletteRoundTripAndReapply)
     EXPECT_EQ(img->mBits, nullptr);
 }
 
+// Runs of one colour, colours coming back after others, a run across a row's
+// end: every pixel keeps its colour through the palette.
+TEST(MemoryImage, PaletteKeepsRunsAndReturningColours)
+{
+    const uint32_t a = 0xFF102030, b = 0x80405060, c = 0x00000000, d = 0xFFFFFFFF;
+    const std::vector<uint32_t> px = {a, a, b, b, b, a, c, c, d, a, a, b, d, d, d, c};
+    std::unique_ptr<MemoryImage> img(MakeImage(4, 4, px));
+    ASSERT_TRUE(img->Palettize());
+    const std::vector<int> want = {0, 0, 1, 1, 1, 0, 2, 2, 3, 0, 0, 1, 3, 3, 3, 2};
+    EXPECT_EQ(std::vector<int>(img->mColorIndices, img->mColorIndices + 16), want);
+    EXPECT_EQ(Pixels(*img), px);
+}
+
 TEST(MemoryImage, CreateAfterPalettizeDropsTheOldPalette)
 {
     std::unique_ptr<MemoryImage> img(MakeImage(2, 1, {0xFF0000FF, 0xFF00FF00}));

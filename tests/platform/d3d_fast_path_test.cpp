@@ -667,3 +667,81 @@ TEST_F(D3DFixture, UnitScaleBlocksMatchTheReference)
     }
     D3DStandInUseWideLanes(true);
 }
+
+// A bilinear quad at unit scale on whole pixels samples every texel at its
+// centre: it is drawn by the point path, with the pixels the bilinear
+// reference loop gives (also cut by the target or a viewport, blended, tinted,
+// onto 32 and 16 bits). Off whole pixels or scaled, it stays bilinear.
+TEST_F(D3DFixture, UnitScaleBilinearQuadsTakeThePointPathWithTheSamePixels)
+{
+    const std::vector<uint32_t> round = RoundTexels(64), every = EveryAlphaTexels(24);
+    struct Tex {
+        const char* name;
+        int w, h;
+        const std::vector<uint32_t>* argb;
+    } textures[] = {{"every alpha", 256, 24, &every}, {"round", 64, 64, &round}};
+    struct Place {
+        const char* name;
+        float x, y, scale;
+        D3DVIEWPORT7 viewport; // width 0: the whole target
+        bool point;            // drawn by the point path
+    } places[] = {{"whole", 5, 3, 1, {}, true},
+                  {"cut on the left and top", -21, -7, 1, {}, true},
+                  {"cut on the right and bottom", kW - 37, kH - 9, 1, {}, true},
+                  {"cut by a viewport", 2, 1, 1, {17, 6, 101, 21, 0, 1}, true},
+                  {"half a pixel right", 5.5f, 3, 1, {}, false},
+                  {"a quarter pixel down", 5, 3.25f, 1, {}, false},
+                  {"scaled up", 5, 3, 1.5f, {}, false}};
+    const DWORD colors[] = {0xFFFFFFFF, 0xC0FF8040};
+    const DWORD dsts[] = {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE};
+    const DDPIXELFORMAT formats[] = {X8R8G8B8(), R5G6B5()};
+    for (const bool wideLanes : {true, false}) {
+        if (wideLanes && !D3DStandInHasWideLanes())
+            continue;
+        D3DStandInUseWideLanes(wideLanes);
+        for (const DDPIXELFORMAT& format : formats) {
+            MakeDevice(kW, kH, format);
+            for (const Tex& tx : textures) {
+                IDirectDrawSurface* tex = MakeTexture(tx.w, tx.h);
+                Upload(tex, *tx.argb, tx.w);
+                for (const Place& pl : places)
+                    for (const DWORD color : colors)
+                        for (const DWORD dst : dsts) {
+                            std::ostringstream what;
+                            what << (wideLanes ? "wide lanes, " : "SSE2 lanes, ") << format.dwRGBBitCount
+                                 << " bits, " << tx.name << ", " << pl.name << ", colour " << std::hex << color
+                                 << (dst == D3DBLEND_ONE ? ", additive" : ", over");
+                            std::vector<uint8_t> results[2];
+                            for (int ref = 0; ref < 2; ref++) {
+                                D3DStandInUseReferencePath(ref == 1);
+                                FillNoise(target, 17);
+                                D3DVIEWPORT7 vp =
+                                    pl.viewport.dwWidth ? pl.viewport : D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
+                                ASSERT_EQ(D3D_OK, dev->SetViewport(&vp));
+                                Blending(D3DBLEND_SRCALPHA, dst);
+                                ASSERT_EQ(D3D_OK, dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE));
+                                Linear(true);
+                                ASSERT_EQ(D3D_OK, dev->SetTexture(0, tex));
+                                const int before = D3DStandInPointForLinearCount();
+                                ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLESTRIP, Quad(pl.x, pl.y, tx.w * pl.scale,
+                                                                                 tx.h * pl.scale, color)));
+                                if (ref == 0) {
+                                    EXPECT_EQ(pl.point ? 1 : 0, D3DStandInPointForLinearCount() - before)
+                                        << what.str();
+                                }
+                                const uint8_t* p = target->DebugPixels();
+                                results[ref].assign(p, p + (size_t)target->DebugPitch() * kH);
+                            }
+                            D3DStandInUseReferencePath(false);
+                            const std::string difference = FirstDifference(
+                                results[0], results[1], target->DebugPitch(), (int)format.dwRGBBitCount / 8);
+                            if (!difference.empty())
+                                ADD_FAILURE() << what.str() << ": " << difference;
+                        }
+                ASSERT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
+                tex->Release();
+            }
+        }
+    }
+    D3DStandInUseWideLanes(true);
+}

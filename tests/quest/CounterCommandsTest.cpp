@@ -68,9 +68,10 @@ TEST_F(CounterCommandsTest, StepsKeepTheDoubleAndRoundTheInt)
     EXPECT_TRUE(TakeErrors().empty());
 
     Run({"inc_counter nothing", "set_counter n", "make_counter", "inc_counter n 1 2"});
-    EXPECT_EQ(TakeErrors(), (Texts{"No such counter \"nothing\"", "Syntax error: expecting 3 params. Found 2",
-                                   "Syntax error: expecting from 2 to 3 params. Found 1",
-                                   "Syntax error: expecting from 2 to 3 params. Found 4"}));
+    EXPECT_EQ(TakeErrors(), (Texts{"No such counter \"nothing\"",
+                                   "Syntax error: expecting 3 params. Found 2\n[set_counter n]",
+                                   "Syntax error: expecting from 2 to 3 params. Found 1\n[make_counter]",
+                                   "Syntax error: expecting from 2 to 3 params. Found 4\n[inc_counter n 1 2]"}));
     EXPECT_EQ(mApp->mCounterCount, 2);
 }
 
@@ -85,7 +86,9 @@ TEST_F(CounterCommandsTest, KillCounterMovesTheLaterOnesDown)
     EXPECT_EQ(mQuest->FindCounterSilent("c6"), 5);
     EXPECT_EQ(mApp->mCounters[5].mValue, 60);
     EXPECT_EQ(mQuest->FindCounterSilent("c7"), 6);
-    EXPECT_EQ(mQuest->FindCounterSilent("c4"), 4);
+    for (int i = 1; i <= 4; i++)
+        EXPECT_EQ(mQuest->FindCounterSilent("c" + std::to_string(i)), i);
+    EXPECT_EQ(mApp->mCounters[1].mValue, 10);
     EXPECT_TRUE(mApp->mCounters[7].mName.empty());
     EXPECT_TRUE(TakeErrors().empty());
 

@@ -180,9 +180,9 @@ TEST_F(HoldingCommandsTest, MultiUseAndDrop)
     EXPECT_TRUE(TakeErrors().empty());
 
     Run({"multiuse", "drop a b", "take"});
-    EXPECT_EQ(TakeErrors(), (Texts{"Syntax error: expecting from 2 to 3 params. Found 1",
-                                   "Syntax error: expecting from 1 to 2 params. Found 3",
-                                   "Syntax error: expecting from 2 to 4 params. Found 1"}));
+    EXPECT_EQ(TakeErrors(), (Texts{"Syntax error: expecting from 2 to 3 params. Found 1\n[multiuse]",
+                                   "Syntax error: expecting from 1 to 2 params. Found 3\n[drop a b]",
+                                   "Syntax error: expecting from 2 to 4 params. Found 1\n[take]"}));
 }
 
 TEST_F(HoldingCommandsTest, TakeHoldsByTheMouseTheCentreOrTheOffsetsGiven)

@@ -34,11 +34,12 @@ protected:
 TEST_F(IterationCommandsTest, ForEachRunsItsBodyOncePerMatchInTableOrder)
 {
     const char* script = "[for_each box??_is_clicked][post seen_?][endfe][post after_?]";
-    EXPECT_EQ(Posts(script, {"box01_is_clicked", "door_is_clicked", "box07_is_clicked"}),
+    // A message one character longer than the pattern is never matched.
+    EXPECT_EQ(Posts(script, {"box01_is_clicked", "door_is_clicked", "box03_is_clicked2", "box07_is_clicked"}),
               (Texts{"seen_01", "seen_07", "after_?"}));
     EXPECT_EQ(mQuest->mQuery, "?");
     // No match: the body is skipped and the string stays at rest.
-    EXPECT_EQ(Posts(script, {"box1_is_clicked", "box001_is_clicked"}), (Texts{"after_?"}));
+    EXPECT_EQ(Posts(script, {"box1_is_clicked", "box001_is_clicked", "box01_is_clicked2"}), (Texts{"after_?"}));
     EXPECT_EQ(mQuest->mQuery, "?");
     EXPECT_TRUE(TakeErrors().empty());
 }
@@ -47,7 +48,7 @@ TEST_F(IterationCommandsTest, ExpectRunsItsBlockOnceForTheFirstMatch)
 {
     const char* script = "[expect box??_is_clicked][post in_?][ende][post out_?]";
     EXPECT_EQ(Posts(script, {"box01_is_clicked", "box07_is_clicked"}), (Texts{"in_01", "out_?"}));
-    EXPECT_EQ(Posts(script, {"box7_is_clicked"}), (Texts{"out_?"}));
+    EXPECT_EQ(Posts(script, {"box7_is_clicked", "box07_is_clicked2"}), (Texts{"out_?"}));
     EXPECT_EQ(mQuest->mQuery, "?");
     // A pattern without '?' that equals a message runs the block with an empty string.
     EXPECT_EQ(Posts("[expect door][post in_?][push_q][ende]", {"door"}), (Texts{"in_"}));
@@ -104,7 +105,7 @@ TEST_F(IterationCommandsTest, WordErrors)
     EXPECT_EQ(TakeErrors(), (Texts{"No messages set for expectation", "No messages set for expectation",
                                    "No counter set for expectation",
                                    "Unknown parameter 'by' in command 'use_qm a by b'.",
-                                   "Syntax error: expecting 4 params. Found 3"}));
+                                   "Syntax error: expecting 4 params. Found 3\n[use_qm a from_name]"}));
 }
 
 TEST_F(IterationCommandsTest, NoMoreEndsTheRun)

@@ -101,8 +101,6 @@ TEST_F(KeLoEvaluatorTest, ExpressionsConvertToPostfixAndEvaluate)
         {"1e3", "1e3 ; ", 0.0f},
         {"1000000000000000000000000000000000000000000000", "1000000000000000000000000000000000000000000000 ; ",
          inf},
-        // A "(" without ")" stays in the output and does nothing.
-        {"(1 + 2", "1 2 + ( ; ", 3.0f},
         // Several statements: the value is the last one's.
         {"x = 5; x * 2", "x = 5 ; x 2 * ; ", 10.0f},
         {"f = {* 2}", "f = { 2 } * ; ", 0.0f},
@@ -141,13 +139,30 @@ TEST_F(KeLoEvaluatorTest, ConvertStatementRewritesInPlace)
     mEval->ConvertStatement(tokens);
     EXPECT_EQ(tokens, (std::vector<std::string>{"a", "!", "b", "c", "*", "+"}));
 
-    // A ")" without "(" leaves the written order.
-    tokens = {"1", "+", "2", ")", "*", "3"};
-    mEval->ConvertStatement(tokens);
-    EXPECT_EQ(tokens, (std::vector<std::string>{"1", "+", "2", ")", "*", "3"}));
-    ASSERT_EQ(mBoxes.size(), 1u);
-    EXPECT_EQ(mBoxes[0].text, "Stack underflow if function parametrizing");
-    EXPECT_EQ(mBoxes[0].caption, "KeLo error");
+    // A parenthesis without its partner is a script error; the partner is
+    // taken to stand at the statement's start (for a ")") or end (for a "(").
+    const struct {
+        std::vector<std::string> tokens, converted;
+        const char* error;
+    } cases[] = {
+        {{"1", "+", "2", ")", "*", "3"}, {"1", "2", "+", "3", "*"}, "Stack underflow if function parametrizing"},
+        {{"(", "1", "+", "2", ")", ")", "*", "3"}, {"1", "2", "+", "3", "*"},
+         "Stack underflow if function parametrizing"},
+        {{"2", "*", "(", "1", "+", "2"}, {"2", "1", "2", "+", "*"}, "'(' without ')' in {2 * ( 1 + 2}"},
+        {{"(", "-", "1"}, {"1", "!"}, "'(' without ')' in {( - 1}"},
+    };
+    mQuest->mCurLine = "5";
+    mQuest->mCurFile = "game.scr";
+    for (const auto& c : cases) {
+        tokens = c.tokens;
+        mEval->ConvertStatement(tokens);
+        EXPECT_EQ(tokens, c.converted) << c.error;
+        ASSERT_EQ(mBoxes.size(), 1u) << c.error;
+        EXPECT_EQ(mBoxes[0].caption, "Error on line 5 in game.scr (t: 0.00)");
+        EXPECT_EQ(TakeErrors(), std::vector<std::string>{c.error});
+    }
+    EXPECT_EQ(mEval->ToPostfix("(1 + 2"), "1 2 + ; ");
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{"'(' without ')' in {( 1 + 2}"});
 }
 
 TEST_F(KeLoEvaluatorTest, StackLimitsReportAndStayInside)
@@ -196,10 +211,12 @@ TEST_F(KeLoEvaluatorTest, StackLimitsReportAndStayInside)
 
 TEST_F(KeLoEvaluatorTest, AnAssignmentBelowTheEmptyStackIsShownAndTheRunGoesOn)
 {
+    mQuest->mCurLine = "5";
+    mQuest->mCurFile = "game.scr";
     EXPECT_FLOAT_EQ(mEval->Evaluate("x 1 = ; x = ; x = ; 7"), 7.0f);
     ASSERT_EQ(mBoxes.size(), 1u);
-    EXPECT_EQ(mBoxes[0].text, "Stack underflow while executing");
-    EXPECT_EQ(mBoxes[0].caption, "KeLo error");
+    EXPECT_EQ(mBoxes[0].text, "Stack underflow while executing\n\nContinue?");
+    EXPECT_EQ(mBoxes[0].caption, "Error on line 5 in game.scr (t: 0.00)");
 }
 
 TEST_F(KeLoEvaluatorTest, AFullStackDropsPushesWithOneReport)

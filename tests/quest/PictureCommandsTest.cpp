@@ -23,6 +23,19 @@ class PictureCommandsTest : public PictureFixture {
 protected:
     // The strip's length: the 800 x 600 scene's diagonal plus 1.
     static constexpr int kStrip = 1001;
+
+    // What the three words that make pictures work on: the tile "vine", the
+    // empty objects "strip" and "box", the string "$tip" and the nine-cel
+    // "plate", which is returned.
+    QuestObject& MakePictureWordObjects()
+    {
+        LoadSolid("vine", 20, 6, kGreen);
+        QuestObject& plate = LoadSolid("plate", 9, 9, kBlue);
+        Exec("make strip");
+        Exec("make box");
+        Exec("$tip Hi");
+        return plate;
+    }
 };
 
 TEST_F(PictureCommandsTest, LayTurnsTheStripToFollowTheLine)
@@ -297,11 +310,7 @@ TEST_F(PictureCommandsTest, CursorTportMovesTheSystemPointer)
 
 TEST_F(PictureCommandsTest, AFullBitmapTableMakesNoPictureAndChangesNothing)
 {
-    LoadSolid("vine", 20, 6, kGreen);
-    QuestObject& plate = LoadSolid("plate", 9, 9, kBlue);
-    Exec("make strip");
-    Exec("make box");
-    Exec("$tip Hi");
+    QuestObject& plate = MakePictureWordObjects();
     const int count = mQuest->mBitmapCount;
     mQuest->mBitmapCount = kQuestBitmapCapacity; // the entries past the real ones hold nothing
     Exec("lay strip using vine 0 0 10 0");
@@ -314,6 +323,48 @@ TEST_F(PictureCommandsTest, AFullBitmapTableMakesNoPictureAndChangesNothing)
     EXPECT_EQ(Obj("box").mImage, nullptr);
     EXPECT_EQ(plate.mWidth, 9);
     EXPECT_EQ(plate.mImage->mWidth, 9);
+}
+
+// A picture sized by script numbers is made only up to the size of the
+// largest picture file the game reads, worked out without int overflow; a
+// larger one is refused naming the word and the size, and nothing changes.
+TEST_F(PictureCommandsTest, OversizedPicturesAreRefusedAndChangeNothing)
+{
+    QuestObject& plate = MakePictureWordObjects();
+    Exec("load vine as tall");
+    Exec("resize tall 20 100000");
+    Image* old = plate.mImage;
+    const int tables = mQuest->mBitmapCount;
+    const char* kLimits = " pixels; pictures are at most 16384 pixels a side and 67108864 pixels in all";
+    const struct {
+        const char* statement;
+        const char* size;
+    } cases[] = {
+        {"buttonize plate 100000 100000", "'buttonize' would make a picture of 100000 x 100000"},
+        {"buttonize plate 16385 4", "'buttonize' would make a picture of 16385 x 4"},
+        {"buttonize plate 9000 9000", "'buttonize' would make a picture of 9000 x 9000"},
+        // Text 16 x 10 in the box font, less one font height.
+        {"print_on_imgbox $tip plate box 60000 60000 60000 60000",
+         "'print_on_imgbox' would make a picture of 120016 x 120000"},
+        {"print_on_imgbox $tip plate box 2000000000 10 2000000000 0",
+         "'print_on_imgbox' would make a picture of 4000000016 x 10"},
+        {"lay strip using tall 0 0 10 0", "'lay' would make a picture of 1001 x 100000"},
+    };
+    for (const auto& c : cases) {
+        Exec(c.statement);
+        EXPECT_EQ(TakeErrors(), Texts{std::string(c.size) + kLimits}) << c.statement;
+    }
+    EXPECT_EQ(plate.mImage, old);
+    EXPECT_EQ(plate.mWidth, 9);
+    EXPECT_EQ(Obj("box").mImage, nullptr);
+    EXPECT_EQ(Obj("strip").mImage, nullptr);
+    EXPECT_FALSE(Obj("strip").mRotating);
+    EXPECT_EQ(mQuest->mBitmapCount, tables);
+
+    // The largest side is allowed.
+    Exec("buttonize plate 16384 4");
+    EXPECT_EQ(plate.mImage->mWidth, 16384);
+    EXPECT_TRUE(TakeErrors().empty());
 }
 
 } // namespace

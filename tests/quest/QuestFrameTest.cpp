@@ -12,6 +12,8 @@
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
+#include <iterator>
+#include <type_traits>
 
 using namespace Lumo;
 using namespace QuestTest;
@@ -54,6 +56,28 @@ protected:
     {
         mQuest->mTimers[mQuest->mTimerCount].mName = name;
         mQuest->mTimers[mQuest->mTimerCount++].mValue = value;
+    }
+
+    // A quest of the test's own kind in slot 1, made the current one and reset.
+    template <class Kind> Kind* MakeCurrentQuest()
+    {
+        auto* quest = new Kind(mApp, 1);
+        mApp->mQuests[1] = quest;
+        mApp->mWidgetManager->AddWidget(quest);
+        mApp->mQuest = quest;
+        mApp->mQuestIndex = 1;
+        quest->Reset();
+        return quest;
+    }
+    // Queues the statements, each due in one tick.
+    static void Queue(Quest& quest, std::initializer_list<const char*> statements)
+    {
+        for (const char* statement : statements) {
+            DelayedStatement entry;
+            entry.mDueTime = 1.0;
+            entry.mStatement = statement;
+            quest.mDelayed.push_back(entry);
+        }
     }
 };
 
@@ -107,6 +131,7 @@ TEST_F(QuestFrameTest, ADelayOfThreeRunsThreeFramesLater)
     Step();
     EXPECT_EQ(TakePosted(), std::vector<std::string>{"late"});
     EXPECT_TRUE(mQuest->mDelayed.empty());
+    EXPECT_EQ(mQuest->mCurLine, "7");
     EXPECT_EQ(mQuest->mCurFile, "game.scr");
 }
 
@@ -129,22 +154,51 @@ public:
 
 TEST_F(QuestFrameTest, AStatementQueuedDuringTheScanRunsInTheNextFrame)
 {
-    auto* quest = new QueueingQuest(mApp, 1);
-    mApp->mQuests[1] = quest;
-    mApp->mWidgetManager->AddWidget(quest);
-    mApp->mQuest = quest;
-    mApp->mQuestIndex = 1;
-    quest->Reset();
-    DelayedStatement first;
-    first.mDueTime = 1.0;
-    first.mStatement = "queue_more";
-    quest->mDelayed.push_back(first);
+    auto* quest = MakeCurrentQuest<QueueingQuest>();
+    Queue(*quest, {"queue_more"});
     quest->UpdateF(1.0f);
     EXPECT_EQ(quest->mDelayed.size(), 1u);
     EXPECT_EQ(quest->mPosted, std::vector<std::string>{"scene_is_ready"});
     quest->UpdateF(1.0f);
     EXPECT_EQ(quest->mPosted, (std::vector<std::string>{"scene_is_ready", "more_ran"}));
     EXPECT_TRUE(quest->mDelayed.empty());
+}
+
+// A statement that empties the queue while it is scanned (as leaving the
+// scene does) and queues anew: the entries it removed never run, the new
+// one waits for the next frame.
+class LeavingQuest : public ObservedQuest {
+public:
+    using ObservedQuest::ObservedQuest;
+    bool Execute(const std::string& statement) override
+    {
+        if (statement != "leave")
+            return ObservedQuest::Execute(statement);
+        Unload();
+        return ObservedQuest::Execute("delay 0 post queued_after");
+    }
+};
+
+TEST_F(QuestFrameTest, AStatementThatEmptiesTheQueueEndsTheScan)
+{
+    auto* quest = MakeCurrentQuest<LeavingQuest>();
+    Queue(*quest, {"post before", "leave", "post removed", "post removed_too"});
+    quest->UpdateF(1.0f);
+    EXPECT_EQ(quest->mPosted, (std::vector<std::string>{"before", "scene_is_ready"}));
+    ASSERT_EQ(quest->mDelayed.size(), 1u);
+    EXPECT_EQ(quest->mDelayed.front().mStatement, "post|queued_after");
+    quest->UpdateF(1.0f);
+    EXPECT_EQ(quest->mPosted, (std::vector<std::string>{"before", "scene_is_ready", "queued_after"}));
+    EXPECT_TRUE(quest->mDelayed.empty());
+}
+
+// The scan finds each entry by its position: in a queue that does so at once
+// a frame's scan stays linear in the queue's length (a list walked to each
+// position took over half a second a frame at 20,000 waiting entries).
+TEST_F(QuestFrameTest, TheDelayedQueueFindsAPositionAtOnce)
+{
+    using Category = std::iterator_traits<decltype(mQuest->mDelayed)::iterator>::iterator_category;
+    EXPECT_TRUE((std::is_same_v<Category, std::random_access_iterator_tag>));
 }
 
 TEST_F(QuestFrameTest, FramesThatEndEarlyKeepTheMessagesForTheFirstFrameThatRuns)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 using namespace Lumo;
@@ -69,19 +70,29 @@ TEST_F(ScriptFilesTest, BraceGroupsBecomeTheirPostfixForm)
                                    "[endw]");
 }
 
+// The caption names the line and the file the fault stands on, also inside
+// an included file.
 TEST_F(ScriptFilesTest, BraceErrorsAreFatalAndLeaveNothingToRun)
 {
+    WriteQuestFile("inc2.scr", "[post a]\n[post {1}}]\n");
     const struct {
         const char* source;
         const char* error;
+        int line;
+        const char* file;
     } cases[] = {
-        {"[post a]\n[let {a}}]\n", "Error in '}{ }' like expression"},
-        {"[let }]\n", "Error in '}{ }' like expression"},
-        {"[let {a]\n[post b}]\n", "Error in '{{ }' like expression"},
+        {"[post a]\n[let {a}}]\n", "Error in '}{ }' like expression", 2, "test.scr"},
+        {"[let }]\n", "Error in '}{ }' like expression", 1, "test.scr"},
+        {"[let {a]\n[post b}]\n", "Error in '{{ }' like expression", 1, "test.scr"},
+        {"[post a]\n[post b]\n#include \"inc2.scr\"\n", "Error in '}{ }' like expression", 2, "inc2.scr"},
     };
     for (const auto& c : cases) {
         mApp->mShutdown = false;
         LoadScript(c.source);
+        ASSERT_EQ(mBoxes.size(), 1u) << c.source;
+        EXPECT_EQ(mBoxes[0].caption, "Error on line " + std::to_string(c.line) + " in " + kFolder + c.file +
+                                         " (t: 0.00)")
+            << c.source;
         EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{std::string(c.error) +
                                                            "\n\nSorry, you can't continue with this error"})
             << c.source;
@@ -89,6 +100,26 @@ TEST_F(ScriptFilesTest, BraceErrorsAreFatalAndLeaveNothingToRun)
         EXPECT_EQ(mQuest->mScript, "");
         EXPECT_TRUE(mQuest->mLabels.empty());
     }
+}
+
+// A parenthesis without its partner is reported where it stands; the
+// expression is then worked out as if the partner stood at the statement's
+// start (a lone ")") or end (a lone "(").
+TEST_F(ScriptFilesTest, UnmatchedParenthesesAreScriptErrorsOnTheirLine)
+{
+    RunScript("[make_counter c 0][make_counter d 0][make_counter e 0]\n[set_counter c {(1+2))*3}]\n\n"
+              "[set_counter d {2*(1+2}]\n[set_counter e {1+2)*3}]\n");
+    ASSERT_EQ(mBoxes.size(), 3u);
+    const std::string place = std::string(" in ") + kFolder + "test.scr (t: 0.00)";
+    EXPECT_EQ(mBoxes[0].caption, "Error on line 2" + place);
+    EXPECT_EQ(mBoxes[0].text, "Stack underflow if function parametrizing\n\nContinue?");
+    EXPECT_EQ(mBoxes[1].caption, "Error on line 4" + place);
+    EXPECT_EQ(mBoxes[1].text, "'(' without ')' in {2 * ( 1 + 2}\n\nContinue?");
+    EXPECT_EQ(mBoxes[2].caption, "Error on line 5" + place);
+    EXPECT_EQ(mBoxes[2].text, "Stack underflow if function parametrizing\n\nContinue?");
+    EXPECT_EQ(mApp->mCounters[mQuest->FindCounterSilent("c")].mValue, 9);
+    EXPECT_EQ(mApp->mCounters[mQuest->FindCounterSilent("d")].mValue, 6);
+    EXPECT_EQ(mApp->mCounters[mQuest->FindCounterSilent("e")].mValue, 9);
 }
 
 TEST_F(ScriptFilesTest, LabelsLeadPastTheirStatement)
@@ -126,30 +157,44 @@ TEST_F(ScriptFilesTest, BlocksNestAndOnlyFirstWordsCount)
     EXPECT_TRUE(mBoxes.empty());
 }
 
+// Each report's caption names the closer without its opener, or the last
+// opener left open, by line and file.
 TEST_F(ScriptFilesTest, MismatchedBlocksAreFatal)
 {
+    WriteQuestFile("blocks.scr", "[post x]\n[if a][post y]\n");
     const struct {
         const char* source;
         std::vector<std::string> errors;
+        std::vector<std::string> places; // "line file"
     } cases[] = {
-        {"[skip x]\n[ends]\n", {"'skip ... ends' mismatch. Need more 'skip's"}},
-        {"[endw]\n[endif]\n", {"'while ... endw' mismatch. Need more 'while's"}},
-        {"[endf]", {"'for ... endf' mismatch. Need more 'for's"}},
-        {"[until a]", {"'repeat ... until' mismatch. Need more 'repeat's"}},
-        {"[endif]", {"'if ... endif' mismatch. Need more 'if's"}},
-        {"[endo]", {"'once ... endo' mismatch. Need more 'once's"}},
+        {"[skip x]\n[ends]\n", {"'skip ... ends' mismatch. Need more 'skip's"}, {"2 test.scr"}},
+        {"[endw]\n[endif]\n", {"'while ... endw' mismatch. Need more 'while's"}, {"1 test.scr"}},
+        {"[endf]", {"'for ... endf' mismatch. Need more 'for's"}, {"1 test.scr"}},
+        {"[until a]", {"'repeat ... until' mismatch. Need more 'repeat's"}, {"1 test.scr"}},
+        {"[endif]", {"'if ... endif' mismatch. Need more 'if's"}, {"1 test.scr"}},
+        {"[endo]", {"'once ... endo' mismatch. Need more 'once's"}, {"1 test.scr"}},
         {"[once]\n[sub]\n[skip]\n[if a]\n[repeat]\n[for x y]\n[while a]\n",
          {"'while ... endw' mismatch. Need more 'endw's", "'for ... endf' mismatch. Need more 'endf's",
           "'repeat ... until' mismatch. Need more 'until's", "'if ... endif' mismatch. Need more 'endif's",
           "'skip ... ends' mismatch. Need more 'ends's", "'sub ... return' mismatch. Need more 'return's",
-          "'once ... endo' mismatch. Need more 'endo's"}},
+          "'once ... endo' mismatch. Need more 'endo's"},
+         {"7 test.scr", "6 test.scr", "5 test.scr", "4 test.scr", "3 test.scr", "2 test.scr", "1 test.scr"}},
+        {"[if b]\n[if c]\n[endif]\n", {"'if ... endif' mismatch. Need more 'endif's"}, {"1 test.scr"}},
+        {"[post a]\n#include \"blocks.scr\"\n[post b]\n", {"'if ... endif' mismatch. Need more 'endif's"},
+         {"2 blocks.scr"}},
     };
     for (const auto& c : cases) {
         LoadScript(c.source);
-        std::vector<std::string> errors;
+        std::vector<std::string> errors, places;
+        for (const Box& box : mBoxes) {
+            const std::string line = box.caption.substr(0, box.caption.find(" in "));
+            const std::string file = box.caption.substr(box.caption.find(kFolder) + std::strlen(kFolder));
+            places.push_back(line.substr(line.rfind(' ') + 1) + " " + file.substr(0, file.find(" (t: ")));
+        }
         for (std::string text : TakeBoxTexts())
             errors.push_back(text.substr(0, text.find("\n\n")));
         EXPECT_EQ(errors, c.errors) << c.source;
+        EXPECT_EQ(places, c.places) << c.source;
         EXPECT_EQ(mQuest->mScript, "");
         EXPECT_TRUE(mQuest->mBlockPartners.empty());
     }

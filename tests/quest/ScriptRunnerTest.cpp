@@ -236,6 +236,77 @@ TEST_F(ScriptRunnerTest, LineTagsNameTheStatementInErrors)
     EXPECT_EQ(mQuest->mCurFile, "quests/test/test.scr");
 }
 
+// After every kind of jump the next error names the line it stands on, not
+// the line the jump came from.
+TEST_F(ScriptRunnerTest, ErrorsAfterAJumpNameTheLineTheyStandOn)
+{
+    const struct {
+        const char* source;
+        std::vector<const char*> messages;
+        int runs;
+        std::vector<int> lines; // of the error boxes, in order
+    } cases[] = {
+        // gosub and return, then an "if" that is false.
+        {"[gosub @s][no_such_word_a]\n[skip]\n[@s]\n[return]\n[ends]\n[if nothing_here][post a]\n[post b]\n"
+         "[endif][no_such_word_b]\n",
+         {}, 1, {1, 8}},
+        {"[goto @l]\n[post a]\n[@l][nosuch]\n", {}, 1, {3}},
+        {"[goto here]\n[post a]\n[here][nosuch]\n", {}, 1, {3}},
+        // Loops whose condition fails, and loops that jump back.
+        {"[while no]\n[post a]\n[endw][nosuch]\n", {}, 1, {3}},
+        {"[for {0} no]\n[post a]\n[endf][nosuch]\n", {}, 1, {3}},
+        {"[while not_n2][if n1][nosuch][note n2][endif]\n[note n1]\n[endw]\n", {}, 1, {1}},
+        {"[for {0} not_n2][if n1][nosuch][note n2][endif]\n[note n1]\n[endf]\n", {}, 1, {1}},
+        {"[repeat][if n1][nosuch][note n2][endif]\n[note n1]\n[until n2]\n", {}, 1, {1}},
+        {"[skip]\n[post a]\n[ends][nosuch]\n", {}, 1, {3}},
+        {"[sub]\n[post a]\n[return][nosuch]\n", {}, 1, {3}},
+        // The second run's "once" jumps straight to its "endo".
+        {"[once]\n[post a]\n[endo][nosuch]\n", {}, 2, {3, 3}},
+        {"[expect nothing]\n[post a]\n[ende][nosuch]\n", {}, 1, {3}},
+        // Each pass of a body starts on the line of its "for_each"; the main
+        // run then skips the body.
+        {"[for_each m?][nosuch_?]\n[post x]\n[endfe][nosuch]\n", {"m1", "m2"}, 1, {1, 1, 3}},
+    };
+    for (const auto& c : cases) {
+        mQuest->mNoteCount = 0;
+        mQuest->ClearMessages();
+        for (const char* message : c.messages)
+            mQuest->AddMessage(message);
+        LoadScript(c.source);
+        for (int run = 0; run < c.runs; run++)
+            mQuest->Process();
+        std::vector<std::string> expected, captions;
+        for (int line : c.lines)
+            expected.push_back("Error on line " + std::to_string(line) + " in quests/test/test.scr (t: 0.00)");
+        for (const Box& box : mBoxes)
+            captions.push_back(box.caption);
+        mBoxes.clear();
+        EXPECT_EQ(captions, expected) << c.source;
+    }
+}
+
+// A body that jumps back above its "for_each" would start one nested run in
+// another without end: the nesting is bounded, the run stops with one error,
+// and the quest runs on.
+TEST_F(ScriptRunnerTest, AForEachBodyThatLeadsBackToItIsStopped)
+{
+    for (const char* jump : {"goto", "gosub"}) {
+        mQuest->ClearMessages();
+        mQuest->AddMessage("x");
+        TakePosted();
+        RunScript(std::string("[@top]\n[for_each x]\n[") + jump + " @top]\n[endfe]\n[post after]");
+        EXPECT_EQ(TakePosted(), Posted{}) << jump;
+        EXPECT_EQ(TakeErrors(),
+                  std::vector<std::string>{"Runs nested in one another went more than 64 deep at [for_each x]: "
+                                           "does a jump inside a 'for_each' body lead back to it?"})
+            << jump;
+        EXPECT_EQ(mQuest->mRunDepth, 0);
+        RunScript("[for_each x][post body][endfe][post next]");
+        EXPECT_EQ(TakePosted(), (Posted{"body", "next"})) << jump;
+        EXPECT_TRUE(mBoxes.empty());
+    }
+}
+
 TEST_F(ScriptRunnerTest, CancelStopsTheRunAndLaterRuns)
 {
     Answer({IDCANCEL});

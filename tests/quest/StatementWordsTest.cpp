@@ -228,14 +228,42 @@ TEST_F(StatementWordsTest, RandomIntArgumentsStayInTheirSets)
             seen.insert(value);
         }
         TakeErrors();
-        for (int value : seen)
-            EXPECT_EQ(c.values.count(value), 1u) << c.word << " gave " << value;
-        EXPECT_GE(seen.size(), std::min<size_t>(c.values.size(), 2)) << c.word;
+        // 400 draws over at most six values: every value comes up (a miss is
+        // about as likely as 1 in 10^31).
+        EXPECT_EQ(seen, c.values) << c.word;
     }
     // Ranges past the int range are drawn without overflow.
     int value = 0;
     mQuest->GetIntParam("r(-2147483647_2147483647)", value);
     EXPECT_TRUE(mBoxes.empty());
+}
+
+// Only the step of an r( word can hold another r( word; a few levels of that
+// resolve, a deeper nesting is refused naming the word, as an int and as a
+// double.
+TEST_F(StatementWordsTest, RangeWordsNestOnlyAFewDeep)
+{
+    std::set<int> seen;
+    for (int i = 0; i < 100; i++) {
+        int value = -1;
+        mQuest->GetIntParam("r(0_4_r(2_2_r(1_1)))", value);
+        seen.insert(value);
+    }
+    EXPECT_EQ(seen, (std::set<int>{0, 2, 4}));
+    EXPECT_TRUE(mBoxes.empty());
+
+    std::string deep;
+    for (int i = 0; i < 1000; i++)
+        deep += "r(1_2_";
+    deep += "5" + std::string(1000, ')');
+    const std::string error = "'" + deep + "' holds r() words nested more than 16 deep";
+    int value = 7;
+    mQuest->GetIntParam(deep, value);
+    EXPECT_EQ(value, 0);
+    double number = 7.0;
+    mQuest->GetDoubleParam(deep, number);
+    EXPECT_EQ(number, 0.0);
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>(2, error));
 }
 
 TEST_F(StatementWordsTest, DoubleArguments)

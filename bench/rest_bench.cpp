@@ -1,0 +1,125 @@
+// The game at rest on the sample, beside an SDL2 peer: the game's own loop
+// (updates, draw passes and presents through its window, the renderer SDL
+// picks) for one second of game time on the manual clock, where the loop's
+// sleeps cost nothing; and a plain SDL2 program that uploads and presents the
+// same 800x600 frame 60 times, the second's worth at 60 a second. Both are
+// measured as the process's CPU time per second of game time, the game on the
+// book's menu at rest.
+// Target: the game at rest costs less than the peer.
+#include "GameBenchSupport.h"
+#include "game/book/Page.h"
+#include "main/MainGameApp.h"
+#include "platform/clock.h"
+#include "platform/sdl_window.h"
+#include "widgets/WidgetManager.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int kW = 800, kH = 600;
+
+// The program's own game object, windowed and silent.
+class RestingGame : public Lumo::MainGameApp {
+public:
+    RestingGame()
+    {
+        mCommandLineRead = true;
+        mNoSound = true;
+        mWindowed = true;
+    }
+    bool HandleChangeDir(const char*) override { return true; }
+};
+
+// Runs the game's loop until the manual clock has moved on by ms.
+void RunFor(RestingGame* game, uint64_t ms)
+{
+    const uint64_t end = ClockNowMs() + ms;
+    while (ClockNowMs() < end && !game->mShutdown)
+        game->RunAppStep(nullptr);
+}
+
+void GameAtRest(benchmark::State& state)
+{
+    bench::SampleFolder folder("lumo-rest");
+    if (!folder.Ready()) {
+        state.SkipWithError(bench::SampleFolder::NotReady());
+        return;
+    }
+    ClockUseManual();
+    RestingGame* game = new RestingGame();
+    game->Init();
+    game->LoadingFinished();
+    if (!game->mPage || game->mPageCount < 4 || !SdlWindowOf(game->mHWnd)) {
+        state.SkipWithError("the game did not start on the sample with a window");
+    } else {
+        bench::SkipToTheBook(game);
+        RunFor(game, 3000); // the desk intro over, the book at rest
+        const int presentsBefore = WindowPresentStatsOf(game->mHWnd).presents;
+        const int drawsBefore = game->mDrawCount;
+        const uint64_t clockBefore = ClockNowMs();
+        int64_t seconds = 0;
+        for (auto _ : state) {
+            RunFor(game, 1000);
+            seconds++;
+        }
+        if (ClockNowMs() - clockBefore < 1000 * (uint64_t)seconds)
+            state.SkipWithError("the game ended");
+        seconds = std::max<int64_t>(seconds, 1);
+        state.counters["draws_per_s"] = (double)(game->mDrawCount - drawsBefore) / (double)seconds;
+        state.counters["presents_per_s"] =
+            (double)(WindowPresentStatsOf(game->mHWnd).presents - presentsBefore) / (double)seconds;
+    }
+    delete game;
+    ClockUseReal();
+}
+BENCHMARK(GameAtRest)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// The peer: an 800x600 window, the renderer SDL picks, a streaming texture
+// that takes the whole frame and is presented 60 times per iteration.
+void PeerPresenting(benchmark::State& state)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no video");
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("peer", 0, 0, kW, kH, SDL_WINDOW_SHOWN);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    if (window && !renderer)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Texture* texture =
+        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kW, kH) : nullptr;
+    if (!texture) {
+        state.SkipWithError("no SDL renderer");
+    } else {
+        std::vector<uint32_t> frame((size_t)kW * kH);
+        uint32_t seed = 1;
+        for (uint32_t& p : frame) {
+            seed = seed * 1664525u + 1013904223u;
+            p = 0xFF000000u | (seed >> 8);
+        }
+        for (auto _ : state)
+            for (int i = 0; i < 60; i++) {
+                SDL_UpdateTexture(texture, nullptr, frame.data(), kW * 4);
+                SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+                SDL_RenderClear(renderer);
+                SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+                SDL_RenderPresent(renderer);
+            }
+    }
+    if (texture)
+        SDL_DestroyTexture(texture);
+    if (renderer)
+        SDL_DestroyRenderer(renderer);
+    if (window)
+        SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(PeerPresenting)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace
+BENCHMARK_MAIN();

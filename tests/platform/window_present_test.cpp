@@ -1,0 +1,126 @@
+// Presenting frames in a window: only the rectangle that changed is uploaded,
+// an unchanged frame is not presented again, and what the window shows (read
+// back from its renderer) is the whole last frame after any run of changes.
+#include "user_fixture.h"
+
+#include "platform/sdl_window.h"
+
+#include <SDL.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 96, kH = 64;
+constexpr int kPitch = kW + 5; // rows padded, in pixels
+
+class WindowPresent : public UserTest {
+protected:
+    HWND mWindow = nullptr;
+    std::vector<uint32_t> mFrame = std::vector<uint32_t>((size_t)kPitch * kH, 0);
+
+    void SetUp() override
+    {
+        UserTest::SetUp();
+        RegisterTestClass();
+        mWindow = CreateWindowExA(0, "TestWindow", "Frames", WS_POPUP | WS_VISIBLE, 0, 0, kW, kH, nullptr, nullptr,
+                                  nullptr, nullptr);
+        ASSERT_NE(mWindow, nullptr);
+        if (!SdlWindowOf(mWindow))
+            GTEST_SKIP() << "no video driver";
+        uint32_t seed = 7;
+        for (uint32_t& p : mFrame) {
+            seed = seed * 1664525u + 1013904223u;
+            p = 0xFF000000u | (seed >> 8);
+        }
+    }
+
+    void Fill(int x, int y, int w, int h, uint32_t color)
+    {
+        for (int j = y; j < y + h; j++)
+            for (int i = x; i < x + w; i++)
+                mFrame[(size_t)j * kPitch + i] = color;
+    }
+
+    bool Present() { return PresentWindowPixels(mWindow, mFrame.data(), kW, kH, kPitch * 4); }
+
+    // Empty when the window shows the frame, else the first pixel that differs.
+    std::string ShownDifference()
+    {
+        std::vector<uint32_t> shown;
+        int w = 0, h = 0;
+        if (!ReadWindowPixels(mWindow, &shown, &w, &h))
+            return "no pixels read back";
+        if (w != kW || h != kH)
+            return "read back " + std::to_string(w) + "x" + std::to_string(h);
+        for (int y = 0; y < kH; y++)
+            for (int x = 0; x < kW; x++) {
+                const uint32_t got = shown[(size_t)y * kW + x] & 0xFFFFFF;
+                const uint32_t want = mFrame[(size_t)y * kPitch + x] & 0xFFFFFF;
+                if (got != want) {
+                    std::ostringstream text;
+                    text << "pixel " << x << "," << y << " shows " << std::hex << got << ", the frame has " << want;
+                    return text.str();
+                }
+            }
+        return "";
+    }
+};
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b)
+{
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+std::string Text(const SDL_Rect& r)
+{
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" + std::to_string(r.h);
+}
+
+} // namespace
+
+TEST_F(WindowPresent, OnlyTheChangedRectangleIsUploadedAndTheWindowShowsTheWholeFrame)
+{
+    ASSERT_TRUE(Present());
+    EXPECT_EQ(1, WindowPresentStatsOf(mWindow).presents);
+    EXPECT_TRUE(SameRect(SDL_Rect{0, 0, kW, kH}, WindowPresentStatsOf(mWindow).lastUpload));
+    EXPECT_EQ("", ShownDifference());
+
+    ASSERT_TRUE(Present());
+    EXPECT_EQ(1, WindowPresentStatsOf(mWindow).presents) << "an unchanged frame is presented again";
+
+    // Each step changes the frame in a known rectangle, with colours that
+    // differ from what lay there on the rectangle's every edge.
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        SDL_Rect changed;
+    } steps[] = {
+        {"a widget appears", [&] { Fill(10, 8, 20, 12, 0xFF102030); }, {10, 8, 20, 12}},
+        {"it moves right and down", [&] { Fill(10, 8, 20, 12, 0xFF405060); Fill(14, 11, 20, 12, 0xFF102030); },
+         {10, 8, 24, 15}},
+        {"it disappears", [&] { Fill(14, 11, 20, 12, 0xFF405060); }, {14, 11, 20, 12}},
+        {"the cursor at the top left corner", [&] { Fill(0, 0, 3, 3, 0xFFFFFFFF); }, {0, 0, 3, 3}},
+        {"the cursor moved to the bottom right",
+         [&] { Fill(0, 0, 3, 3, 0xFF000000); Fill(kW - 2, kH - 2, 2, 2, 0xFFFFFFFF); }, {0, 0, kW, kH}},
+        {"a panel slides in from the right", [&] { Fill(kW - 30, 20, 28, 30, 0xFF808000); }, {kW - 30, 20, 28, 30}},
+        {"it slides further", [&] { Fill(kW - 40, 20, 38, 30, 0xFF808000); Fill(kW - 40, 20, 1, 30, 0xFF00FF00); },
+         {kW - 40, 20, 10, 30}},
+        {"one pixel", [&] { mFrame[(size_t)40 * kPitch + 50] ^= 0x00010000; }, {50, 40, 1, 1}},
+    };
+    int presents = WindowPresentStatsOf(mWindow).presents;
+    for (const Step& s : steps) {
+        s.change();
+        ASSERT_TRUE(Present()) << s.name;
+        const WindowPresentStats stats = WindowPresentStatsOf(mWindow);
+        EXPECT_EQ(presents + 1, stats.presents) << s.name;
+        presents = stats.presents;
+        EXPECT_TRUE(SameRect(s.changed, stats.lastUpload)) << s.name << ": uploaded " << Text(stats.lastUpload);
+        EXPECT_EQ("", ShownDifference()) << s.name;
+        ASSERT_TRUE(Present()) << s.name;
+        EXPECT_EQ(presents, WindowPresentStatsOf(mWindow).presents) << s.name << ": presented again unchanged";
+    }
+}
