@@ -2,6 +2,7 @@
 // changed, sleeping the rest of each period; nested loops for modal waits.
 #include "app/LumoAppBase.h"
 
+#include "app/Drawing.h"
 #include "app/PerfTimer.h"
 #include "app/Profiler.h"
 #include "audio/MusicInterface.h"
@@ -16,6 +17,8 @@
 #include <cmath>
 
 namespace Lumo {
+
+bool gNoDrawing = false;
 
 namespace {
 
@@ -369,7 +372,7 @@ bool LumoAppBase::DrawDirtyStuff()
         mLastScreenSaverCheck = now;
         CheckScreenSaverTimeout(now);
     }
-    if (gScreenSaverIdle) {
+    if (gScreenSaverIdle || gNoDrawing) {
         mUpdatePendingDraw = false;
         mLastDrawEmpty = true;
         return false;

@@ -8,6 +8,8 @@
 #include "platform/crt_rand.h"
 #include "platform/files.h"
 #include "platform/input_inject.h"
+#include "graphics/DDInterface.h"
+#include "graphics/Graphics.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
@@ -431,4 +433,99 @@ TEST(DemoReplayResults, AResultAskedForAfterAnInputOfTheSameUpdateWaitsForItsQue
     EXPECT_EQ(unasked.mDesyncUpdate, exists->mUpdate) << unasked.mDesyncText;
     EXPECT_NE(unasked.mDesyncText.find("a file-existence test record was not asked for"), std::string::npos)
         << unasked.mDesyncText;
+}
+
+namespace {
+
+// A square that moves one step per update across a grey window: a screen that
+// changes every frame.
+class MovingSquare : public Widget {
+public:
+    LumoAppBase* mApp;
+    explicit MovingSquare(LumoAppBase* app) : mApp(app)
+    {
+        Resize(0, 0, 800, 600);
+        mHittable = false;
+    }
+    static int Left(int32_t update) { return (int)(update * 3 % 700); }
+    void Update() override
+    {
+        Widget::Update();
+        MarkDirty();
+    }
+    void Draw(Graphics* g) override
+    {
+        g->SetColor(Color(90, 90, 90));
+        g->FillRect(0, 0, 800, 600);
+        g->SetColor(Color(0, 200, 0));
+        g->FillRect(Left(mApp->mUpdateCount), 100, 50, 50);
+    }
+};
+
+// The scripted application with the square behind its logging widget; it logs
+// what the screen shows when its loop has ended.
+class DrawingApp : public ScriptedApp {
+public:
+    MovingSquare* mSquare = nullptr;
+    using ScriptedApp::ScriptedApp;
+    ~DrawingApp() override
+    {
+        if (mSquare) {
+            mWidgetManager->RemoveWidget(mSquare);
+            delete mSquare;
+        }
+    }
+    void InitFinished() override
+    {
+        ScriptedApp::InitFinished();
+        mSquare = new MovingSquare(this);
+        mWidgetManager->AddWidget(mSquare);
+        mWidgetManager->SendToBack(mSquare);
+    }
+    void MainLoopFinished() override
+    {
+        IDirectDrawSurface* screen = mDDInterface ? mDDInterface->mDrawSurface : nullptr;
+        if (screen) {
+            uint64_t hash = 1469598103934665603ull;
+            for (int y = 0; y < screen->DebugHeight(); y++)
+                for (int x = 0; x < screen->DebugWidth(); x++)
+                    hash = (hash ^ screen->DebugGetPixel(x, y)) * 1099511628211ull;
+            const int left = MovingSquare::Left(mUpdateCount);
+            DemoHarness::Log(FormatString("end screen %016llx square %08x window %08x", (unsigned long long)hash,
+                                          screen->DebugGetPixel(left + 25, 125), screen->DebugGetPixel(left + 25, 300)));
+        }
+        ScriptedApp::MainLoopFinished();
+    }
+};
+
+} // namespace
+
+// A replay that draws only its last frames logs, writes and ends as the
+// recording (which drew every frame) and a replay that draws them all, on the
+// same screen.
+TEST(DemoReplayDrawing, AReplayWithoutDrawingLogsWritesAndEndsOnTheSameScreen)
+{
+    TempDir files;
+    files.WriteFile("config.txt", "cfg-1");
+    DemoHarness harness([&files]() { return new DrawingApp(files.Path()); });
+    DemoRun recorded = harness.Record(Session());
+    ASSERT_TRUE(recorded.mShutDown);
+    ASSERT_EQ(recorded.mWrites.size(), 2u);
+    EXPECT_GT(recorded.mDraws, 100);
+
+    DemoRun undrawn = harness.Replay();
+    EXPECT_LE(undrawn.mDraws, 5);
+    harness.mReplayDraws = true;
+    DemoRun drawn = harness.Replay();
+    EXPECT_GT(drawn.mDraws, 100);
+
+    EXPECT_EQ(DemoHarness::Compare(recorded, undrawn), "");
+    EXPECT_EQ(DemoHarness::Compare(drawn, undrawn), "");
+    // The end screen holds the square where the last update put it.
+    ASSERT_FALSE(undrawn.mLog.empty());
+    const std::string& end = undrawn.mLog.back();
+    ASSERT_NE(end.find("end screen "), std::string::npos) << end;
+    const std::string square = end.substr(end.find(" square ") + 8, 8);
+    const std::string window = end.substr(end.find(" window ") + 8, 8);
+    EXPECT_NE(square, window) << end;
 }

@@ -131,6 +131,7 @@ TEST(SceneDemoTest, TheComicPlaysWithAnAnswerAndItsDonePictureIsKept)
     script.Move(390, 592, 231).Click(400, 592, 231).Click(700, 300, 300).Click(950, 300, 300);
     script.Move(990, 530, 555).Click(1000, 530, 555).Click(1110, 300, 300).Close(1330);
     DemoRun recorded = harness.Record(script, 2000);
+    harness.mReplayDraws = true; // the page's done picture is taken from what was drawn
     DemoRun replayed = harness.Replay(2000);
     std::filesystem::current_path(oldFolder);
 

@@ -60,6 +60,7 @@ TEST(MGHanoiDemoTest, SolvingTheTowersByClicksReplaysTheSame)
     }
     script.Close(session.mEndUpdate + 20);
     DemoRun recorded = harness.Record(script, 3000);
+    harness.mReplayDraws = true; // the pointer's focus follows what is drawn
     DemoRun replayed = harness.Replay(3000);
     std::filesystem::current_path(oldFolder);
 

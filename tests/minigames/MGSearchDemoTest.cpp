@@ -50,6 +50,7 @@ void RecordAndReplay(const Search& search)
     }
     script.Close(session.mEndUpdate + 20);
     DemoRun recorded = harness.Record(script, 3000);
+    harness.mReplayDraws = true; // the logged screen follows what was drawn
     DemoRun replayed = harness.Replay(3000);
     std::filesystem::current_path(oldFolder);
 

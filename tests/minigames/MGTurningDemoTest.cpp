@@ -38,6 +38,7 @@ Played RecordAndReplay(const MiniGameSession& session, const DemoScript& script)
     DemoHarness harness(MiniGameDemoFactory(session));
     Played played;
     played.recorded = harness.Record(script, 3000);
+    harness.mReplayDraws = true; // the logged screen follows what was drawn
     played.replayed = harness.Replay(3000);
     std::filesystem::current_path(oldFolder);
     return played;

@@ -134,6 +134,7 @@ RecordedSession RecordAndReplay(const MiniGameSession& session, const DemoScript
     {
         DemoHarness harness(MiniGameDemoFactory(session));
         runs.mRecorded = harness.Record(script, maxUpdates);
+        harness.mReplayDraws = true; // the logged screen follows what was drawn
         runs.mReplayed = harness.Replay(maxUpdates);
     }
     std::filesystem::current_path(oldFolder);

@@ -207,6 +207,7 @@ Session::Session()
     for (const char* file : {"players.lst", "players/ANNA/save.dat"})
         if (std::filesystem::exists(appData + file))
             mOnDisk[file] = TempDir::ReadFile(appData + file);
+    harness.mReplayDraws = true; // the greenhouse's screen is logged on the way
     mReplayed = harness.Replay(kMaxUpdates);
     std::filesystem::current_path(oldFolder);
     // The options file is the one write a replay skips (it keeps the

@@ -447,6 +447,7 @@ TEST(GreenhouseDemoTest, TheKeySparklesTheSameInTheReplay)
     // The task board, come down by itself, is sent back up; then the key.
     script.At(kSceneUpdate + 210, ClickOnTaskBoard()).At(kSceneUpdate + 250, ClickOn("key")).Close(kEnd + 20);
     DemoRun recorded = harness.Record(script, 3000);
+    harness.mReplayDraws = true; // the screen is logged on the way
     DemoRun replayed = harness.Replay(3000);
 
     EXPECT_EQ(Messages(recorded, {"key in"}), std::vector<std::string>{"key in inventory 1 sparkling 1"});

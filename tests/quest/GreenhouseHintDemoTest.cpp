@@ -190,6 +190,7 @@ TEST(GreenhouseHintDemoTest, AfterTheNudgeTheHintButtonShowsTheGlowOverAFindAndR
         .Move(kHintUpdate + 10, 400, 100)
         .Close(kLookUpdate + 20);
     DemoRun recorded = harness.Record(script, 3000);
+    harness.mReplayDraws = true; // the screen is logged on the way
     DemoRun replayed = harness.Replay(3000);
     std::filesystem::current_path(oldFolder);
 

@@ -297,6 +297,7 @@ Session::Session()
         harness.DataFolder().Join("Quillon Games/DemoHarness" + std::to_string(getpid()) + "/players/ANNA/save.dat");
     if (std::filesystem::exists(saveFile))
         mSaveOnDisk = TempDir::ReadFile(saveFile);
+    harness.mReplayDraws = true; // the hint button's focus follows what is drawn
     mReplayed = harness.Replay(kMaxUpdates);
     gLogSounds = false;
     std::filesystem::current_path(oldFolder);

@@ -1,6 +1,7 @@
 #include "support/DemoHarness.h"
 
 #include "app/Common.h"
+#include "app/Drawing.h"
 #include "platform/clock.h"
 #include "platform/command_line.h"
 #include "platform/files.h"
@@ -21,6 +22,9 @@ namespace {
 
 // Loop steps a replay runs on after it went out of sync.
 const int kStepsOutOfSync = 2000;
+// The updates before its end that a replay without drawing draws: the last
+// frame a recording drew may be of an update before its last.
+const int kUpdatesDrawnAtTheEnd = 5;
 
 DemoRun* gRun = nullptr;
 int gQuitCode = -1;
@@ -164,6 +168,9 @@ DemoRun DemoHarness::Run(const DemoScript* script, int32_t maxUpdates)
     LumoAppBase* app = mFactory();
     app->mProductName = mProductName;
     app->mNoSound = true;
+    // A replay draws its last frames only (unless told otherwise), when it knows
+    // where the recording ended.
+    const bool drawLastOnly = !script && !mReplayDraws && mRecordedUpdates >= 0;
     app->mDemoFile = "harness.dmo";
     // Recording or playing starts as a player starts it: from the command line,
     // read after the settings (which no demo holds).
@@ -195,6 +202,8 @@ DemoRun DemoHarness::Run(const DemoScript* script, int32_t maxUpdates)
         int64_t stepLimit = (int64_t)maxUpdates * 50 + 1000;
         int stepsOutOfSync = 0;
         while (!app->mShutdown && app->mUpdateCount < maxUpdates && steps++ < stepLimit) {
+            // The widgets left dirty meanwhile are all drawn by the first frame.
+            gNoDrawing = drawLastOnly && app->mUpdateCount + kUpdatesDrawnAtTheEnd < mRecordedUpdates;
             FeedScript(app);
             app->mLeaveNestedLoops = false;
             app->RunAppStep(nullptr);
@@ -203,17 +212,21 @@ DemoRun DemoHarness::Run(const DemoScript* script, int32_t maxUpdates)
         }
         gScriptEvents = nullptr;
         app->ProcessDeferredDeletes();
+        run.mDraws = app->mDrawCount;
         app->mRunning = false;
         app->WaitForLoadingThread();
         app->MainLoopFinished();
         app->SaveSettings();
     }
 
+    if (script)
+        mRecordedUpdates = app->mUpdateCount;
     run.mUpdates = app->mUpdateCount;
     run.mShutDown = app->mShutdown;
     run.mDesyncUpdate = app->mDemoDesyncUpdate;
     run.mDesyncText = app->mDemoDesyncText;
     run.mQuitCode = gQuitCode;
+    gNoDrawing = false;
     delete app; // a recording writes its demo file here
     gRun = nullptr;
     SetFileWriteObserver(nullptr);

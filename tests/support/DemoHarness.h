@@ -11,6 +11,12 @@
 // headless event source when the update count reaches their update; a replay
 // takes everything from the demo file.
 //
+// A recording draws and presents every frame as the game does. A replay of
+// what this harness recorded draws only its last few updates (so that it runs
+// as fast as its updates do and ends on the screen the recording showed),
+// unless the test reads the screen on the way (mReplayDraws). What a run logs
+// and writes is the same either way.
+//
 // What a run gives to compare: the log lines that code under test adds with
 // DemoHarness::Log (stamped with the update count), the files written (or,
 // while a demo plays, skipped) as the file writers report them, the message
@@ -66,6 +72,7 @@ struct DemoRun {
     int32_t mDesyncUpdate = -1;
     std::string mDesyncText;
     int mQuitCode = -1;                             // QuitProcess was called (start-up failed)
+    int32_t mDraws = 0;                             // frames drawn in the loop
 
     // Drops the writes of every file whose path holds the part, from the
     // written files and their order (a file a replay may legitimately skip).
@@ -119,6 +126,9 @@ public:
     // started at another time must do the same.
     uint64_t mRecordClockStart = 100000;
     uint64_t mReplayClockStart = 250000;
+    // The replay draws and presents every frame (for a test that reads the
+    // replay's screen before its end).
+    bool mReplayDraws = false;
 
 private:
     DemoRun Run(const DemoScript* script, int32_t maxUpdates);
@@ -131,6 +141,7 @@ private:
     std::string mDemoPath;
     std::string mProductName;
     std::map<std::string, std::string> mSavedEnv;
+    int32_t mRecordedUpdates = -1; // where the last recording ended
 };
 
 } // namespace Lumo
