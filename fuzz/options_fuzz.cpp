@@ -2,7 +2,7 @@
 // the values read stay in their ranges.
 #include "app/Buffer.h"
 #include "game/GameApp.h"
-#include "game/OptionsFile.h"
+#include "game/player/OptionsFile.h"
 
 #include <cstdint>
 #include <cstdlib>

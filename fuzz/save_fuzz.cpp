@@ -3,7 +3,7 @@
 // read is then saved again.
 #include "app/Buffer.h"
 #include "game/GameApp.h"
-#include "game/SaveFile.h"
+#include "game/player/SaveFile.h"
 
 #include <cstdint>
 

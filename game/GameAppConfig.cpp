@@ -4,8 +4,8 @@
 
 #include "app/Buffer.h"
 #include "app/Paths.h"
-#include "game/PlayerFiles.h"
-#include "game/PlayersList.h"
+#include "game/player/PlayerFiles.h"
+#include "game/player/PlayersList.h"
 #include "game/Scramble.h"
 #include "platform/win32_user.h"
 #include "resources/XMLParser.h"

@@ -8,7 +8,7 @@
 
 #include "audio/MusicInterface.h"
 #include "game/QuestBase.h"
-#include "game/SaveFile.h"
+#include "game/player/SaveFile.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
 #include "widgets/WidgetManager.h"

@@ -5,7 +5,7 @@
 #include "game/GameApp.h"
 #include "game/QuestBase.h"
 #include "game/ResourceIds.h"
-#include "game/SaveFile.h"
+#include "game/player/SaveFile.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
 #include "game/scenes/UCD.h"

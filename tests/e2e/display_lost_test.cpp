@@ -2,7 +2,7 @@
 // session): the game keeps its files whole and ends at once with an error
 // code, instead of waiting on the dead connection for ever. The test runs its
 // own X server, which it kills.
-#include "game/OptionsFile.h"
+#include "game/player/OptionsFile.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 

@@ -7,7 +7,7 @@
 #include "app/Paths.h"
 #include "game/dialogs/ProfileDialogs.h"
 #include "widgets/EditWidget.h"
-#include "game/PlayersList.h"
+#include "game/player/PlayersList.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -8,7 +8,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/ImageLib.h"
 #include "app/Buffer.h"
-#include "game/PlayersList.h"
+#include "game/player/PlayersList.h"
 #include "support/GameShell.h"
 
 using namespace Lumo;

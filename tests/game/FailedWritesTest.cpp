@@ -4,9 +4,9 @@
 #include "PlayerFilesFixture.h"
 
 #include "game/InertQuest.h"
-#include "game/OptionsFile.h"
-#include "game/PlayerFiles.h"
-#include "game/SaveFile.h"
+#include "game/player/OptionsFile.h"
+#include "game/player/PlayerFiles.h"
+#include "game/player/SaveFile.h"
 #include "platform/session.h"
 #include "support/Unprivileged.h"
 

@@ -2,7 +2,7 @@
 // last player's progress saved fresh when there is none, loaded on the next
 // start, and the same bytes written by every replay.
 #include "app/Buffer.h"
-#include "game/PlayersList.h"
+#include "game/player/PlayersList.h"
 #include "support/DemoHarness.h"
 #include "support/GameShell.h"
 

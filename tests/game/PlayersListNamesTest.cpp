@@ -2,7 +2,7 @@
 // that its folder name fits in a folder entry.
 #include "PlayerFilesFixture.h"
 
-#include "game/PlayersList.h"
+#include "game/player/PlayersList.h"
 
 using namespace Lumo;
 

@@ -6,8 +6,8 @@
 
 #include "app/Buffer.h"
 #include "app/Paths.h"
-#include "game/OptionsFile.h"
-#include "game/PlayerFiles.h"
+#include "game/player/OptionsFile.h"
+#include "game/player/PlayerFiles.h"
 #include "game/QuestBase.h"
 #include "game/ResourceIds.h"
 #include "game/dialogs/Options.h"

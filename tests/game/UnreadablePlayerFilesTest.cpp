@@ -2,7 +2,7 @@
 // for what they claim: never taken for a first start, never written over.
 #include "PlayerFilesFixture.h"
 
-#include "game/PlayersList.h"
+#include "game/player/PlayersList.h"
 #include "support/Unprivileged.h"
 
 #include <sys/stat.h>

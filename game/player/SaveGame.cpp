@@ -4,9 +4,9 @@
 
 #include "app/Buffer.h"
 #include "app/Paths.h"
-#include "game/PlayerFiles.h"
-#include "game/PlayersList.h"
-#include "game/SaveFile.h"
+#include "game/player/PlayerFiles.h"
+#include "game/player/PlayersList.h"
+#include "game/player/SaveFile.h"
 #include "game/panel/MainPanel.h"
 #include "platform/win32_user.h"
 

@@ -1,4 +1,4 @@
-#include "game/SaveFile.h"
+#include "game/player/SaveFile.h"
 
 #include "app/Buffer.h"
 #include "game/GameApp.h"

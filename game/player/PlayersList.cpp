@@ -1,4 +1,4 @@
-#include "game/PlayersList.h"
+#include "game/player/PlayersList.h"
 
 #include "app/Buffer.h"
 #include "game/GameApp.h"

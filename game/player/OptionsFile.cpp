@@ -1,9 +1,9 @@
-#include "game/OptionsFile.h"
+#include "game/player/OptionsFile.h"
 
 #include "app/Buffer.h"
 #include "app/Paths.h"
 #include "game/GameApp.h"
-#include "game/PlayerFiles.h"
+#include "game/player/PlayerFiles.h"
 #include "platform/win32_user.h"
 
 #include <algorithm>

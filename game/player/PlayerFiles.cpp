@@ -1,4 +1,4 @@
-#include "game/PlayerFiles.h"
+#include "game/player/PlayerFiles.h"
 
 #include "app/Buffer.h"
 #include "app/Paths.h"
