@@ -9,7 +9,7 @@
 // machine's page faults (on a virtual machine several times the work itself).
 #include "app/Paths.h"
 #include "game/GameApp.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "graphics/DDImage.h"
 #include "graphics/ImageLib.h"
 #include "platform/input_inject.h"

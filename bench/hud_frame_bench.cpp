@@ -6,7 +6,7 @@
 // hint wheel mid-turn and the skip flap in with its clock half run.
 // Target: the panel adds at most 1 ms to the frame, one core.
 #include "GameBenchSupport.h"
-#include "game/GameConfig.h"
+#include "game/config/GameConfig.h"
 #include "game/Loading.h"
 #include "game/QuestString.h"
 #include "game/book/Page.h"

@@ -1,7 +1,7 @@
 // Reads the input as a link file; every address found starts with "http://"
 // and is one line of the input, with no line break or zero byte in it.
 #include "app/Buffer.h"
-#include "game/LinkFile.h"
+#include "game/config/LinkFile.h"
 
 #include <cstdint>
 #include <cstdlib>

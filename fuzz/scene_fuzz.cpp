@@ -2,7 +2,7 @@
 // the scene player and played for 300 steps with clicks on its buttons and
 // beside them; every message box is answered.
 #include "game/GameApp.h"
-#include "game/Scramble.h"
+#include "game/config/Scramble.h"
 #include "game/scenes/UCD.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"

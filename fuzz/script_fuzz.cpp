@@ -4,7 +4,7 @@
 // twin. The maps must describe the text they were built from.
 #include "support/FuzzQuest.h"
 
-#include "game/Scramble.h"
+#include "game/config/Scramble.h"
 
 #include <vector>
 

@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "app/LumoAppBase.h"
-#include "game/DesktopRecords.h"
-#include "game/GameConfig.h"
+#include "game/config/DesktopRecords.h"
+#include "game/config/GameConfig.h"
 #include "game/HintMatrixRow.h"
 #include "game/MiniGameWidget.h"
-#include "game/PageRecord.h"
+#include "game/config/PageRecord.h"
 #include "game/QuestCounter.h"
 #include "game/QuestObject.h"
 #include "graphics/Point.h"

@@ -6,7 +6,7 @@
 #include "app/Paths.h"
 #include "game/player/PlayerFiles.h"
 #include "game/player/PlayersList.h"
-#include "game/Scramble.h"
+#include "game/config/Scramble.h"
 #include "platform/win32_user.h"
 #include "resources/XMLParser.h"
 

@@ -5,7 +5,7 @@
 #include "game/GameApp.h"
 
 #include "app/Common.h"
-#include "game/ConfigKeys.h"
+#include "game/config/ConfigKeys.h"
 #include "graphics/DDImage.h"
 #include "platform/win32_user.h"
 #include "resources/XMLParser.h"

@@ -4,8 +4,8 @@
 #include "game/GameApp.h"
 
 #include "app/Common.h"
-#include "game/ConfigKeys.h"
-#include "game/ResourceIds.h"
+#include "game/config/ConfigKeys.h"
+#include "game/config/ResourceIds.h"
 #include "graphics/DDImage.h"
 #include "graphics/Graphics.h"
 #include "platform/win32_user.h"

@@ -3,7 +3,7 @@
 #include "game/GameApp.h"
 
 #include "app/Buffer.h"
-#include "game/LinkFile.h"
+#include "game/config/LinkFile.h"
 #include "game/QuestBase.h"
 #include "game/book/Page.h"
 #include "game/dialogs/ProfileDialogs.h"

@@ -9,7 +9,7 @@
 #include "app/Common.h"
 #include "app/MTRand.h"
 #include "game/GameApp.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "graphics/MemoryImage.h"
 #include "minigames/MiniGameFrame.h"
 #include "quest/Quest.h"

@@ -13,7 +13,7 @@
 #include "app/Common.h"
 #include "game/GameApp.h"
 #include "game/PathCurve.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"

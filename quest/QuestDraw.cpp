@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "game/GameApp.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/book/Page.h"
 #include "game/book/Spot.h"
 #include "game/panel/MainPanel.h"

@@ -7,7 +7,7 @@
 
 #include "app/Profiler.h"
 #include "game/GameApp.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/book/Cover.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"

@@ -5,7 +5,7 @@
 #include "quest/Quest.h"
 
 #include "game/GameApp.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "graphics/Image.h"
 #include "game/panel/MainPanel.h"
 #include "quest/commands/CommandHelpers.h"

@@ -1,7 +1,7 @@
 // scramble <in> <out>: writes the scrambled form of a data file (config.xml ->
 // config.xmx, a script .scr -> .scx) with the game's key. The transform is its
 // own inverse, so the same command turns a scrambled file back into plain text.
-#include "game/Scramble.h"
+#include "game/config/Scramble.h"
 
 #include <cstdio>
 #include <fstream>

@@ -3,7 +3,7 @@
 // page; and the count of the pages the book can reach.
 #include "game/GameApp.h"
 
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "graphics/DDImage.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"

@@ -2,7 +2,7 @@
 
 #include "game/GameApp.h"
 #include "game/QuestBase.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/WidgetForwarders.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"

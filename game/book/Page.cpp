@@ -5,7 +5,7 @@
 #include "game/GameApp.h"
 #include "game/ParticleEffect.h"
 #include "game/QuestBase.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/book/Cover.h"
 #include "game/scenes/UCD.h"
 #include "graphics/DDImage.h"

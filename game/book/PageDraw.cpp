@@ -10,7 +10,7 @@
 #include "game/GameApp.h"
 #include "game/Loading.h"
 #include "game/ParticleEffect.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/book/PageMesh.h"
 #include "game/book/SineTable.h"
 #include "game/scenes/UCD.h"

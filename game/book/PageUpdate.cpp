@@ -12,7 +12,7 @@
 #include "game/Loading.h"
 #include "game/ParticleEffect.h"
 #include "game/QuestBase.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/book/Cover.h"
 #include "game/book/SineTable.h"
 #include "game/scenes/UCD.h"

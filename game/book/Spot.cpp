@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 

@@ -1,7 +1,7 @@
 #include "game/dialogs/Extra.h"
 
 #include "game/GameApp.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/book/Page.h"
 #include "graphics/Graphics.h"
 

@@ -6,7 +6,7 @@
 #include "app/Common.h"
 #include "app/Paths.h"
 #include "game/GameApp.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "widgets/DialogButton.h"

@@ -3,7 +3,7 @@
 
 #include "game/GameApp.h"
 #include "game/QuestBase.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "platform/win32_user.h"

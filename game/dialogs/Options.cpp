@@ -1,7 +1,7 @@
 #include "game/dialogs/Options.h"
 
 #include "game/GameApp.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "graphics/Graphics.h"
 
 namespace Lumo {

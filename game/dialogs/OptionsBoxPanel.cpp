@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/GameApp.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "graphics/Graphics.h"
 
 namespace Lumo {

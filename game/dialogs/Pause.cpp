@@ -4,7 +4,7 @@
 
 #include "game/GameApp.h"
 #include "game/QuestBase.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/player/SaveFile.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"

@@ -1,7 +1,7 @@
 #include "game/dialogs/SettingsPanel.h"
 
 #include "game/GameApp.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "widgets/Slider.h"

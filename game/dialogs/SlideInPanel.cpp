@@ -5,7 +5,7 @@
 
 #include "app/LumoAppBase.h"
 #include "game/GameApp.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/book/Page.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"

@@ -5,7 +5,7 @@
 #include "game/QuestBase.h"
 #include "game/QuestObject.h"
 #include "game/QuestString.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
 #include "game/panel/PanelMotion.h"

@@ -6,7 +6,7 @@
 
 #include "game/GameApp.h"
 #include "game/MiniGameWidget.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/panel/MainPanel.h"
 #include "game/scenes/UCD.h"
 #include "graphics/DDImage.h"

@@ -7,7 +7,7 @@
 #include "game/GameApp.h"
 #include "game/QuestBase.h"
 #include "game/QuestString.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/panel/MainPanel.h"
 #include "game/panel/PanelMotion.h"
 #include "graphics/DDImage.h"

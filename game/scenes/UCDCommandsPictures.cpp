@@ -4,7 +4,7 @@
 #include "game/scenes/UCDCommandArgs.h"
 
 #include "app/Common.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 

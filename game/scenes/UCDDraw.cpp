@@ -3,7 +3,7 @@
 #include "game/scenes/UCD.h"
 
 #include "game/GameApp.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/book/Page.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"

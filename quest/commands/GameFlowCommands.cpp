@@ -5,7 +5,7 @@
 
 #include "app/Common.h"
 #include "game/GameApp.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
 #include "game/scenes/UCD.h"

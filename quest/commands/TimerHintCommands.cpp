@@ -5,7 +5,7 @@
 #include "app/Common.h"
 #include "app/MTRand.h"
 #include "game/GameApp.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/panel/MainPanel.h"
 #include "quest/QuestHints.h"
 #include "quest/commands/CommandFamilies.h"

@@ -5,7 +5,7 @@
 
 #include "app/Common.h"
 #include "game/GameApp.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "graphics/Font.h"
 #include "quest/Quest.h"
 #include "quest/QuestMotion.h"

@@ -4,7 +4,7 @@
 // over everything.
 #include "BookTestSupport.h"
 
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "graphics/DDInterface.h"
 #include "graphics/Graphics.h"
 #include "support/D3DTestScene.h"

@@ -2,7 +2,7 @@
 // titles, and the count of reachable pages.
 #include "PlayerFilesFixture.h"
 
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "graphics/DDImage.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"

@@ -2,7 +2,7 @@
 // follows a finished page, finished comics and the contents-seen flag.
 #include "BookTestSupport.h"
 
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/book/Cover.h"
 #include "game/dialogs/Pause.h"
 #include "game/scenes/UCD.h"

@@ -3,7 +3,7 @@
 #include "BookTestSupport.h"
 
 #include "game/Loading.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/book/Cover.h"
 #include "game/scenes/UCD.h"
 #include "widgets/ButtonWidget.h"

@@ -3,7 +3,7 @@
 // configuration values that would stall a motion or divide by zero.
 #include "BookTestSupport.h"
 
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/book/Cover.h"
 #include "platform/win32_user.h"
 #include "widgets/ButtonWidget.h"

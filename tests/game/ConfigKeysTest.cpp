@@ -1,5 +1,5 @@
 // The key lists of the configuration and the texts, read through the real XML parser.
-#include "game/ConfigKeys.h"
+#include "game/config/ConfigKeys.h"
 
 #include "resources/XMLParser.h"
 #include "support/TempDir.h"

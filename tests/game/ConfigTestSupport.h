@@ -2,7 +2,7 @@
 // while it lives, and the scrambled form of a text as tools/scramble makes it.
 #pragma once
 
-#include "game/Scramble.h"
+#include "game/config/Scramble.h"
 #include "platform/input_inject.h"
 
 #include <string>

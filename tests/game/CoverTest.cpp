@@ -1,6 +1,6 @@
 // The covers' fades and reports, their fixed-size drawing, and the spot's alpha clamp.
 #include "game/GameApp.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/book/Cover.h"
 #include "game/book/Spot.h"
 #include "graphics/DDImage.h"

@@ -3,7 +3,7 @@
 // third button that asks the book for page 0's scene, back and Escape.
 #include "BookTestSupport.h"
 
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/dialogs/Extra.h"
 #include "platform/win32_user.h"
 

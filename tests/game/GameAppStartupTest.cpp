@@ -3,7 +3,7 @@
 // failures that end the start.
 #include "game/GameApp.h"
 #include "game/Loading.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/book/Cover.h"
 #include "game/book/Page.h"
 #include "game/book/Spot.h"

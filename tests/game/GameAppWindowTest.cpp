@@ -2,7 +2,7 @@
 // line option, the log file and the recorded pointer and keys.
 #include "game/GameApp.h"
 #include "game/QuestBase.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/book/Page.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"

@@ -2,7 +2,7 @@
 // the hover tests.
 #include "HudTestSupport.h"
 
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 
 using namespace Lumo;
 using namespace LumoTest;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "BookTestSupport.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/QuestString.h"
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"

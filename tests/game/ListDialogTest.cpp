@@ -3,7 +3,7 @@
 #include "PanelTestSupport.h"
 
 #include "app/Paths.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/book/Page.h"
 #include "game/dialogs/ListDialog.h"
 #include "graphics/Graphics.h"

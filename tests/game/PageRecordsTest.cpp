@@ -1,7 +1,7 @@
 // The book's page records and their composed pictures.
 #include "ConfigAppFixture.h"
 
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "graphics/DDImage.h"
 #include "graphics/ImageLib.h"
 

@@ -2,7 +2,7 @@
 // functions, answered by a scripted player.
 #include "PanelTestSupport.h"
 
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/book/Page.h"
 #include "platform/win32_user.h"
 #include "widgets/EditWidget.h"

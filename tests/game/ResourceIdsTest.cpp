@@ -1,5 +1,5 @@
 // The resource-id table: names and ids both ways, the picture lookup's range.
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The sample book's config.xml gives every key the game reads, and its
 // local.xml every text.
-#include "game/GameConfig.h"
+#include "game/config/GameConfig.h"
 
 #include "resources/XMLParser.h"
 

@@ -4,7 +4,7 @@
 // new-player line, lie inside their row plates, so a letter that goes below
 // the line (the "y" of "Player") stays off the next row.
 #include "game/GameApp.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"

@@ -3,7 +3,7 @@
 // picture of the book's current page, the desk and the panel's icon.
 #include "BookTestSupport.h"
 
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/scenes/UCD.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"

@@ -3,7 +3,7 @@
 // the drawing of bubbles, images, texts, buttons and characters.
 #include "SceneTestSupport.h"
 
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "graphics/DDImage.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"

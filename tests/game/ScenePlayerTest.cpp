@@ -4,8 +4,8 @@
 #include "SceneTestSupport.h"
 
 #include "game/QuestBase.h"
-#include "game/ResourceIds.h"
-#include "game/Scramble.h"
+#include "game/config/ResourceIds.h"
+#include "game/config/Scramble.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"

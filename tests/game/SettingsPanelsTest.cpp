@@ -9,7 +9,7 @@
 #include "game/player/OptionsFile.h"
 #include "game/player/PlayerFiles.h"
 #include "game/QuestBase.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/dialogs/Options.h"
 #include "game/dialogs/Pause.h"
 #include "graphics/DDImage.h"

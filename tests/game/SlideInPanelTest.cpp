@@ -2,7 +2,7 @@
 // releases, the backdrop and the dialog-shown flag, on the question panel.
 #include "PanelTestSupport.h"
 
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/book/Page.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"

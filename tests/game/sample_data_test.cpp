@@ -6,7 +6,7 @@
 
 #include "support/TempDir.h"
 
-#include "game/GameConfig.h"
+#include "game/config/GameConfig.h"
 #include "resources/XMLParser.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 // replayed once.
 #include "ArcadeDemo.h"
 
-#include "game/GameConfig.h"
+#include "game/config/GameConfig.h"
 #include "game/book/Page.h"
 #include "platform/input_inject.h"
 #include "quest/Quest.h"

@@ -10,7 +10,7 @@
 
 #include "app/Common.h"
 #include "app/MTRand.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"
 #include "minigames/MGPuzzle.h"

@@ -3,7 +3,7 @@
 // player's scenes and dialogues.
 #include "QuestFixture.h"
 
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/book/Page.h"
 #include "game/scenes/UCD.h"
 

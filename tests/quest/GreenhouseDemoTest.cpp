@@ -19,7 +19,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "minigames/MGLoupe.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "platform/audio_mixer.h"
 #include "platform/dsound.h"
 #include "platform/input_inject.h"

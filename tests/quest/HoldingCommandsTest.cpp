@@ -1,7 +1,7 @@
 // The once prefix, repetition, holding and picking up items.
 #include "QuestFixture.h"
 
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"

@@ -2,7 +2,7 @@
 // properties, list elements, user functions and index substitution.
 #include "QuestFixture.h"
 
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "graphics/Font.h"
 #include "quest/expr/KeLoEvaluator.h"
 

@@ -4,7 +4,7 @@
 #include "QuestFixture.h"
 
 #include "game/PanelTestSupport.h"
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 
 using namespace Lumo;
 using namespace LumoTest;

@@ -3,7 +3,7 @@
 // places them, the fonts and the cursor strip replaced by small stand-ins.
 #include "QuestFixture.h"
 
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/book/Page.h"
 #include "game/book/Spot.h"
 #include "game/panel/MainPanel.h"

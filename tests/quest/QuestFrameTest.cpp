@@ -5,7 +5,7 @@
 // dumps.
 #include "QuestFixture.h"
 
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/book/Cover.h"
 #include "game/book/Page.h"
 #include "game/scenes/UCD.h"

@@ -3,7 +3,7 @@
 #include "QuestFixture.h"
 
 #include "app/Buffer.h"
-#include "game/Scramble.h"
+#include "game/config/Scramble.h"
 #include "game/book/Page.h"
 #include "quest/expr/KeLoEvaluator.h"
 

@@ -1,7 +1,7 @@
 // Timers, the hint and show_hint, the top-strip cursor and forbidden clicks.
 #include "QuestFixture.h"
 
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 #include "game/panel/MainPanel.h"
 #include "quest/particles/ParticleSystem.h"
 #include "support/RecordingMiniGames.h"

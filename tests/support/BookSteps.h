@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/GameApp.h"
-#include "game/GameConfig.h"
+#include "game/config/GameConfig.h"
 #include "quest/Quest.h"
 #include "support/DemoHarness.h"
 

@@ -1,4 +1,4 @@
-#include "game/LinkFile.h"
+#include "game/config/LinkFile.h"
 
 #include "app/Buffer.h"
 

@@ -1,4 +1,4 @@
-#include "game/ResourceIds.h"
+#include "game/config/ResourceIds.h"
 
 #include <algorithm>
 #include <cstring>

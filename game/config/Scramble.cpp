@@ -1,4 +1,4 @@
-#include "game/Scramble.h"
+#include "game/config/Scramble.h"
 
 #include "app/Buffer.h"
 #include "app/LumoAppBase.h"

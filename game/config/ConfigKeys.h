@@ -4,7 +4,7 @@
 // parse, empty text included, gives 0.
 #pragma once
 
-#include "game/GameConfig.h"
+#include "game/config/GameConfig.h"
 
 #include <string>
 

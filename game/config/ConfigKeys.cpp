@@ -1,4 +1,4 @@
-#include "game/ConfigKeys.h"
+#include "game/config/ConfigKeys.h"
 
 #include "app/Common.h"
 #include "resources/XMLParser.h"
