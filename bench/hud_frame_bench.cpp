@@ -8,7 +8,7 @@
 #include "GameBenchSupport.h"
 #include "game/config/GameConfig.h"
 #include "game/Loading.h"
-#include "game/QuestString.h"
+#include "game/seams/QuestString.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"

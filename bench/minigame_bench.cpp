@@ -6,7 +6,7 @@
 // Target: under 1 ms; one core.
 #include "GameBenchSupport.h"
 #include "game/Loading.h"
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 #include "game/book/Page.h"
 #include "game/scenes/UCD.h"
 #include "graphics/D3DInterface.h"

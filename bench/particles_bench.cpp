@@ -2,7 +2,7 @@
 // particle tested against collision polygons each update (target 0.2 ms).
 #include "quest/particles/ParticleEmitter.h"
 #include "quest/particles/ParticleSystem.h"
-#include "game/ParticleSystemAPI.h"
+#include "game/seams/ParticleSystemAPI.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // updates through an adapter that makes up a small picture for every name.
 #include "quest/particles/ParticleEmitter.h"
 #include "quest/particles/ParticleSystem.h"
-#include "game/ParticleSystemAPI.h"
+#include "game/seams/ParticleSystemAPI.h"
 
 #include <cstdint>
 #include <cstdio>

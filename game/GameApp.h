@@ -22,11 +22,11 @@
 #include "app/LumoAppBase.h"
 #include "game/config/DesktopRecords.h"
 #include "game/config/GameConfig.h"
-#include "game/HintMatrixRow.h"
-#include "game/MiniGameWidget.h"
+#include "game/seams/HintMatrixRow.h"
+#include "game/seams/MiniGameWidget.h"
 #include "game/config/PageRecord.h"
-#include "game/QuestCounter.h"
-#include "game/QuestObject.h"
+#include "game/seams/QuestCounter.h"
+#include "game/seams/QuestObject.h"
 #include "graphics/Point.h"
 
 // The particle code's drawing interface (game/ParticleSystemAPI.h).

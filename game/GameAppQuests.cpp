@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "audio/MusicInterface.h"
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 #include "game/player/SaveFile.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"

@@ -4,7 +4,7 @@
 
 #include "app/Buffer.h"
 #include "game/config/LinkFile.h"
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 #include "game/book/Page.h"
 #include "game/dialogs/ProfileDialogs.h"
 

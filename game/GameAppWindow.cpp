@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "audio/SoundManager.h"
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/Graphics.h"

@@ -1,7 +1,7 @@
 #include "game/Loading.h"
 
 #include "game/GameApp.h"
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 #include "game/book/Page.h"
 #include "graphics/DDImage.h"
 #include "graphics/Graphics.h"

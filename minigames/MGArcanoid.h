@@ -6,7 +6,7 @@
 // tells the script goes out as posted messages.
 #pragma once
 
-#include "game/MiniGameWidget.h"
+#include "game/seams/MiniGameWidget.h"
 #include "quest/MiniGameSeam.h"
 
 #include <string>

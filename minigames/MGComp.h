@@ -6,7 +6,7 @@
 // of the list. Drawn by the heads-up panel under the draw-now byte; no note.
 #pragma once
 
-#include "game/MiniGameWidget.h"
+#include "game/seams/MiniGameWidget.h"
 #include "quest/MiniGameSeam.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "minigames/MGCompare.h"
 
 #include "game/GameApp.h"
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"

@@ -7,7 +7,7 @@
 // holds the note "mg_compare_shown" while it runs.
 #pragma once
 
-#include "game/MiniGameWidget.h"
+#include "game/seams/MiniGameWidget.h"
 #include "quest/MiniGameSeam.h"
 
 namespace Lumo {

@@ -5,7 +5,7 @@
 // byte; no note.
 #pragma once
 
-#include "game/MiniGameWidget.h"
+#include "game/seams/MiniGameWidget.h"
 #include "quest/MiniGameSeam.h"
 
 namespace Lumo {

@@ -5,7 +5,7 @@
 
 #include "app/Common.h"
 #include "game/GameApp.h"
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 #include "game/panel/MainPanel.h"
 #include "game/scenes/UCD.h"
 #include "graphics/Graphics.h"

@@ -3,7 +3,7 @@
 // click on an object's opaque pixel finds it. Drawn by the widget tree.
 #pragma once
 
-#include "game/MiniGameWidget.h"
+#include "game/seams/MiniGameWidget.h"
 #include "quest/MiniGameSeam.h"
 
 #include <memory>

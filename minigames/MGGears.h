@@ -6,7 +6,7 @@
 // "mg_gears_<object>_set" for each gear standing on a peg.
 #pragma once
 
-#include "game/MiniGameWidget.h"
+#include "game/seams/MiniGameWidget.h"
 #include "quest/MiniGameSeam.h"
 
 namespace Lumo {

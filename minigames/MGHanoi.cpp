@@ -4,7 +4,7 @@
 
 #include "app/Common.h"
 #include "game/GameApp.h"
-#include "game/QuestObject.h"
+#include "game/seams/QuestObject.h"
 #include "game/panel/MainPanel.h"
 #include "graphics/Image.h"
 #include "minigames/MiniGameFrame.h"

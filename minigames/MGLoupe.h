@@ -6,7 +6,7 @@
 // DrawLens.
 #pragma once
 
-#include "game/MiniGameWidget.h"
+#include "game/seams/MiniGameWidget.h"
 #include "quest/MiniGameSeam.h"
 
 #include <memory>

@@ -6,7 +6,7 @@
 // holds the note "mg_match3_shown".
 #pragma once
 
-#include "game/MiniGameWidget.h"
+#include "game/seams/MiniGameWidget.h"
 #include "minigames/MatchBoard.h"
 #include "minigames/MatchBoardScene.h"
 #include "quest/MiniGameSeam.h"

@@ -7,7 +7,7 @@
 #include "app/Common.h"
 #include "app/MTRand.h"
 #include "game/GameApp.h"
-#include "game/QuestObject.h"
+#include "game/seams/QuestObject.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
 #include "game/panel/TutorialDialog.h"

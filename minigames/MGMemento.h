@@ -6,7 +6,7 @@
 // While it runs the quest holds the note "mg_memento_shown".
 #pragma once
 
-#include "game/MiniGameWidget.h"
+#include "game/seams/MiniGameWidget.h"
 #include "quest/MiniGameSeam.h"
 
 #include <memory>

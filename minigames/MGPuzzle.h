@@ -8,7 +8,7 @@
 // quest holds the note "mg_puzzle_shown".
 #pragma once
 
-#include "game/MiniGameWidget.h"
+#include "game/seams/MiniGameWidget.h"
 #include "quest/MiniGameSeam.h"
 
 namespace Lumo {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "game/GameApp.h"
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"

@@ -7,7 +7,7 @@
 // "mg_squidge_shown".
 #pragma once
 
-#include "game/MiniGameWidget.h"
+#include "game/seams/MiniGameWidget.h"
 #include "minigames/MatchBoard.h"
 #include "minigames/MatchBoardScene.h"
 #include "quest/MiniGameSeam.h"

@@ -7,7 +7,7 @@
 // unchanged (every game lies at (0, 0)).
 #pragma once
 
-#include "game/MiniGameWidget.h"
+#include "game/seams/MiniGameWidget.h"
 
 #include <string>
 

@@ -7,7 +7,7 @@
 // "mg_cashr_shown".
 #pragma once
 
-#include "game/MiniGameWidget.h"
+#include "game/seams/MiniGameWidget.h"
 #include "quest/MiniGameSeam.h"
 
 namespace Lumo {

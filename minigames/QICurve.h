@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "game/PathCurve.h"
+#include "game/seams/PathCurve.h"
 #include "graphics/Point.h"
 
 namespace Lumo {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "app/Common.h"
-#include "game/QuestObject.h"
+#include "game/seams/QuestObject.h"
 #include "platform/win32_user.h"
 #include "quest/commands/CommandHelpers.h"
 

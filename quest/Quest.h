@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "game/QuestBase.h"
-#include "game/QuestBitmap.h"
-#include "game/QuestObject.h"
-#include "game/QuestString.h"
+#include "game/seams/QuestBase.h"
+#include "game/seams/QuestBitmap.h"
+#include "game/seams/QuestObject.h"
+#include "game/seams/QuestString.h"
 #include "graphics/Color.h"
 #include "graphics/Point.h"
 #include "graphics/Rect.h"

@@ -12,7 +12,7 @@
 
 #include "app/Common.h"
 #include "game/GameApp.h"
-#include "game/PathCurve.h"
+#include "game/seams/PathCurve.h"
 #include "game/config/ResourceIds.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"

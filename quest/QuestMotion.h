@@ -3,7 +3,7 @@
 // vectors of the rotated-rectangle test.
 #pragma once
 
-#include "game/QuestObject.h"
+#include "game/seams/QuestObject.h"
 #include "graphics/Rect.h"
 
 namespace Lumo {

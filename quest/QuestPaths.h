@@ -4,7 +4,7 @@
 // (QuestObject's path fields); "start_path" rebuilds the segments.
 #pragma once
 
-#include "game/QuestObject.h"
+#include "game/seams/QuestObject.h"
 
 namespace Lumo {
 

@@ -4,7 +4,7 @@
 
 #include "app/Common.h"
 #include "game/GameApp.h"
-#include "game/PathCurve.h"
+#include "game/seams/PathCurve.h"
 #include "graphics/DDImage.h"
 #include "graphics/MemoryImage.h"
 #include "quest/expr/KeLoEvaluator.h"

@@ -1,7 +1,7 @@
 #include "game/book/Cover.h"
 
 #include "game/GameApp.h"
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
 #include "game/WidgetForwarders.h"
 #include "graphics/Graphics.h"

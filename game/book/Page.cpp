@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "game/GameApp.h"
-#include "game/ParticleEffect.h"
-#include "game/QuestBase.h"
+#include "game/seams/ParticleEffect.h"
+#include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
 #include "game/book/Cover.h"
 #include "game/scenes/UCD.h"

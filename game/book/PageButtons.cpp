@@ -7,7 +7,7 @@
 
 #include "game/GameApp.h"
 #include "game/Loading.h"
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
 #include "game/dialogs/Extra.h"
 #include "game/dialogs/Options.h"

@@ -9,7 +9,7 @@
 
 #include "game/GameApp.h"
 #include "game/Loading.h"
-#include "game/ParticleEffect.h"
+#include "game/seams/ParticleEffect.h"
 #include "game/config/ResourceIds.h"
 #include "game/book/PageMesh.h"
 #include "game/book/SineTable.h"

@@ -4,7 +4,7 @@
 
 #include "game/GameApp.h"
 #include "game/Loading.h"
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 #include "game/dialogs/Pause.h"
 #include "game/panel/MainPanel.h"
 

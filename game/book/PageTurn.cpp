@@ -10,8 +10,8 @@
 
 #include "game/GameApp.h"
 #include "game/Loading.h"
-#include "game/MiniGameWidget.h"
-#include "game/QuestBase.h"
+#include "game/seams/MiniGameWidget.h"
+#include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
 #include "game/book/Cover.h"
 #include "game/book/SineTable.h"

@@ -2,7 +2,7 @@
 #include "game/dialogs/ProfileDialogs.h"
 
 #include "game/GameApp.h"
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/GameApp.h"
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
 #include "game/player/SaveFile.h"
 #include "game/book/Page.h"

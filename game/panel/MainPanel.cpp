@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "game/GameApp.h"
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
 #include "game/panel/PanelMotion.h"
 #include "graphics/DDImage.h"

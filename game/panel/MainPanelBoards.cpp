@@ -2,9 +2,9 @@
 #include <algorithm>
 
 #include "game/GameApp.h"
-#include "game/QuestBase.h"
-#include "game/QuestObject.h"
-#include "game/QuestString.h"
+#include "game/seams/QuestBase.h"
+#include "game/seams/QuestObject.h"
+#include "game/seams/QuestString.h"
 #include "game/config/ResourceIds.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"

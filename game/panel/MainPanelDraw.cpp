@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "game/GameApp.h"
-#include "game/MiniGameWidget.h"
+#include "game/seams/MiniGameWidget.h"
 #include "game/config/ResourceIds.h"
 #include "game/panel/MainPanel.h"
 #include "game/scenes/UCD.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "game/QuestString.h"
+#include "game/seams/QuestString.h"
 #include "graphics/Rect.h"
 #include "widgets/Widget.h"
 

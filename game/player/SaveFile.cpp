@@ -2,7 +2,7 @@
 
 #include "app/Buffer.h"
 #include "game/GameApp.h"
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 
 #include "audio/SoundInstance.h"
 #include "game/GameApp.h"
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
 #include "game/book/Cover.h"
 #include "game/book/Page.h"

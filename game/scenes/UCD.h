@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/Buffer.h"
-#include "game/QuestBitmap.h"
+#include "game/seams/QuestBitmap.h"
 #include "widgets/Widget.h"
 
 namespace Lumo {

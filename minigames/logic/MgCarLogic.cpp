@@ -1,7 +1,7 @@
 #include "minigames/logic/MgCarLogic.h"
 
 #include "app/Common.h"
-#include "game/QuestObject.h"
+#include "game/seams/QuestObject.h"
 #include "quest/Quest.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "app/Common.h"
 #include "app/MTRand.h"
 #include "app/Profiler.h"
-#include "game/QuestObject.h"
+#include "game/seams/QuestObject.h"
 #include "quest/Quest.h"
 
 #include <cmath>

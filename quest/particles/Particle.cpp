@@ -2,7 +2,7 @@
 
 #include "quest/particles/ParticleEmitter.h"
 #include "quest/particles/ParticleMath.h"
-#include "game/ParticleSystemAPI.h"
+#include "game/seams/ParticleSystemAPI.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "quest/particles/Particle.h"
-#include "game/ParticleSystemAPI.h"
+#include "game/seams/ParticleSystemAPI.h"
 
 #include <string>
 #include <utility>

@@ -3,7 +3,7 @@
 // game's one adapter.
 #pragma once
 
-#include "game/ParticleEffect.h"
+#include "game/seams/ParticleEffect.h"
 
 #include <string>
 

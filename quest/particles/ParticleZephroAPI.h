@@ -3,7 +3,7 @@
 // instance serves every particle system of the program.
 #pragma once
 
-#include "game/ParticleSystemAPI.h"
+#include "game/seams/ParticleSystemAPI.h"
 
 class ParticleSystem;
 

@@ -7,7 +7,7 @@
 #include "PanelTestSupport.h"
 #include "audio/MusicInterface.h"
 #include "game/Loading.h"
-#include "game/ParticleEffect.h"
+#include "game/seams/ParticleEffect.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
 #include "game/scenes/UCD.h"

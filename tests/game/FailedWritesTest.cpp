@@ -3,7 +3,7 @@
 // screen mode a box leaves stored; what is kept when the display goes away.
 #include "PlayerFilesFixture.h"
 
-#include "game/InertQuest.h"
+#include "game/seams/InertQuest.h"
 #include "game/player/OptionsFile.h"
 #include "game/player/PlayerFiles.h"
 #include "game/player/SaveFile.h"

@@ -1,7 +1,7 @@
 // A game object as built, before Init: the game's framework settings and its
 // tables empty.
 #include "game/GameApp.h"
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 
 #include <gtest/gtest.h>
 

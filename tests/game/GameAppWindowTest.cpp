@@ -1,7 +1,7 @@
 // Cursor rescaling, the two sound groups, the window overrides, the command
 // line option, the log file and the recorded pointer and keys.
 #include "game/GameApp.h"
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
 #include "game/book/Page.h"
 #include "graphics/DDImage.h"

@@ -6,7 +6,7 @@
 
 #include "BookTestSupport.h"
 #include "game/config/ResourceIds.h"
-#include "game/QuestString.h"
+#include "game/seams/QuestString.h"
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/Common.h"
 #include "game/Loading.h"
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 #include "game/book/Page.h"
 #include "game/book/Cover.h"
 #include "game/dialogs/Options.h"

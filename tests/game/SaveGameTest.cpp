@@ -2,7 +2,7 @@
 // state, the progress reset and damaged saves.
 #include "PlayerFilesFixture.h"
 
-#include "game/InertQuest.h"
+#include "game/seams/InertQuest.h"
 
 #include <map>
 

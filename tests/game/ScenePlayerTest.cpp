@@ -3,7 +3,7 @@
 // reports, and the suspension while a dialog shows or the window is inactive.
 #include "SceneTestSupport.h"
 
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
 #include "game/config/Scramble.h"
 #include "game/book/Page.h"

@@ -8,7 +8,7 @@
 #include "app/Paths.h"
 #include "game/player/OptionsFile.h"
 #include "game/player/PlayerFiles.h"
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
 #include "game/dialogs/Options.h"
 #include "game/dialogs/Pause.h"

@@ -10,7 +10,7 @@
 #include "ArcadeDemo.h"
 
 #include "app/Common.h"
-#include "game/PathCurve.h"
+#include "game/seams/PathCurve.h"
 #include "main/MainGameApp.h"
 #include "platform/input_inject.h"
 #include "platform/win32_user.h"

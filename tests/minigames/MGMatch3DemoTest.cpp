@@ -6,7 +6,7 @@
 #include "MiniGameDemo.h"
 
 #include "game/GameApp.h"
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 #include "minigames/MGMatch3.h"
 #include "platform/input_inject.h"
 

@@ -10,7 +10,7 @@
 #include "app/Common.h"
 #include "app/MTRand.h"
 #include "game/GameApp.h"
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 #include "minigames/MGMemento.h"
 #include "platform/input_inject.h"
 #include "support/GameShell.h"

@@ -9,7 +9,7 @@
 #include "PuzzlePlayer.h"
 
 #include "game/GameApp.h"
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 #include "support/GameShell.h"
 #include "support/TempDir.h"
 

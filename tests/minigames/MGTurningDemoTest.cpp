@@ -7,7 +7,7 @@
 #include "TurningPuzzlePlayers.h"
 
 #include "game/GameApp.h"
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 #include "platform/input_inject.h"
 #include "support/GameShell.h"
 #include "support/TempDir.h"

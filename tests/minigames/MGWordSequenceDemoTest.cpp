@@ -9,7 +9,7 @@
 #include "SequencePlayer.h"
 
 #include "game/GameApp.h"
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 #include "minigames/P_MGBalance.h"
 #include "platform/input_inject.h"
 #include "quest/Quest.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/Common.h"
-#include "game/MiniGameWidget.h"
+#include "game/seams/MiniGameWidget.h"
 #include "game/panel/MainPanel.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "PursuitPlayer.h"
 
-#include "game/QuestObject.h"
+#include "game/seams/QuestObject.h"
 #include "minigames/logic/MgLogicPursuit.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // copying it to the clipboard as script lines, and the game object's curve.
 #include "CurveTestSupport.h"
 
-#include "game/QuestObject.h"
+#include "game/seams/QuestObject.h"
 #include "main/MainGameApp.h"
 #include "platform/user_internal.h"
 #include "platform/win32_user.h"

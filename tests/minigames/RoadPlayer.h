@@ -4,7 +4,7 @@
 // recorded sessions.
 #pragma once
 
-#include "game/QuestObject.h"
+#include "game/seams/QuestObject.h"
 #include "minigames/logic/MgCarLogic.h"
 #include "minigames/logic/MgLogicRoad.h"
 

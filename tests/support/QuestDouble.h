@@ -4,7 +4,7 @@
 // its page on cue the way a finished scene's end countdown does.
 #pragma once
 
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 
 #include <string>
 #include <vector>

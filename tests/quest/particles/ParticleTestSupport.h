@@ -4,7 +4,7 @@
 
 #include "quest/particles/ParticleEmitter.h"
 #include "quest/particles/ParticleSystem.h"
-#include "game/ParticleSystemAPI.h"
+#include "game/seams/ParticleSystemAPI.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -1,4 +1,4 @@
-#include "game/InertQuest.h"
+#include "game/seams/InertQuest.h"
 
 namespace Lumo {
 

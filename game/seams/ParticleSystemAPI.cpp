@@ -1,4 +1,4 @@
-#include "game/ParticleSystemAPI.h"
+#include "game/seams/ParticleSystemAPI.h"
 
 ParticleSystemAPI::Image::~Image() = default;
 

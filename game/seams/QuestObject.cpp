@@ -1,4 +1,4 @@
-#include "game/QuestObject.h"
+#include "game/seams/QuestObject.h"
 
 #include "graphics/Image.h"
 

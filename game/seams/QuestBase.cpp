@@ -1,4 +1,4 @@
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/MiniGameWidget.h"
+#include "game/seams/MiniGameWidget.h"
 
 #include "game/WidgetForwarders.h"
 

@@ -2,7 +2,7 @@
 // nothing (LoadQuest answers false), keeps its notes and ignores everything else.
 #pragma once
 
-#include "game/QuestBase.h"
+#include "game/seams/QuestBase.h"
 
 namespace Lumo {
 

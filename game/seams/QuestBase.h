@@ -6,7 +6,7 @@
 #include <list>
 #include <string>
 
-#include "game/HintMatrixRow.h"
+#include "game/seams/HintMatrixRow.h"
 #include "graphics/Point.h"
 #include "widgets/Widget.h"
 
