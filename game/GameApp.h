@@ -29,7 +29,7 @@
 #include "game/seams/QuestObject.h"
 #include "graphics/Point.h"
 
-// The particle code's drawing interface (game/ParticleSystemAPI.h).
+// The particle code's drawing interface (game/seams/ParticleSystemAPI.h).
 class ParticleSystemAPI;
 
 namespace Lumo {
