@@ -59,6 +59,20 @@ bool SegmentsCross(const double x[4], const double y[4])
     return t > 0.0 && t < 1.0 && u > 0.0 && u < 1.0;
 }
 
+double DoubleWord(Quest& quest, int index)
+{
+    double value = 0.0;
+    quest.GetDoubleParam(quest.mWords[index], value);
+    return value;
+}
+
+int IntWord(Quest& quest, int index)
+{
+    int value = 0;
+    quest.GetIntParam(quest.mWords[index], value);
+    return value;
+}
+
 bool CheckConditionChain(Quest& quest, int first, int count, const char* missingJoin, bool shortCircuit)
 {
     quest.mConditionJoin = 0;

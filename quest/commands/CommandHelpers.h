@@ -1,6 +1,7 @@
 // Small operations the command families share: number conversions that never
-// leave the int range, the two-digit texts of composed names, condition
-// chains, the jumps of block words and the inventory list.
+// leave the int range, a statement's words as numbers, the two-digit texts of
+// composed names, condition chains, the jumps of block words and the
+// inventory list.
 #pragma once
 
 #include <string>
@@ -24,6 +25,11 @@ bool IsStringVariableName(const std::string& word);
 // Whether the segment from point 0 to point 1 and the one from point 2 to
 // point 3 cross strictly: touching ends and parallel segments do not.
 bool SegmentsCross(const double x[4], const double y[4]);
+
+// The statement's word at the index as a number, read by GetDoubleParam or
+// GetIntParam (0 after the resolver's error).
+double DoubleWord(Quest& quest, int index);
+int IntWord(Quest& quest, int index);
 
 // The condition words from quest.mWords[first] to [count - 1], joined left
 // to right by "and" and "or". Two words without a connector between them

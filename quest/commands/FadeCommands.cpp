@@ -18,13 +18,6 @@ namespace {
 
 constexpr double kDefaultFadeSpeed = 0.01; // per tick: 100 ticks for a whole fade
 
-double DoubleWord(Quest& q, int index)
-{
-    double value = 0.0;
-    q.GetDoubleParam(q.mWords[index], value);
-    return value;
-}
-
 // The cover's step for a fade of 255 over the time word, or over the
 // configured cover time without one. A time of 0, or a configured speed of
 // 0 or less, fades at once.

@@ -24,20 +24,6 @@ QuestString& StringRecord(Quest& q, const std::string& word)
     return q.mStrings[slot];
 }
 
-double DoubleWord(Quest& q, int index)
-{
-    double value = 0.0;
-    q.GetDoubleParam(q.mWords[index], value);
-    return value;
-}
-
-int IntWord(Quest& q, int index)
-{
-    int value = 0;
-    q.GetIntParam(q.mWords[index], value);
-    return value;
-}
-
 // A distance covered in the time. Nothing to cover gives 0, whatever the
 // time, so a time of 0 never makes a speed that is not a number.
 double Over(double distance, double time)
