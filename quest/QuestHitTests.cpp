@@ -13,13 +13,39 @@
 #include "graphics/Rect.h"
 #include "graphics/RectD.h"
 #include "quest/Quest.h"
-#include "quest/QuestMotion.h"
+#include "quest/QuestHitTests.h"
 
 namespace Lumo {
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
+constexpr double kDegToRad = kPi / 180.0;
+
+struct Vector {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// Turns v by the angle in degrees: x' = x cos + y sin, y' = y cos - x sin.
+void RotateVectorDeg(Vector& v, double degrees)
+{
+    const double r = degrees * kDegToRad;
+    const double c = std::cos(r), s = std::sin(r);
+    const Vector old = v;
+    v.x = old.x * c + old.y * s;
+    v.y = old.y * c - old.x * s;
+}
+
+// The two corner vectors of a rectangle with the half size h turned by the
+// angle whose cosine and sine are given.
+void RotatedCornerVectors(Vector h, double cosine, double sine, Vector& a, Vector& b)
+{
+    a.x = h.x * cosine - h.y * sine;
+    a.y = h.y * cosine + h.x * sine;
+    b.x = -h.x * cosine - h.y * sine;
+    b.y = h.y * cosine - h.x * sine;
+}
 
 // The picture's pixel words, or null when it has none.
 const uint32_t* Pixels(Image* image)

@@ -575,21 +575,4 @@ void Quest::PostGroupEvents(int index)
     }
 }
 
-void RotateVectorDeg(Vector& v, double degrees)
-{
-    const double r = degrees * kDegToRad;
-    const double c = std::cos(r), s = std::sin(r);
-    const Vector old = v;
-    v.x = old.x * c + old.y * s;
-    v.y = old.y * c - old.x * s;
-}
-
-void RotatedCornerVectors(Vector h, double cosine, double sine, Vector& a, Vector& b)
-{
-    a.x = h.x * cosine - h.y * sine;
-    a.y = h.y * cosine + h.x * sine;
-    b.x = -h.x * cosine - h.y * sine;
-    b.y = h.y * cosine - h.x * sine;
-}
-
 } // namespace Lumo
