@@ -184,41 +184,26 @@ bool QuestObject::RectsOverlap(const QuestObject& a, const QuestObject& b)
     if (cb.x > tr.x || cb.x > -bl.x)
         return false;
 
-    double ext1, ext2;
-    if (t == 0.0) {
-        ext1 = ca.y;
-        ext2 = -ca.y;
-    } else {
-        double x = bl.x - ca.x, w = tr.x - ca.x;
-        ext1 = ca.y;
-        if (w * x > 0.0) {
-            double dx = ca.x;
-            if (x < 0.0) {
-                dx -= cb.x;
-                ext1 -= cb.y;
-                x = w;
-            } else {
-                dx += cb.x;
-                ext1 += cb.y;
-            }
-            ext1 = ext1 * x / dx + ca.y;
+    // The y of a's outline at the corner (ca, or the opposite one -ca) or,
+    // when the corner lies beyond b's x range, where its edge along cb
+    // crosses the nearer end of that range.
+    auto extent = [&](Vector corner) {
+        double x = bl.x - corner.x, w = tr.x - corner.x;
+        if (t == 0.0 || !(w * x > 0.0))
+            return corner.y;
+        double dx = corner.x, ext = corner.y;
+        if (x < 0.0) {
+            dx -= cb.x;
+            ext -= cb.y;
+            x = w;
+        } else {
+            dx += cb.x;
+            ext += cb.y;
         }
-        x = bl.x + ca.x;
-        w = tr.x + ca.x;
-        ext2 = -ca.y;
-        if (w * x > 0.0) {
-            double dx = -ca.x;
-            if (x < 0.0) {
-                dx -= cb.x;
-                ext2 -= cb.y;
-                x = w;
-            } else {
-                dx += cb.x;
-                ext2 += cb.y;
-            }
-            ext2 = ext2 * x / dx - ca.y;
-        }
-    }
+        return ext * x / dx + corner.y;
+    };
+    const double ext1 = extent(ca);
+    const double ext2 = extent(Vector{-ca.x, -ca.y});
     return !((ext1 < bl.y && ext2 < bl.y) || (ext1 > tr.y && ext2 > tr.y));
 }
 
