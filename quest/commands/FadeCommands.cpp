@@ -122,35 +122,37 @@ bool AddFadeStep(Quest& q, int count)
     return true;
 }
 
-bool RestartFading(Quest& q, int count)
+// The object whose fade steps restart, pause or resume (word 1); null after
+// reporting `missing` when there is no word 1.
+QuestObject* FadingObject(Quest& q, int count, const char* missing)
 {
     if (count < 2) {
-        q.ScriptError("Not enough data for fading restart");
-        return true;
+        q.ScriptError(missing);
+        return nullptr;
     }
-    QuestObject* object = q.FindObjRecord(q.mWords[1]);
-    object->mFadeStep = 0.0;
-    object->mBlinking = true;
+    return q.FindObjRecord(q.mWords[1]);
+}
+
+bool RestartFading(Quest& q, int count)
+{
+    if (QuestObject* object = FadingObject(q, count, "Not enough data for fading restart")) {
+        object->mFadeStep = 0.0;
+        object->mBlinking = true;
+    }
     return true;
 }
 
 bool PauseFading(Quest& q, int count)
 {
-    if (count < 2) {
-        q.ScriptError("Not enough data fading pause");
-        return true;
-    }
-    q.FindObjRecord(q.mWords[1])->mBlinking = false;
+    if (QuestObject* object = FadingObject(q, count, "Not enough data fading pause"))
+        object->mBlinking = false;
     return true;
 }
 
 bool ResumeFading(Quest& q, int count)
 {
-    if (count < 2) {
-        q.ScriptError("Not enough data fading resume");
-        return true;
-    }
-    q.FindObjRecord(q.mWords[1])->mBlinking = true;
+    if (QuestObject* object = FadingObject(q, count, "Not enough data fading resume"))
+        object->mBlinking = true;
     return true;
 }
 
