@@ -114,6 +114,14 @@ bool FindBlockPartner(Quest& quest, int* partner)
     return false;
 }
 
+QuestString& StringRecord(Quest& quest, const std::string& word)
+{
+    int slot = quest.FindString(word);
+    if (slot < 0 || slot >= kQuestStringCapacity)
+        slot = kPlaceholderSlot;
+    return quest.mStrings[slot];
+}
+
 QuestString* StringNamed(Quest& quest, const std::string& word)
 {
     const int slot = quest.FindString(word);

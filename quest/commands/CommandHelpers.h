@@ -42,6 +42,9 @@ bool CheckConditionChain(Quest& quest, int first, int count, const char* missing
 // otherwise reports that the block word cannot jump here and gives false.
 bool FindBlockPartner(Quest& quest, int* partner);
 
+// The string record FindString gives for the word (the placeholder for a
+// name that names nothing); never null, like Quest::FindObjRecord.
+QuestString& StringRecord(Quest& quest, const std::string& word);
 // The string a '$' word names; null after the lookup's report when there is none.
 QuestString* StringNamed(Quest& quest, const std::string& word);
 // The object find_obj gives for the word; null after its report when there is none.

@@ -77,10 +77,7 @@ bool FadeWord(Quest& q, int count, bool in)
     }
     const std::string& name = q.mWords[1];
     if (IsStringVariableName(name)) {
-        int slot = q.FindString(name);
-        if (slot < 0 || slot >= kQuestStringCapacity)
-            slot = kPlaceholderSlot;
-        QuestString& text = q.mStrings[slot];
+        QuestString& text = StringRecord(q, name);
         text.mFadeStep = FadeSpeed(q, count, text.mOpacity, in);
         return true;
     }
@@ -183,10 +180,7 @@ bool SetOpacity(Quest& q, int count)
         return true;
     const std::string& name = q.mWords[1];
     if (IsStringVariableName(name)) {
-        int slot = q.FindString(name);
-        if (slot < 0 || slot >= kQuestStringCapacity)
-            slot = kPlaceholderSlot;
-        q.mStrings[slot].mOpacity = DoubleWord(q, 2);
+        StringRecord(q, name).mOpacity = DoubleWord(q, 2);
         return true;
     }
     QuestObject* object = q.FindObjRecord(name);
