@@ -73,6 +73,11 @@ int IntWord(Quest& quest, int index)
     return value;
 }
 
+bool Holds(const std::string* table, int count, const std::string& text)
+{
+    return std::find(table, table + count, text) != table + count;
+}
+
 bool CheckConditionChain(Quest& quest, int first, int count, const char* missingJoin, bool shortCircuit)
 {
     quest.mConditionJoin = 0;
