@@ -51,37 +51,20 @@ protected:
         mLogic = dynamic_cast<c_MgFireFly*>(mQuest->mMgLogic);
         ASSERT_NE(mLogic, nullptr);
     }
-    Texts Update()
-    {
-        TakePosted();
-        Exec("mg_logic");
-        Texts posted = TakePosted();
-        posted.erase(std::remove(posted.begin(), posted.end(), "mg_logic"), posted.end());
-        return posted;
-    }
     // The name of the object a reference stands for; "" when unset.
     std::string Ref(const std::string& reference)
     {
         const int index = mQuest->FindObjSilent(reference);
         return index < 0 ? std::string() : mQuest->mObjects[index].mName;
     }
-    Texts Click(int x, int y)
-    {
-        mQuest->mMouseX = x;
-        mQuest->mMouseY = y;
-        mQuest->mButtonWentDown[0] = true;
-        Texts posted = Update();
-        mQuest->mButtonWentDown[0] = false;
-        return posted;
-    }
-    Texts ClickButton(int button) { return Click(100 * (button + 1) + 40, 520); }
+    Texts ClickButton(int button) { return ClickLogic(100 * (button + 1) + 40, 520); }
     int Answer() const { return mLogic->mShown[mLogic->mAnswer]; }
 };
 
 TEST_F(FireFlyTest, FirstTurnNamesTheRolesWithoutOldOnes)
 {
     Start();
-    EXPECT_EQ(Update(), (Texts{"W2_BUTTONS_CHOOSEN_cpp", "W2_FL_CHOOSEN_cpp"}));
+    EXPECT_EQ(UpdateLogic(), (Texts{"W2_BUTTONS_CHOOSEN_cpp", "W2_FL_CHOOSEN_cpp"}));
     ASSERT_EQ(mLogic->mShown.size(), 4u);
     EXPECT_EQ(std::set<int>(mLogic->mShown.begin(), mLogic->mShown.end()).size(), 4u);
     EXPECT_EQ(mLogic->mPool.size(), 5u);
@@ -107,7 +90,7 @@ TEST_F(FireFlyTest, FirstTurnNamesTheRolesWithoutOldOnes)
     const std::vector<int> shown = mLogic->mShown;
     const int answer = mLogic->mAnswer;
     Start();
-    Update();
+    UpdateLogic();
     EXPECT_EQ(mLogic->mShown, shown);
     EXPECT_EQ(mLogic->mAnswer, answer);
 }
@@ -115,12 +98,12 @@ TEST_F(FireFlyTest, FirstTurnNamesTheRolesWithoutOldOnes)
 TEST_F(FireFlyTest, ClicksAreJudgedOnTheButtonsOnly)
 {
     Start();
-    Update();
-    EXPECT_EQ(Click(50, 520), Texts{}) << "beside the buttons";
-    EXPECT_EQ(Click(190, 520), Texts{}) << "in a gap";
+    UpdateLogic();
+    EXPECT_EQ(ClickLogic(50, 520), Texts{}) << "beside the buttons";
+    EXPECT_EQ(ClickLogic(190, 520), Texts{}) << "in a gap";
     mQuest->mMouseX = 100 * (mLogic->mAnswer + 1) + 40;
     mQuest->mMouseY = 520;
-    EXPECT_EQ(Update(), Texts{}) << "no press this frame";
+    EXPECT_EQ(UpdateLogic(), Texts{}) << "no press this frame";
     Exec("note w2_base_is_clicked");
     EXPECT_EQ(ClickButton(mLogic->mAnswer), Texts{}) << "ignored while the base is clicked";
     Exec("forget w2_base_is_clicked");
@@ -129,7 +112,7 @@ TEST_F(FireFlyTest, ClicksAreJudgedOnTheButtonsOnly)
     EXPECT_EQ(mLogic->mState, c_MgFireFly::kPrepare);
     const int answer = mLogic->mAnswer;
     const std::vector<int> shown = mLogic->mShown;
-    Update();
+    UpdateLogic();
     // The old references describe the turn just played; the right path is gone for good.
     EXPECT_EQ(Ref("*W2_BTN_RIGHT_OLD"), "w2_list_" + Two(answer + 1));
     EXPECT_EQ(Ref("*W2_PATH_SM_RIGHT_OLD"), "w2_sm_" + Two(shown[answer] + 1));
@@ -145,17 +128,17 @@ TEST_F(FireFlyTest, ClicksAreJudgedOnTheButtonsOnly)
 TEST_F(FireFlyTest, AWrongAnswerIsHeldBackFromTheDraw)
 {
     Start(5);
-    Update();
+    UpdateLogic();
     const int missed = Answer();
     ClickButton((mLogic->mAnswer + 1) % 4);
     for (int turn = 0; turn < 2; turn++) {
-        Update();
+        UpdateLogic();
         EXPECT_EQ(mLogic->mHeldBack.front(), missed);
         EXPECT_NE(Answer(), missed) << turn;
         EXPECT_EQ(std::count(mLogic->mPool.begin(), mLogic->mPool.end(), missed), 0);
         ClickButton((mLogic->mAnswer + 1) % 4);
     }
-    Update();
+    UpdateLogic();
     EXPECT_EQ(mLogic->mHeldBack.size(), 2u) << "two kept; the oldest went back to the pool";
     EXPECT_NE(std::count(mLogic->mPool.begin(), mLogic->mPool.end(), missed) +
                   std::count(mLogic->mShown.begin(), mLogic->mShown.end(), missed),
@@ -168,13 +151,13 @@ TEST_F(FireFlyTest, SixRightAnswersExhaustThePathsWithOneError)
 {
     Start(3);
     for (int turn = 0; turn < 6; turn++) {
-        EXPECT_EQ(Update(), (Texts{"W2_BUTTONS_CHOOSEN_cpp", "W2_FL_CHOOSEN_cpp"})) << turn;
+        EXPECT_EQ(UpdateLogic(), (Texts{"W2_BUTTONS_CHOOSEN_cpp", "W2_FL_CHOOSEN_cpp"})) << turn;
         EXPECT_EQ(ClickButton(mLogic->mAnswer), Texts{"W2_GOOD_CHOICE_cpp"}) << turn;
     }
-    EXPECT_EQ(Update(), Texts{});
+    EXPECT_EQ(UpdateLogic(), Texts{});
     EXPECT_EQ(TakeErrors(), Texts{"Not enough paths to use!"});
     for (int i = 0; i < 3; i++)
-        EXPECT_EQ(Update(), Texts{});
+        EXPECT_EQ(UpdateLogic(), Texts{});
     EXPECT_EQ(TakeErrors(), Texts{}) << "shown once";
 }
 
@@ -184,7 +167,7 @@ TEST_F(FireFlyTest, AShortPoolIsFilledFromTheHeldBack)
     Start(9);
     mLogic->mPool = {0, 1};
     mLogic->mHeldBack = {7, 8};
-    Update();
+    UpdateLogic();
     ASSERT_EQ(mLogic->mShown.size(), 4u);
     EXPECT_EQ(std::set<int>(mLogic->mShown.begin(), mLogic->mShown.end()), (std::set<int>{0, 1, 7, 8}));
     EXPECT_TRUE(Answer() == 0 || Answer() == 1) << "never a held path";

@@ -7,7 +7,6 @@
 #include "minigames/logic/MgLogicTank3.h"
 #include "quest/MiniGameSeam.h"
 
-#include <algorithm>
 #include <set>
 
 using namespace Lumo;
@@ -44,20 +43,12 @@ protected:
         mLogic = dynamic_cast<c_MgLogicTank3*>(mQuest->mMgLogic);
     }
     int Counter(const char* name) { return mApp->mCounters[mQuest->FindCounter(name)].mValue; }
-    Texts Update()
-    {
-        TakePosted();
-        Exec("mg_logic");
-        Texts posted = TakePosted();
-        posted.erase(std::remove(posted.begin(), posted.end(), "mg_logic"), posted.end());
-        return posted;
-    }
     // The announced switches of the current phase, then into repeating.
     std::vector<int> PlayPhase()
     {
         std::vector<int> shown;
         for (;;) {
-            Texts posted = Update();
+            Texts posted = UpdateLogic();
             if (posted.empty())
                 break;
             EXPECT_EQ(posted, Texts{"03_SW_MUST_PLAY_cpp"});
@@ -71,7 +62,7 @@ protected:
     {
         Exec("set_counter 03_THIS_SW_CLICKED " + std::to_string(number));
         Exec("note 03_USER_CLICKED_SW");
-        return Update();
+        return UpdateLogic();
     }
 };
 
@@ -107,14 +98,14 @@ TEST_F(Tank3Test, ThreePhasesRepeatedThenIdle)
     for (int phase = 1; phase <= 3; phase++) {
         ASSERT_EQ(Counter("03_CURRENT_PHASE_cpp"), phase);
         ASSERT_EQ(int(shown.size()), mLogic->mPhaseCounts[phase - 1]);
-        EXPECT_EQ(Update(), Texts{}) << "no click, nothing";
+        EXPECT_EQ(UpdateLogic(), Texts{}) << "no click, nothing";
         for (size_t i = 0; i < shown.size(); i++) {
             EXPECT_EQ(ClickSwitch(shown[i]),
                       Texts{i + 1 == shown.size() ? "03_REPEATING_SUCCESS_cpp" : "03_URSER_CLICKED_RIGHT_cpp"});
             EXPECT_FALSE(mQuest->CheckCondition("03_USER_CLICKED_SW")) << "taken";
         }
         if (phase < 3) {
-            EXPECT_EQ(Update(), Texts{});
+            EXPECT_EQ(UpdateLogic(), Texts{});
             EXPECT_TRUE(mQuest->CheckCondition("03_PLAYING_SW_cpp"));
             shown = PlayPhase();
         }
@@ -132,13 +123,13 @@ TEST_F(Tank3Test, AWrongClickStartsAgainWithNewOrders)
     std::vector<int> shown = PlayPhase();
     ClickSwitch(shown[0]);
     ClickSwitch(shown[1]);
-    Update();
+    UpdateLogic();
     shown = PlayPhase();
     ASSERT_EQ(Counter("03_CURRENT_PHASE_cpp"), 2);
     const int wrong = shown[0] == 11 ? 1 : shown[0] + 1;
     EXPECT_EQ(ClickSwitch(wrong), Texts{"03_REPEATING_FAILED_cpp"});
     EXPECT_EQ(mLogic->mPhase, -1);
-    EXPECT_EQ(Update(), Texts{});
+    EXPECT_EQ(UpdateLogic(), Texts{});
     EXPECT_EQ(Counter("03_CURRENT_PHASE_cpp"), 1);
     EXPECT_EQ(PlayPhase().size(), 2u);
 }
@@ -146,11 +137,11 @@ TEST_F(Tank3Test, AWrongClickStartsAgainWithNewOrders)
 TEST_F(Tank3Test, ACountOfNoneGoesThroughSilently)
 {
     Start(0, 1, 1);
-    EXPECT_EQ(Update(), Texts{}) << "playing to repeating";
+    EXPECT_EQ(UpdateLogic(), Texts{}) << "playing to repeating";
     EXPECT_TRUE(mQuest->CheckCondition("03_REPEATING_SW_cpp"));
-    EXPECT_EQ(Update(), Texts{}) << "repeated: the next phase";
+    EXPECT_EQ(UpdateLogic(), Texts{}) << "repeated: the next phase";
     EXPECT_EQ(Counter("03_CURRENT_PHASE_cpp"), 2);
-    EXPECT_EQ(Update(), Texts{"03_SW_MUST_PLAY_cpp"});
+    EXPECT_EQ(UpdateLogic(), Texts{"03_SW_MUST_PLAY_cpp"});
 }
 
 TEST_F(Tank3Test, CountsOutsideTheSwitchesAreRefused)
