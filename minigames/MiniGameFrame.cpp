@@ -43,10 +43,22 @@ void MGPanelMouseDown(GameApp* app, int x, int y, int button, int clickCount)
         app->mMainPanel->MouseDown(x, y, button, clickCount);
 }
 
+void MGPanelMouseUp(GameApp* app, int x, int y, int button, int clickCount)
+{
+    if (app->mMainPanel)
+        app->mMainPanel->MouseUp(x, y, button, clickCount);
+}
+
 void MGQuestMouseDown(GameApp* app, int x, int y, int button, int clickCount)
 {
     if (app->mQuest)
         app->mQuest->MouseDown(x, y, button, clickCount);
+}
+
+void MGQuestMouseUp(GameApp* app, int x, int y, int button, int clickCount)
+{
+    if (app->mQuest)
+        app->mQuest->MouseUp(x, y, button, clickCount);
 }
 
 void MGHudOrQuestMouseDown(GameApp* app, int x, int y, int button, int clickCount)

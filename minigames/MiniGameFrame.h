@@ -28,7 +28,9 @@ bool MGQuestVisible(GameApp* app);
 void MGForwardMouseMove(GameApp* app, int x, int y);
 void MGPanelMouseMove(GameApp* app, int x, int y);
 void MGPanelMouseDown(GameApp* app, int x, int y, int button, int clickCount);
+void MGPanelMouseUp(GameApp* app, int x, int y, int button, int clickCount);
 void MGQuestMouseDown(GameApp* app, int x, int y, int button, int clickCount);
+void MGQuestMouseUp(GameApp* app, int x, int y, int button, int clickCount);
 // The press or release goes to the panel when it is over the HUD, else to
 // the quest.
 void MGHudOrQuestMouseDown(GameApp* app, int x, int y, int button, int clickCount);
