@@ -6,6 +6,7 @@
 // clipping by the target and by the viewport, every blend, and tiny and huge
 // textures. Also the DirectDraw row copy of same-size blits.
 #include "d3d_fixture.h"
+#include "support/Rng.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,14 +17,7 @@
 
 namespace {
 
-struct Rng {
-    uint32_t state;
-    uint32_t Next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8 | (state & 0xFF000000u);
-    }
-};
+using LumoTest::Rng;
 
 // Texels in groups of four that are all clear, all opaque, all half or random.
 std::vector<uint32_t> GroupedTexels(int w, int h, uint32_t seed)
