@@ -145,6 +145,9 @@ public:
     bool mInDrawScreen = false;
     bool mLastDrawEmpty = false;
     bool mUpdatePendingDraw = true;
+    // When set, updates run as ever but nothing is drawn or presented: for a run
+    // nobody watches (a replay checked only by what it logs and writes).
+    bool mNoDrawing = false;
     double mUpdateFraction = 0.0;
     double mElapsedMs = 0.0;
     DWORD mLastElapsedTime = 0;

@@ -2,7 +2,6 @@
 // changed, sleeping the rest of each period; nested loops for modal waits.
 #include "app/LumoAppBase.h"
 
-#include "app/Drawing.h"
 #include "app/PerfTimer.h"
 #include "app/Profiler.h"
 #include "audio/MusicInterface.h"
@@ -17,8 +16,6 @@
 #include <cmath>
 
 namespace Lumo {
-
-bool gNoDrawing = false;
 
 namespace {
 
@@ -372,7 +369,7 @@ bool LumoAppBase::DrawDirtyStuff()
         mLastScreenSaverCheck = now;
         CheckScreenSaverTimeout(now);
     }
-    if (gScreenSaverIdle || gNoDrawing) {
+    if (gScreenSaverIdle || mNoDrawing) {
         mUpdatePendingDraw = false;
         mLastDrawEmpty = true;
         return false;

@@ -16,7 +16,7 @@ using namespace Lumo;
 
 namespace {
 
-std::vector<uint8_t> Transform(std::vector<uint8_t> bytes, const std::string& key)
+std::vector<uint8_t> Scrambled(std::vector<uint8_t> bytes, const std::string& key)
 {
     ScrambleBytes(bytes.data(), bytes.size(), key);
     return bytes;
@@ -31,18 +31,18 @@ TEST(ScrambleTest, TwiceGivesTheDataBackAndKeepsItsLength)
         std::vector<uint8_t> data(length);
         for (uint8_t& b : data)
             b = (uint8_t)random();
-        std::vector<uint8_t> once = Transform(data, kScrambleKey);
+        std::vector<uint8_t> once = Scrambled(data, kScrambleKey);
         ASSERT_EQ(once.size(), length);
         if (length >= 16) {
             EXPECT_NE(once, data) << length;
         }
-        EXPECT_EQ(Transform(once, kScrambleKey), data) << length;
+        EXPECT_EQ(Scrambled(once, kScrambleKey), data) << length;
     }
 }
 
 TEST(ScrambleTest, OneByteUsesTheCounterStartAndTheStartingKeyCharacter)
 {
-    std::vector<uint8_t> one = Transform({0x41}, kScrambleKey);
+    std::vector<uint8_t> one = Scrambled({0x41}, kScrambleKey);
     EXPECT_EQ(one[0], 0x41 ^ kScrambleCounterStart ^ (uint8_t)kScrambleKey[kScrambleKeyStart]);
 }
 
@@ -51,8 +51,8 @@ TEST(ScrambleTest, OneByteUsesTheCounterStartAndTheStartingKeyCharacter)
 TEST(ScrambleTest, KeyRepeatsEveryFourBytesAndCounterEvery256)
 {
     const std::string zeroKey(4, '\0');
-    std::vector<uint8_t> counter = Transform(std::vector<uint8_t>(600), zeroKey);
-    std::vector<uint8_t> keyed = Transform(std::vector<uint8_t>(600), kScrambleKey);
+    std::vector<uint8_t> counter = Scrambled(std::vector<uint8_t>(600), zeroKey);
+    std::vector<uint8_t> keyed = Scrambled(std::vector<uint8_t>(600), kScrambleKey);
     std::vector<bool> seen(256);
     for (size_t k = 0; k < 256; k++) {
         EXPECT_FALSE(seen[counter[k]]) << "counter value repeats within 256 bytes at " << k;

@@ -32,7 +32,7 @@ using LumoTest::PointAndClick;
 
 namespace {
 
-constexpr int32_t kMaxUpdates = 2400;
+constexpr int32_t kBookSessionUpdates = 2400;
 // The greenhouse is up, the book away, and no input has come since it opened.
 constexpr int32_t kGreenhouseScreenUpdate = 1480;
 // The pause panel is up: the screen is watched from here on.
@@ -45,7 +45,7 @@ public:
     bool mScreenTaken = false;
     int mBlack = -1; // the screen looked black at the last update (-1 not yet seen)
 
-    explicit Watch(GameApp* app) : SessionWatch(app, kMaxUpdates) {}
+    explicit Watch(GameApp* app) : SessionWatch(app, kBookSessionUpdates) {}
 
     void Observe() override
     {
@@ -66,7 +66,7 @@ public:
 
 class BookSessionApp : public LumoTest::SessionApp {
 public:
-    BookSessionApp() : SessionApp(kMaxUpdates) {}
+    BookSessionApp() : SessionApp(kBookSessionUpdates) {}
     LumoTest::SessionWatch* MakeWatch() override { return new Watch(this); }
     void MainLoopFinished() override
     {
@@ -147,14 +147,14 @@ Session::Session()
     PointAndClick(script, 2190, &GameConfig::ExitX, &GameConfig::ExitY);
     script.At(2250, ClickYes());
 
-    mRecorded = harness.Record(script, kMaxUpdates);
+    mRecorded = harness.Record(script, kBookSessionUpdates);
     const std::string appData =
         harness.DataFolder().Join("Quillon Games/DemoHarness" + std::to_string(getpid()) + "/");
     for (const char* file : {"players.lst", "players/ANNA/save.dat"})
         if (std::filesystem::exists(appData + file))
             mOnDisk[file] = TempDir::ReadFile(appData + file);
     harness.mReplayDraws = true; // the greenhouse's screen is logged on the way
-    mReplayed = harness.Replay(kMaxUpdates);
+    mReplayed = harness.Replay(kBookSessionUpdates);
     std::filesystem::current_path(oldFolder);
     // The options file is the one write a replay skips (it keeps the
     // player's own volumes); every other file must come out the same.
@@ -273,7 +273,7 @@ void FirstStartToTheExitPlayerFiles(const Session& s)
     const std::string exitAsked = Find(run, "page 0 shown, quest quests\\title\\game.scr, scene comic1, panel question");
     EXPECT_GT(UpdateOf(exitAsked), UpdateOf(questPage));
     EXPECT_TRUE(run.mShutDown);
-    EXPECT_LT(run.mUpdates, kMaxUpdates);
+    EXPECT_LT(run.mUpdates, kBookSessionUpdates);
 
     // The first name's save and list, then the save the main menu made.
     int saves = 0;

@@ -1,7 +1,6 @@
 #include "support/DemoHarness.h"
 
 #include "app/Common.h"
-#include "app/Drawing.h"
 #include "platform/clock.h"
 #include "platform/command_line.h"
 #include "platform/files.h"
@@ -203,7 +202,7 @@ DemoRun DemoHarness::Run(const DemoScript* script, int32_t maxUpdates)
         int stepsOutOfSync = 0;
         while (!app->mShutdown && app->mUpdateCount < maxUpdates && steps++ < stepLimit) {
             // The widgets left dirty meanwhile are all drawn by the first frame.
-            gNoDrawing = drawLastOnly && app->mUpdateCount + kUpdatesDrawnAtTheEnd < mRecordedUpdates;
+            app->mNoDrawing = drawLastOnly && app->mUpdateCount + kUpdatesDrawnAtTheEnd < mRecordedUpdates;
             FeedScript(app);
             app->mLeaveNestedLoops = false;
             app->RunAppStep(nullptr);
@@ -226,7 +225,6 @@ DemoRun DemoHarness::Run(const DemoScript* script, int32_t maxUpdates)
     run.mDesyncUpdate = app->mDemoDesyncUpdate;
     run.mDesyncText = app->mDemoDesyncText;
     run.mQuitCode = gQuitCode;
-    gNoDrawing = false;
     delete app; // a recording writes its demo file here
     gRun = nullptr;
     SetFileWriteObserver(nullptr);
