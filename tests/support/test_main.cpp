@@ -21,6 +21,36 @@ void RemoveScratchHome()
     std::error_code ignored;
     std::filesystem::remove_all(gScratchHome, ignored);
 }
+
+// Points HOME and the XDG folders at an empty folder.
+void UseHome(const std::string& home)
+{
+    std::filesystem::create_directories(home + "/.config");
+    std::filesystem::create_directories(home + "/.local/share");
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+}
+
+// Many tests share one process: each starts with a home of its own, so settings,
+// saves and the registry one test wrote never reach the next.
+class FreshHomePerTest : public testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        mHome = std::string(gScratchHome) + "/t" + std::to_string(++mCount);
+        UseHome(mHome);
+    }
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(mHome, ignored);
+    }
+
+private:
+    std::string mHome;
+    int mCount = 0;
+};
 } // namespace
 
 int main(int argc, char** argv)
@@ -43,13 +73,10 @@ int main(int argc, char** argv)
         setenv("LUMO_TEST_SCRATCH_HOME", gScratchHome, 1);
         gScratchOwner = getpid();
         std::atexit(RemoveScratchHome);
-        const std::string home = gScratchHome;
-        std::filesystem::create_directories(home + "/.config");
-        std::filesystem::create_directories(home + "/.local/share");
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+        UseHome(gScratchHome);
     }
     testing::InitGoogleTest(&argc, argv);
+    if (gScratchOwner == getpid())
+        testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerTest);
     return RUN_ALL_TESTS();
 }
