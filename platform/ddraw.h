@@ -302,8 +302,7 @@ private:
     template <typename Desc> void FillDesc(Desc* desc) const;
     int BytesPerPixel() const { return (int)(mFormat.dwRGBBitCount + 7) / 8; }
     bool IsFront() const;
-    // area: the part written, null for all of it.
-    void MarkWritten(const RECT* area = nullptr);
+    void MarkWritten();
 
     ULONG mRefs = 1;
     DDrawDisplay* mDisplay = nullptr; // shared with the DirectDraw object
@@ -420,9 +419,6 @@ struct DDrawFrame {
     int height;
     int pitch;
     DDPIXELFORMAT format;
-    // The part of these pixels written since the last present (frame
-    // coordinates); the rest is what the window was last handed.
-    RECT changed;
 };
 // The function that shows a frame. The default converts it to 32 bits and
 // shows it in the window's SDL window (PresentWindowPixels); tests install

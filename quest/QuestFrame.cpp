@@ -71,16 +71,9 @@ void Quest::ClearHoverLabel()
 void Quest::UpdateF(float step)
 {
     PerfSectionGuard section("Quest::UpdateF");
+    ErrorFrame errors(*this);
     if (mModalMessage)
         return;
-    UpdateScene(step);
-    if (mVisible)
-        MarkWhatChanged();
-}
-
-void Quest::UpdateScene(float step)
-{
-    ErrorFrame errors(*this);
     GameApp* app = mApp;
     Page* page = app->mPage;
     const GameConfig& config = app->mConfig;
@@ -115,6 +108,7 @@ void Quest::UpdateScene(float step)
     mCursorAngle += step * config.CURSOR_DROT;
     if (!mVisible)
         return;
+    MarkDirty();
     if (mQuestIndex != app->mQuestIndex || mIdle)
         return;
 
