@@ -96,7 +96,7 @@ DDImage* LumoAppBase::GetImage(const std::string& path, bool commitBits)
         return nullptr;
     DDImage* image = mDDInterface ? new DDImage(mDDInterface) : new DDImage();
     image->mPath = path;
-    image->SetBits(file->GetBits(), file->GetWidth(), file->GetHeight(), commitBits);
+    image->TakeBits(*file, commitBits);
     return image;
 }
 

@@ -23,11 +23,9 @@ const char kGame[] = "[if pic_is_clicked and not_pic_taken][note pic_taken][pick
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 1 << 14)
+    if (!FuzzScene::Begin(data, size, kGame))
         return 0;
     FuzzQuest::World& world = FuzzQuest::Get();
-    world.mAnswers = FuzzScene::Answers(data, size);
-    FuzzScene::Restart(kGame);
     Lumo::Quest& quest = *world.mQuest;
     size_t start = 0;
     for (size_t i = 0; i <= size; i++) {

@@ -20,11 +20,8 @@ static_assert(sizeof kSteps % 2 == 1, "steps come in pairs");
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 1 << 14)
+    if (!FuzzScene::Begin(data, size, std::string(reinterpret_cast<const char*>(data), size)))
         return 0;
-    FuzzQuest::World& world = FuzzQuest::Get();
-    world.mAnswers = FuzzScene::Answers(data, size);
-    FuzzScene::Restart(std::string(reinterpret_cast<const char*>(data), size));
     for (size_t i = 0; i + 1 < sizeof kSteps; i += 2)
         FuzzScene::Step(kSteps[i], uint8_t(kSteps[i + 1]));
     return 0;

@@ -401,7 +401,9 @@ void DDImage::DeleteExtraBuffers()
 void DDImage::ReapplyPurgeAndPalettize()
 {
     MemoryImage::ReapplyPurgeAndPalettize();
-    if (mWantDDSurface)
+    // Direct3D draws a picture from its texture: a surface beside it would only
+    // hold the picture once more. The wish stays for the 2-D display.
+    if (mWantDDSurface && !(mApp && mApp->Is3DEnabled()))
         CreateSurface();
 }
 

@@ -476,8 +476,16 @@ void DDImage::BltTrianglesTexAlt(Image* texture, const TriVertexZ (*triangles)[3
 
 bool DDImage::Palettize()
 {
-    if (!MemoryImage::Palettize())
+    // A picture held only by its surface is read back to be palettized; with
+    // too many colours the surface stays its copy and the read-back goes.
+    const bool readBack = mSurface && !mSurfaceSet && !mBits && !mColorIndices;
+    if (!MemoryImage::Palettize()) {
+        if (readBack && mSurface) {
+            delete[] mBits;
+            mBits = nullptr;
+        }
         return false;
+    }
     DeleteSurface();
     return true;
 }

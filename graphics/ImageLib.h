@@ -34,7 +34,8 @@ public:
 // Reads a picture. Without an extension the formats are tried in the order
 // .tga .jpg .png .gif .j2k .jp2. With lookForAlpha, a mask named "_name" in the
 // same folder (or "path_") supplies the alpha channel from its blue byte.
-// The caller deletes the result; null when nothing could be read.
+// The caller deletes the result; null when nothing could be read. The readers'
+// pictures hold one spare word after the last pixel.
 Image* GetImage(const std::string& path, bool lookForAlpha);
 
 // Single-format readers on the full path; null on a missing or damaged file.

@@ -44,7 +44,7 @@ Image* NewImage(int64_t width, int64_t height)
 {
     if (!ImageSizeAllowed(width, height))
         return nullptr;
-    uint32_t* bits = new (std::nothrow) uint32_t[size_t(width * height)]();
+    uint32_t* bits = new (std::nothrow) uint32_t[size_t(width * height) + 1]();
     if (!bits)
         return nullptr;
     Image* image = new Image();

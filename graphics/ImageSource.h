@@ -20,8 +20,9 @@ constexpr int64_t kMaxImageBytes = 256ll << 20;
 // positive, neither above kMaxImageSide, at most kMaxImageBytes of pixels).
 bool ImageSizeAllowed(int64_t width, int64_t height);
 
-// A new picture of width x height words, all zero; null when the size is not
-// allowed or memory is short.
+// A new picture of width x height words, all zero, and one spare word after
+// them (a MemoryImage taking the pixels over keeps its end mark there); null
+// when the size is not allowed or memory is short.
 Image* NewImage(int64_t width, int64_t height);
 
 // Creates (or truncates) a plain disk file for a writer; null on failure.

@@ -2,6 +2,7 @@
 
 #include "app/LumoAppBase.h"
 #include "graphics/DDInterface.h"
+#include "graphics/ImageLib.h"
 #include "graphics/TextureData.h"
 
 #include <algorithm>
@@ -225,6 +226,23 @@ void MemoryImage::SetBits(const uint32_t* bits, int width, int height, bool comm
         UpdateAlphaFlags();
 }
 
+void MemoryImage::TakeBits(ImageLib::Image& picture, bool commitBits)
+{
+    if (picture.mBits == nullptr)
+        return;
+    FreePalette();
+    delete[] mBits;
+    mWidth = std::max(picture.mWidth, 0);
+    mHeight = std::max(picture.mHeight, 0);
+    mBits = picture.mBits;
+    mBits[PixelCount()] = kSentinel;
+    picture.mBits = nullptr;
+    picture.mWidth = picture.mHeight = 0;
+    BitsChanged();
+    if (commitBits)
+        UpdateAlphaFlags();
+}
+
 void MemoryImage::Create(int width, int height)
 {
     delete[] mBits;
@@ -388,12 +406,15 @@ bool MemoryImage::Palettize()
     uint8_t* indices = new uint8_t[n + 1];
     uint32_t* table = new uint32_t[256];
 
-    // Sorted colours found so far, each with its table index.
-    uint32_t sortedColors[256];
-    uint8_t sortedIndex[256];
+    // The colours found so far in an open-addressed table of twice the palette's
+    // size, each slot holding its colour and palette index; runs of one colour
+    // are the rule, so the last colour is tried before the table.
+    constexpr uint32_t kSlots = 512;
+    uint32_t slotColor[kSlots];
+    int16_t slotIndex[kSlots];
+    std::fill(slotIndex, slotIndex + kSlots, int16_t(-1));
     int count = 0;
     bool ok = true;
-    // Runs of one colour are the rule: the last colour is tried before the search.
     uint32_t last = 0;
     uint8_t lastIndex = 0;
     bool haveLast = false;
@@ -403,29 +424,23 @@ bool MemoryImage::Palettize()
             indices[i] = lastIndex;
             continue;
         }
-        uint32_t* pos = std::lower_bound(sortedColors, sortedColors + count, c);
-        int at = (int)(pos - sortedColors);
-        if (at < count && sortedColors[at] == c) {
-            indices[i] = sortedIndex[at];
-            last = c;
-            lastIndex = indices[i];
-            haveLast = true;
-            continue;
+        uint32_t slot = (c * 0x9E3779B1u) >> 23;
+        while (slotIndex[slot] >= 0 && slotColor[slot] != c)
+            slot = (slot + 1) & (kSlots - 1);
+        if (slotIndex[slot] < 0) {
+            if (count == 256) {
+                ok = false;
+                break;
+            }
+            slotColor[slot] = c;
+            slotIndex[slot] = (int16_t)count;
+            table[count] = c;
+            count++;
         }
-        if (count == 256) {
-            ok = false;
-            break;
-        }
-        std::memmove(sortedColors + at + 1, sortedColors + at, (count - at) * sizeof(uint32_t));
-        std::memmove(sortedIndex + at + 1, sortedIndex + at, (count - at));
-        sortedColors[at] = c;
-        sortedIndex[at] = (uint8_t)count;
-        table[count] = c;
-        indices[i] = (uint8_t)count;
         last = c;
-        lastIndex = indices[i];
+        lastIndex = (uint8_t)slotIndex[slot];
         haveLast = true;
-        count++;
+        indices[i] = lastIndex;
     }
 
     if (!ok) {

@@ -12,6 +12,9 @@
 
 namespace Lumo {
 
+namespace ImageLib {
+class Image;
+}
 class LumoAppBase;
 class TextureData;
 
@@ -57,6 +60,9 @@ public:
     virtual void DeleteNativeData();
     virtual void Clear();
     virtual void SetBits(const uint32_t* bits, int width, int height, bool commitBits);
+    // As SetBits, but takes over the pixels of a picture the image readers made
+    // (no copy); the picture is left empty.
+    void TakeBits(ImageLib::Image& picture, bool commitBits);
     virtual void Create(int width, int height);
     // The 32-bit pixels, made from the palette, native form or texture when missing.
     // Callers that write into them call BitsChanged afterwards.

@@ -10,6 +10,7 @@
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "minigames/MGBallGame.h"
 #include "minigames/MiniGameFrame.h"
 #include "quest/Quest.h"
 #include "quest/QuestRecords.h"

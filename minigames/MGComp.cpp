@@ -282,8 +282,7 @@ void MGComp::MouseDown(int x, int y, int button, int clickCount)
 
 void MGComp::MouseUp(int x, int y, int button, int clickCount)
 {
-    if (mApp->mQuest)
-        mApp->mQuest->MouseUp(x, y, button, clickCount);
+    MGQuestMouseUp(mApp, x, y, button, clickCount);
     Quest* quest = MGCurrentQuest(mApp);
     if (!quest || quest->TutorialTipActive() || quest->mLockCountdown != 0.0 || mButtonCount == 0 || !mButtons)
         return;

@@ -234,8 +234,7 @@ void MGElectrics::SpreadCurrent()
 
 void MGElectrics::MouseUp(int x, int y, int button, int clickCount)
 {
-    if (mApp->mMainPanel)
-        mApp->mMainPanel->MouseUp(x, y, button, clickCount);
+    MGPanelMouseUp(mApp, x, y, button, clickCount);
     if (mApp->mQuest && mApp->mQuest->mLockCountdown > 0.0)
         return;
     const double reach = mColumnStep / 2;

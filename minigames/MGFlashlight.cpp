@@ -182,8 +182,7 @@ void MGFlashlight::MouseDrag(int x, int y)
 
 void MGFlashlight::MouseUp(int x, int y, int button, int clickCount)
 {
-    if (mApp->mMainPanel)
-        mApp->mMainPanel->MouseUp(x, y, button, clickCount);
+    MGPanelMouseUp(mApp, x, y, button, clickCount);
     Quest* quest = MGCurrentQuest(mApp);
     if (!quest || !mLayer)
         return;

@@ -268,10 +268,9 @@ int MGGears::Link(int i, int j, double& iToJ, double& jToI) const
     return 0;
 }
 
-void MGGears::UpdateConnections()
+template <class Has, class Step>
+void MGGears::SpreadOverLinks(Has has, Step step)
 {
-    for (int i = 0; i < mGearCount; i++)
-        mGears[i].mConnected = mGears[i].mKind == START;
     bool changed = true;
     while (changed) {
         changed = false;
@@ -279,15 +278,26 @@ void MGGears::UpdateConnections()
             for (int j = 0; j < mGearCount; j++) {
                 Gear& I = mGears[i];
                 Gear& J = mGears[j];
-                if (i == j || !I.mOnPeg || !J.mOnPeg || I.mConnected == J.mConnected)
+                if (i == j || !I.mOnPeg || !J.mOnPeg || has(I) == has(J))
                     continue;
                 double iToJ = 0.0, jToI = 0.0;
                 if (Link(i, j, iToJ, jToI) == 0)
                     continue;
-                I.mConnected = J.mConnected = true;
-                changed = true;
+                if (step(I, J, iToJ, jToI))
+                    changed = true;
             }
     }
+}
+
+void MGGears::UpdateConnections()
+{
+    for (int i = 0; i < mGearCount; i++)
+        mGears[i].mConnected = mGears[i].mKind == START;
+    SpreadOverLinks([](const Gear& g) { return g.mConnected; },
+                    [](Gear& I, Gear& J, double, double) {
+                        I.mConnected = J.mConnected = true;
+                        return true;
+                    });
     for (int i = 0; i < mGearCount; i++)
         if (mGears[i].mKind != START && !mGears[i].mConnected)
             mGears[i].mSpeed = 0.0;
@@ -295,32 +305,21 @@ void MGGears::UpdateConnections()
 
 void MGGears::Drive(double Gear::*value)
 {
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        for (int i = 0; i < mGearCount; i++)
-            for (int j = 0; j < mGearCount; j++) {
-                Gear& I = mGears[i];
-                Gear& J = mGears[j];
-                if (i == j || !I.mOnPeg || !J.mOnPeg || (I.*value != 0.0) == (J.*value != 0.0))
-                    continue;
-                double iToJ = 0.0, jToI = 0.0;
-                if (Link(i, j, iToJ, jToI) == 0)
-                    continue;
-                // A ratio of 0 (a wheel without teeth) carries nothing: the gear stands.
-                Gear& driven = I.*value != 0.0 ? J : I;
-                const double v = I.*value != 0.0 ? -(iToJ * I.*value) : -(jToI * J.*value);
-                if (v == 0.0)
-                    continue;
-                if (value == &Gear::mSpeed) {
-                    driven.mSpeed = v;
-                    driven.mAngle = 0.0;
-                } else {
-                    driven.mAngle = Wrapped(v);
-                }
-                changed = true;
-            }
-    }
+    SpreadOverLinks([value](const Gear& g) { return g.*value != 0.0; },
+                    [value](Gear& I, Gear& J, double iToJ, double jToI) {
+                        // A ratio of 0 (a wheel without teeth) carries nothing: the gear stands.
+                        Gear& driven = I.*value != 0.0 ? J : I;
+                        const double v = I.*value != 0.0 ? -(iToJ * I.*value) : -(jToI * J.*value);
+                        if (v == 0.0)
+                            return false;
+                        if (value == &Gear::mSpeed) {
+                            driven.mSpeed = v;
+                            driven.mAngle = 0.0;
+                        } else {
+                            driven.mAngle = Wrapped(v);
+                        }
+                        return true;
+                    });
 }
 
 void MGGears::UpdateSpeeds()
@@ -426,8 +425,7 @@ void MGGears::MouseDown(int x, int y, int button, int clickCount)
 
 void MGGears::MouseUp(int x, int y, int button, int clickCount)
 {
-    if (mApp->mMainPanel)
-        mApp->mMainPanel->MouseUp(x, y, button, clickCount);
+    MGPanelMouseUp(mApp, x, y, button, clickCount);
     if (mDone)
         return;
 

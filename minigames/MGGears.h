@@ -119,6 +119,12 @@ private:
     // Which of the three speed rules links the pair (0 none) and the teeth
     // ratios that carry i's turning to j and j's to i.
     int Link(int i, int j, double& iToJ, double& jToI) const;
+    // Passes over the ordered pairs of gears on pegs that are linked and of
+    // which exactly one has what the test asks, until a pass changes nothing;
+    // the step, given the pair and its teeth ratios, says whether it changed
+    // anything.
+    template <class Has, class Step>
+    void SpreadOverLinks(Has has, Step step);
     // Passes over the linked pairs until none changes: where exactly one of
     // a pair has the value (speed or angle), the other is given it through
     // the teeth ratio, reversed (a newly driven gear also starts at angle 0).

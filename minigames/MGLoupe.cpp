@@ -226,8 +226,7 @@ void MGLoupe::MouseDrag(int x, int y)
 
 void MGLoupe::MouseUp(int x, int y, int button, int clickCount)
 {
-    if (mApp->mMainPanel)
-        mApp->mMainPanel->MouseUp(x, y, button, clickCount);
+    MGPanelMouseUp(mApp, x, y, button, clickCount);
     Quest* quest = MGCurrentQuest(mApp);
     if (!quest || !(mScale > 0.0))
         return;

@@ -206,8 +206,7 @@ void MGMatch3::MouseUp(int x, int y, int button, int clickCount)
     Quest* quest = MGCurrentQuest(mApp);
     if (quest && quest->TutorialTipActive())
         return;
-    if (mApp->mMainPanel)
-        mApp->mMainPanel->MouseUp(x, y, button, clickCount);
+    MGPanelMouseUp(mApp, x, y, button, clickCount);
 }
 
 void MGMatch3::MouseDrag(int x, int y)

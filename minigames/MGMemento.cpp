@@ -457,8 +457,7 @@ void MGMemento::MouseUp(int x, int y, int button, int clickCount)
     Quest* quest = nullptr;
     if (TutorialForwarding(quest))
         quest->AddMessage(std::string("_TUT_DLG") + "_next_clicked");
-    if (mApp->mMainPanel)
-        mApp->mMainPanel->MouseUp(x, y, button, clickCount);
+    MGPanelMouseUp(mApp, x, y, button, clickCount);
 }
 
 void MGMemento::MouseDrag(int x, int y)

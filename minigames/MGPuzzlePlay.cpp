@@ -140,8 +140,7 @@ void MGPuzzle::MouseUp(int x, int y, int button, int clickCount)
 {
     if (mDone)
         return;
-    if (mApp->mMainPanel)
-        mApp->mMainPanel->MouseUp(x, y, button, clickCount);
+    MGPanelMouseUp(mApp, x, y, button, clickCount);
     if (mRotate && button == 1)
         return;
     if (mMoveCount >= mMinDrag && mMoveCount <= 2 * mMinDrag)

@@ -250,8 +250,7 @@ bool MGSquidge::ShiftLine(bool row, int line, int n, int low, int high, double a
 
 void MGSquidge::MouseUp(int x, int y, int button, int clickCount)
 {
-    if (mApp->mMainPanel)
-        mApp->mMainPanel->MouseUp(x, y, button, clickCount);
+    MGPanelMouseUp(mApp, x, y, button, clickCount);
     Quest* quest = MGCurrentQuest(mApp);
     if (quest && quest->TutorialTipActive())
         return;

@@ -376,12 +376,12 @@ double MatchBoard::TokenDistance(int token, int x, int y) const
     return std::sqrt((cx - x) * (cx - x) + (cy - y) * (cy - y));
 }
 
-int MatchBoard::NearestTokenInRow(int x, int y, int row) const
+int MatchBoard::NearestTokenOnLine(int x, int y, int MatchToken::*line, int index) const
 {
     int best = -1;
     double bestDistance = 2.0 * mWidgetWidth;
     for (int i = 0; i < mTokenCount; i++)
-        if (mTokens[i].mRow == row) {
+        if (mTokens[i].*line == index) {
             const double d = TokenDistance(i, x, y);
             if (d < bestDistance) {
                 best = i;
@@ -391,19 +391,14 @@ int MatchBoard::NearestTokenInRow(int x, int y, int row) const
     return best;
 }
 
+int MatchBoard::NearestTokenInRow(int x, int y, int row) const
+{
+    return NearestTokenOnLine(x, y, &MatchToken::mRow, row);
+}
+
 int MatchBoard::NearestTokenInColumn(int x, int y, int column) const
 {
-    int best = -1;
-    double bestDistance = 2.0 * mWidgetWidth;
-    for (int i = 0; i < mTokenCount; i++)
-        if (mTokens[i].mColumn == column) {
-            const double d = TokenDistance(i, x, y);
-            if (d < bestDistance) {
-                best = i;
-                bestDistance = d;
-            }
-        }
-    return best;
+    return NearestTokenOnLine(x, y, &MatchToken::mColumn, column);
 }
 
 bool MatchBoard::Slide(double step)

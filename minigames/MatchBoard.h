@@ -96,6 +96,9 @@ public:
     void DropInRow(int token);
     void BreakEnclosedNets();
     double TokenDistance(int token, int x, int y) const;
+    // The token on the row (or column) nearest to the point, closer than twice
+    // the widget's width; -1 when none is.
+    int NearestTokenOnLine(int x, int y, int MatchToken::*line, int index) const;
     int NearestTokenInRow(int x, int y, int row) const;
     int NearestTokenInColumn(int x, int y, int column) const;
     bool AreNeighbours(int a, int b) const;

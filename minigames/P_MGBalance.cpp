@@ -306,8 +306,7 @@ void P_MGBalance::MouseDown(int x, int y, int button, int clickCount)
 
 void P_MGBalance::MouseUp(int x, int y, int button, int clickCount)
 {
-    if (mApp->mQuest)
-        mApp->mQuest->MouseUp(x, y, button, clickCount);
+    MGQuestMouseUp(mApp, x, y, button, clickCount);
     Quest* quest = MGCurrentQuest(mApp);
     if (!quest || Showing() || quest->mLockCountdown != 0.0)
         return;

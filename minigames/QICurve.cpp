@@ -277,18 +277,8 @@ void QICurve::Reverse()
 
 float QICurve::GetLengthAtPoint(int x, int y)
 {
-    if (mSamples.empty())
-        return 0.0f;
-    int nearest = -1;
-    float best = 0.0f;
-    for (size_t i = 1; i < mSamples.size(); i++) {
-        const float d = Distance(mSamples[i].x, mSamples[i].y, x, y);
-        if (nearest < 0 || d < best) {
-            nearest = (int)i;
-            best = d;
-        }
-    }
-    if (nearest < 0 || !(best < kPickDistance))
+    const int nearest = NearestSample(x, y, 1);
+    if (nearest < 0)
         return 0.0f;
     const int h = nearest - 1;
     const int span = h / mSamplesPerSpan;
@@ -315,11 +305,11 @@ int QICurve::FindPoint(int x, int y)
     return nearest;
 }
 
-int QICurve::FindSpan(int x, int y)
+int QICurve::NearestSample(int x, int y, size_t from) const
 {
     int nearest = -1;
     float best = 0.0f;
-    for (size_t i = 0; i < mSamples.size(); i++) {
+    for (size_t i = from; i < mSamples.size(); i++) {
         const float d = Distance(mSamples[i].x, mSamples[i].y, x, y);
         if (nearest < 0 || d < best) {
             nearest = (int)i;
@@ -328,7 +318,13 @@ int QICurve::FindSpan(int x, int y)
     }
     if (nearest < 0 || !(best < kPickDistance))
         return -1;
-    return nearest / mSamplesPerSpan;
+    return nearest;
+}
+
+int QICurve::FindSpan(int x, int y)
+{
+    const int nearest = NearestSample(x, y, 0);
+    return nearest < 0 ? -1 : nearest / mSamplesPerSpan;
 }
 
 Point QICurve::GetPoint(int index)

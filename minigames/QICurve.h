@@ -131,6 +131,9 @@ public:
     bool CopyPathToClipboard(const std::string& name, bool useIt) override;
 
 private:
+    // The sample from the index on nearest to the point (the first of equals),
+    // when it lies within the pick distance; -1 otherwise.
+    int NearestSample(int x, int y, size_t from) const;
     // The "add_path_dot" lines CopyPathToClipboard puts on the clipboard.
     std::string PathScriptText(const std::string& name, bool useIt) const;
 };

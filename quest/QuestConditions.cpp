@@ -4,6 +4,7 @@
 #include "app/Common.h"
 #include "game/GameApp.h"
 #include "platform/win32_user.h"
+#include "quest/commands/CommandHelpers.h"
 #include "quest/expr/KeLoEvaluator.h"
 
 #include <algorithm>
@@ -16,11 +17,6 @@ namespace {
 bool EndsWith(const std::string& text, const std::string& tail)
 {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-bool Holds(const std::string* table, int count, const std::string& text)
-{
-    return std::find(table, table + count, text) != table + count;
 }
 
 } // namespace

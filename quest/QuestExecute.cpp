@@ -11,11 +11,11 @@ namespace Lumo {
 
 namespace {
 
-// The characters the tokenizer treats one by one: separators (the double
-// quote among them), braces, and the ones it replaces.
-bool IsTokenizerSpecial(char ch)
+// The bytes a word does not keep as they stand: quotes are dropped, '`' and
+// '~' become line breaks and '?' the query string.
+bool IsReplacedInWord(char ch)
 {
-    return IsStatementSeparator(ch) || ch == '{' || ch == '}' || ch == '`' || ch == '~' || ch == '?';
+    return ch == '"' || ch == '`' || ch == '~' || ch == '?';
 }
 
 // Puts a flag back on every way out of a scope.
@@ -55,45 +55,46 @@ bool Quest::Execute(const std::string& statement)
     bool afterSeparator = false;
     int depth = 0;
     const char* text = statement.data();
-    size_t length = statement.size();
-    for (size_t i = 0; i < length;) {
-        // Runs of plain characters are copied whole.
-        if (!IsTokenizerSpecial(text[i])) {
-            size_t end = i + 1;
-            while (end < length && !IsTokenizerSpecial(text[end]))
-                end++;
-            word->append(text + i, end - i);
-            afterSeparator = false;
-            i = end;
-            continue;
-        }
-        char ch = text[i++];
-        if (EndsStatementWord(ch, inQuotes, depth)) {
-            if (afterSeparator)
-                continue;
-            count++;
-            // A skipped statement needs its first word only.
-            if (skipping)
-                break;
-            if (count >= kQuestWordCapacity) {
-                ScriptError(FormatString("A statement has at most %d words: [%s]", kQuestWordCapacity,
-                                         statement.c_str()));
-                return true;
+    const size_t length = statement.size();
+    for (size_t i = 0;;) {
+        const size_t end = FindStatementWordEnd(statement, i, inQuotes, depth);
+        while (i < end) {
+            const char ch = text[i];
+            if (!IsReplacedInWord(ch)) {
+                // Runs of kept bytes are copied whole.
+                size_t run = i + 1;
+                while (run < end && !IsReplacedInWord(text[run]))
+                    run++;
+                word->append(text + i, run - i);
+                i = run;
+            } else {
+                i++;
+                if (ch == '"')
+                    continue;
+                if (ch == '?')
+                    *word += mQuery;
+                else
+                    *word += '\n';
             }
-            word = &mWords[count];
-            word->clear();
-            afterSeparator = true;
-            continue;
+            afterSeparator = false;
         }
-        if (ch == '"')
+        if (end == length)
+            break;
+        i = end + 1;
+        if (afterSeparator)
             continue;
-        if (ch == '`' || ch == '~')
-            *word += '\n';
-        else if (ch == '?')
-            *word += mQuery;
-        else
-            *word += ch;
-        afterSeparator = false;
+        count++;
+        // A skipped statement needs its first word only.
+        if (skipping)
+            break;
+        if (count >= kQuestWordCapacity) {
+            ScriptError(FormatString("A statement has at most %d words: [%s]", kQuestWordCapacity,
+                                     statement.c_str()));
+            return true;
+        }
+        word = &mWords[count];
+        word->clear();
+        afterSeparator = true;
     }
     if (!skipping || count == 0)
         count++;

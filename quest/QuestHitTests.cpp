@@ -13,13 +13,39 @@
 #include "graphics/Rect.h"
 #include "graphics/RectD.h"
 #include "quest/Quest.h"
-#include "quest/QuestMotion.h"
+#include "quest/QuestHitTests.h"
 
 namespace Lumo {
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
+constexpr double kDegToRad = kPi / 180.0;
+
+struct Vector {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// Turns v by the angle in degrees: x' = x cos + y sin, y' = y cos - x sin.
+void RotateVectorDeg(Vector& v, double degrees)
+{
+    const double r = degrees * kDegToRad;
+    const double c = std::cos(r), s = std::sin(r);
+    const Vector old = v;
+    v.x = old.x * c + old.y * s;
+    v.y = old.y * c - old.x * s;
+}
+
+// The two corner vectors of a rectangle with the half size h turned by the
+// angle whose cosine and sine are given.
+void RotatedCornerVectors(Vector h, double cosine, double sine, Vector& a, Vector& b)
+{
+    a.x = h.x * cosine - h.y * sine;
+    a.y = h.y * cosine + h.x * sine;
+    b.x = -h.x * cosine - h.y * sine;
+    b.y = h.y * cosine - h.x * sine;
+}
 
 // The picture's pixel words, or null when it has none.
 const uint32_t* Pixels(Image* image)
@@ -158,41 +184,26 @@ bool QuestObject::RectsOverlap(const QuestObject& a, const QuestObject& b)
     if (cb.x > tr.x || cb.x > -bl.x)
         return false;
 
-    double ext1, ext2;
-    if (t == 0.0) {
-        ext1 = ca.y;
-        ext2 = -ca.y;
-    } else {
-        double x = bl.x - ca.x, w = tr.x - ca.x;
-        ext1 = ca.y;
-        if (w * x > 0.0) {
-            double dx = ca.x;
-            if (x < 0.0) {
-                dx -= cb.x;
-                ext1 -= cb.y;
-                x = w;
-            } else {
-                dx += cb.x;
-                ext1 += cb.y;
-            }
-            ext1 = ext1 * x / dx + ca.y;
+    // The y of a's outline at the corner (ca, or the opposite one -ca) or,
+    // when the corner lies beyond b's x range, where its edge along cb
+    // crosses the nearer end of that range.
+    auto extent = [&](Vector corner) {
+        double x = bl.x - corner.x, w = tr.x - corner.x;
+        if (t == 0.0 || !(w * x > 0.0))
+            return corner.y;
+        double dx = corner.x, ext = corner.y;
+        if (x < 0.0) {
+            dx -= cb.x;
+            ext -= cb.y;
+            x = w;
+        } else {
+            dx += cb.x;
+            ext += cb.y;
         }
-        x = bl.x + ca.x;
-        w = tr.x + ca.x;
-        ext2 = -ca.y;
-        if (w * x > 0.0) {
-            double dx = -ca.x;
-            if (x < 0.0) {
-                dx -= cb.x;
-                ext2 -= cb.y;
-                x = w;
-            } else {
-                dx += cb.x;
-                ext2 += cb.y;
-            }
-            ext2 = ext2 * x / dx - ca.y;
-        }
-    }
+        return ext * x / dx + corner.y;
+    };
+    const double ext1 = extent(ca);
+    const double ext2 = extent(Vector{-ca.x, -ca.y});
     return !((ext1 < bl.y && ext2 < bl.y) || (ext1 > tr.y && ext2 > tr.y));
 }
 

@@ -27,16 +27,25 @@ constexpr double kDegToRad = 3.141592653589793 / 180.0;
 constexpr float kPiF = 3.1415927f;
 constexpr float kTwoPiF = 6.2831855f;
 
-// One axis of a straight move towards the target.
-void MoveAxis(double& value, double& speed, double target, double step)
+// Whether the axis is still changing: a speed of 0 has stopped it, and one
+// that is infinite or not a number ends it at the target at once.
+bool AxisMoving(double& value, double& speed, double target)
 {
     if (speed == 0.0)
-        return;
+        return false;
     if (!std::isfinite(speed)) {
         value = target;
         speed = 0.0;
-        return;
+        return false;
     }
+    return true;
+}
+
+// One axis of a straight move towards the target.
+void MoveAxis(double& value, double& speed, double target, double step)
+{
+    if (!AxisMoving(value, speed, target))
+        return;
     if (target > value) {
         value += step * speed;
         if (value >= target) {
@@ -55,13 +64,8 @@ void MoveAxis(double& value, double& speed, double target, double step)
 // One axis of a scale change towards the target.
 void ScaleAxis(double& value, double& speed, double target, double step)
 {
-    if (speed == 0.0)
+    if (!AxisMoving(value, speed, target))
         return;
-    if (!std::isfinite(speed)) {
-        value = target;
-        speed = 0.0;
-        return;
-    }
     value += step * speed;
     if ((speed < 0.0 && value <= target) || (speed > 0.0 && value >= target)) {
         value = target;
@@ -74,10 +78,7 @@ void ResizeAxis(double& drawn, double& stepSize, double target, int& size)
 {
     if (stepSize == 0.0)
         return;
-    if (!std::isfinite(stepSize)) {
-        drawn = target;
-        stepSize = 0.0;
-    } else {
+    if (AxisMoving(drawn, stepSize, target)) {
         drawn += stepSize;
         if ((stepSize > 0.0 && drawn >= target) || (stepSize < 0.0 && drawn <= target)) {
             drawn = target;
@@ -573,23 +574,6 @@ void Quest::PostGroupEvents(int index)
         if (ready == members)
             AddMessage(g.mName + "_is_ready_all");
     }
-}
-
-void RotateVectorDeg(Vector& v, double degrees)
-{
-    const double r = degrees * kDegToRad;
-    const double c = std::cos(r), s = std::sin(r);
-    const Vector old = v;
-    v.x = old.x * c + old.y * s;
-    v.y = old.y * c - old.x * s;
-}
-
-void RotatedCornerVectors(Vector h, double cosine, double sine, Vector& a, Vector& b)
-{
-    a.x = h.x * cosine - h.y * sine;
-    a.y = h.y * cosine + h.x * sine;
-    b.x = -h.x * cosine - h.y * sine;
-    b.y = h.y * cosine - h.x * sine;
 }
 
 } // namespace Lumo

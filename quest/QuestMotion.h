@@ -1,10 +1,8 @@
-// Geometry the object motion and the hit tests share: rotations of points and
-// quads, the blend of two neighbouring quadratic path pieces, and the corner
-// vectors of the rotated-rectangle test.
+// Geometry of the object motion: rotations of points and quads, the blend of
+// two neighbouring quadratic path pieces, fades and the pointer's angle.
 #pragma once
 
 #include "game/seams/QuestObject.h"
-#include "graphics/Rect.h"
 
 namespace Lumo {
 
@@ -61,22 +59,5 @@ double WrapDegrees(double angle);
 // and dy run from the pointer to the centre (the object's halves in ints,
 // plus the parent's place when there is one).
 int PointerAngle(const QuestObject& object, const QuestObject* parent, int mouseX, int mouseY);
-
-struct Vector {
-    double x = 0.0;
-    double y = 0.0;
-};
-
-// Turns v by the angle in degrees: x' = x cos + y sin, y' = y cos - x sin.
-void RotateVectorDeg(Vector& v, double degrees);
-// The two corner vectors of a rectangle with the half size turned by the
-// angle whose cosine and sine are given.
-void RotatedCornerVectors(Vector halfSize, double cosine, double sine, Vector& cornerA, Vector& cornerB);
-
-// The columns and rows the pixel-collision walk visits, in scene pixels: the
-// two boxes' common part, cut to where both pictures have pixel words (outside
-// its picture an object is transparent, so nothing there can collide). The
-// walk thus costs at most the pictures' overlap, whatever size the boxes have.
-Rect PixelCollisionWalk(const QuestObject& a, const QuestObject& b);
 
 } // namespace Lumo

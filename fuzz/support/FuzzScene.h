@@ -106,6 +106,18 @@ inline void Restart(const std::string& game)
     Check(world);
 }
 
+// The start of a target's input: false for an input past 16 KiB (left
+// alone); else the error boxes answered as the input says and the quest
+// loaded afresh with the main script given.
+inline bool Begin(const uint8_t* data, size_t size, const std::string& game)
+{
+    if (size > 1 << 14)
+        return false;
+    FuzzQuest::Get().mAnswers = Answers(data, size);
+    Restart(game);
+    return true;
+}
+
 // A point on the screen from one byte: below 128 one of the objects (its
 // middle, moved a little), else a grid over the drawn part and a little past it.
 inline void Point(uint8_t at, int& x, int& y)

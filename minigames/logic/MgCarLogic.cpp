@@ -8,38 +8,37 @@
 
 namespace Lumo {
 
-std::vector<std::string> ListItems(const std::string& text)
+namespace {
+
+// The pieces of the text between the separators; a piece after the last one
+// counts unless it is empty.
+std::vector<std::string> SplitAt(const std::string& text, char separator)
 {
-    std::vector<std::string> items;
-    std::string item;
+    std::vector<std::string> pieces;
+    std::string piece;
     for (char c : text) {
-        if (c == '|') {
-            items.push_back(item);
-            item.clear();
+        if (c == separator) {
+            pieces.push_back(piece);
+            piece.clear();
         } else {
-            item += c;
+            piece += c;
         }
     }
-    if (!item.empty())
-        items.push_back(item);
-    return items;
+    if (!piece.empty())
+        pieces.push_back(piece);
+    return pieces;
+}
+
+} // namespace
+
+std::vector<std::string> ListItems(const std::string& text)
+{
+    return SplitAt(text, '|');
 }
 
 std::vector<std::string> ItemValues(const std::string& item)
 {
-    std::vector<std::string> values;
-    std::string value;
-    for (char c : item) {
-        if (c == ',') {
-            values.push_back(value);
-            value.clear();
-        } else {
-            value += c;
-        }
-    }
-    if (!value.empty())
-        values.push_back(value);
-    return values;
+    return SplitAt(item, ',');
 }
 
 std::vector<std::string> ListValues(const std::string& text)

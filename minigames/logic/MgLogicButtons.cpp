@@ -4,6 +4,7 @@
 #include "app/MTRand.h"
 #include "app/Profiler.h"
 #include "game/GameApp.h"
+#include "minigames/logic/MgCarLogic.h"
 #include "quest/Quest.h"
 
 #include <algorithm>
@@ -84,19 +85,7 @@ struct CoverSearch {
 
 std::vector<std::string> c_MgLogicButtons::SplitStatements(const std::string& text)
 {
-    std::vector<std::string> list;
-    std::string item;
-    for (char c : text) {
-        if (c == '|') {
-            list.push_back(item);
-            item.clear();
-        } else {
-            item += c;
-        }
-    }
-    if (!item.empty())
-        list.push_back(item);
-    return list;
+    return ListItems(text);
 }
 
 c_MgLogicButtons::Cover c_MgLogicButtons::ChessCoverable(int width, int height, int maxQueens, long bound)

@@ -16,13 +16,6 @@ namespace Lumo {
 
 namespace {
 
-double DoubleWord(Quest& q, int index)
-{
-    double value = 0.0;
-    q.GetDoubleParam(q.mWords[index], value);
-    return value;
-}
-
 char Relation(double value, double threshold)
 {
     if (value > threshold)

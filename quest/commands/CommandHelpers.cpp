@@ -59,6 +59,25 @@ bool SegmentsCross(const double x[4], const double y[4])
     return t > 0.0 && t < 1.0 && u > 0.0 && u < 1.0;
 }
 
+double DoubleWord(Quest& quest, int index)
+{
+    double value = 0.0;
+    quest.GetDoubleParam(quest.mWords[index], value);
+    return value;
+}
+
+int IntWord(Quest& quest, int index)
+{
+    int value = 0;
+    quest.GetIntParam(quest.mWords[index], value);
+    return value;
+}
+
+bool Holds(const std::string* table, int count, const std::string& text)
+{
+    return std::find(table, table + count, text) != table + count;
+}
+
 bool CheckConditionChain(Quest& quest, int first, int count, const char* missingJoin, bool shortCircuit)
 {
     quest.mConditionJoin = 0;
@@ -98,6 +117,14 @@ bool FindBlockPartner(Quest& quest, int* partner)
     }
     quest.ScriptError("'" + quest.mWords[0] + "' has no block partner here, so it cannot jump");
     return false;
+}
+
+QuestString& StringRecord(Quest& quest, const std::string& word)
+{
+    int slot = quest.FindString(word);
+    if (slot < 0 || slot >= kQuestStringCapacity)
+        slot = kPlaceholderSlot;
+    return quest.mStrings[slot];
 }
 
 QuestString* StringNamed(Quest& quest, const std::string& word)

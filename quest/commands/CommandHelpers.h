@@ -1,6 +1,7 @@
 // Small operations the command families share: number conversions that never
-// leave the int range, the two-digit texts of composed names, condition
-// chains, the jumps of block words and the inventory list.
+// leave the int range, a statement's words as numbers, the two-digit texts of
+// composed names, condition chains, the jumps of block words and the
+// inventory list.
 #pragma once
 
 #include <string>
@@ -25,6 +26,14 @@ bool IsStringVariableName(const std::string& word);
 // point 3 cross strictly: touching ends and parallel segments do not.
 bool SegmentsCross(const double x[4], const double y[4]);
 
+// The statement's word at the index as a number, read by GetDoubleParam or
+// GetIntParam (0 after the resolver's error).
+double DoubleWord(Quest& quest, int index);
+int IntWord(Quest& quest, int index);
+
+// Whether the first count entries of the table hold the text.
+bool Holds(const std::string* table, int count, const std::string& text);
+
 // The condition words from quest.mWords[first] to [count - 1], joined left
 // to right by "and" and "or". Two words without a connector between them
 // report missingJoin and keep the value. With shortCircuit a false value
@@ -36,6 +45,9 @@ bool CheckConditionChain(Quest& quest, int first, int count, const char* missing
 // otherwise reports that the block word cannot jump here and gives false.
 bool FindBlockPartner(Quest& quest, int* partner);
 
+// The string record FindString gives for the word (the placeholder for a
+// name that names nothing); never null, like Quest::FindObjRecord.
+QuestString& StringRecord(Quest& quest, const std::string& word);
 // The string a '$' word names; null after the lookup's report when there is none.
 QuestString* StringNamed(Quest& quest, const std::string& word);
 // The object find_obj gives for the word; null after its report when there is none.

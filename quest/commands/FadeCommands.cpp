@@ -18,13 +18,6 @@ namespace {
 
 constexpr double kDefaultFadeSpeed = 0.01; // per tick: 100 ticks for a whole fade
 
-double DoubleWord(Quest& q, int index)
-{
-    double value = 0.0;
-    q.GetDoubleParam(q.mWords[index], value);
-    return value;
-}
-
 // The cover's step for a fade of 255 over the time word, or over the
 // configured cover time without one. A time of 0, or a configured speed of
 // 0 or less, fades at once.
@@ -84,10 +77,7 @@ bool FadeWord(Quest& q, int count, bool in)
     }
     const std::string& name = q.mWords[1];
     if (IsStringVariableName(name)) {
-        int slot = q.FindString(name);
-        if (slot < 0 || slot >= kQuestStringCapacity)
-            slot = kPlaceholderSlot;
-        QuestString& text = q.mStrings[slot];
+        QuestString& text = StringRecord(q, name);
         text.mFadeStep = FadeSpeed(q, count, text.mOpacity, in);
         return true;
     }
@@ -129,35 +119,37 @@ bool AddFadeStep(Quest& q, int count)
     return true;
 }
 
-bool RestartFading(Quest& q, int count)
+// The object whose fade steps restart, pause or resume (word 1); null after
+// reporting `missing` when there is no word 1.
+QuestObject* FadingObject(Quest& q, int count, const char* missing)
 {
     if (count < 2) {
-        q.ScriptError("Not enough data for fading restart");
-        return true;
+        q.ScriptError(missing);
+        return nullptr;
     }
-    QuestObject* object = q.FindObjRecord(q.mWords[1]);
-    object->mFadeStep = 0.0;
-    object->mBlinking = true;
+    return q.FindObjRecord(q.mWords[1]);
+}
+
+bool RestartFading(Quest& q, int count)
+{
+    if (QuestObject* object = FadingObject(q, count, "Not enough data for fading restart")) {
+        object->mFadeStep = 0.0;
+        object->mBlinking = true;
+    }
     return true;
 }
 
 bool PauseFading(Quest& q, int count)
 {
-    if (count < 2) {
-        q.ScriptError("Not enough data fading pause");
-        return true;
-    }
-    q.FindObjRecord(q.mWords[1])->mBlinking = false;
+    if (QuestObject* object = FadingObject(q, count, "Not enough data fading pause"))
+        object->mBlinking = false;
     return true;
 }
 
 bool ResumeFading(Quest& q, int count)
 {
-    if (count < 2) {
-        q.ScriptError("Not enough data fading resume");
-        return true;
-    }
-    q.FindObjRecord(q.mWords[1])->mBlinking = true;
+    if (QuestObject* object = FadingObject(q, count, "Not enough data fading resume"))
+        object->mBlinking = true;
     return true;
 }
 
@@ -188,10 +180,7 @@ bool SetOpacity(Quest& q, int count)
         return true;
     const std::string& name = q.mWords[1];
     if (IsStringVariableName(name)) {
-        int slot = q.FindString(name);
-        if (slot < 0 || slot >= kQuestStringCapacity)
-            slot = kPlaceholderSlot;
-        q.mStrings[slot].mOpacity = DoubleWord(q, 2);
+        StringRecord(q, name).mOpacity = DoubleWord(q, 2);
         return true;
     }
     QuestObject* object = q.FindObjRecord(name);

@@ -106,16 +106,24 @@ int GrowToCell(Quest& q, int count, const std::string& task, HintMatrixRow** row
     return cell;
 }
 
-bool PutInHintMatrix(Quest& q, int count)
+// What put and remove read: the object (word 1) and the cell of the task
+// (word 2) they work on; -1 after an error, `missing` when words are missing.
+int ObjectAndCell(Quest& q, int count, const char* missing, int& object, HintMatrixRow** rowOut)
 {
     if (count < 3) {
-        q.ScriptError("No data for puting in a hint matrix");
-        return true;
+        q.ScriptError(missing);
+        return -1;
     }
-    const int object = q.find_obj(q.mWords[1]);
+    object = q.find_obj(q.mWords[1]);
     const std::string task = q.mWords[2];
+    return GrowToCell(q, count, task, rowOut);
+}
+
+bool PutInHintMatrix(Quest& q, int count)
+{
+    int object = -1;
     HintMatrixRow* row = nullptr;
-    const int cell = GrowToCell(q, count, task, &row);
+    const int cell = ObjectAndCell(q, count, "No data for puting in a hint matrix", object, &row);
     if (cell < 0)
         return true;
     row->mCells[cell].push_back(object);
@@ -125,14 +133,9 @@ bool PutInHintMatrix(Quest& q, int count)
 
 bool RemoveFromHintMatrix(Quest& q, int count)
 {
-    if (count < 3) {
-        q.ScriptError("No data for removing from a hint matrix");
-        return true;
-    }
-    const int object = q.find_obj(q.mWords[1]);
-    const std::string task = q.mWords[2];
+    int object = -1;
     HintMatrixRow* row = nullptr;
-    const int cell = GrowToCell(q, count, task, &row);
+    const int cell = ObjectAndCell(q, count, "No data for removing from a hint matrix", object, &row);
     if (cell < 0)
         return true;
     std::vector<int>& objects = row->mCells[cell];

@@ -19,18 +19,6 @@ namespace Lumo {
 
 namespace {
 
-// The position in the statement text just past word 0, where the tokenizer
-// ends it: the first separator outside quotes and braces.
-size_t EndOfFirstWord(const std::string& text)
-{
-    bool inQuotes = false;
-    int depth = 0;
-    for (size_t i = 0; i < text.size(); i++)
-        if (EndsStatementWord(text[i], inQuotes, depth))
-            return i;
-    return text.size();
-}
-
 // Runs the rest of the statement, then blanks the statement's first character
 // in the loaded script so that later passes find an empty word 0. Only the
 // runner's own statement is blanked, and only while the script it came from
@@ -76,7 +64,9 @@ private:
 bool Repeat(Quest& q, int)
 {
     const std::string text = q.mStatementText ? *q.mStatementText : std::string();
-    size_t end = EndOfFirstWord(text);
+    bool inQuotes = false;
+    int depth = 0;
+    const size_t end = FindStatementWordEnd(text, 0, inQuotes, depth);
     const std::string rest = end < text.size() ? text.substr(end + 1) : std::string();
     const std::string& word = q.mWords[0];
     int n = 0;

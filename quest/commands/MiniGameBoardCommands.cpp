@@ -124,7 +124,7 @@ bool UnpauseMemento(Quest& q, int)
 bool MementoType(Quest& q, int n)
 {
     if (auto* game = GameFor(q, &Games::mMemento, n, 2, "Memento mini-game type should be set"))
-        game->SetType(Int(q, 1) - 1);
+        game->SetType(IntWord(q, 1) - 1);
     return true;
 }
 
@@ -157,10 +157,10 @@ bool MementoSelectAnim(Quest& q, int n)
                          "opacity of white rect to cover overgoing tiles");
     if (!game)
         return true;
-    const double speed = Real(q, 1);
-    game->SetSelectAnimation(speed, Int(q, 2));
+    const double speed = DoubleWord(q, 1);
+    game->SetSelectAnimation(speed, IntWord(q, 2));
     if (n >= 4)
-        game->SetHoverPulse(Int(q, 3));
+        game->SetHoverPulse(IntWord(q, 3));
     return true;
 }
 
@@ -255,7 +255,7 @@ bool CashrAnims(Quest& q, int n)
                              "Cashr anims are: start anim, tab in anim, tab seen time, tab out anim and a round "
                              "multipier")) {
         const auto v = Ints<4>(q, 1);
-        game->SetAnimations(v[0], v[1], v[2], v[3], Real(q, 5));
+        game->SetAnimations(v[0], v[1], v[2], v[3], DoubleWord(q, 5));
     }
     return true;
 }

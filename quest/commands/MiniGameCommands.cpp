@@ -62,7 +62,7 @@ bool FlashlightAnim(Quest& q, int n)
 bool ElectricsInRow(Quest& q, int n)
 {
     if (auto* game = GameFor(q, &Games::mElectrics, n, 2, "Not data set for electrics mini-game input row"))
-        game->SetInputRow(Int(q, 1) - 1);
+        game->SetInputRow(IntWord(q, 1) - 1);
     return true;
 }
 
@@ -71,7 +71,7 @@ bool ElectricsInCol(Quest& q, int n)
     auto* game = GameFor(q, &Games::mElectrics, n, 2, "Not data set for electrics mini-game input collumn");
     if (!game)
         return true;
-    game->SetOutputColumn(Int(q, 1) - 1);
+    game->SetOutputColumn(IntWord(q, 1) - 1);
     if (n < 3)
         return true;
     if (q.mWords[2] == "is_on")

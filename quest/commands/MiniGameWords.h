@@ -9,6 +9,7 @@
 #include "app/Common.h"
 #include "quest/MiniGameSeam.h"
 #include "quest/Quest.h"
+#include "quest/commands/CommandHelpers.h"
 
 namespace Lumo {
 namespace MgWords {
@@ -35,26 +36,12 @@ template <class Api> Api* GameFor(Quest& q, Api* Games::*slot, int count, int ne
     return Registered(q, slot);
 }
 
-inline int Int(Quest& q, int index)
-{
-    int value = 0;
-    q.GetIntParam(q.mWords[index], value);
-    return value;
-}
-
-inline double Real(Quest& q, int index)
-{
-    double value = 0.0;
-    q.GetDoubleParam(q.mWords[index], value);
-    return value;
-}
-
 // N ints from word first on, read left to right.
 template <size_t N> std::array<int, N> Ints(Quest& q, int first)
 {
     std::array<int, N> values{};
     for (size_t i = 0; i < N; i++)
-        values[i] = Int(q, first + int(i));
+        values[i] = IntWord(q, first + int(i));
     return values;
 }
 
@@ -62,7 +49,7 @@ template <size_t N> std::array<double, N> Reals(Quest& q, int first)
 {
     std::array<double, N> values{};
     for (size_t i = 0; i < N; i++)
-        values[i] = Real(q, first + int(i));
+        values[i] = DoubleWord(q, first + int(i));
     return values;
 }
 
@@ -72,7 +59,7 @@ template <class Api, class Owner> bool SetInt(Quest& q, int count, Api* Games::*
                                               const char* error)
 {
     if (Api* game = GameFor(q, slot, count, 2, error))
-        (game->*set)(Int(q, 1));
+        (game->*set)(IntWord(q, 1));
     return true;
 }
 
@@ -80,7 +67,7 @@ template <class Api, class Owner> bool SetReal(Quest& q, int count, Api* Games::
                                                void (Owner::*set)(double), const char* error)
 {
     if (Api* game = GameFor(q, slot, count, 2, error))
-        (game->*set)(Real(q, 1));
+        (game->*set)(DoubleWord(q, 1));
     return true;
 }
 

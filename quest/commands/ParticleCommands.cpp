@@ -18,20 +18,6 @@ namespace Lumo {
 
 namespace {
 
-double DoubleWord(Quest& q, int index)
-{
-    double value = 0.0;
-    q.GetDoubleParam(q.mWords[index], value);
-    return value;
-}
-
-int IntWord(Quest& q, int index)
-{
-    int value = 0;
-    q.GetIntParam(q.mWords[index], value);
-    return value;
-}
-
 // Every record that still points at the system lets it go: the game's
 // inventory records and the quest's objects that borrow it.
 void ReleaseBorrowers(Quest& q, const ::ParticleSystem* system)

@@ -5,19 +5,13 @@
 
 #include "quest/QuestPaths.h"
 #include "quest/commands/CommandFamilies.h"
+#include "quest/commands/CommandHelpers.h"
 
 #include <algorithm>
 
 namespace Lumo {
 
 namespace {
-
-double DoubleWord(Quest& q, int index)
-{
-    double value = 0.0;
-    q.GetDoubleParam(q.mWords[index], value);
-    return value;
-}
 
 bool AddPathDot(Quest& q, int count)
 {

@@ -11,13 +11,6 @@
 
 namespace Lumo {
 
-int IntWord(Quest& quest, int index)
-{
-    int value = 0;
-    quest.GetIntParam(quest.mWords[index], value);
-    return value;
-}
-
 bool PictureSizeAllowed(Quest& quest, const char* word, int64_t width, int64_t height)
 {
     using ImageLib::kMaxImageBytes;

@@ -16,8 +16,6 @@ class Quest;
 struct QuestBitmap;
 struct QuestObject;
 
-// The statement's word at the index as an int (0 after the resolver's error).
-int IntWord(Quest& quest, int index);
 // Whether a word may make a picture of the size: no larger than the largest
 // picture file the game reads. Otherwise reports the word and the size.
 bool PictureSizeAllowed(Quest& quest, const char* word, int64_t width, int64_t height);

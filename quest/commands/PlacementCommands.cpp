@@ -16,28 +16,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kLeastSpeed = 1e-10;
 
-QuestString& StringRecord(Quest& q, const std::string& word)
-{
-    int slot = q.FindString(word);
-    if (slot < 0 || slot >= kQuestStringCapacity)
-        slot = kPlaceholderSlot;
-    return q.mStrings[slot];
-}
-
-double DoubleWord(Quest& q, int index)
-{
-    double value = 0.0;
-    q.GetDoubleParam(q.mWords[index], value);
-    return value;
-}
-
-int IntWord(Quest& q, int index)
-{
-    int value = 0;
-    q.GetIntParam(q.mWords[index], value);
-    return value;
-}
-
 // A distance covered in the time. Nothing to cover gives 0, whatever the
 // time, so a time of 0 never makes a speed that is not a number.
 double Over(double distance, double time)

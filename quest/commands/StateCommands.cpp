@@ -17,11 +17,6 @@ namespace {
 // More '?' would stand for a million names and more.
 constexpr int kPatternMarksLimit = 5;
 
-bool Holds(const std::string* table, int count, const std::string& text)
-{
-    return std::find(table, table + count, text) != table + count;
-}
-
 bool Let(Quest& q, int count)
 {
     if (count == 1) {

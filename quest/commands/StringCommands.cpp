@@ -7,6 +7,7 @@
 #include "game/GameApp.h"
 #include "platform/win32_user.h"
 #include "quest/commands/CommandFamilies.h"
+#include "quest/commands/CommandHelpers.h"
 
 #include <algorithm>
 #include <list>
@@ -23,24 +24,12 @@ std::string TextOf(Quest& q, const std::string& word)
     return word;
 }
 
-QuestString& StringOf(Quest& q, const std::string& word)
-{
-    return q.mStrings[q.FindString(word)];
-}
-
-int IntOf(Quest& q, int index)
-{
-    int value;
-    q.GetIntParam(q.mWords[index], value);
-    return value;
-}
-
 // Colour channels are bytes.
 Color ColorOf(Quest& q, int first, int count)
 {
     int rgba[4] = {0, 0, 0, 255};
     for (int i = 0; i < 4 && first + i < count; i++)
-        rgba[i] = std::clamp(IntOf(q, first + i), 0, 255);
+        rgba[i] = std::clamp(IntWord(q, first + i), 0, 255);
     return Color(rgba[0], rgba[1], rgba[2], rgba[3]);
 }
 
@@ -77,8 +66,8 @@ bool Justify(Quest& q, int count)
         q.ScriptError("Not enough data fot justify");
         return true;
     }
-    int justify = IntOf(q, 2);
-    StringOf(q, q.mWords[1]).mJustify = justify;
+    int justify = IntWord(q, 2);
+    StringRecord(q, q.mWords[1]).mJustify = justify;
     return true;
 }
 
@@ -89,7 +78,7 @@ bool Write(Quest& q, int count)
         return true;
     }
     const std::string format = q.mWords[2];
-    QuestString& target = StringOf(q, q.mWords[1]);
+    QuestString& target = StringRecord(q, q.mWords[1]);
     target.mText = format;
     if (count == 3)
         return true;
@@ -132,7 +121,7 @@ bool SetColor(Quest& q, int count)
 {
     if (q.CheckParamCount(count, 5, 6)) {
         Color color = ColorOf(q, 2, count);
-        StringOf(q, q.mWords[1]).mColor = color;
+        StringRecord(q, q.mWords[1]).mColor = color;
     }
     return true;
 }
@@ -143,16 +132,16 @@ bool FontNumber(Quest& q, int count)
         q.ScriptError("Font number is not set");
         return true;
     }
-    int font = IntOf(q, 2);
-    StringOf(q, q.mWords[1]).mFontIndex = font;
+    int font = IntWord(q, 2);
+    StringRecord(q, q.mWords[1]).mFontIndex = font;
     return true;
 }
 
 bool Mode(Quest& q, int count)
 {
     if (q.CheckParamCount(count, 3, 3)) {
-        int mode = IntOf(q, 2);
-        StringOf(q, q.mWords[1]).mMode = mode;
+        int mode = IntWord(q, 2);
+        StringRecord(q, q.mWords[1]).mMode = mode;
     }
     return true;
 }
@@ -160,8 +149,8 @@ bool Mode(Quest& q, int count)
 bool Time(Quest& q, int count)
 {
     if (q.CheckParamCount(count, 3, 3)) {
-        int time = IntOf(q, 2);
-        StringOf(q, q.mWords[1]).mTime = time;
+        int time = IntWord(q, 2);
+        StringRecord(q, q.mWords[1]).mTime = time;
     }
     return true;
 }
@@ -200,7 +189,7 @@ bool DefColor(Quest& q, int count)
 bool DefJustify(Quest& q, int count)
 {
     if (q.CheckParamCount(count, 2, 2))
-        q.mTextJustify = IntOf(q, 1);
+        q.mTextJustify = IntWord(q, 1);
     return true;
 }
 

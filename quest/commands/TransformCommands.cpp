@@ -16,20 +16,6 @@ namespace {
 
 constexpr double kStretchInstant = 0.0001; // the time of a stretch without a time word
 
-double DoubleWord(Quest& q, int index)
-{
-    double value = 0.0;
-    q.GetDoubleParam(q.mWords[index], value);
-    return value;
-}
-
-int IntWord(Quest& q, int index)
-{
-    int value = 0;
-    q.GetIntParam(q.mWords[index], value);
-    return value;
-}
-
 bool Rotate(Quest& q, int count)
 {
     if (count < 3) {

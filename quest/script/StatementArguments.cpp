@@ -151,99 +151,107 @@ void ReportBadRange(Quest& quest, const std::string& word)
     quest.ScriptError(FormatString("'%s' needs a high end not below its low end and a step above 0", word.c_str()));
 }
 
+// How ints are read: expressions and digits past the int range give its
+// nearest end; r(low_high_step) draws from low to high, both ends included.
+struct IntReading {
+    using Value = int;
+    static int FromExpression(double value) { return TruncateToInt(value); }
+    static int Draw(int low, int high, int step, bool)
+    {
+        int64_t span = int64_t(high) - low;
+        return int(low + int64_t(step) * DrawBelow(span / step + 1));
+    }
+    static void FromLiteral(Quest& quest, const std::string& word, int& out)
+    {
+        if (!OnlyChars(word, "0123456789-")) {
+            quest.ScriptError(FormatString("Parameter '%s' should be integer", word.c_str()));
+            return;
+        }
+        // Digits past the int range give its nearest end.
+        int value = 0;
+        if (StringToInt(word, &value) && word.size() > 9) {
+            double wide = 0.0;
+            StringToDouble(word, &wide);
+            value = TruncateToInt(wide);
+        }
+        out = value;
+    }
+};
+
+// How doubles are read: r(low_high) draws a real from the range, and
+// r(low_high_step) a whole number of steps below (high - low) / step rounded.
+struct DoubleReading {
+    using Value = double;
+    static double FromExpression(double value) { return value; }
+    static double Draw(double low, double high, double step, bool stepped)
+    {
+        if (!stepped)
+            return low + Rand(float(high - low));
+        return low + step * double(DrawBelow(RoundToInt((high - low) / step)));
+    }
+    static void FromLiteral(Quest& quest, const std::string& word, double& out)
+    {
+        if (!OnlyChars(word, "0123456789-.")) {
+            quest.ScriptError(FormatString("Parameter '%s' should be double", word.c_str()));
+            return;
+        }
+        StringToDouble(word, &out);
+    }
+};
+
+// The forms ints and doubles share: a whole-word expression, the drag
+// position "x" or "y", rnd and arr pieces and r( ranges (whose words are read
+// the same way), then the literal.
+template <typename Reading>
+void ReadNumberWord(Quest& quest, const std::string& word, typename Reading::Value& out)
+{
+    using Value = typename Reading::Value;
+    out = 0;
+    if (!word.empty() && word[0] == '{') {
+        out = Reading::FromExpression(quest.mEvaluator->Evaluate(BraceInner(word)));
+        return;
+    }
+    if (word == "x" || word == "y") {
+        out = word == "x" ? quest.mDragX : quest.mDragY;
+        return;
+    }
+    if (IsPieceWord(word)) {
+        std::string piece;
+        if (PickPiece(quest, word, piece))
+            ReadNumberWord<Reading>(quest, piece, out);
+        return;
+    }
+    if (StartsWith(word, "r(")) {
+        RangeWords range;
+        if (!SplitNestedRange(quest, word, range))
+            return;
+        Value low = 0, high = 0, step = 1;
+        ReadNumberWord<Reading>(quest, range.mLow, low);
+        ReadNumberWord<Reading>(quest, range.mHigh, high);
+        if (range.mStepped)
+            ReadNumberWord<Reading>(quest, range.mStep, step);
+        out = low;
+        // Written to refuse a NaN end or step as well.
+        if (!(high >= low) || !(step > 0)) {
+            ReportBadRange(quest, word);
+            return;
+        }
+        out = Reading::Draw(low, high, step, range.mStepped);
+        return;
+    }
+    Reading::FromLiteral(quest, word, out);
+}
+
 } // namespace
 
 void Quest::GetIntParam(const std::string& word, int& out)
 {
-    out = 0;
-    if (!word.empty() && word[0] == '{') {
-        out = TruncateToInt(mEvaluator->Evaluate(BraceInner(word)));
-        return;
-    }
-    if (word == "x" || word == "y") {
-        out = word == "x" ? mDragX : mDragY;
-        return;
-    }
-    if (IsPieceWord(word)) {
-        std::string piece;
-        if (PickPiece(*this, word, piece))
-            GetIntParam(piece, out);
-        return;
-    }
-    if (StartsWith(word, "r(")) {
-        RangeWords range;
-        if (!SplitNestedRange(*this, word, range))
-            return;
-        int low = 0, high = 0, step = 1;
-        GetIntParam(range.mLow, low);
-        GetIntParam(range.mHigh, high);
-        if (range.mStepped)
-            GetIntParam(range.mStep, step);
-        out = low;
-        if (high < low || step <= 0) {
-            ReportBadRange(*this, word);
-            return;
-        }
-        int64_t span = int64_t(high) - low;
-        out = int(low + int64_t(step) * DrawBelow(span / step + 1));
-        return;
-    }
-    if (!OnlyChars(word, "0123456789-")) {
-        ScriptError(FormatString("Parameter '%s' should be integer", word.c_str()));
-        return;
-    }
-    // Digits past the int range give its nearest end.
-    int value = 0;
-    if (StringToInt(word, &value) && word.size() > 9) {
-        double wide = 0.0;
-        StringToDouble(word, &wide);
-        value = TruncateToInt(wide);
-    }
-    out = value;
+    ReadNumberWord<IntReading>(*this, word, out);
 }
 
 void Quest::GetDoubleParam(const std::string& word, double& out)
 {
-    out = 0.0;
-    if (!word.empty() && word[0] == '{') {
-        out = mEvaluator->Evaluate(BraceInner(word));
-        return;
-    }
-    if (word == "x" || word == "y") {
-        out = word == "x" ? mDragX : mDragY;
-        return;
-    }
-    if (IsPieceWord(word)) {
-        std::string piece;
-        if (PickPiece(*this, word, piece))
-            GetDoubleParam(piece, out);
-        return;
-    }
-    if (StartsWith(word, "r(")) {
-        RangeWords range;
-        if (!SplitNestedRange(*this, word, range))
-            return;
-        double low = 0.0, high = 0.0, step = 1.0;
-        GetDoubleParam(range.mLow, low);
-        GetDoubleParam(range.mHigh, high);
-        if (range.mStepped)
-            GetDoubleParam(range.mStep, step);
-        out = low;
-        if (!(high >= low) || !(step > 0.0)) {
-            ReportBadRange(*this, word);
-            return;
-        }
-        if (!range.mStepped)
-            out = low + Rand(float(high - low));
-        else
-            out = low + step * double(DrawBelow(RoundToInt((high - low) / step)));
-        return;
-    }
-    if (!OnlyChars(word, "0123456789-.")) {
-        ScriptError(FormatString("Parameter '%s' should be double", word.c_str()));
-        return;
-    }
-    StringToDouble(word, &out);
+    ReadNumberWord<DoubleReading>(*this, word, out);
 }
 
 void Quest::GetBoolParam(const std::string& word, bool& out)

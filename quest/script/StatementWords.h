@@ -1,5 +1,6 @@
-// The two tokenizer steps of a statement that other code shares: which bytes
-// separate words, and the expansion of brace groups inside a word.
+// The tokenizer steps of a statement that other code shares: which bytes
+// separate words, where a word ends, and the expansion of brace groups inside
+// a word.
 #pragma once
 
 #include <string>
@@ -27,6 +28,17 @@ inline bool EndsStatementWord(char ch, bool& inQuotes, int& depth)
     else if (ch == '}')
         depth--;
     return IsStatementSeparator(ch) && !inQuotes && depth == 0;
+}
+
+// Where the word that goes on at `from` ends: the first byte from there that
+// ends a word (see EndsStatementWord), or the text's size. The state is the
+// scan of the bytes before `from` and takes the bytes scanned in.
+inline size_t FindStatementWordEnd(const std::string& text, size_t from, bool& inQuotes, int& depth)
+{
+    for (size_t i = from; i < text.size(); i++)
+        if (EndsStatementWord(text[i], inQuotes, depth))
+            return i;
+    return text.size();
 }
 
 // A word 0 that repeats the rest of its statement: a digit first, 'x' last ("3x").

@@ -21,7 +21,7 @@ namespace {
 
 // An application whose Shutdown asks first, as a game's quit question does;
 // its loading thread runs until released.
-class AskingApp : public CountingApp {
+class QuitAskingApp : public CountingApp {
 public:
     int mQuestions = 0;
     void Shutdown() override { mQuestions++; }
@@ -29,7 +29,7 @@ public:
     std::promise<void> mLoadingMayEnd;
     std::shared_future<void> mLoadingGate = mLoadingMayEnd.get_future().share();
     void LoadingThreadBody() override { mLoadingGate.wait(); }
-    ~AskingApp() override
+    ~QuitAskingApp() override
     {
         mLoadingMayEnd.set_value();
         WaitForLoadingThread();
@@ -55,7 +55,7 @@ const Case kCases[] = {
 class EndingTest : public ::testing::TestWithParam<Case> {
 protected:
     ScopedManualClock mClock{100000};
-    AskingApp mApp;
+    QuitAskingApp mApp;
     HWND mWindow = (HWND)(intptr_t)0x1234;
     std::vector<std::string> mBoxes;
 
@@ -237,7 +237,7 @@ TEST(EndingSignalTest, SigintEndsAModalWaitAndTheLoopWithoutAsking)
 {
     ScopedManualClock clock(100000);
     ResetUserStateForTests();
-    AskingApp app;
+    QuitAskingApp app;
     app.PrepareLoop();
     InstallTerminationSignals();
     app.RunFor(100);

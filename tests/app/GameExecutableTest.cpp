@@ -202,12 +202,7 @@ TEST(GameExecutableTest, AFileSizeLimitMakesASaveFailNotTheGame)
     TempDir folder;
     TempDir data;
     const std::string game = GameDataFolder(data.Path());
-    data.WriteFile("Quillon Games/Tess Marlow and the Hollow Lantern/players.lst", PlayersListOf("Cid"));
-    GameStart start;
-    start.runtimeDir = folder.MakeDir("run");
-    chmod(start.runtimeDir.c_str(), 0700);
-    start.dataDir = data.Path();
-    start.errorsPath = folder.Join("stderr.txt");
+    GameStart start = PlayerGameStart(folder, data, "Cid");
     start.fileSizeLimit = 1024; // Cid's fresh save is larger
     pid_t running = StartGame(start);
     ASSERT_TRUE(WaitUntilRunning(start.runtimeDir, running));

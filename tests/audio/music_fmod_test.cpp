@@ -19,7 +19,7 @@ using Lumo::FModMusicInterface;
 
 namespace {
 
-const int kFramesPerUpdate = 441;   // 10 ms at the mix rate
+const int kMixFramesPerUpdate = 441;   // 10 ms at the mix rate
 
 class FModMusicTest : public MusicBackEndTest<FModMusicInterface> {
 protected:
@@ -95,7 +95,7 @@ TEST_F(FModMusicTest, FadeInRisesEveryUpdateAndFadeOutAllStopsEverySong)
         mMusic->Update();
         if (reachedAt < 0 && Song(2).mVolume == 1.0)
             reachedAt = update;
-        levels.push_back(Peak(Render(kFramesPerUpdate)));
+        levels.push_back(Peak(Render(kMixFramesPerUpdate)));
     }
     EXPECT_GE(reachedAt, 499);
     EXPECT_LE(reachedAt, 501);
@@ -123,7 +123,7 @@ TEST_F(FModMusicTest, FadeInRisesEveryUpdateAndFadeOutAllStopsEverySong)
                 stoppedAt[id] = update;
         }
         if (update == 125) {
-            EXPECT_NEAR(Peak(Render(kFramesPerUpdate)), 10000, 300);
+            EXPECT_NEAR(Peak(Render(kMixFramesPerUpdate)), 10000, 300);
         }
     }
     for (int id = 1; id <= 3; ++id) {

@@ -11,7 +11,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -78,12 +77,7 @@ TEST(DisplayLost, TheGameEndsPromptlyWithAnErrorCodeAndItsFilesWhole)
     TempDir folder;
     TempDir data;
     const std::string game = GameDataFolder(data.Path());
-    data.WriteFile("Quillon Games/Tess Marlow and the Hollow Lantern/players.lst", PlayersListOf("Cid"));
-    GameStart start;
-    start.runtimeDir = folder.MakeDir("run");
-    chmod(start.runtimeDir.c_str(), 0700);
-    start.dataDir = data.Path();
-    start.errorsPath = folder.Join("stderr.txt");
+    GameStart start = PlayerGameStart(folder, data, "Cid");
     start.xDisplay = display;
     pid_t running = StartGame(start);
     ASSERT_GT(running, 0);

@@ -15,10 +15,10 @@ using namespace Lumo;
 
 namespace {
 
-constexpr uint32_t kBlue = 0xFF0000FF;
-constexpr uint32_t kGreen = 0xFF00FF00;
+constexpr uint32_t kSolidBlue = 0xFF0000FF;
+constexpr uint32_t kSolidGreen = 0xFF00FF00;
 constexpr uint32_t kGrey = 0xFF808080;
-constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kSolidRed = 0xFFFF0000;
 
 // Every character a 4 by 8 block on the baseline, 5 pixels apart.
 class BlockFont : public Font {
@@ -75,8 +75,8 @@ protected:
     void SetUp() override
     {
         ConfigAppTest::SetUp();
-        WriteSolidPng(mWork.Join("menu.png"), 200, 100, kBlue);
-        WriteSolidPng(mWork.Join("contents.png"), 200, 100, kGreen);
+        WriteSolidPng(mWork.Join("menu.png"), 200, 100, kSolidBlue);
+        WriteSolidPng(mWork.Join("contents.png"), 200, 100, kSolidGreen);
         mWork.MakeDir("images/interface");
         WriteSolidPng(mWork.Join("images/interface/btn_profile.png"), 8 * 80, 30, kGrey);
         WriteData("<Pages><Story1 face=\"menu\" open=\"true\"/><Story2 face=\"contents\" open=\"true\"/>"
@@ -84,7 +84,7 @@ protected:
                   "<Interface></Interface>");
         mCheck.Create(3, 3);
         for (int i = 0; i < 9; i++)
-            mCheck.GetBits()[i] = kRed;
+            mCheck.GetBits()[i] = kSolidRed;
         mCheck.BitsChanged();
         Restart();
     }
@@ -138,7 +138,7 @@ TEST_F(BookImagesTest, OnlyTheLastNameStaysOnTheMenuPageAndOnEveryCel)
     // "Al" is 10 pixels wide, centred in the 60 by 16 name picture at (10, 20):
     // its first block covers (35..38, 23..30) on the page, 15 higher on each cel.
     EXPECT_TRUE(Near(Pixel(mApp->mPages[0].mFaceImage, 36, 30), 0xFFFFFF00, 4));
-    EXPECT_TRUE(Near(Pixel(mApp->mPages[0].mFaceImage, 20, 30), kBlue)); // where "Bobby" began
+    EXPECT_TRUE(Near(Pixel(mApp->mPages[0].mFaceImage, 20, 30), kSolidBlue)); // where "Bobby" began
     for (int cel = 0; cel < 8; cel++) {
         SCOPED_TRACE(cel);
         EXPECT_TRUE(Near(Pixel(IMAGE_BUT_PROFILE, cel * 80 + 36, 15), 0xFFFFFF00, 4));
@@ -206,9 +206,9 @@ TEST_F(BookImagesTest, TitlesTakeTheirPagesColourAndTheDoneTick)
     Image* contents = mApp->mPages[1].mFaceImage;
     EXPECT_TRUE(Near(Pixel(contents, 21, 26), 0xFFC80000));  // the title, open colour
     EXPECT_TRUE(Near(Pixel(contents, 21, 38), 0xFFC80000));  // its text, il below
-    EXPECT_TRUE(Near(Pixel(contents, 13, 25), kRed));        // the tick at (x + chdx, y + chdy)
+    EXPECT_TRUE(Near(Pixel(contents, 13, 25), kSolidRed));        // the tick at (x + chdx, y + chdy)
     EXPECT_TRUE(Near(Pixel(contents, 121, 26), 0xFF0000C8)); // closed colour
-    EXPECT_TRUE(Near(Pixel(contents, 113, 25), kGreen));     // not done: no tick
+    EXPECT_TRUE(Near(Pixel(contents, 113, 25), kSolidGreen));     // not done: no tick
     // "one two" wraps in 30 pixels: one line of 10 more than "x".
     EXPECT_GT(mApp->mTitles[1].mHeight, 12);
     EXPECT_EQ(mApp->mTitles[0].mHeight - mApp->mTitles[1].mHeight, 10);
@@ -222,7 +222,7 @@ TEST_F(BookImagesTest, TitlesTakeTheirPagesColourAndTheDoneTick)
     // The full redraw puts the clean page back first.
     mApp->mPages[2].mDone = false;
     mApp->RedrawContentsPage();
-    EXPECT_TRUE(Near(Pixel(contents, 13, 25), kGreen, 2));
+    EXPECT_TRUE(Near(Pixel(contents, 13, 25), kSolidGreen, 2));
 }
 
 namespace {

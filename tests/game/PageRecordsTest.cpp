@@ -12,7 +12,7 @@ namespace {
 constexpr uint32_t kBlue = 0xFF0000FF;
 constexpr uint32_t kRed = 0xFFFF0000;
 constexpr uint32_t kGreen = 0xFF00FF00;
-const char kLocal[] = "<Common><default_name>Player</default_name></Common>";
+const char kLocalConfig[] = "<Common><default_name>Player</default_name></Common>";
 
 void WritePng(const std::string& path, int w, int h, uint32_t color)
 {
@@ -72,7 +72,7 @@ protected:
     {
         std::string config = std::string("<Common><debug_mode>") + (debug ? "true" : "false") +
                              "</debug_mode></Common><Pages>" + pages + "</Pages>";
-        WriteData(config.c_str(), kLocal);
+        WriteData(config.c_str(), kLocalConfig);
         mApp->LoadConfig();
     }
 };

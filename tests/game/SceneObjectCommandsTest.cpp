@@ -9,8 +9,8 @@ using namespace SceneTest;
 
 namespace {
 
-const char kMissingInt[] = "Scene error: Some command was not supplied with the necessary parameter.";
-const char kMissingReal[] = "Scene error: Some command was not supplied with the necessary parameter";
+const char kObjectMissingInt[] = "Scene error: Some command was not supplied with the necessary parameter.";
+const char kObjectMissingReal[] = "Scene error: Some command was not supplied with the necessary parameter";
 
 } // namespace
 
@@ -181,13 +181,13 @@ TEST_F(SceneCommandsTest, AMissingNameOrPositionReadsAsAMissingParameter)
 {
     Run("img]");
     EXPECT_EQ(P.mImageCount, 0);
-    EXPECT_EQ(Boxes(), std::vector<std::string>({kMissingInt}));
+    EXPECT_EQ(Boxes(), std::vector<std::string>({kObjectMissingInt}));
     Run("img images/comic/panel1]");
     ASSERT_EQ(P.mImageCount, 1);
     EXPECT_DOUBLE_EQ(P.mImages[0].mX, 0.0);
-    EXPECT_EQ(Boxes(), std::vector<std::string>({kMissingReal, kMissingReal}));
+    EXPECT_EQ(Boxes(), std::vector<std::string>({kObjectMissingReal, kObjectMissingReal}));
     Run("fade ]");
-    EXPECT_EQ(Boxes(), std::vector<std::string>({kMissingInt}));
+    EXPECT_EQ(Boxes(), std::vector<std::string>({kObjectMissingInt}));
 }
 
 TEST_F(SceneCommandsTest, BtnAppendsAnAnswerButtonTheSizeOfItsPicture)
@@ -296,7 +296,7 @@ TEST_F(SceneCommandsTest, AMoveOrSlideWithoutTimeArrivesAtOnce)
     // No time at all: the reader's message, then 0, so also at once.
     Run("move panel1 5 6]");
     EXPECT_DOUBLE_EQ(image.mX, 5.0);
-    EXPECT_EQ(Boxes(), std::vector<std::string>({kMissingReal}));
+    EXPECT_EQ(Boxes(), std::vector<std::string>({kObjectMissingReal}));
 }
 
 TEST_F(SceneCommandsTest, DropPageAlsoDropsImagesNamedPage)

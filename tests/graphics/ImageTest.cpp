@@ -92,7 +92,7 @@ TEST(ImageAnimation, RecordNeverComputedDividesNothing)
     EXPECT_EQ(a.GetCel(7), 5); // a frame delay of 0 counts as 1
 }
 
-class RecordingImage : public Image {
+class FillRecordingImage : public Image {
 public:
     std::vector<Rect> fills;
     void FillRect(const Rect& r, const Color&, int) override { fills.push_back(r); }
@@ -159,7 +159,7 @@ TEST(Image, CopyAndCopyAttributes)
 
 TEST(Image, OutlineAndScanLinesGoThroughFillRect)
 {
-    RecordingImage img;
+    FillRecordingImage img;
     img.DrawRect(Rect(1, 2, 10, 5), Color::White, 0);
     ASSERT_EQ(img.fills.size(), 4u);
     EXPECT_EQ(img.fills[0], Rect(1, 2, 11, 1));

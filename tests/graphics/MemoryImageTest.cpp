@@ -3,6 +3,8 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/SharedImageHandle.h"
 #include "graphics/DDImage.h"
+#include "graphics/ImageLib.h"
+#include "graphics/ImageSource.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +197,7 @@ TEST(MemoryImage, Palettize256YesAnd257No)
     EXPECT_EQ(yes->mColorTable[0], px[0]); // first appearance order
     EXPECT_EQ(yes->mColorTable[255], px[255]);
     EXPECT_EQ(yes->mColorIndices[256], 3);
+    EXPECT_EQ(Pixels(*yes), px); // every colour found again, however the lookup collides
 
     std::vector<uint32_t> px257 = DistinctColors(257);
     std::unique_ptr<MemoryImage> no(MakeImage(257, 1, px257));
@@ -238,6 +241,30 @@ TEST(MemoryImage, PaletteKeepsRunsAndReturningColours)
     const std::vector<int> want = {0, 0, 1, 1, 1, 0, 2, 2, 3, 0, 0, 1, 3, 3, 3, 2};
     EXPECT_EQ(std::vector<int>(img->mColorIndices, img->mColorIndices + 16), want);
     EXPECT_EQ(Pixels(*img), px);
+}
+
+// A picture from the readers is taken over without a copy, over whatever the
+// image held (here a palette of another size), with the end mark after it.
+TEST(MemoryImage, TakeBitsKeepsThePicturesPixels)
+{
+    const std::vector<uint32_t> px = {0xFF102030, 0x00000000, 0x80405060, 0xFFFFFFFF, 0xFF102030, 0x01020304};
+    std::unique_ptr<ImageLib::Image> picture(ImageLib::NewImage(3, 2));
+    ASSERT_NE(picture, nullptr);
+    std::copy(px.begin(), px.end(), picture->mBits);
+    const uint32_t* pixels = picture->mBits;
+
+    std::unique_ptr<MemoryImage> img(MakeImage(2, 1, {0xFF0000FF, 0xFF00FF00}));
+    ASSERT_TRUE(img->Palettize());
+    img->TakeBits(*picture, true);
+    EXPECT_EQ(img->mBits, pixels);
+    EXPECT_EQ(picture->mBits, nullptr);
+    EXPECT_EQ(img->mColorIndices, nullptr);
+    EXPECT_EQ(img->mWidth, 3);
+    EXPECT_EQ(img->mHeight, 2);
+    EXPECT_EQ(Pixels(*img), px);
+    EXPECT_EQ(img->mBits[6], MemoryImage::kSentinel);
+    EXPECT_TRUE(img->mHasTrans);
+    EXPECT_TRUE(img->mHasAlpha);
 }
 
 TEST(MemoryImage, CreateAfterPalettizeDropsTheOldPalette)

@@ -313,8 +313,14 @@ TEST(DDImageRouting, PalettizeReplacesTheSurfaceOnlyWhenItConverts)
     t.image.SetBits(many.data(), 20, 20, true);
     ASSERT_TRUE(t.image.CreateSurface());
     t.image.DeleteAllNonSurfaceData();
+    const std::vector<uint32_t> shown(t.image.GetBits(), t.image.GetBits() + many.size());
+    t.image.DeleteAllNonSurfaceData();
     EXPECT_FALSE(t.image.Palettize());
     EXPECT_NE(nullptr, t.image.mSurface);
+    // The surface stays the one copy: the pixels read back for the attempt go,
+    // and reading again gives the same picture.
+    EXPECT_EQ(nullptr, t.image.mBits);
+    EXPECT_EQ(shown, std::vector<uint32_t>(t.image.GetBits(), t.image.GetBits() + many.size()));
 }
 
 TEST(DDImageRouting, TrianglesAndMatrixBlitsGetTheSurfaceFormatCode)

@@ -1,3 +1,4 @@
+#include "app/LumoAppBase.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "tests/support/DDTestDisplay.h"
@@ -45,6 +46,30 @@ TEST(DDImageSurface, TransparentColourBecomesTheKeyWhenNoOpaquePixelUsesIt)
         EXPECT_TRUE(image.mWantDDSurface);
         EXPECT_NE(nullptr, image.mBits); // the bits stay
     }
+}
+
+// Direct3D draws from textures: refreshing the images after a display change
+// makes a wished surface only for the 2-D display, and the picture stays.
+TEST(DDImageSurface, RefreshMakesTheWishedSurfaceOnlyIn2D)
+{
+    DDTestDisplay t(32);
+    LumoAppBase app;
+    t.display.mApp = &app;
+    app.mDDInterface = &t.display;
+    {
+        DDImage image(&t.display);
+        const std::vector<uint32_t> px = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0};
+        Fill(image, px, 2);
+        image.mWantDDSurface = true;
+        for (bool is3D : {true, false}) {
+            t.display.mIs3D = is3D;
+            image.ReapplyPurgeAndPalettize();
+            EXPECT_EQ(is3D, image.mSurface == nullptr) << is3D;
+            EXPECT_EQ(px, std::vector<uint32_t>(image.GetBits(), image.GetBits() + px.size())) << is3D;
+        }
+        t.display.mIs3D = false;
+    }
+    app.mDDInterface = nullptr;
 }
 
 TEST(DDImageSurface, KeyClashingWithAnOpaquePixelMovesToAFreeColour)

@@ -1,5 +1,7 @@
 #include "imagefile_fixtures.h"
 
+#include "graphics/ImageLib.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,11 @@ Bytes ReadFileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<uint32_t> Pixels(const Lumo::ImageLib::Image& image)
+{
+    return std::vector<uint32_t>(image.GetBits(), image.GetBits() + image.GetWidth() * image.GetHeight());
 }
 
 namespace {

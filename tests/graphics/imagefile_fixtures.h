@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace Lumo::ImageLib {
+class Image;
+}
+
 namespace imagefile {
 
 using Bytes = std::vector<uint8_t>;
@@ -28,6 +32,9 @@ private:
 };
 
 Bytes ReadFileBytes(const std::string& path);
+
+// A decoded image's pixels, row after row.
+std::vector<uint32_t> Pixels(const Lumo::ImageLib::Image& image);
 
 // TGA: an 18-byte header then width x height B, G, R, A quads.
 struct TgaLayout {

@@ -17,11 +17,6 @@ std::unique_ptr<ImageLib::Image> ReadGif(const Bytes& bytes)
     return std::unique_ptr<ImageLib::Image>(ImageLib::GetGIFImage(folder.Write("g.gif", bytes)));
 }
 
-std::vector<uint32_t> Pixels(const ImageLib::Image& image)
-{
-    return std::vector<uint32_t>(image.GetBits(), image.GetBits() + image.GetWidth() * image.GetHeight());
-}
-
 // 256 distinct colours: index i is 0xRRGGBB = i * 0x010203 (mod 2^24).
 std::vector<uint32_t> Ramp(int count)
 {

@@ -16,11 +16,6 @@ namespace {
 
 using ImagePtr = std::unique_ptr<ImageLib::Image>;
 
-std::vector<uint32_t> Pixels(const ImageLib::Image& image)
-{
-    return std::vector<uint32_t>(image.GetBits(), image.GetBits() + image.GetWidth() * image.GetHeight());
-}
-
 J2kComponent Plane(int w, int h, int precision, int seed)
 {
     J2kComponent c;

@@ -21,11 +21,6 @@ ImagePtr ReadPng(const Bytes& bytes)
     return ImagePtr(ImageLib::GetPNGImage(folder.Write("p.png", bytes)));
 }
 
-std::vector<uint32_t> Pixels(const ImageLib::Image& image)
-{
-    return std::vector<uint32_t>(image.GetBits(), image.GetBits() + image.GetWidth() * image.GetHeight());
-}
-
 std::vector<uint32_t> Pattern(int width, int height)
 {
     std::vector<uint32_t> argb;

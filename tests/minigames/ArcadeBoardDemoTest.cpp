@@ -24,14 +24,6 @@ using namespace Lumo;
 
 namespace {
 
-int Count(const DemoRun& run, const std::string& event)
-{
-    int count = 0;
-    for (const std::string& line : run.mLog)
-        count += line.compare(line.find(": ") + 2, std::string::npos, event) == 0;
-    return count;
-}
-
 // The road: the player throws pieces away until one would turn the road from
 // the start and lays that one next to it (no road can be made: the round is
 // lost and the road cleared), then lays the pieces that lie across along row

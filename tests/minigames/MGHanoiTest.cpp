@@ -19,10 +19,10 @@ namespace {
 
 // The sample: towers 20 x 200 at x 190, 390, 590 standing on y 450; disks of
 // 60, 90 and 120 stacked on the first; the crane at (390, 100), 30 high.
-constexpr float kTowerX[3] = {190, 390, 590};
+constexpr float kTowerCentreX[3] = {190, 390, 590};
 constexpr float kCraneY = 100;
 // The seven transfers of three disks: (disk, target tower).
-constexpr int kSolution[7][2] = {{0, 2}, {1, 1}, {0, 1}, {2, 2}, {0, 0}, {1, 2}, {0, 2}};
+constexpr int kSolvingMoves[7][2] = {{0, 2}, {1, 1}, {0, 1}, {2, 2}, {0, 0}, {1, 2}, {0, 2}};
 
 class MGHanoiTest : public MiniGameFixture {
 protected:
@@ -73,7 +73,7 @@ protected:
         const MGHanoi::Disk& d = mGame->mDisks[j];
         mGame->HandlePress((int)(d.mX + d.mW / 2), (int)(d.mY + d.mH / 2));
     }
-    void PressTower(int i) { mGame->HandlePress((int)kTowerX[i] + 10, 300); }
+    void PressTower(int i) { mGame->HandlePress((int)kTowerCentreX[i] + 10, 300); }
     void Move(int j, int tower)
     {
         PressDisk(j);
@@ -115,7 +115,7 @@ TEST_F(MGHanoiTest, StartReadsTheSceneAndStacksTheDisksOnTheFirstTower)
     ASSERT_EQ(mGame->mTowerCount, 3);
     ASSERT_EQ(mGame->mDiskCount, 3);
     for (int i = 0; i < 3; i++) {
-        EXPECT_EQ(mGame->mTowers[i].mX, kTowerX[i]);
+        EXPECT_EQ(mGame->mTowers[i].mX, kTowerCentreX[i]);
         EXPECT_EQ(mGame->mTowers[i].mY, 250);
         EXPECT_EQ(mGame->mTowers[i].mH, 200);
         EXPECT_NE(mGame->mTowers[i].mHighlight, nullptr);
@@ -157,10 +157,10 @@ TEST_F(MGHanoiTest, TakesMoveTheCraneOnceAndPutsFollowTheSizeRule)
     EXPECT_EQ(mGame->mCraneDisk, &mGame->mDisks[0]);
     EXPECT_TRUE(mGame->mBusy);
     EXPECT_EQ(mGame->mRunningCount, 1);
-    mGame->MouseUp((int)kTowerX[2] + 10, 300, 0, 1);
+    mGame->MouseUp((int)kTowerCentreX[2] + 10, 300, 0, 1);
     EXPECT_EQ(mGame->mTowers[2].mCount, 0);
     EXPECT_EQ(Settle(), std::vector<std::string>{});
-    EXPECT_EQ(mGame->mCraneX, kTowerX[0]);
+    EXPECT_EQ(mGame->mCraneX, kTowerCentreX[0]);
     EXPECT_FALSE(mGame->mBusy);
 
     // The same disk again leaves the crane where it is.
@@ -181,7 +181,7 @@ TEST_F(MGHanoiTest, TakesMoveTheCraneOnceAndPutsFollowTheSizeRule)
     EXPECT_EQ(mGame->mTaken, nullptr);
     EXPECT_EQ(Settle(), std::vector<std::string>{"mg_hanoi_obj_taken_0"});
     // The crane stands over the target tower, its disk still the crane disk.
-    EXPECT_EQ(mGame->mCraneX, kTowerX[1]);
+    EXPECT_EQ(mGame->mCraneX, kTowerCentreX[1]);
     EXPECT_EQ(mGame->mCraneDisk, &mGame->mDisks[0]);
 
     // Disk 1 on the smaller disk 0, or back on its own tower: refused.
@@ -286,7 +286,7 @@ TEST_F(MGHanoiTest, SevenTransfersPostSevenTakenMessagesInOrderThenOneDone)
 {
     Start();
     std::vector<std::string> posted;
-    for (const auto& step : kSolution) {
+    for (const auto& step : kSolvingMoves) {
         EXPECT_FALSE(mGame->mWon);
         Move(step[0], step[1]);
         for (const std::string& m : Settle())
@@ -471,13 +471,13 @@ TEST_F(MGHanoiTest, TheDrawPutsTheHighlightsOnWhatMayBeChosen)
 TEST_F(MGHanoiTest, TheSampleIsSolvedByClicks)
 {
     Start();
-    for (const auto& step : kSolution) {
+    for (const auto& step : kSolvingMoves) {
         const MGHanoi::Disk& d = mGame->mDisks[step[0]];
         const int dx = (int)(d.mX + d.mW / 2), dy = (int)(d.mY + 10);
         MiniGameFixture::Move(dx, dy);
         Click(dx, dy);
         StepAndDraw();
-        const int tx = (int)kTowerX[step[1]] + 10;
+        const int tx = (int)kTowerCentreX[step[1]] + 10;
         MiniGameFixture::Move(tx, 300);
         Click(tx, 300);
         StepAndDraw();

@@ -44,13 +44,6 @@ Played RecordAndReplay(const MiniGameSession& session, const DemoScript& script)
     return played;
 }
 
-int Count(const DemoRun& run, const std::string& event)
-{
-    return (int)std::count_if(run.mLog.begin(), run.mLog.end(), [&event](const std::string& line) {
-        return line.compare(line.find(": ") + 2, std::string::npos, event) == 0;
-    });
-}
-
 std::string Notes(const DemoRun& run)
 {
     std::string notes;

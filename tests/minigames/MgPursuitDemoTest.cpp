@@ -71,13 +71,6 @@ DemoRun RunSession(const std::string& compInit, const std::vector<std::pair<int3
     return recorded;
 }
 
-int Count(const DemoRun& run, const std::string& event)
-{
-    return int(std::count_if(run.mLog.begin(), run.mLog.end(), [&event](const std::string& line) {
-        return line.compare(line.find(": ") + 2, std::string::npos, event) == 0;
-    }));
-}
-
 TEST(MgPursuitDemoTest, CatchingTheComputerWinsAndReplaysTheSame)
 {
     // The computer's car at 1,4 on an upright line; the player's at 1,2.

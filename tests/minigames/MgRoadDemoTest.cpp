@@ -69,13 +69,6 @@ DemoRun RunSession(const std::vector<std::pair<int, int>>& pieces, const std::ve
     return recorded;
 }
 
-int Count(const DemoRun& run, const std::string& event)
-{
-    return int(std::count_if(run.mLog.begin(), run.mLog.end(), [&event](const std::string& line) {
-        return line.compare(line.find(": ") + 2, std::string::npos, event) == 0;
-    }));
-}
-
 TEST(MgRoadDemoTest, LayingTheRowWinsAndReplaysTheSame)
 {
     bool same = false;

@@ -28,13 +28,6 @@ MiniGameSession SignSession(int32_t end)
     return session;
 }
 
-int Count(const DemoRun& run, const std::string& event)
-{
-    return int(std::count_if(run.mLog.begin(), run.mLog.end(), [&event](const std::string& line) {
-        return line.compare(line.find(": ") + 2, std::string::npos, event) == 0;
-    }));
-}
-
 TEST(MgSignDemoTest, TracingBothSignsWinsAndReplaysTheSame)
 {
     DemoScript script;

@@ -38,13 +38,6 @@ std::string SampleString(const std::string& name)
     return all.substr(from, all.find('"', from) - from);
 }
 
-int Count(const DemoRun& run, const std::string& event)
-{
-    return int(std::count_if(run.mLog.begin(), run.mLog.end(), [&event](const std::string& line) {
-        return line.compare(line.find(": ") + 2, std::string::npos, event) == 0;
-    }));
-}
-
 TEST(MgSudokuDemoTest, SolvedByClicksAndReplaysTheSame)
 {
     const std::string puzzle = SampleString("$SUDOKU_FIELD_1"), solution = SampleString("$SUDOKU_FIELD_SOL_1");

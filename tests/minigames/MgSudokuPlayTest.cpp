@@ -16,9 +16,9 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-constexpr int kLeft = 220;
-constexpr int kTop = 120;
-constexpr int kCell = 40;
+constexpr int kGridLeft = 220;
+constexpr int kGridTop = 120;
+constexpr int kGridCell = 40;
 
 class MgSudokuPlayTest : public MiniGameFixture {
 protected:
@@ -41,8 +41,8 @@ protected:
         Updates(2);
         Keep();
     }
-    static int CellX(int i) { return kLeft + (i % 9) * kCell + kCell / 2; }
-    static int CellY(int i) { return kTop + (i / 9) * kCell + kCell / 2; }
+    static int CellX(int i) { return kGridLeft + (i % 9) * kGridCell + kGridCell / 2; }
+    static int CellY(int i) { return kGridTop + (i / 9) * kGridCell + kGridCell / 2; }
     void Keep()
     {
         for (const std::string& m : TakePosted())
@@ -60,8 +60,8 @@ protected:
         Updates(2);
         ASSERT_TRUE(PlateShown()) << "cell " << i;
         const QuestObject& plate = *Quest()->GetObjectRecord("S_INPUT");
-        const int x = int(plate.mCorners[0].x) + (n - 1) % 3 * kCell + kCell / 2;
-        const int y = int(plate.mCorners[0].y) + (n - 1) / 3 * kCell + kCell / 2;
+        const int x = int(plate.mCorners[0].x) + (n - 1) % 3 * kGridCell + kGridCell / 2;
+        const int y = int(plate.mCorners[0].y) + (n - 1) / 3 * kGridCell + kGridCell / 2;
         Move(x, y);
         Updates(1);
         Click(x, y);

@@ -6,6 +6,7 @@
 // clipping by the target and by the viewport, every blend, and tiny and huge
 // textures. Also the DirectDraw row copy of same-size blits.
 #include "d3d_fixture.h"
+#include "support/Rng.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,14 +17,7 @@
 
 namespace {
 
-struct Rng {
-    uint32_t state;
-    uint32_t Next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8 | (state & 0xFF000000u);
-    }
-};
+using LumoTest::Rng;
 
 // Texels in groups of four that are all clear, all opaque, all half or random.
 std::vector<uint32_t> GroupedTexels(int w, int h, uint32_t seed)
@@ -377,6 +371,42 @@ std::vector<uint32_t> RunTexels(int w, int h)
     return px;
 }
 
+// A white quad placed on the target: its box, the texels it shows and the
+// viewport.
+struct Place {
+    const char* name;
+    float x, y, w, h;
+    float u0, v0, u1, v1; // texels
+    D3DVIEWPORT7 viewport; // width 0: the whole target
+};
+constexpr D3DVIEWPORT7 kWholeTarget{0, 0, 0, 0, 0, 1};
+
+// The place's quad of the tw x th texture drawn over the same noise on the
+// fast paths, then on the reference loop, alpha blended or with blending off:
+// the target's bytes after each, and the quads the fast paths took.
+void DrawOnBothPaths(D3DFixture& f, IDirectDrawSurface* tex, int tw, int th, const Place& pl, uint32_t noise,
+                     bool blended, std::vector<uint8_t> results[2], int fast[2])
+{
+    for (int ref = 0; ref < 2; ref++) {
+        D3DStandInUseReferencePath(ref == 1);
+        FillNoise(f.target, noise);
+        D3DVIEWPORT7 vp = pl.viewport.dwWidth ? pl.viewport : D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
+        ASSERT_EQ(D3D_OK, f.dev->SetViewport(&vp));
+        if (blended)
+            f.Blending(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+        else
+            ASSERT_EQ(D3D_OK, f.dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE));
+        f.Linear(false);
+        ASSERT_EQ(D3D_OK, f.dev->SetTexture(0, tex));
+        const int before = D3DStandInFastQuadCount();
+        ASSERT_EQ(D3D_OK, f.Draw(D3DPT_TRIANGLESTRIP, D3DFixture::Quad(pl.x, pl.y, pl.w, pl.h, 0xFFFFFFFF, pl.u0 / tw,
+                                                                      pl.v0 / th, pl.u1 / tw, pl.v1 / th)));
+        fast[ref] = D3DStandInFastQuadCount() - before;
+        results[ref].assign(f.target->DebugPixels(), f.target->DebugPixels() + (size_t)f.target->DebugPitch() * kH);
+    }
+    D3DStandInUseReferencePath(false);
+}
+
 } // namespace
 
 // Alpha-blended white quads at unit scale (clear runs skipped, opaque runs
@@ -387,27 +417,20 @@ TEST_F(D3DFixture, BlendedRunsOfClearOpaqueAndMixedTexelsMatchTheReference)
 {
     constexpr int tw = 96, th = 12;
     const std::vector<uint32_t> argb = RunTexels(tw, th);
-    struct Place {
-        const char* name;
-        float x, y, w, h;
-        float u0, v0, u1, v1; // texels
-        D3DVIEWPORT7 viewport; // width 0: the whole target
-    };
-    const D3DVIEWPORT7 all{0, 0, 0, 0, 0, 1};
     std::vector<Place> places;
     for (int off = 0; off < 8; off++)
-        places.push_back({"offset", (float)(3 + off), (float)off, tw, th, 0, 0, tw, th, all});
+        places.push_back({"offset", (float)(3 + off), (float)off, tw, th, 0, 0, tw, th, kWholeTarget});
     for (int cut = 1; cut < 9; cut++)
-        places.push_back({"row end", 5, 2, (float)(tw - cut), th, 0, 0, (float)(tw - cut), th, all});
+        places.push_back({"row end", 5, 2, (float)(tw - cut), th, 0, 0, (float)(tw - cut), th, kWholeTarget});
     const Place more[] = {
-        {"off the left", -7, 3, tw, th, 0, 0, tw, th, all},
-        {"off the right", kW - 61, 3, tw, th, 0, 0, tw, th, all},
-        {"off the top and bottom", 9, -5, tw, 50, 0, 0, tw, 50, all},
+        {"off the left", -7, 3, tw, th, 0, 0, tw, th, kWholeTarget},
+        {"off the right", kW - 61, 3, tw, th, 0, 0, tw, th, kWholeTarget},
+        {"off the top and bottom", 9, -5, tw, 50, 0, 0, tw, 50, kWholeTarget},
         {"in a viewport", 2, 1, tw, th, 0, 0, tw, th, D3DVIEWPORT7{11, 4, 63, 7, 0, 1}},
-        {"piece of the texture", 17, 6, 41, 5, 13, 3, 54, 8, all},
-        {"mirrored rows", 4, 8, tw, th, 0, th, tw, 0, all},
-        {"stretched down", 6, 1, tw, 37, 0, 0, tw, th, all},
-        {"narrow", 30, 20, 3, th, 7, 0, 10, th, all},
+        {"piece of the texture", 17, 6, 41, 5, 13, 3, 54, 8, kWholeTarget},
+        {"mirrored rows", 4, 8, tw, th, 0, th, tw, 0, kWholeTarget},
+        {"stretched down", 6, 1, tw, 37, 0, 0, tw, th, kWholeTarget},
+        {"narrow", 30, 20, 3, th, 7, 0, 10, th, kWholeTarget},
     };
     places.insert(places.end(), std::begin(more), std::end(more));
 
@@ -418,21 +441,7 @@ TEST_F(D3DFixture, BlendedRunsOfClearOpaqueAndMixedTexelsMatchTheReference)
         for (const Place& pl : places) {
             std::vector<uint8_t> results[2];
             int fast[2];
-            for (int ref = 0; ref < 2; ref++) {
-                D3DStandInUseReferencePath(ref == 1);
-                FillNoise(target, 23);
-                D3DVIEWPORT7 vp = pl.viewport.dwWidth ? pl.viewport : D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
-                ASSERT_EQ(D3D_OK, dev->SetViewport(&vp));
-                Blending(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-                Linear(false);
-                ASSERT_EQ(D3D_OK, dev->SetTexture(0, tex));
-                const int before = D3DStandInFastQuadCount();
-                ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLESTRIP, Quad(pl.x, pl.y, pl.w, pl.h, 0xFFFFFFFF, pl.u0 / tw,
-                                                                 pl.v0 / th, pl.u1 / tw, pl.v1 / th)));
-                fast[ref] = D3DStandInFastQuadCount() - before;
-                results[ref].assign(target->DebugPixels(), target->DebugPixels() + (size_t)target->DebugPitch() * kH);
-            }
-            D3DStandInUseReferencePath(false);
+            ASSERT_NO_FATAL_FAILURE(DrawOnBothPaths(*this, tex, tw, th, pl, 23, true, results, fast));
             EXPECT_EQ(1, fast[0]) << pl.name;
             const int bpp = format.dwRGBBitCount / 8;
             const std::string difference = FirstDifference(results[0], results[1], target->DebugPitch(), bpp);
@@ -474,23 +483,16 @@ TEST_F(D3DFixture, OpaqueTexelsNarrowedOntoA565TargetMatchTheReference)
         uint32_t seed;
         bool opaque;
     } kinds[] = {{"opaque", 41, true}, {"with alpha", 42, false}, {"opaque again", 43, true}};
-    struct Place {
-        const char* name;
-        float x, y, w, h;
-        float u0, v0, u1, v1; // texels
-        D3DVIEWPORT7 viewport; // width 0: the whole target
-    };
-    const D3DVIEWPORT7 all{0, 0, 0, 0, 0, 1};
     std::vector<Place> places;
     for (int w : {1, 7, 15, 16, 17, 31, 32, 33, 47, 120})
-        places.push_back({"width", 3, 2, (float)w, th, 0, 0, (float)w, th, all});
+        places.push_back({"width", 3, 2, (float)w, th, 0, 0, (float)w, th, kWholeTarget});
     const Place more[] = {
-        {"off the left", -9, 3, tw, th, 0, 0, tw, th, all},
-        {"off the right", kW - 53, 3, tw, th, 0, 0, tw, th, all},
+        {"off the left", -9, 3, tw, th, 0, 0, tw, th, kWholeTarget},
+        {"off the right", kW - 53, 3, tw, th, 0, 0, tw, th, kWholeTarget},
         {"in a viewport", 2, 1, tw, th, 0, 0, tw, th, D3DVIEWPORT7{11, 4, 63, 7, 0, 1}},
-        {"piece of the texture", 17, 6, 41, 5, 13, 3, 54, 8, all},
-        {"mirrored", 4, 8, tw, th, tw, 0, 0, th, all},
-        {"stretched", 1, 1, 157, 37, 0, 0, tw, th, all},
+        {"piece of the texture", 17, 6, 41, 5, 13, 3, 54, 8, kWholeTarget},
+        {"mirrored", 4, 8, tw, th, tw, 0, 0, th, kWholeTarget},
+        {"stretched", 1, 1, 157, 37, 0, 0, tw, th, kWholeTarget},
     };
     places.insert(places.end(), std::begin(more), std::end(more));
 
@@ -508,25 +510,7 @@ TEST_F(D3DFixture, OpaqueTexelsNarrowedOntoA565TargetMatchTheReference)
                         continue;
                     std::vector<uint8_t> results[2];
                     int fast[2];
-                    for (int ref = 0; ref < 2; ref++) {
-                        D3DStandInUseReferencePath(ref == 1);
-                        FillNoise(target, 29);
-                        D3DVIEWPORT7 vp = pl.viewport.dwWidth ? pl.viewport : D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
-                        ASSERT_EQ(D3D_OK, dev->SetViewport(&vp));
-                        if (blended)
-                            Blending(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-                        else
-                            ASSERT_EQ(D3D_OK, dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE));
-                        Linear(false);
-                        ASSERT_EQ(D3D_OK, dev->SetTexture(0, tex));
-                        const int before = D3DStandInFastQuadCount();
-                        ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLESTRIP, Quad(pl.x, pl.y, pl.w, pl.h, 0xFFFFFFFF, pl.u0 / tw,
-                                                                         pl.v0 / th, pl.u1 / tw, pl.v1 / th)));
-                        fast[ref] = D3DStandInFastQuadCount() - before;
-                        results[ref].assign(target->DebugPixels(),
-                                            target->DebugPixels() + (size_t)target->DebugPitch() * kH);
-                    }
-                    D3DStandInUseReferencePath(false);
+                    ASSERT_NO_FATAL_FAILURE(DrawOnBothPaths(*this, tex, tw, th, pl, 29, blended, results, fast));
                     EXPECT_EQ(1, fast[0]) << pl.name;
                     const std::string difference = FirstDifference(results[0], results[1], target->DebugPitch(), 2);
                     if (!difference.empty())

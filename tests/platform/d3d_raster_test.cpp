@@ -2,6 +2,7 @@
 // sampling, modulation, blending, 16-bit targets, clipping, lines, texture
 // formats, defects, and the specialised loops against the reference loop.
 #include "d3d_fixture.h"
+#include "support/Rng.h"
 
 #include <functional>
 
@@ -375,14 +376,7 @@ TEST_F(D3DRaster, ChangedTexturesAreSampledAgain)
 
 // ---------------------------------------------------------------- specialised loops vs the reference
 
-struct Rng {
-    uint32_t state;
-    uint32_t Next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8 | (state & 0xFF000000u);
-    }
-};
+using LumoTest::Rng;
 
 struct PathCase {
     const char* name;

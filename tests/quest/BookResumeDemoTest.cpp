@@ -9,17 +9,15 @@
 
 #include "app/Common.h"
 #include "game/book/Page.h"
-#include "game/scenes/UCD.h"
 #include "graphics/DDInterface.h"
 #include "graphics/MemoryImage.h"
-#include "main/MainGameApp.h"
 #include "platform/input_inject.h"
 #include "quest/Quest.h"
 #include "support/BookSteps.h"
 #include "support/DemoHarness.h"
 #include "support/GameShell.h"
+#include "support/RecordedSession.h"
 #include "support/TempDir.h"
-#include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -40,68 +38,6 @@ GameApp* Game()
 {
     return static_cast<GameApp*>(gAppBase);
 }
-
-// Notes where the game stands whenever that changes, from the bottom of the
-// widget manager, and feeds the recording's input from there.
-class Watch : public Widget {
-public:
-    GameApp* mApp;
-    std::string mLast;
-
-    explicit Watch(GameApp* app) : mApp(app)
-    {
-        mVisible = false;
-        mHittable = false;
-    }
-
-    void Update() override
-    {
-        DemoHarness::FeedScript(mApp);
-        if (mApp->mUpdateCount > kMaxUpdates && !mApp->mLeaveNestedLoops) {
-            ADD_FAILURE() << "the session ran past its updates in a panel";
-            mApp->mLeaveNestedLoops = true;
-        }
-        Page* page = mApp->mPage;
-        QuestBase* quest = mApp->mQuest;
-        UCD* scenes = mApp->mUCD;
-        if (!page || !quest || !scenes)
-            return;
-        const std::string now = FormatString(
-            "page %d %s, quest %s%s, scene %s%s, panel %s", page->mCurPage, page->mVisible ? "shown" : "hidden",
-            quest->mScriptPath.c_str(), quest->mVisible ? " shown" : "", scenes->mSceneName.c_str(),
-            scenes->mState.empty() ? "" : (" " + scenes->mState).c_str(), LumoTest::TopPanel(mApp).c_str());
-        if (now != mLast)
-            DemoHarness::Log(now);
-        mLast = now;
-    }
-};
-
-class SessionApp : public MainGameApp {
-public:
-    Watch* mWatch = nullptr;
-
-    ~SessionApp() override
-    {
-        if (mWatch) {
-            mWidgetManager->RemoveWidget(mWatch);
-            delete mWatch;
-        }
-    }
-    QuestBase* CreateQuest(int index) override
-    {
-        Quest* quest = new LumoTest::LoggingQuest(this, index);
-        quest->mMiniGames = &mMiniGameRegistry;
-        return quest;
-    }
-    bool HandleChangeDir(const char*) override { return true; }
-    void LoadingFinished() override
-    {
-        MainGameApp::LoadingFinished();
-        mWatch = new Watch(this);
-        mWidgetManager->AddWidget(mWatch);
-        mWidgetManager->SendToBack(mWatch);
-    }
-};
 
 // The warning that the greenhouse plays no music on this machine: its OK.
 DemoScript::Event WarningOk()
@@ -164,11 +100,10 @@ void Look(Seen& seen)
 TEST(BookResumeDemoTest, AGreenhouseLeftByQuittingComesBackAsLeftPastTheComic)
 {
     TempDir work;
-    const char* dir = std::getenv("LUMO_BINARY_DIR");
-    std::filesystem::create_symlink(std::string(dir ? dir : "") + "/main/main.pak", work.Join("main.pak"));
+    std::filesystem::create_symlink(LumoTest::SamplePack(), work.Join("main.pak"));
     const std::string oldFolder = std::filesystem::current_path().string();
     std::filesystem::current_path(work.Path());
-    DemoHarness harness([]() -> LumoAppBase* { return new SessionApp(); });
+    DemoHarness harness([]() -> LumoAppBase* { return new LumoTest::SessionApp(kMaxUpdates); });
 
     // The first session: the name, Play, the comic, the greenhouse; the
     // feather found; Escape, the pause panel's quit and "yes".

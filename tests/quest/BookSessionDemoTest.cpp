@@ -10,16 +10,14 @@
 #include "game/book/Page.h"
 #include "game/dialogs/Pause.h"
 #include "game/dialogs/ProfileDialogs.h"
-#include "game/scenes/UCD.h"
 #include "graphics/DDInterface.h"
-#include "main/MainGameApp.h"
 #include "platform/input_inject.h"
 #include "quest/Quest.h"
 #include "support/BookSteps.h"
 #include "support/DemoHarness.h"
 #include "support/GameShell.h"
+#include "support/RecordedSession.h"
 #include "support/TempDir.h"
-#include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +28,6 @@
 using namespace Lumo;
 using LumoTest::ClickPanel;
 using LumoTest::ClickYes;
-using LumoTest::LoggingQuest;
 using LumoTest::PointAndClick;
 
 namespace {
@@ -41,31 +38,17 @@ constexpr int32_t kGreenhouseScreenUpdate = 1480;
 // The pause panel is up: the screen is watched from here on.
 constexpr int32_t kWatchScreenUpdate = 1600;
 
-
-// Notes where the game stands whenever that changes. It lies at the bottom
-// of the widget manager, where it keeps updating under the modal panels, and
-// feeds the recording's input from there too, so that the script answers
-// them; past the update limit it ends their waits (a failure, not a hang).
-class Watch : public Widget {
+// Notes, besides where the game stands and the player, the greenhouse's
+// screen once and whether the screen looks black as that changes.
+class Watch : public LumoTest::SessionWatch {
 public:
-    GameApp* mApp;
-    std::string mLast;
     bool mScreenTaken = false;
     int mBlack = -1; // the screen looked black at the last update (-1 not yet seen)
 
-    explicit Watch(GameApp* app) : mApp(app)
-    {
-        mVisible = false;
-        mHittable = false;
-    }
+    explicit Watch(GameApp* app) : SessionWatch(app, kMaxUpdates) {}
 
-    void Update() override
+    void Observe() override
     {
-        DemoHarness::FeedScript(mApp);
-        if (mApp->mUpdateCount > kMaxUpdates && !mApp->mLeaveNestedLoops) {
-            ADD_FAILURE() << "the session ran past its updates in a panel";
-            mApp->mLeaveNestedLoops = true;
-        }
         if (mApp->mUpdateCount == kGreenhouseScreenUpdate && !mScreenTaken) {
             mScreenTaken = true;
             DemoHarness::Log("greenhouse screen " + LumoTest::ScreenHash(mApp));
@@ -75,59 +58,22 @@ public:
         if (black != mBlack && black >= 0)
             DemoHarness::Log(black ? "screen black" : "screen lit");
         mBlack = black;
-        Page* page = mApp->mPage;
-        QuestBase* quest = mApp->mQuest;
-        UCD* scenes = mApp->mUCD;
-        if (!page || !quest || !scenes)
-            return;
-        std::string now = FormatString(
-            "page %d %s, quest %s%s, scene %s%s, panel %s, player %s", page->mCurPage, page->mVisible ? "shown" : "hidden",
-            quest->mScriptPath.c_str(), quest->mVisible ? " shown" : "", scenes->mSceneName.c_str(),
-            scenes->mState.empty() ? "" : (" " + scenes->mState).c_str(), LumoTest::TopPanel(mApp).c_str(),
-            mApp->mPlayerName.c_str());
-        if (now != mLast)
-            DemoHarness::Log(now);
-        mLast = now;
+        const std::string where = Where(mApp);
+        if (!where.empty())
+            Note(mLast, where + ", player " + mApp->mPlayerName);
     }
 };
 
-class SessionApp : public MainGameApp {
+class BookSessionApp : public LumoTest::SessionApp {
 public:
-    Watch* mWatch = nullptr;
-
-    ~SessionApp() override
-    {
-        if (mWatch) {
-            mWidgetManager->RemoveWidget(mWatch);
-            delete mWatch;
-        }
-    }
-    QuestBase* CreateQuest(int index) override
-    {
-        Quest* quest = new LoggingQuest(this, index);
-        quest->mMiniGames = &mMiniGameRegistry;
-        return quest;
-    }
-    bool HandleChangeDir(const char*) override { return true; }
-    void LoadingFinished() override
-    {
-        MainGameApp::LoadingFinished();
-        mWatch = new Watch(this);
-        mWidgetManager->AddWidget(mWatch);
-        mWidgetManager->SendToBack(mWatch);
-    }
+    BookSessionApp() : SessionApp(kMaxUpdates) {}
+    LumoTest::SessionWatch* MakeWatch() override { return new Watch(this); }
     void MainLoopFinished() override
     {
         DemoHarness::Log("end screen " + LumoTest::ScreenHash(this));
-        MainGameApp::MainLoopFinished();
+        SessionApp::MainLoopFinished();
     }
 };
-
-std::string SamplePack()
-{
-    const char* dir = std::getenv("LUMO_BINARY_DIR");
-    return std::string(dir ? dir : "") + "/main/main.pak";
-}
 
 // What a line of a run's log says, without its update.
 std::string Text(const std::string& line)
@@ -171,12 +117,12 @@ struct Session {
 Session::Session()
 {
     TempDir work;
-    std::filesystem::create_symlink(SamplePack(), work.Join("main.pak"));
+    std::filesystem::create_symlink(LumoTest::SamplePack(), work.Join("main.pak"));
     const std::string oldFolder = std::filesystem::current_path().string();
     std::filesystem::current_path(work.Path());
 
     // Full screen as built: a first start switches to it.
-    DemoHarness harness([]() -> LumoAppBase* { return new SessionApp(); });
+    DemoHarness harness([]() -> LumoAppBase* { return new BookSessionApp(); });
     DemoScript script;
     // The first name: the default typed in the box is rubbed out.
     for (int i = 0; i < 6; i++)

@@ -49,7 +49,6 @@ using namespace GreenhouseSteps;
 
 namespace {
 
-constexpr int32_t kSceneUpdate = 150; // the splash and the logos are over
 
 class Director;
 

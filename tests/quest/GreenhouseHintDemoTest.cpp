@@ -27,7 +27,7 @@ using namespace LumoTest;
 
 namespace {
 
-constexpr int32_t kSceneUpdate = 150;
+using GreenhouseSteps::kSceneUpdate;
 constexpr int32_t kNudgeTime = 100; // the session's nudge comes sooner than the scene's
 constexpr int32_t kSeedUpdate = kSceneUpdate + kNudgeTime + 30;
 constexpr int32_t kHintUpdate = kSeedUpdate + 150; // the charge has flown into the button

@@ -2,6 +2,8 @@
 // the scene opens on its background, with the seed sign built from a small
 // board and printed on, and the vine laid between two pots; the pointer moves
 // over the scene and clicks a hidden thing.
+#include "GreenhouseSteps.h"
+
 #include "app/Common.h"
 #include "game/book/Page.h"
 #include "graphics/Graphics.h"
@@ -25,7 +27,7 @@ using namespace LumoTest;
 
 namespace {
 
-constexpr int32_t kSceneUpdate = 150;
+using GreenhouseSteps::kSceneUpdate;
 constexpr int32_t kScreenUpdate = kSceneUpdate + 400;
 
 // Whether the drawn screen shows the object's picture at the picture's point

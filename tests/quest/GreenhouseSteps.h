@@ -24,6 +24,9 @@ namespace GreenhouseSteps {
 
 using namespace Lumo;
 
+// The update by which the splash and the logos are over and the book is shown.
+constexpr int32_t kSceneUpdate = 150;
+
 // The quest holding the greenhouse (the first one when none does yet).
 Quest* SceneQuest();
 

@@ -22,9 +22,9 @@ namespace {
 using Texts = std::vector<std::string>;
 using Road = c_MgLogicRoad;
 
-constexpr int kCell = 64;
-constexpr int kLeft = 100;
-constexpr int kTop = 100;
+constexpr int kRoadCell = 64;
+constexpr int kRoadLeft = 100;
+constexpr int kRoadTop = 100;
 
 class MgLogicRoadTest : public QuestInputFixture {
 public:
@@ -41,22 +41,22 @@ public:
         QuestInputFixture::SetUp();
         mRegistry.mCreateLogic = c_MgLogicBase::Create;
         mQuest->mMiniGames = &mRegistry;
-        mLinePicture = Solid(kCell, kCell, 0xFF101010);
-        mCornerPicture = Solid(kCell, kCell, 0xFF202020);
-        mHousePicture = Solid(kCell, kCell, 0xFF303030);
-        Make("CURSOR_LINE", Solid(kCell, kCell), 0, 0);
-        Make("CURSOR_CORNER", Solid(kCell, kCell), 0, 0);
+        mLinePicture = Solid(kRoadCell, kRoadCell, 0xFF101010);
+        mCornerPicture = Solid(kRoadCell, kRoadCell, 0xFF202020);
+        mHousePicture = Solid(kRoadCell, kRoadCell, 0xFF303030);
+        Make("CURSOR_LINE", Solid(kRoadCell, kRoadCell), 0, 0);
+        Make("CURSOR_CORNER", Solid(kRoadCell, kRoadCell), 0, 0);
         Make("BLOCK_LINE", mLinePicture, 0, 0);
         Make("BLOCK_CORNER", mCornerPicture, 0, 0);
         Make("BLOCK_BLOCKED_01", mHousePicture, 0, 0);
         Make("START_BLOCK", mLinePicture, 0, 0).mRotation = 270; // driven from its right side
         Make("FIN_BLOCK", mLinePicture, 0, 0).mRotation = 90;
         for (int i = 0; i < 5; i++)
-            Make("Q_" + std::to_string(i), Solid(kCell, kCell), 600, 100 + i * 70);
+            Make("Q_" + std::to_string(i), Solid(kRoadCell, kRoadCell), 600, 100 + i * 70);
         Make("CAR", Solid(24, 40), 0, 0);
         const std::pair<const char*, int> counters[] = {
             {"FIELD_W", 4},        {"FIELD_H", 3},        {"START_ELEM_X", 0},           {"START_EMEM_Y", 2},
-            {"FIN_ELEM_X", 5},     {"FIN_ELEM_Y", 2},     {"FIELD_LEFT", kLeft},         {"FIELD_TOP", kTop},
+            {"FIN_ELEM_X", 5},     {"FIN_ELEM_Y", 2},     {"FIELD_LEFT", kRoadLeft},         {"FIELD_TOP", kRoadTop},
             {"CAR_ELEM_X", 0},     {"CAR_ELEM_Y", 2},     {"Q_0_TO_FIED_MOVE_SPEED", 10}, {"CAR_PATH_RELEASE_DOT", 1},
             {"ON_FAIL_SCENARIO", 0}, {"TRASH_X", 4},      {"TRASH_Y", 1},                {"Q_0_AS_CURSOR_DELTA_X", -32},
             {"Q_0_AS_CURSOR_DELTA_Y", -32},
@@ -83,8 +83,8 @@ public:
         mLogic = dynamic_cast<Road*>(mQuest->mMgLogic);
         return mLogic;
     }
-    static int CellX(int column) { return kLeft + (column - 1) * kCell + kCell / 2; }
-    static int CellY(int row) { return kTop + (row - 1) * kCell + kCell / 2; }
+    static int CellX(int column) { return kRoadLeft + (column - 1) * kRoadCell + kRoadCell / 2; }
+    static int CellY(int row) { return kRoadTop + (row - 1) * kRoadCell + kRoadCell / 2; }
     // The current piece made the block wanted.
     void Hold(int type, int rotation)
     {
@@ -365,8 +365,8 @@ TEST_F(MgLogicRoadTest, TheCarDrivesOverTheFinish)
     // The car is sent to the finish block's first point, centred on it.
     const QuestObject& car = Object("CAR");
     EXPECT_EQ(mLogic->mCurColumn, 5);
-    EXPECT_DOUBLE_EQ(car.mMoveToX + 12, kLeft + 4 * kCell);
-    EXPECT_DOUBLE_EQ(car.mMoveToY + 20, kTop + kCell + 32);
+    EXPECT_DOUBLE_EQ(car.mMoveToX + 12, kRoadLeft + 4 * kRoadCell);
+    EXPECT_DOUBLE_EQ(car.mMoveToY + 20, kRoadTop + kRoadCell + 32);
 }
 
 // A restart clears the placed blocks in a sweep; houses and fixed blocks stay.
@@ -433,8 +433,8 @@ TEST_F(MgLogicRoadTest, HoverGlidesOrFollowsThePointer)
     PointerAt(CellX(1), CellY(1));
     Step();
     EXPECT_EQ(CursorWords(), Texts{"CURSOR_IS_GET_IN_THE_FIELD_cpp"});
-    EXPECT_EQ(piece.mMoveToX, kLeft);
-    EXPECT_EQ(piece.mMoveToY, kTop);
+    EXPECT_EQ(piece.mMoveToX, kRoadLeft);
+    EXPECT_EQ(piece.mMoveToY, kRoadTop);
     PointerAt(20, 20);
     Step();
     EXPECT_EQ(CursorWords(), Texts{"CURSOR_IS_GET_OUT_OF_THE_FIELD_cpp"});
@@ -571,7 +571,7 @@ TEST_F(MgLogicRoadTest, AStartInsideTheGridIsThatCell)
     Exec("set_counter START_ELEM_X 1");
     ASSERT_NE(Start(), nullptr);
     EXPECT_EQ(mLogic->GetCell(1, 2), &mLogic->mCells[4]);
-    EXPECT_EQ(Object("START_BLOCK").mX, kLeft);
+    EXPECT_EQ(Object("START_BLOCK").mX, kRoadLeft);
     Exec("note START_CAR");
     Step();
     EXPECT_FALSE(mLogic->mCarStarted) << "an empty start";

@@ -4,7 +4,7 @@
 #include "QuestFixture.h"
 
 #include "graphics/MemoryImage.h"
-#include "quest/QuestMotion.h"
+#include "quest/QuestHitTests.h"
 
 #include <random>
 

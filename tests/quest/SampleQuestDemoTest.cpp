@@ -13,8 +13,6 @@
 #include "app/Common.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
-#include "game/scenes/UCD.h"
-#include "main/MainGameApp.h"
 #include "platform/input_inject.h"
 #include "platform/modules.h"
 #include "platform/win32.h"
@@ -22,8 +20,8 @@
 #include "support/BookSteps.h"
 #include "support/DemoHarness.h"
 #include "support/GameShell.h"
+#include "support/RecordedSession.h"
 #include "support/TempDir.h"
-#include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +33,6 @@
 using namespace Lumo;
 using LumoTest::ClickPanel;
 using LumoTest::ClickYes;
-using LumoTest::LoggingQuest;
 using LumoTest::PointAndClick;
 using namespace GreenhouseSteps;
 
@@ -43,47 +40,27 @@ namespace {
 
 constexpr int32_t kMaxUpdates = 3000;
 
-// Feeds the recording's input (from the bottom of the widget manager, where
-// it keeps updating under the modal panels), moves the sound's time on with
-// the game's and notes where the game stands whenever that changes: the book,
-// the quest, the panel in front, the comic or talk, the pages done, the hint
-// charges and the hint's glow.
-class Watch : public Widget {
+// Moves the sound's time on with the game's and notes, whenever that changes,
+// where the game stands and the player, the pages done, the hint charges, the
+// hint's glow and the task board.
+class Watch : public LumoTest::SessionWatch {
 public:
-    GameApp* mApp;
     LoggingSounds* mSounds;
-    std::string mLast;
     std::string mLastPages;
     int mLastCharges = -1;
     std::string mLastHint;
     std::string mLastBoard;
 
-    Watch(GameApp* app, LoggingSounds* sounds) : mApp(app), mSounds(sounds)
-    {
-        mVisible = false;
-        mHittable = false;
-    }
+    Watch(GameApp* app, LoggingSounds* sounds) : SessionWatch(app, kMaxUpdates), mSounds(sounds) {}
 
-    void Update() override
+    void Observe() override
     {
-        DemoHarness::FeedScript(mApp);
-        if (mApp->mUpdateCount > kMaxUpdates && !mApp->mLeaveNestedLoops) {
-            ADD_FAILURE() << "the session ran past its updates in a panel";
-            mApp->mLeaveNestedLoops = true;
-        }
         // The sink's time moves on with the game's: 10 ms an update.
         mSounds->Mixer()->Advance(220);
-        Page* page = mApp->mPage;
-        QuestBase* quest = mApp->mQuest;
-        UCD* scenes = mApp->mUCD;
-        if (!page || !quest || !scenes)
+        const std::string where = Where(mApp);
+        if (where.empty())
             return;
-        const std::string state = scenes->mState.empty() ? "" : " " + scenes->mState;
-        Note(mLast, FormatString("page %d %s, quest %s%s, scene %s%s, panel %s, player %s", page->mCurPage,
-                                 page->mVisible ? "shown" : "hidden", quest->mScriptPath.c_str(),
-                                 quest->mVisible ? " shown" : "",
-                                 scenes->mSceneName.c_str(), state.c_str(), LumoTest::TopPanel(mApp).c_str(),
-                                 mApp->mPlayerName.c_str()));
+        Note(mLast, where + ", player " + mApp->mPlayerName);
         std::string pages = "pages done";
         for (int i = 0; i < std::min(mApp->mPageCount, kPageCapacity); i++)
             if (mApp->mPages[i].mDone)
@@ -110,48 +87,20 @@ public:
         if (MainPanel* panel = mApp->mMainPanel)
             Note(mLastBoard, panel->mTaskDown && panel->mBoardSpeed == 0.0 ? "task board down" : "task board not down");
     }
-
-    static void Note(std::string& last, const std::string& now)
-    {
-        if (now != last)
-            DemoHarness::Log(now);
-        last = now;
-    }
 };
 
-class SessionApp : public MainGameApp {
+class SampleQuestApp : public LumoTest::SessionApp {
 public:
-    Watch* mWatch = nullptr;
     LoggingSounds* mLoggingSounds = nullptr; // owned as the sound manager
 
-    SessionApp()
+    SampleQuestApp() : SessionApp(kMaxUpdates)
     {
         // Sound on the mixer's null sink, each call logged.
         mLoggingSounds = new LoggingSounds(new DSoundManager(reinterpret_cast<HWND>(uintptr_t(0x1000)), false));
         mSoundManager = mLoggingSounds;
     }
-    ~SessionApp() override
-    {
-        if (mWatch) {
-            mWidgetManager->RemoveWidget(mWatch);
-            delete mWatch;
-        }
-    }
     MusicInterface* CreateMusicInterface(HWND) override { return new LoggingMusic(); }
-    QuestBase* CreateQuest(int index) override
-    {
-        Quest* quest = new LoggingQuest(this, index);
-        quest->mMiniGames = &mMiniGameRegistry;
-        return quest;
-    }
-    bool HandleChangeDir(const char*) override { return true; }
-    void LoadingFinished() override
-    {
-        MainGameApp::LoadingFinished();
-        mWatch = new Watch(this, mLoggingSounds);
-        mWidgetManager->AddWidget(mWatch);
-        mWidgetManager->SendToBack(mWatch);
-    }
+    LumoTest::SessionWatch* MakeWatch() override { return new Watch(this, mLoggingSounds); }
     void MainLoopFinished() override
     {
         if (Quest* quest = SceneQuest()) {
@@ -161,7 +110,7 @@ public:
             DemoHarness::Log(notes);
         }
         DemoHarness::Log("end screen " + LumoTest::ScreenHash(this));
-        MainGameApp::MainLoopFinished();
+        SessionApp::MainLoopFinished();
     }
 };
 
@@ -237,7 +186,7 @@ Session::Session()
 
     DemoHarness harness([]() -> LumoAppBase* {
         gLogSounds = true;
-        return new SessionApp();
+        return new SampleQuestApp();
     });
     DemoScript script;
     // The first name, the default in the box rubbed out; Play.

@@ -86,6 +86,14 @@ struct DemoRun {
     }
 };
 
+// How many of the run's log lines say exactly the event (the text after "update: ").
+inline int Count(const DemoRun& run, const std::string& event)
+{
+    return int(std::count_if(run.mLog.begin(), run.mLog.end(), [&event](const std::string& line) {
+        return line.compare(line.find(": ") + 2, std::string::npos, event) == 0;
+    }));
+}
+
 class DemoHarness {
 public:
     typedef std::function<LumoAppBase*()> AppFactory;

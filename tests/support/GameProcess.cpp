@@ -77,9 +77,16 @@ int WaitExit(pid_t pid, int limitMs)
     return -1;
 }
 
+namespace {
+
+// The game's data folder, relative to XDG_DATA_HOME.
+const char kGameData[] = "Quillon Games/Tess Marlow and the Hollow Lantern";
+
+} // namespace
+
 std::string GameDataFolder(const std::string& dataHome)
 {
-    return dataHome + "/Quillon Games/Tess Marlow and the Hollow Lantern";
+    return dataHome + "/" + kGameData;
 }
 
 std::string PlayersListOf(const std::string& name)
@@ -97,6 +104,17 @@ std::string PlayersListOf(const std::string& name)
         bytes += *text;
     }
     return bytes;
+}
+
+GameStart PlayerGameStart(const TempDir& folder, const TempDir& data, const std::string& player)
+{
+    data.WriteFile(std::string(kGameData) + "/players.lst", PlayersListOf(player));
+    GameStart start;
+    start.runtimeDir = folder.MakeDir("run");
+    chmod(start.runtimeDir.c_str(), 0700);
+    start.dataDir = data.Path();
+    start.errorsPath = folder.Join("stderr.txt");
+    return start;
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // Runs the built game executable from a test: headless, with its own folders.
 #pragma once
 
+#include "support/TempDir.h"
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -34,6 +36,11 @@ std::string GameDataFolder(const std::string& dataHome);
 
 // The bytes of a players.lst whose one player, the last one, is name.
 std::string PlayersListOf(const std::string& name);
+
+// A start of the game whose players.lst, in the data folder, names only the
+// player; the runtime folder is the folder's private "run" and standard error
+// goes to its "stderr.txt".
+GameStart PlayerGameStart(const TempDir& folder, const TempDir& data, const std::string& player);
 
 // The files under folder, as paths relative to it (folders are walked, not listed).
 std::vector<std::string> FilesBelow(const std::string& folder);

@@ -1,0 +1,53 @@
+// The game object of a recorded session of the sample book as the program runs
+// it: the quests log the messages they are given to the run's log, the working
+// folder stays where the test put it, and once loading has finished a watch
+// lies at the bottom of the widget manager, where it keeps updating under the
+// modal panels. The watch feeds the recording's input from there, so that the
+// script answers the panels too; past the update limit it ends their waits (a
+// failure, not a hang); and it notes where the game stands whenever that
+// changes.
+#pragma once
+
+#include "main/MainGameApp.h"
+#include "widgets/Widget.h"
+
+#include <cstdint>
+#include <string>
+
+namespace LumoTest {
+
+class SessionWatch : public Lumo::Widget {
+public:
+    Lumo::GameApp* mApp;
+    int32_t mMaxUpdates;
+    std::string mLast; // where the game stood at the last note
+
+    SessionWatch(Lumo::GameApp* app, int32_t maxUpdates);
+    // Feeds the input and ends the waits past the limit, then Observe.
+    void Update() override;
+    // What the session notes at each update; here where the game stands.
+    virtual void Observe();
+
+    // Where the game stands: "page <n> shown|hidden, quest <script>[ shown],
+    // scene <name>[ <state>], panel <panel in front>"; empty while the book,
+    // the quest or the scene player is missing.
+    static std::string Where(Lumo::GameApp* app);
+    // Logs the text unless it is the last one noted, and keeps it as the last.
+    static void Note(std::string& last, const std::string& now);
+};
+
+class SessionApp : public Lumo::MainGameApp {
+public:
+    int32_t mMaxUpdates;
+    SessionWatch* mWatch = nullptr;
+
+    explicit SessionApp(int32_t maxUpdates) : mMaxUpdates(maxUpdates) {}
+    ~SessionApp() override;
+    Lumo::QuestBase* CreateQuest(int index) override;
+    bool HandleChangeDir(const char*) override { return true; }
+    void LoadingFinished() override;
+    // The session's watch, made once loading has finished.
+    virtual SessionWatch* MakeWatch();
+};
+
+} // namespace LumoTest
