@@ -1,6 +1,7 @@
 #include "app/CrashReport.h"
 
 #include "app/Common.h"
+#include "platform/text_rules.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -119,13 +120,7 @@ std::string CrashReportSummary(const std::string& report)
     std::vector<std::string> lines;
     size_t at = 0;
     while (at < report.size() && (int)lines.size() <= kCrashSummaryLines) {
-        size_t end = report.find('\n', at);
-        if (end == std::string::npos)
-            end = report.size();
-        std::string line = report.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        std::string line = NextLine(report, &at);
         if (line.find_first_not_of(" \t") == std::string::npos || line.rfind("Params:", 0) == 0)
             continue;
         if ((int)line.size() > kCrashSummaryWidth)

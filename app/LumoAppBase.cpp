@@ -161,16 +161,6 @@ LumoAppBase::~LumoAppBase()
     gVersionModule = gDDrawModule = gDSoundModule = nullptr;
 }
 
-// --- Button and dialog listener: hooks ---------------------------------------------
-
-void LumoAppBase::ButtonPressCount(int id, int) { ButtonPress(id); }
-void LumoAppBase::ButtonPress(int) {}
-void LumoAppBase::ButtonClicked(int) {}
-void LumoAppBase::ButtonHeld(int) {}
-void LumoAppBase::ButtonMouseEnter(int) {}
-void LumoAppBase::ButtonMouseLeave(int) {}
-void LumoAppBase::ButtonMouseMove(int, int, int) {}
-
 // --- Hooks with empty base versions -------------------------------------------------
 
 void LumoAppBase::LoadingFinished() {}

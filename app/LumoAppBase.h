@@ -245,14 +245,8 @@ public:
     LumoAppBase();
     ~LumoAppBase() override;
 
-    // Button listener (the application hears the stock dialogs' buttons).
-    void ButtonPressCount(int id, int clickCount) override;
-    void ButtonPress(int id) override;
-    void ButtonClicked(int id) override;
-    void ButtonHeld(int id) override;
-    void ButtonMouseEnter(int id) override;
-    void ButtonMouseLeave(int id) override;
-    void ButtonMouseMove(int id, int x, int y) override;
+    // The application hears the stock dialogs' buttons through ButtonListener's
+    // hooks (empty there; the game overrides the ones it needs).
 
     // Main loop.
     virtual bool Process(bool allowSleep);
@@ -366,6 +360,8 @@ public:
 
     // Start-up and shutdown.
     int32_t InitDisplay();
+    // The fatal box naming why DirectDraw could not start (an InitDisplay result); the process ends.
+    void DisplayFailed(int32_t result);
     void LoadResourceManifest();
     void ShowResourceError();
     void QuitProcess(int code);

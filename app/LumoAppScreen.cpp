@@ -57,9 +57,7 @@ void LumoAppBase::SetUse3D(bool use3D, bool reinitialise)
             SetUse3D(false, reinitialise);
             return;
         }
-        ShowFatalError(GetString("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") +
-                       DDInterface::ResultToString(result) + " " + mDDInterface->mErrorText);
-        QuitProcess(kFatalExitCode);
+        DisplayFailed(result);
         return;
     }
     RefreshImages();

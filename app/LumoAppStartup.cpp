@@ -61,6 +61,13 @@ void LumoAppBase::QuitProcess(int code)
     gQuitProcessHandler(code);
 }
 
+void LumoAppBase::DisplayFailed(int32_t result)
+{
+    ShowFatalError(GetString("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") +
+                   DDInterface::ResultToString(result) + " " + mDDInterface->mErrorText);
+    QuitProcess(kFatalExitCode);
+}
+
 LumoAppBase::ShellFolderFunc LumoAppBase::LoadShellFolderFunction(const char* module, HMODULE* handle)
 {
     HMODULE library = LoadLibraryA(module);
@@ -340,9 +347,7 @@ void LumoAppBase::CreateMainWindow()
             SetUse3D(false, true);
             return;
         }
-        ShowFatalError(GetString("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") +
-                       DDInterface::ResultToString(result) + " " + mDDInterface->mErrorText);
-        QuitProcess(kFatalExitCode);
+        DisplayFailed(result);
         return;
     }
 

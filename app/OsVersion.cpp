@@ -24,34 +24,32 @@ bool QueryVersion(OSVERSIONINFOA* info)
     return GetVersionExA(info) != FALSE;
 }
 
+// The version, asked once it answers; null while the query fails (it is asked
+// again on the next call).
+const OSVERSIONINFOA* KnownVersion()
+{
+    static bool known = false;
+    static OSVERSIONINFOA info;
+    if (!known) {
+        if (!QueryVersion(&info))
+            return nullptr;
+        known = true;
+    }
+    return &info;
+}
+
 } // namespace
 
 bool IsWin9x()
 {
-    static bool known = false;
-    static bool value = false;
-    if (!known) {
-        OSVERSIONINFOA info;
-        if (!QueryVersion(&info))
-            return false;
-        value = info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
-        known = true;
-    }
-    return value;
+    const OSVERSIONINFOA* info = KnownVersion();
+    return info != nullptr && info->dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
 }
 
 bool IsVistaOrLater()
 {
-    static bool known = false;
-    static bool value = false;
-    if (!known) {
-        OSVERSIONINFOA info;
-        if (!QueryVersion(&info))
-            return false;
-        value = info.dwMajorVersion > 5;
-        known = true;
-    }
-    return value;
+    const OSVERSIONINFOA* info = KnownVersion();
+    return info != nullptr && info->dwMajorVersion > 5;
 }
 
 } // namespace Lumo

@@ -1,6 +1,7 @@
 #include "audio/BassMusicInterface.h"
 
 #include "audio/MusicLibraryTable.h"
+#include "audio/WaveOutMixer.h"
 #include "platform/win32.h"
 #include "platform/winmm_mixer.h"
 
@@ -24,29 +25,12 @@ void Fetch(HMODULE library, const char* name, Pointer& out, bool required)
         CheckBassFunction(reinterpret_cast<const void*>(out), name);
 }
 
-// The wave-out volume control of mixer device 0; false when any step fails.
+// The wave-out volume of mixer device 0, read into value; false when any step fails.
 bool OpenWaveOut(HMIXER& mixer, MIXERCONTROLDETAILS& details, MIXERCONTROLDETAILS_UNSIGNED& value)
 {
-    if (mixerOpen(&mixer, 0, 0, 0, 0) != MMSYSERR_NOERROR)
-        return false;
-    MIXERCAPSA caps{};
-    mixerGetDevCapsA(0, &caps, sizeof(caps));
-    MIXERLINEA line{};
-    line.cbStruct = sizeof(line);
-    line.dwComponentType = MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT;
     MIXERCONTROLA control{};
-    MIXERLINECONTROLSA controls{};
-    controls.cbStruct = sizeof(controls);
-    controls.dwControlType = MIXERCONTROL_CONTROLTYPE_VOLUME;
-    controls.cControls = 1;
-    controls.cbmxctrl = sizeof(control);
-    controls.pamxctrl = &control;
-    if (mixerGetLineInfoA(mixer, &line, MIXER_GETLINEINFOF_COMPONENTTYPE) != MMSYSERR_NOERROR ||
-        (controls.dwLineID = line.dwLineID,
-         mixerGetLineControlsA(mixer, &controls, MIXER_GETLINECONTROLSF_ONEBYTYPE) != MMSYSERR_NOERROR)) {
-        mixerClose(mixer);
+    if (!OpenWaveOutVolume(mixer, control))
         return false;
-    }
     details = MIXERCONTROLDETAILS{sizeof(details), control.dwControlID, 1, 0, sizeof(value), &value};
     if (mixerGetControlDetailsA(mixer, &details, MIXER_GETCONTROLDETAILSF_VALUE) != MMSYSERR_NOERROR) {
         mixerClose(mixer);

@@ -365,24 +365,24 @@ void FModMusicInterface::StopAllMusic()
     }
 }
 
-void FModMusicInterface::PauseMusic(int songId)
+void FModMusicInterface::SetPaused(int songId, bool paused)
 {
     if (MusicInfo* song = Find(songId)) {
         if (song->mModule)
-            mFMod->FMUSIC_SetPaused(song->mModule, TRUE);
+            mFMod->FMUSIC_SetPaused(song->mModule, paused);
         else
-            mFMod->FSOUND_SetPaused(songId, TRUE);
+            mFMod->FSOUND_SetPaused(songId, paused);
     }
+}
+
+void FModMusicInterface::PauseMusic(int songId)
+{
+    SetPaused(songId, true);
 }
 
 void FModMusicInterface::ResumeMusic(int songId)
 {
-    if (MusicInfo* song = Find(songId)) {
-        if (song->mModule)
-            mFMod->FMUSIC_SetPaused(song->mModule, FALSE);
-        else
-            mFMod->FSOUND_SetPaused(songId, FALSE);
-    }
+    SetPaused(songId, false);
 }
 
 void FModMusicInterface::SetVolume(double volume)

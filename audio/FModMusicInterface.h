@@ -107,6 +107,7 @@ public:
 
 private:
     MusicInfo* Find(int songId);
+    void SetPaused(int songId, bool paused);
     void ApplyVolume(int songId, const MusicInfo& song);
     void StopSong(int songId, const MusicInfo& song);
     void StartSample(int songId, const MusicInfo& song);

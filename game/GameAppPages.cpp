@@ -61,6 +61,14 @@ bool GameApp::ExtractPagesData()
     const int doneHeight = (int)mBookGeometry[3] + 56;
     const char* family = mDebugMode ? "Page" : "Story";
 
+    // A picture an earlier page already made from the same file, or null.
+    auto madeBefore = [this](int index, std::string PageRecord::*file, Image* PageRecord::*picture) -> Image* {
+        for (int i = 0; i < index; i++)
+            if (mPages[i].*file == mPages[index].*file)
+                return mPages[i].*picture;
+        return nullptr;
+    };
+
     XMLElement element;
     while (mXMLParser && mXMLParser->NextElement(&element)) {
         if (element.mType != XMLElement::TYPE_START || element.mSection != "Pages")
@@ -83,12 +91,7 @@ bool GameApp::ExtractPagesData()
         page.mDir = AttributeText(element, "dir");
         page.mType = AttributeText(element, "type");
 
-        page.mFaceImage = nullptr;
-        for (int i = 0; i < index; i++)
-            if (mPages[i].mFace == page.mFace) {
-                page.mFaceImage = mPages[i].mFaceImage;
-                break;
-            }
+        page.mFaceImage = madeBefore(index, &PageRecord::mFace, &PageRecord::mFaceImage);
         if (!page.mFaceImage) {
             DDImage* loaded = LoadPagePicture(*this, page.mFace);
             // The contents page also keeps its picture as the file gives it.
@@ -107,12 +110,7 @@ bool GameApp::ExtractPagesData()
         if (page.mDoneFace.empty()) {
             page.mDoneImage = page.mFaceImage;
         } else {
-            page.mDoneImage = nullptr;
-            for (int i = 0; i < index; i++)
-                if (mPages[i].mDoneFace == page.mDoneFace) {
-                    page.mDoneImage = mPages[i].mDoneImage;
-                    break;
-                }
+            page.mDoneImage = madeBefore(index, &PageRecord::mDoneFace, &PageRecord::mDoneImage);
             if (!page.mDoneImage) {
                 DDImage* done =
                     ComposePage(*this, LoadPagePicture(*this, page.mDoneFace), pageWidth, doneHeight, n > 1);

@@ -16,6 +16,19 @@ std::string DereferenceError(const std::string& token)
 const char* const kNestingError = "List Nesting Too Deep";
 const char* const kSizeError = "List Too Large";
 
+// Each string through parse, in order; false at the first that does not parse.
+template <typename T>
+bool ParseEach(const std::vector<std::string>& strings, bool (*parse)(const std::string&, T*), std::vector<T>* out)
+{
+    for (const std::string& s : strings) {
+        T value;
+        if (!parse(s, &value))
+            return false;
+        out->push_back(value);
+    }
+    return true;
+}
+
 } // namespace
 
 DescParser::~DescParser()
@@ -371,30 +384,14 @@ bool DescParser::DataToIntVector(const DataElement* element, std::vector<int>* o
 {
     out->clear();
     std::vector<std::string> strings;
-    if (!DataToStringVector(element, &strings))
-        return false;
-    for (const std::string& s : strings) {
-        int value;
-        if (!StringToInt(s, &value))
-            return false;
-        out->push_back(value);
-    }
-    return true;
+    return DataToStringVector(element, &strings) && ParseEach(strings, StringToInt, out);
 }
 
 bool DescParser::DataToDoubleVector(const DataElement* element, std::vector<double>* out)
 {
     out->clear();
     std::vector<std::string> strings;
-    if (!DataToStringVector(element, &strings))
-        return false;
-    for (const std::string& s : strings) {
-        double value;
-        if (!StringToDouble(s, &value))
-            return false;
-        out->push_back(value);
-    }
-    return true;
+    return DataToStringVector(element, &strings) && ParseEach(strings, StringToDouble, out);
 }
 
 std::string DescParser::DataElementToString(const DataElement* element)

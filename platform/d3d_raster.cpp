@@ -70,18 +70,6 @@ bool MaskChannel(DWORD mask, int* shift, int* bits)
     return true;
 }
 
-uint32_t WidenBits(uint32_t v, int n)
-{
-    if (n <= 0)
-        return 255;
-    if (n >= 8)
-        return (v >> (n - 8)) & 0xFF;
-    uint32_t r = 0;
-    for (int pos = 8 - n; pos > -n; pos -= n)
-        r |= pos >= 0 ? v << pos : v >> -pos;
-    return r & 0xFF;
-}
-
 // A vertex snapped to 1/256 pixel, with its texture position in texels.
 struct Vert {
     int64_t X, Y;

@@ -50,6 +50,20 @@ struct Texture {
     std::vector<int32_t> runs;
 };
 
+// A channel of n bits widened to 8 by repeating its bits; a channel with no
+// bits reads as 255.
+inline uint32_t WidenBits(uint32_t v, int n)
+{
+    if (n <= 0)
+        return 255;
+    if (n >= 8)
+        return (v >> (n - 8)) & 0xFF;
+    uint32_t r = 0;
+    for (int pos = 8 - n; pos > -n; pos -= n)
+        r |= pos >= 0 ? v << pos : v >> -pos;
+    return r & 0xFF;
+}
+
 // Layouts a render target can have.
 enum TargetKind {
     kTarget8888, // 32 bits, red in bits 16-23, alpha in the top byte

@@ -32,17 +32,6 @@ inline uint32_t Mul8(uint32_t a, uint32_t b)
     return (a * b + 127) / 255;
 }
 
-// A channel of n bits widened to 8 by repeating its bits.
-inline uint32_t Widen(uint32_t v, int n)
-{
-    if (n >= 8)
-        return (v >> (n - 8)) & 0xFF;
-    uint32_t r = 0;
-    for (int pos = 8 - n; pos > -n; pos -= n)
-        r |= pos >= 0 ? v << pos : v >> -pos;
-    return r & 0xFF;
-}
-
 inline uint32_t Load32(const uint8_t* p)
 {
     uint32_t v;
@@ -113,10 +102,8 @@ uint32_t LoadAny(const Target& t, const uint8_t* p)
 {
     uint32_t v = t.bytes == 4 ? Load32(p) : Load16(p);
     uint32_t argb = 0;
-    for (int c = 0; c < 4; c++) {
-        uint32_t ch = t.bits[c] ? Widen((v >> t.shift[c]) & ((1u << t.bits[c]) - 1), t.bits[c]) : 255;
-        argb |= ch << (24 - 8 * c);
-    }
+    for (int c = 0; c < 4; c++)
+        argb |= WidenBits((v >> t.shift[c]) & ((1u << t.bits[c]) - 1), t.bits[c]) << (24 - 8 * c);
     return argb;
 }
 

@@ -1,6 +1,7 @@
 // Path rules and the C runtime file calls.
 #include "platform/files.h"
 #include "platform/errno_map.h"
+#include "platform/text_rules.h"
 #include "platform/win32.h"
 
 #include <algorithm>
@@ -19,21 +20,6 @@ bool Exists(const std::string& path)
     return lstat(path.c_str(), &info) == 0;
 }
 
-bool SameNameIgnoringCase(const char* a, const std::string& b)
-{
-    size_t i = 0;
-    for (; a[i] != '\0' && i < b.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = x - 'A' + 'a';
-        if (y >= 'A' && y <= 'Z')
-            y = y - 'A' + 'a';
-        if (x != y)
-            return false;
-    }
-    return a[i] == '\0' && i == b.size();
-}
-
 // The name in folder matching name without regard to case (first in byte
 // order), or "" when there is none.
 std::string FindNameIgnoringCase(const std::string& folder, const std::string& name)
@@ -43,7 +29,7 @@ std::string FindNameIgnoringCase(const std::string& folder, const std::string& n
         return std::string();
     std::string best;
     while (dirent* entry = readdir(dir)) {
-        if (SameNameIgnoringCase(entry->d_name, name) && (best.empty() || best > entry->d_name))
+        if (SameIgnoringCase(entry->d_name, name) && (best.empty() || best > entry->d_name))
             best = entry->d_name;
     }
     closedir(dir);

@@ -1,6 +1,7 @@
 // INI file reading for GetPrivateProfile*.
 #include "platform/profile.h"
 #include "platform/files.h"
+#include "platform/text_rules.h"
 #include "platform/win32.h"
 
 #include <cstdlib>
@@ -29,22 +30,6 @@ std::string Trim(const std::string& text)
     return text.substr(begin, end - begin + 1);
 }
 
-bool SameIgnoringCase(const std::string& a, const char* b)
-{
-    if (a.size() != strlen(b))
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = x - 'A' + 'a';
-        if (y >= 'A' && y <= 'Z')
-            y = y - 'A' + 'a';
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 // Reads the file into sections; sections of the same name are merged.
 bool ReadIni(const char* fileName, std::vector<IniSection>& sections)
 {
@@ -63,14 +48,7 @@ bool ReadIni(const char* fileName, std::vector<IniSection>& sections)
     IniSection* current = nullptr;
     size_t pos = 0;
     while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        line = Trim(line);
+        std::string line = Trim(NextLine(text, &pos));
         if (line.empty() || line[0] == ';' || line[0] == '#')
             continue;
         if (line[0] == '[') {

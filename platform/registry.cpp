@@ -1,5 +1,6 @@
 // The registry over files in the user's configuration folder (see registry.h).
 #include "platform/registry.h"
+#include "platform/text_rules.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -302,13 +303,7 @@ bool ReadValues(const std::string& folder, std::vector<ValueLine>* lines)
 
     size_t start = 0;
     while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        std::string line = NextLine(text, &start);
         if (line.empty() || line[0] == '#')
             continue;
         ValueLine entry;

@@ -1,6 +1,7 @@
 // The version.dll stand-in.
 #include "platform/version_info.h"
 #include "platform/modules.h"
+#include "platform/text_rules.h"
 #include "platform/win32.h"
 
 #include <climits>
@@ -63,17 +64,6 @@ bool FindVersion(const char* path, std::string& version)
         return false;
     version = found->second;
     return true;
-}
-
-bool SameIgnoringCase(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b) {
-        char x = (*a >= 'A' && *a <= 'Z') ? char(*a - 'A' + 'a') : *a;
-        char y = (*b >= 'A' && *b <= 'Z') ? char(*b - 'A' + 'a') : *b;
-        if (x != y)
-            return false;
-    }
-    return *a == *b;
 }
 
 } // namespace

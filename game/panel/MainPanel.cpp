@@ -119,23 +119,27 @@ void MainPanel::UpdateF(float step)
     mMouseDown[0] = mMouseDown[1] = mMouseDown[2] = false;
 }
 
-void MainPanel::MouseMove(int x, int y)
+bool MainPanel::KeepPointer(int x, int y)
 {
     QuestBase* quest = Quest();
     if (quest && quest->mVisible && quest->mSwitchInCountdown != 0.0)
-        return;
+        return false;
     mMouseX = mMouseXi = x;
     mMouseY = mMouseYi = y;
+    return true;
+}
+
+void MainPanel::MouseMove(int x, int y)
+{
+    if (!KeepPointer(x, y))
+        return;
     mMouseOverHud = IsOverHud(x, y);
 }
 
 void MainPanel::MouseDown(int x, int y, int button, int)
 {
-    QuestBase* quest = Quest();
-    if (quest && quest->mVisible && quest->mSwitchInCountdown != 0.0)
+    if (!KeepPointer(x, y))
         return;
-    mMouseX = mMouseXi = x;
-    mMouseY = mMouseYi = y;
     // Widget buttons: 0 left, 1 right, 2 middle.
     if (button == 0)
         mMouseDown[0] = true;
@@ -147,20 +151,12 @@ void MainPanel::MouseDown(int x, int y, int button, int)
 
 void MainPanel::MouseUp(int x, int y, int, int)
 {
-    QuestBase* quest = Quest();
-    if (quest && quest->mVisible && quest->mSwitchInCountdown != 0.0)
-        return;
-    mMouseX = mMouseXi = x;
-    mMouseY = mMouseYi = y;
+    KeepPointer(x, y);
 }
 
 void MainPanel::MouseDrag(int x, int y)
 {
-    QuestBase* quest = Quest();
-    if (quest && quest->mVisible && quest->mSwitchInCountdown != 0.0)
-        return;
-    mMouseX = mMouseXi = x;
-    mMouseY = mMouseYi = y;
+    KeepPointer(x, y);
 }
 
 void MainPanel::ResetHover()

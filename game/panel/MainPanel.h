@@ -192,6 +192,9 @@ public:
 
 private:
     QuestBase* Quest() const;
+    // Keeps the pointer's place from a mouse event; false (nothing kept) while
+    // the shown quest switches in, when the panel ignores the mouse.
+    bool KeepPointer(int x, int y);
     // The quest's lock, switch-in and switch-out countdowns are all 0 (or not above 0).
     bool CountdownsZero() const;
     bool CountdownsNotRunning() const;
