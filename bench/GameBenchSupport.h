@@ -65,17 +65,21 @@ private:
     bool mReady = false;
 };
 
-// The game object as built, windowed and silent, staying in the working folder.
-class BenchGame : public Lumo::GameApp {
+// A game object, windowed and silent, staying in the working folder.
+template <class Game>
+class QuietGame : public Game {
 public:
-    BenchGame()
+    QuietGame()
     {
-        mCommandLineRead = true;
-        mNoSound = true;
-        mWindowed = true;
+        this->mCommandLineRead = true;
+        this->mNoSound = true;
+        this->mWindowed = true;
     }
     bool HandleChangeDir(const char*) override { return true; }
 };
+
+// The game object as built.
+using BenchGame = QuietGame<Lumo::GameApp>;
 
 // The loading cover hidden, a player known and the logo scene over: the game
 // as it stands once the book is shown.

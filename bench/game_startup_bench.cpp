@@ -48,16 +48,7 @@ void GameStartup(benchmark::State& state)
 BENCHMARK(GameStartup)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The program's own game object, windowed and silent.
-class PlayingGame : public Lumo::MainGameApp {
-public:
-    PlayingGame()
-    {
-        mCommandLineRead = true;
-        mNoSound = true;
-        mWindowed = true;
-    }
-    bool HandleChangeDir(const char*) override { return true; }
-};
+using PlayingGame = bench::QuietGame<Lumo::MainGameApp>;
 
 // Frames as the game makes them: an update of the widgets, the whole screen
 // drawn through Direct3D and presented.

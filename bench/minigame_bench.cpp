@@ -46,16 +46,8 @@
 
 namespace {
 
-class BenchMiniGames : public Lumo::MainGameApp {
-public:
-    BenchMiniGames()
-    {
-        mCommandLineRead = true;
-        mNoSound = true;
-        mWindowed = true;
-    }
-    bool HandleChangeDir(const char*) override { return true; }
-};
+// The program's own game object, windowed and silent.
+using BenchMiniGames = bench::QuietGame<Lumo::MainGameApp>;
 
 // The game object on the location with the logos over and the book hidden;
 // null (with the reason) when it cannot be made.

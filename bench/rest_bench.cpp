@@ -23,16 +23,7 @@ namespace {
 constexpr int kW = 800, kH = 600;
 
 // The program's own game object, windowed and silent.
-class RestingGame : public Lumo::MainGameApp {
-public:
-    RestingGame()
-    {
-        mCommandLineRead = true;
-        mNoSound = true;
-        mWindowed = true;
-    }
-    bool HandleChangeDir(const char*) override { return true; }
-};
+using RestingGame = bench::QuietGame<Lumo::MainGameApp>;
 
 // Runs the game's loop until the manual clock has moved on by ms.
 void RunFor(RestingGame* game, uint64_t ms)
