@@ -247,7 +247,7 @@ ArcadeRun RunArcadeSession(const ArcadeSession& session)
         harness.DataFolder().Join("Quillon Games/DemoHarness" + std::to_string(getpid()) + "/players/ANNA/save.dat");
     if (std::filesystem::exists(save))
         result.mSave = TempDir::ReadFile(save);
-    harness.mReplayDraws = true; // the end screen shows what every frame left on it
+    harness.mReplayDraws = session.mReplayDraws;
     result.mReplayed = harness.Replay(limit);
     std::filesystem::current_path(oldFolder);
     for (DemoRun* run : {&result.mRecorded, &result.mReplayed})

@@ -6,7 +6,9 @@
 // game from ArcadeSession::kLocationUp on. Every message the quests are given,
 // every change of page, quest and panel, the notes and saves at the end and a
 // hash of the last screen go to the run's log. Each session is recorded and
-// replayed once.
+// replayed once: the recording draws every frame, the replay (unless the
+// session asks otherwise) only from a few updates before the recording's last
+// drawn frame, so that comparing the end screens shows both end the same.
 #pragma once
 
 #include "game/GameApp.h"
@@ -27,6 +29,10 @@ struct ArcadeSession {
     std::string mGame;        // "compare": its sign is sign_compare
     Lumo::DemoScript mScript; // the game's input, from kLocationUp on
     int32_t mEndUpdate = 2000; // the window is closed then
+    // The replay draws every frame, as the recording does (for a game whose
+    // pointer focus follows what is drawn); otherwise only its last frames,
+    // which end on the screen every frame left.
+    bool mReplayDraws = false;
 };
 
 struct ArcadeRun {

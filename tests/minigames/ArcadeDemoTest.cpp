@@ -222,6 +222,7 @@ TEST(ArcadeDemoTest, TowersWon)
         at += 230;
     }
     session.mEndUpdate = at + 500;
+    session.mReplayDraws = true; // the pointer's focus follows what is drawn
     const ArcadeRun run = RunArcadeSession(session);
     ExpectReachedFromTheBook(run, "towers");
     EXPECT_NE(Find(run.mRecorded, "message mg_hanoi_done"), "");

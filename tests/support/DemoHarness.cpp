@@ -21,8 +21,8 @@ namespace {
 
 // Loop steps a replay runs on after it went out of sync.
 const int kStepsOutOfSync = 2000;
-// The updates before its end that a replay without drawing draws: the last
-// frame a recording drew may be of an update before its last.
+// The updates that a replay without drawing draws, up to the one of the
+// recording's last drawn frame.
 const int kUpdatesDrawnAtTheEnd = 5;
 
 DemoRun* gRun = nullptr;
@@ -30,6 +30,22 @@ int gQuitCode = -1;
 // The recording script of the run in progress and its next event.
 std::vector<std::pair<int32_t, DemoScript::Event>>* gScriptEvents = nullptr;
 size_t gNextEvent = 0;
+// The run's frames drawn so far and the update of the last; the update from
+// which the run draws (-1: every frame).
+int32_t gDrawsSeen = 0;
+int32_t gLastDrawUpdate = -1;
+int32_t gDrawFrom = -1;
+
+// Notes a frame drawn since the last call, and whether the update draws.
+void FollowDrawing(LumoAppBase* app)
+{
+    if (app->mDrawCount != gDrawsSeen) {
+        gDrawsSeen = app->mDrawCount;
+        gLastDrawUpdate = app->mUpdateCount;
+    }
+    if (gDrawFrom >= 0)
+        app->mNoDrawing = app->mUpdateCount < gDrawFrom;
+}
 
 void RecordQuit(int code)
 {
@@ -128,6 +144,7 @@ void DemoHarness::FeedScript(LumoAppBase* app)
 {
     if (!gScriptEvents || !app)
         return;
+    FollowDrawing(app);
     while (gNextEvent < gScriptEvents->size() && (*gScriptEvents)[gNextEvent].first <= app->mUpdateCount)
         (*gScriptEvents)[gNextEvent++].second(app->mHWnd);
 }
@@ -169,7 +186,7 @@ DemoRun DemoHarness::Run(const DemoScript* script, int32_t maxUpdates)
     app->mNoSound = true;
     // A replay draws its last frames only (unless told otherwise), when it knows
     // where the recording ended.
-    const bool drawLastOnly = !script && !mReplayDraws && mRecordedUpdates >= 0;
+    const bool drawLastOnly = !script && !mReplayDraws && mRecordedLastDraw >= 0;
     app->mDemoFile = "harness.dmo";
     // Recording or playing starts as a player starts it: from the command line,
     // read after the settings (which no demo holds).
@@ -197,19 +214,26 @@ DemoRun DemoHarness::Run(const DemoScript* script, int32_t maxUpdates)
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         gScriptEvents = &events;
         gNextEvent = 0;
+        gDrawsSeen = app->mDrawCount;
+        gLastDrawUpdate = -1;
+        gDrawFrom = drawLastOnly ? std::max(mRecordedLastDraw - kUpdatesDrawnAtTheEnd + 1, 0) : -1;
         int64_t steps = 0;
         int64_t stepLimit = (int64_t)maxUpdates * 50 + 1000;
         int stepsOutOfSync = 0;
         while (!app->mShutdown && app->mUpdateCount < maxUpdates && steps++ < stepLimit) {
             // The widgets left dirty meanwhile are all drawn by the first frame.
-            app->mNoDrawing = drawLastOnly && app->mUpdateCount + kUpdatesDrawnAtTheEnd < mRecordedUpdates;
+            FollowDrawing(app);
             FeedScript(app);
             app->mLeaveNestedLoops = false;
             app->RunAppStep(nullptr);
             if (!script && app->mDemoDesyncUpdate >= 0 && ++stepsOutOfSync > kStepsOutOfSync)
                 break;
         }
+        FollowDrawing(app);
+        if (script)
+            mRecordedLastDraw = gLastDrawUpdate;
         gScriptEvents = nullptr;
+        gDrawFrom = -1;
         app->ProcessDeferredDeletes();
         run.mDraws = app->mDrawCount;
         app->mRunning = false;
@@ -218,8 +242,6 @@ DemoRun DemoHarness::Run(const DemoScript* script, int32_t maxUpdates)
         app->SaveSettings();
     }
 
-    if (script)
-        mRecordedUpdates = app->mUpdateCount;
     run.mUpdates = app->mUpdateCount;
     run.mShutDown = app->mShutdown;
     run.mDesyncUpdate = app->mDemoDesyncUpdate;

@@ -123,7 +123,8 @@ public:
     // Sends the recording script's events that are due by the application's
     // update count. The harness does so between loop steps; an application
     // whose updates wait inside a modal loop (a question panel) calls it from
-    // its updates, so that the script can answer. Nothing outside a recording.
+    // its updates, so that the script can answer (and a replay that draws its
+    // last frames only starts drawing there). Nothing outside a run.
     static void FeedScript(LumoAppBase* app);
 
     // The demo file (in the private data folder) and the folders of the runs.
@@ -149,7 +150,7 @@ private:
     std::string mDemoPath;
     std::string mProductName;
     std::map<std::string, std::string> mSavedEnv;
-    int32_t mRecordedUpdates = -1; // where the last recording ended
+    int32_t mRecordedLastDraw = -1; // the update of the last recording's last drawn frame
 };
 
 } // namespace Lumo
