@@ -6,7 +6,93 @@ if(LUMO_WERROR)
 endif()
 
 set(LUMO_LIBRARIES "" CACHE INTERNAL "")
+
+# The framework's files that a unity build compiles alone (see lumo_library):
+# their file-local names clash with a neighbour's. A name ending in / stands
+# for every file below that folder (the script commands share their names).
+set(LUMO_UNITY_ALONE
+  app/CrashReport.cpp
+  app/DemoFile.cpp
+  game/book/PageButtons.cpp
+  game/book/PageTurn.cpp
+  game/book/PageUpdate.cpp
+  game/dialogs/Pause.cpp
+  game/dialogs/SlideInPanel.cpp
+  game/panel/MainPanelBoards.cpp
+  minigames/MGMemento.cpp
+  minigames/logic/MgLogicRoad.cpp
+  platform/music_fmod.cpp
+  platform/user_windows.cpp
+  platform/version_info.cpp
+  quest/QuestMotion.cpp
+  quest/commands/
+)
 set(LUMO_EXTERNAL_LIBS "" CACHE INTERNAL "")
+
+# lumo_unity(target): the target's C++ files compile eight to a unit (the
+# headers are parsed once for all eight), in the order given. A unit is a
+# generated file that includes its files by their path from the checkout's
+# root, so that it reads the same in any checkout and the compiler cache serves
+# it there. Compiled alone: a file with flags or definitions of its own, one
+# outside the checkout, and the framework's files in LUMO_UNITY_ALONE.
+# The units are made at the end of the calling folder's CMakeLists, once the
+# files' own flags are set.
+function(lumo_unity target)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL lumo_unity_units [[${target}]])")
+endfunction()
+
+# Writes the files of `batch` as the target's next unit.
+macro(lumo_unity_unit)
+  list(LENGTH units n)
+  set(text "/* Generated: a unit of ${target}'s files. */\n")
+  foreach(rel ${batch})
+    string(APPEND text "#include \"${rel}\"\n")
+  endforeach()
+  # Written only when it changes (no rebuild otherwise).
+  file(CONFIGURE OUTPUT ${folder}/unit_${n}.cpp CONTENT "${text}" @ONLY)
+  list(APPEND units ${folder}/unit_${n}.cpp)
+  set(batch "")
+endmacro()
+
+function(lumo_unity_units target)
+  get_target_property(srcs ${target} SOURCES)
+  set(kept "")
+  set(batch "")
+  set(units "")
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}_units)
+  foreach(src ${srcs})
+    get_filename_component(path ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${path})
+    file(RELATIVE_PATH built ${PROJECT_BINARY_DIR} ${path})
+    get_source_file_property(options ${path} COMPILE_OPTIONS)
+    get_source_file_property(definitions ${path} COMPILE_DEFINITIONS)
+    set(alone ON)
+    if(path MATCHES "\\.cpp$" AND NOT rel MATCHES "^\\.\\./" AND built MATCHES "^\\.\\./"
+       AND NOT options AND NOT definitions)
+      set(alone OFF)
+      foreach(name ${LUMO_UNITY_ALONE})
+        string(FIND "${rel}" "${name}" at)
+        if(rel STREQUAL name OR (name MATCHES "/$" AND at EQUAL 0))
+          set(alone ON)
+        endif()
+      endforeach()
+    endif()
+    if(alone)
+      list(APPEND kept ${src})
+    else()
+      list(APPEND batch ${rel})
+      list(LENGTH batch size)
+      if(size EQUAL 8)
+        lumo_unity_unit()
+      endif()
+    endif()
+  endforeach()
+  if(batch)
+    lumo_unity_unit()
+  endif()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${units})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
 
 # lumo_library(name [LIBS external...])
 # A static library of every .cpp/.c below the calling folder.
@@ -25,6 +111,9 @@ function(lumo_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${LUMO_WARNINGS})
+  if(LUMO_UNITY)
+    lumo_unity(${name})
+  endif()
   target_link_libraries(${name} PUBLIC Threads::Threads ${ARG_LIBS})
   set(LUMO_LIBRARIES ${LUMO_LIBRARIES} ${name} CACHE INTERNAL "")
   set(LUMO_EXTERNAL_LIBS ${LUMO_EXTERNAL_LIBS} ${ARG_LIBS} CACHE INTERNAL "")
@@ -44,7 +133,7 @@ function(lumo_test_compile target)
     # In a unity file every source is an included one: a test's fixture in an
     # unnamed namespace is as it should be there.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    lumo_unity(${target})
   endif()
 endfunction()
 
