@@ -186,10 +186,7 @@ Image* ReadJPEG(ImageSource& src)
 
 Image* GetJPEGImage(const std::string& path)
 {
-    ImageSource src(nullptr, 0);
-    if (!src.OpenFile(path))
-        return nullptr;
-    return ReadJPEG(src);
+    return ReadImageFile(path, ReadJPEG);
 }
 
 bool WriteJPEGImage(const std::string& path, Image* image)

@@ -79,10 +79,7 @@ Image* ReadPNG(ImageSource& src)
 
 Image* GetPNGImage(const std::string& path)
 {
-    ImageSource src(nullptr, 0);
-    if (!src.OpenFile(path))
-        return nullptr;
-    return ReadPNG(src);
+    return ReadImageFile(path, ReadPNG);
 }
 
 bool WritePNGImage(const std::string& path, Image* image)

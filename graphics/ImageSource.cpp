@@ -126,5 +126,13 @@ int64_t ImageSource::Remaining()
     return size - pos;
 }
 
+Image* ReadImageFile(const std::string& path, Image* (*read)(ImageSource&))
+{
+    ImageSource src(nullptr, 0);
+    if (!src.OpenFile(path))
+        return nullptr;
+    return read(src);
+}
+
 } // namespace ImageLib
 } // namespace Lumo

@@ -64,5 +64,9 @@ Image* ReadPNG(ImageSource& src);
 Image* ReadGIF(ImageSource& src);
 Image* ReadJPEG2000(ImageSource& src);
 
+// The file at path, opened through the file layer, decoded by read; null when it
+// cannot be opened or read gives null. The single-format readers are this.
+Image* ReadImageFile(const std::string& path, Image* (*read)(ImageSource&));
+
 } // namespace ImageLib
 } // namespace Lumo
