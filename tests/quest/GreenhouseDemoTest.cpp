@@ -15,7 +15,6 @@
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
 #include "game/scenes/UCD.h"
-#include "main/MainGameApp.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "minigames/MGLoupe.h"
@@ -30,6 +29,7 @@
 #include "support/BookSteps.h"
 #include "support/DemoHarness.h"
 #include "support/GameShell.h"
+#include "support/RecordedSession.h"
 #include "support/TempDir.h"
 #include "widgets/WidgetManager.h"
 
@@ -44,7 +44,6 @@
 #include <utility>
 
 using namespace Lumo;
-using LumoTest::LoggingQuest;
 using namespace GreenhouseSteps;
 
 namespace {
@@ -112,14 +111,13 @@ public:
     }
 };
 
-class GreenhouseApp : public MainGameApp {
+class GreenhouseApp : public LumoTest::SessionApp {
 public:
-    Director* mDirector = nullptr;
     SessionHooks mHooks;
 
     LoggingSounds* mLoggingSounds = nullptr; // owned as the sound manager
 
-    explicit GreenhouseApp(SessionHooks hooks) : mHooks(std::move(hooks)) {}
+    explicit GreenhouseApp(SessionHooks hooks) : mHooks(std::move(hooks)) { mReturningPlayer = true; }
 
     // Sound on the mixer's null sink, each call logged; before Init.
     void LogSounds()
@@ -131,31 +129,7 @@ public:
     {
         return mLoggingSounds ? new LoggingMusic() : GameApp::CreateMusicInterface(window);
     }
-
-    ~GreenhouseApp() override
-    {
-        if (mDirector) {
-            mWidgetManager->RemoveWidget(mDirector);
-            delete mDirector;
-        }
-    }
-    QuestBase* CreateQuest(int index) override
-    {
-        Quest* quest = new LoggingQuest(this, index);
-        quest->mMiniGames = &mMiniGameRegistry;
-        return quest;
-    }
-    bool HandleChangeDir(const char*) override { return true; }
-    void LoadingFinished() override
-    {
-        GameApp::LoadingFinished();
-        // A player who has played before, on a machine that plays no music.
-        mNoPlayerYet = false;
-        mNoSoundShown = true;
-        mDirector = new Director(this, mHooks);
-        mWidgetManager->AddWidget(mDirector);
-        mWidgetManager->SendToBack(mDirector);
-    }
+    Widget* MakeWatch() override { return new Director(this, mHooks); }
 };
 
 // A session that ends at the update, with nothing more to do or log.

@@ -76,12 +76,16 @@ QuestBase* SessionApp::CreateQuest(int index)
 void SessionApp::LoadingFinished()
 {
     MainGameApp::LoadingFinished();
+    if (mReturningPlayer) {
+        mNoPlayerYet = false;
+        mNoSoundShown = true;
+    }
     mWatch = MakeWatch();
     mWidgetManager->AddWidget(mWatch);
     mWidgetManager->SendToBack(mWatch);
 }
 
-SessionWatch* SessionApp::MakeWatch()
+Widget* SessionApp::MakeWatch()
 {
     return new SessionWatch(this, mMaxUpdates);
 }

@@ -38,16 +38,20 @@ public:
 
 class SessionApp : public Lumo::MainGameApp {
 public:
-    int32_t mMaxUpdates;
-    SessionWatch* mWatch = nullptr;
+    int32_t mMaxUpdates; // the default watch's limit
+    // Once loading has finished: a player who has played before, on a machine
+    // that plays no music (no name asked, no box about the sound).
+    bool mReturningPlayer = false;
+    Lumo::Widget* mWatch = nullptr;
 
-    explicit SessionApp(int32_t maxUpdates) : mMaxUpdates(maxUpdates) {}
+    explicit SessionApp(int32_t maxUpdates = 0) : mMaxUpdates(maxUpdates) {}
     ~SessionApp() override;
     Lumo::QuestBase* CreateQuest(int index) override;
     bool HandleChangeDir(const char*) override { return true; }
     void LoadingFinished() override;
-    // The session's watch, made once loading has finished.
-    virtual SessionWatch* MakeWatch();
+    // The session's watch, made once loading has finished: a SessionWatch, or
+    // a session's own widget that drives and notes what it needs.
+    virtual Lumo::Widget* MakeWatch();
 };
 
 } // namespace LumoTest
