@@ -77,13 +77,7 @@ TEST(MGHanoiDemoTest, SolvingTheTowersByClicksReplaysTheSame)
                                                 "mg_hanoi_obj_taken_2", "mg_hanoi_obj_taken_0", "mg_hanoi_obj_taken_1",
                                                 "mg_hanoi_obj_taken_0", "mg_hanoi_done"}));
     EXPECT_NE(notes.find("mg_hanoi_shown"), std::string::npos) << notes;
-    EXPECT_TRUE(recorded.mShutDown);
-    EXPECT_TRUE(recorded.mBoxes.empty());
-
-    EXPECT_EQ(replayed.mDesyncUpdate, -1) << replayed.mDesyncText;
-    for (DemoRun* run : {&recorded, &replayed})
-        run->ForgetWrites("options.bin");
-    EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "");
+    ExpectTheSameReplay(recorded, replayed);
 }
 
 } // namespace
