@@ -96,6 +96,17 @@ static bool OpenBlt(DDImage* dest, MemoryImage* src, bool additive, NativeSource
     return true;
 }
 
+// The source of a run blit, marked drawn; null when it is no memory image or
+// software access to the surface is refused.
+static MemoryImage* SoftwareSource(Image* srcImage, bool refused)
+{
+    if (srcImage == nullptr)
+        return nullptr;
+    srcImage->mDrawn = true;
+    MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
+    return refused ? nullptr : src;
+}
+
 // The blit cut to the source and the image, then to the locked surface, with the
 // source open; false (nothing locked) when nothing is left to draw.
 static bool OpenClippedBlt(DDImage* dest, MemoryImage* src, bool additive, int& x, int& y, Rect& r, bool mirror,
@@ -346,11 +357,8 @@ void DDImage::NormalBlt(Image* srcImage, int x, int y, const Rect& srcRect, cons
 
 void DDImage::NormalBltMirror(Image* srcImage, int x, int y, const Rect& srcRect, const Color& color)
 {
-    if (srcImage == nullptr)
-        return;
-    srcImage->mDrawn = true;
-    MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
-    if (src == nullptr || mNoSoftwareAccess)
+    MemoryImage* src = SoftwareSource(srcImage, mNoSoftwareAccess);
+    if (src == nullptr)
         return;
     src->UpdateAlphaFlags();
     NormalRuns(this, src, x, y, srcRect, color, true);
@@ -358,22 +366,16 @@ void DDImage::NormalBltMirror(Image* srcImage, int x, int y, const Rect& srcRect
 
 void DDImage::AdditiveBlt(Image* srcImage, int x, int y, const Rect& srcRect, const Color& color)
 {
-    if (srcImage == nullptr)
-        return;
-    srcImage->mDrawn = true;
-    MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
-    if (src == nullptr || mNoSoftwareAccess)
+    MemoryImage* src = SoftwareSource(srcImage, mNoSoftwareAccess);
+    if (src == nullptr)
         return;
     AdditiveRuns(this, src, x, y, srcRect, color, false);
 }
 
 void DDImage::AdditiveBltMirror(Image* srcImage, int x, int y, const Rect& srcRect, const Color& color)
 {
-    if (srcImage == nullptr)
-        return;
-    srcImage->mDrawn = true;
-    MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
-    if (src == nullptr || mNoSoftwareAccess)
+    MemoryImage* src = SoftwareSource(srcImage, mNoSoftwareAccess);
+    if (src == nullptr)
         return;
     AdditiveRuns(this, src, x, y, srcRect, color, true);
 }
