@@ -191,9 +191,7 @@ Image* GetJPEGImage(const std::string& path)
 
 bool WriteJPEGImage(const std::string& path, Image* image)
 {
-    if (!image || !image->mBits || image->mWidth <= 0 || image->mHeight <= 0)
-        return false;
-    FILE* file = CreateImageFile(path);
+    FILE* file = CreateImageFile(path, image);
     if (!file)
         return false;
 

@@ -84,9 +84,7 @@ Image* GetPNGImage(const std::string& path)
 
 bool WritePNGImage(const std::string& path, Image* image)
 {
-    if (!image || !image->mBits || image->mWidth <= 0 || image->mHeight <= 0)
-        return false;
-    FILE* file = CreateImageFile(path);
+    FILE* file = CreateImageFile(path, image);
     if (!file)
         return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

@@ -31,7 +31,12 @@ long FileTell(void* file) { return PakFTell(static_cast<PakFileHandle*>(file)); 
 void FileClose(void* file) { PakFClose(static_cast<PakFileHandle*>(file)); }
 } // namespace
 
-FILE* CreateImageFile(const std::string& path) { return crt_fopen(path.c_str(), "wb"); }
+FILE* CreateImageFile(const std::string& path, const Image* image)
+{
+    if (!image || !image->mBits || image->mWidth <= 0 || image->mHeight <= 0)
+        return nullptr;
+    return crt_fopen(path.c_str(), "wb");
+}
 
 bool ImageSizeAllowed(int64_t width, int64_t height)
 {

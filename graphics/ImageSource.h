@@ -25,8 +25,9 @@ bool ImageSizeAllowed(int64_t width, int64_t height);
 // when the size is not allowed or memory is short.
 Image* NewImage(int64_t width, int64_t height);
 
-// Creates (or truncates) a plain disk file for a writer; null on failure.
-FILE* CreateImageFile(const std::string& path);
+// Creates (or truncates) a plain disk file for a writer of the picture; null,
+// and nothing created, when the picture has no pixels; null on failure.
+FILE* CreateImageFile(const std::string& path, const Image* image);
 
 class ImageSource {
 public:
