@@ -1,8 +1,6 @@
 #include "MiniGameDemo.h"
 
 #include "game/book/Page.h"
-#include "graphics/Graphics.h"
-#include "graphics/MemoryImage.h"
 #include "quest/Quest.h"
 #include "support/BookSteps.h"
 #include "support/GameShell.h"
@@ -66,21 +64,8 @@ public:
 
     void LogEnd(QuestBase* quest)
     {
-        std::string notes = "notes";
-        for (int i = 0; i < quest->mNoteCount; i++)
-            notes += " " + quest->mNotes[i];
-        DemoHarness::Log(notes);
-        MemoryImage screen;
-        screen.Create(mApp->mWidth, mApp->mHeight);
-        Graphics g(&screen);
-        quest->Draw(&g);
-        for (MiniGameWidget* game : mApp->mMiniGames)
-            if (game->mVisible)
-                game->Draw(&g);
-        uint64_t hash = 1469598103934665603ull;
-        for (int i = 0; i < screen.mWidth * screen.mHeight; i++)
-            hash = (hash ^ screen.GetBits()[i]) * 1099511628211ull;
-        DemoHarness::Log("screen " + std::to_string(hash));
+        DemoHarness::Log(LumoTest::NotesLine(quest));
+        DemoHarness::Log("screen " + LumoTest::SceneHash(mApp, quest, true));
     }
 };
 

@@ -90,21 +90,11 @@ public:
         }
         if (mStarted && !mEnded && mApp->mUpdateCount >= mHooks.mEndUpdate) {
             mEnded = true;
-            std::string notes = "notes";
-            for (int i = 0; i < quest->mNoteCount; i++)
-                notes += " " + quest->mNotes[i];
-            DemoHarness::Log(notes);
+            DemoHarness::Log(LumoTest::NotesLine(quest));
             int slot = mApp->mCounterMap.count("gh_found") ? mApp->mCounterMap["gh_found"] : -1;
             if (slot >= 0)
                 DemoHarness::Log("gh_found " + std::to_string(mApp->mCounters[slot].mValue));
-            MemoryImage screen;
-            screen.Create(mApp->mWidth, mApp->mHeight);
-            Graphics g(&screen);
-            quest->Draw(&g);
-            uint64_t hash = 1469598103934665603ull;
-            for (int i = 0; i < screen.mWidth * screen.mHeight; i++)
-                hash = (hash ^ screen.GetBits()[i]) * 1099511628211ull;
-            DemoHarness::Log("screen " + std::to_string(hash));
+            DemoHarness::Log("screen " + LumoTest::SceneHash(mApp, quest, false));
             if (mHooks.mReport)
                 mHooks.mReport(*mApp, *static_cast<Quest*>(quest));
         }

@@ -36,6 +36,12 @@ public:
     static void Note(std::string& last, const std::string& now);
 };
 
+// The quest's notes as a session logs them: "notes <note> <note> ...".
+std::string NotesLine(Lumo::QuestBase* quest);
+// A hash of the quest's scene drawn on a picture of the game's size, the shown
+// mini-games drawn over it when withGames (decimal, as the sessions log it).
+std::string SceneHash(Lumo::GameApp* app, Lumo::QuestBase* quest, bool withGames);
+
 class SessionApp : public Lumo::MainGameApp {
 public:
     int32_t mMaxUpdates; // the default watch's limit
