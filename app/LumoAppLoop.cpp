@@ -401,7 +401,10 @@ bool LumoAppBase::DrawDirtyStuff()
 
     DWORD presentStart = timeGetTime();
     mLastPresentTime = presentStart;
-    Redraw(nullptr);
+    // The window is handed what the pass drew; the overlays, a new cursor
+    // picture and the once-a-second present take the whole screen.
+    Rect drawn = mWidgetManager->mDrawnArea;
+    Redraw(drew && !mShowOverlay && !mCursorImageChanged ? &drawn : nullptr);
     AccumulateUpdateTime();
     DWORD after = timeGetTime();
     mPresentTimeTotal += (int32_t)(after - presentStart);

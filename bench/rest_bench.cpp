@@ -4,10 +4,11 @@
 // sleeps cost nothing; and a plain SDL2 program that uploads and presents the
 // same 800x600 frame 60 times, the second's worth at 60 a second. Both are
 // measured as the process's CPU time per second of game time, the game on the
-// book's menu at rest.
+// book's menu at rest and in the sample's greenhouse scene at rest.
 // Target: the game at rest costs less than the peer.
 #include "GameBenchSupport.h"
 #include "game/book/Page.h"
+#include "game/seams/QuestBase.h"
 #include "main/MainGameApp.h"
 #include "platform/clock.h"
 #include "platform/sdl_window.h"
@@ -33,7 +34,36 @@ void RunFor(RestingGame* game, uint64_t ms)
         game->RunAppStep(nullptr);
 }
 
-void GameAtRest(benchmark::State& state)
+// Opens the sample's greenhouse as the book does once its camera is down on
+// the page: the scene loaded and shown in front, the page faded out below it.
+bool OpenGreenhouse(RestingGame* game)
+{
+    Lumo::QuestBase* quest = game->mQuests[0];
+    if (!quest)
+        return false;
+    // Without sound the scene's music cannot load, and the warning box that
+    // says so once would wait for a click that no one gives here: it counts
+    // as shown already.
+    game->mNoSoundShown = true;
+    quest->Reset();
+    quest->SetVisible(false);
+    const bool loaded = quest->LoadQuest(nullptr, "quests\\room1\\");
+    quest->SetVisible(true);
+    quest->Resize(0, 0, game->mWidth, game->mHeight);
+    Lumo::Page* page = game->mPage;
+    page->mFadeCL = 0.0f;
+    page->mFadeCLDir = 0;
+    page->mFadeBlurDir = 0;
+    page->mSelectedItem = 10;
+    page->mItemProgress[10] = 1.0f;
+    page->mItemDir[10] = 0;
+    game->mWidgetManager->BringToFront(quest);
+    return loaded;
+}
+
+// The game at rest for state's iterations of a second of game time each, on
+// the menu or in the greenhouse.
+void GameAtRest(benchmark::State& state, bool greenhouse)
 {
     bench::SampleFolder folder("lumo-rest");
     if (!folder.Ready()) {
@@ -49,6 +79,10 @@ void GameAtRest(benchmark::State& state)
     } else {
         bench::SkipToTheBook(game);
         RunFor(game, 3000); // the desk intro over, the book at rest
+        if (greenhouse && !OpenGreenhouse(game))
+            state.SkipWithError("the greenhouse did not open");
+        if (greenhouse)
+            RunFor(game, 5000); // the scene's opening moves over
         const int presentsBefore = WindowPresentStatsOf(game->mHWnd).presents;
         const int drawsBefore = game->mDrawCount;
         const uint64_t clockBefore = ClockNowMs();
@@ -67,7 +101,19 @@ void GameAtRest(benchmark::State& state)
     delete game;
     ClockUseReal();
 }
+
+void GameAtRest(benchmark::State& state)
+{
+    GameAtRest(state, false);
+}
 BENCHMARK(GameAtRest)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+void GameAtRestInTheGreenhouse(benchmark::State& state)
+{
+    GameAtRest(state, true);
+}
+BENCHMARK(GameAtRestInTheGreenhouse)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 // The peer: an 800x600 window, the renderer SDL picks, a streaming texture

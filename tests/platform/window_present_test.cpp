@@ -1,6 +1,7 @@
-// Presenting frames in a window: only the rectangle that changed is uploaded,
-// an unchanged frame is not presented again, and what the window shows (read
-// back from its renderer) is the whole last frame after any run of changes.
+// Presenting frames in a window: only the rectangle the caller says changed is
+// uploaded, a frame said unchanged is not presented, and what the window
+// shows (read back from its renderer) is the whole last frame after any run
+// of changes.
 #include "user_fixture.h"
 
 #include "platform/sdl_window.h"
@@ -45,7 +46,10 @@ protected:
                 mFrame[(size_t)j * kPitch + i] = color;
     }
 
-    bool Present() { return PresentWindowPixels(mWindow, mFrame.data(), kW, kH, kPitch * 4); }
+    bool Present(const SDL_Rect* changed = nullptr)
+    {
+        return PresentWindowPixels(mWindow, mFrame.data(), kW, kH, kPitch * 4, changed);
+    }
 
     // Empty when the window shows the frame, else the first pixel that differs.
     std::string ShownDifference()
@@ -84,13 +88,15 @@ std::string Text(const SDL_Rect& r)
 
 TEST_F(WindowPresent, OnlyTheChangedRectangleIsUploadedAndTheWindowShowsTheWholeFrame)
 {
-    ASSERT_TRUE(Present());
+    const SDL_Rect none = {0, 0, 0, 0};
+    // The first present takes the whole frame, whatever it is told.
+    ASSERT_TRUE(Present(&none));
     EXPECT_EQ(1, WindowPresentStatsOf(mWindow).presents);
     EXPECT_TRUE(SameRect(SDL_Rect{0, 0, kW, kH}, WindowPresentStatsOf(mWindow).lastUpload));
     EXPECT_EQ("", ShownDifference());
 
-    ASSERT_TRUE(Present());
-    EXPECT_EQ(1, WindowPresentStatsOf(mWindow).presents) << "an unchanged frame is presented again";
+    ASSERT_TRUE(Present(&none));
+    EXPECT_EQ(1, WindowPresentStatsOf(mWindow).presents) << "a frame said unchanged is presented";
 
     // Each step changes the frame in a known rectangle, with colours that
     // differ from what lay there on the rectangle's every edge.
@@ -114,13 +120,22 @@ TEST_F(WindowPresent, OnlyTheChangedRectangleIsUploadedAndTheWindowShowsTheWhole
     int presents = WindowPresentStatsOf(mWindow).presents;
     for (const Step& s : steps) {
         s.change();
-        ASSERT_TRUE(Present()) << s.name;
+        ASSERT_TRUE(Present(&s.changed)) << s.name;
         const WindowPresentStats stats = WindowPresentStatsOf(mWindow);
         EXPECT_EQ(presents + 1, stats.presents) << s.name;
         presents = stats.presents;
         EXPECT_TRUE(SameRect(s.changed, stats.lastUpload)) << s.name << ": uploaded " << Text(stats.lastUpload);
         EXPECT_EQ("", ShownDifference()) << s.name;
-        ASSERT_TRUE(Present()) << s.name;
+        ASSERT_TRUE(Present(&none)) << s.name;
         EXPECT_EQ(presents, WindowPresentStatsOf(mWindow).presents) << s.name << ": presented again unchanged";
     }
+
+    // A rectangle reaching past the frame is cut to it; none given is the whole frame.
+    Fill(kW - 4, kH - 4, 4, 4, 0xFF00FFFF);
+    const SDL_Rect past = {kW - 4, kH - 4, 50, 50};
+    ASSERT_TRUE(Present(&past));
+    EXPECT_TRUE(SameRect(SDL_Rect{kW - 4, kH - 4, 4, 4}, WindowPresentStatsOf(mWindow).lastUpload));
+    EXPECT_EQ("", ShownDifference());
+    ASSERT_TRUE(Present());
+    EXPECT_TRUE(SameRect(SDL_Rect{0, 0, kW, kH}, WindowPresentStatsOf(mWindow).lastUpload));
 }
