@@ -4,6 +4,9 @@
 #include "app/Profiler.h"
 #include "graphics/DDImage.h"
 #include "graphics/Graphics.h"
+#include "graphics/Image.h"
+
+#include <climits>
 
 namespace Lumo {
 
@@ -439,9 +442,19 @@ Rect Joined(const Rect& a, const Rect& b)
 
 } // namespace
 
+Rect WidgetManager::ScreenArea() const
+{
+    // The screen image's pixel (0, 0) is the app rectangle's corner. The
+    // manager's own size does not limit drawing (it is 0 until the display
+    // sets it); without an image nothing is cut.
+    if (mScreenImage == nullptr)
+        return Rect(INT_MIN / 4, INT_MIN / 4, INT_MAX / 2, INT_MAX / 2);
+    return Rect(mAppRect.mX, mAppRect.mY, mScreenImage->mWidth, mScreenImage->mHeight);
+}
+
 void WidgetManager::AddDirtyRect(const Rect& area)
 {
-    const Rect onScreen = Rect::Intersection(area, Rect(0, 0, mWidth, mHeight));
+    const Rect onScreen = Rect::Intersection(area, ScreenArea());
     if (onScreen.mWidth <= 0 || onScreen.mHeight <= 0)
         return;
     mDirtyArea = Joined(mDirtyArea, onScreen);
@@ -456,7 +469,7 @@ bool WidgetManager::DrawScreen()
     InitModalFlags(&flags);
     // One rectangle holds what the marks cover: a widget marked dirty stands
     // for its whole place, a marked part for itself.
-    const Rect screen(0, 0, mWidth, mHeight);
+    const Rect screen = ScreenArea();
     Rect area = mDirtyArea;
     for (Widget* child : mChildren)
         if (child->mDirty && child->mVisible)

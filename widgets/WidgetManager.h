@@ -69,6 +69,8 @@ public:
     void AddDirtyRect(const Rect& area);
     Rect mDirtyArea;     // marked parts not yet drawn (empty: none)
     Rect mDrawnArea;     // what the last draw pass drew, in screen image coordinates
+    // The part of the manager's plane the screen image shows.
+    Rect ScreenArea() const;
     void PushModalLayer(Widget* w);
     void PopModalLayer(Widget* w);
 

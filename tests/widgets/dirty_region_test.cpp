@@ -136,5 +136,33 @@ TEST_F(DirtyRegions, AChangedPartAloneIsDrawnAndTheScreenEqualsAWholeRedraw)
     EXPECT_FALSE(mManager.DrawScreen());
 }
 
+// The manager's own size (0 until the display sets it) does not limit a pass:
+// a dirty widget is drawn wherever the screen image shows it, and a marked
+// part of it too.
+TEST(DirtyRegionsUnsized, ADirtyWidgetIsDrawnBeforeTheManagerHasASize)
+{
+    MemoryImage screen;
+    screen.Create(kW, kH);
+    WidgetManager manager{nullptr};
+    manager.mScreenImage = &screen;
+    Title title;
+    manager.AddWidget(&title);
+    ASSERT_EQ(0, manager.mWidth);
+    ASSERT_TRUE(manager.DrawScreen());
+    EXPECT_EQ(title.GetRect(), manager.mDrawnArea);
+    EXPECT_NE(0u, screen.GetBits()[20 * kW + 50]); // the title's box
+    EXPECT_EQ(0u, screen.GetBits()[5 * kW + 5]);   // nothing drawn outside it
+    EXPECT_FALSE(manager.DrawScreen());
+
+    title.Turn(255);
+    ASSERT_TRUE(manager.DrawScreen());
+    EXPECT_EQ(Rect(40 + Title::kGlowX, 10 + Title::kGlowY, Title::kGlowW, Title::kGlowH), manager.mDrawnArea);
+    // Beyond the screen image nothing is drawn or reported.
+    title.Move(kW - 10, kH - 5);
+    ASSERT_TRUE(manager.DrawScreen());
+    EXPECT_EQ(Rect(kW - 10, kH - 5, 10, 5), manager.mDrawnArea);
+    manager.RemoveWidget(&title);
+}
+
 } // namespace
 } // namespace Lumo
