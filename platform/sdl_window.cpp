@@ -3,6 +3,8 @@
 #include "platform/user_internal.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
 
 SDL_Window* SdlWindowOf(HWND window)
 {
@@ -68,6 +70,30 @@ bool Unscaled(SDL_Renderer* renderer, int width, int height)
            SDL_GetRendererOutputSize(renderer, &outWidth, &outHeight) == 0 && outWidth == width && outHeight == height;
 }
 
+// With the frame scaled to fill the whole output at a ratio whose 16.16
+// sampling step is exact, a part of it widened to whole tiles (frame pixels
+// that scale to a whole number of window pixels) lands in the window on the
+// same pixels, sampled from the same frame pixels, as when the whole frame is
+// copied. False when the window is not such a case; src and dst then stay.
+bool ScaledTiles(SDL_Renderer* renderer, int width, int height, const SDL_Rect& part, SDL_Rect* src, SDL_Rect* dst)
+{
+    int outWidth = 0, outHeight = 0;
+    if (SDL_GetRendererOutputSize(renderer, &outWidth, &outHeight) != 0 || outWidth <= 0 || outHeight <= 0)
+        return false;
+    if ((int64_t)outWidth * height != (int64_t)outHeight * width)
+        return false; // bars round the frame: its place is SDL's own rounding
+    if (((int64_t)width << 16) % outWidth != 0 || ((int64_t)height << 16) % outHeight != 0)
+        return false;
+    const int gx = std::gcd(width, outWidth), gy = std::gcd(height, outHeight);
+    const int tileW = width / gx, tileH = height / gy;
+    const int left = part.x / tileW, top = part.y / tileH;
+    const int right = (part.x + part.w + tileW - 1) / tileW, bottom = (part.y + part.h + tileH - 1) / tileH;
+    *src = SDL_Rect{left * tileW, top * tileH, (right - left) * tileW, (bottom - top) * tileH};
+    const int outTileW = outWidth / gx, outTileH = outHeight / gy;
+    *dst = SDL_Rect{left * outTileW, top * outTileH, (right - left) * outTileW, (bottom - top) * outTileH};
+    return true;
+}
+
 } // namespace
 
 bool PresentWindowPixels(HWND window, const uint32_t* pixels, int width, int height, int pitchBytes,
@@ -113,17 +139,29 @@ bool PresentWindowPixels(HWND window, const uint32_t* pixels, int width, int hei
         w->presentAll = true;
         return false;
     }
-    const bool whole = w->presentAll || (upload.w == width && upload.h == height);
+    const bool lost = w->presentAll;
+    const bool whole = lost || (upload.w == width && upload.h == height);
+    const bool kept = KeepsWhatItShowed(w->renderer);
     w->presentAll = false;
     w->lastUpload = upload;
     w->presents++;
-    if (!whole && KeepsWhatItShowed(w->renderer) && Unscaled(w->renderer, width, height)) {
+    SDL_Rect src, dst;
+    if (!whole && kept && Unscaled(w->renderer, width, height)) {
         // The rest of the window still shows the last frame: only the part
         // that changed is copied again.
         SDL_RenderCopy(w->renderer, w->texture, &upload, &upload);
+    } else if (!whole && kept && ScaledTiles(w->renderer, width, height, upload, &src, &dst)) {
+        // The same, scaled: placed in window pixels, outside the logical size.
+        SDL_RenderSetLogicalSize(w->renderer, 0, 0);
+        SDL_RenderCopy(w->renderer, w->texture, &src, &dst);
+        SDL_RenderSetLogicalSize(w->renderer, width, height);
     } else {
-        SDL_SetRenderDrawColor(w->renderer, 0, 0, 0, 255);
-        SDL_RenderClear(w->renderer);
+        // The frame is copied opaque over the same place each time: the bars
+        // round it stay black where the window keeps what it showed.
+        if (lost || !kept) {
+            SDL_SetRenderDrawColor(w->renderer, 0, 0, 0, 255);
+            SDL_RenderClear(w->renderer);
+        }
         SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
     }
     SDL_RenderPresent(w->renderer);

@@ -139,3 +139,44 @@ TEST_F(WindowPresent, OnlyTheChangedRectangleIsUploadedAndTheWindowShowsTheWhole
     ASSERT_TRUE(Present());
     EXPECT_TRUE(SameRect(SDL_Rect{0, 0, kW, kH}, WindowPresentStatsOf(mWindow).lastUpload));
 }
+
+// Full screen, the frame scaled to the desktop: a changed part alone is
+// copied, and the window then shows what a copy of the whole frame shows.
+TEST_F(WindowPresent, AScaledWindowShowsAfterAPartWhatTheWholeFrameGives)
+{
+    constexpr int fw = 800, fh = 600; // the game's frame
+    std::vector<uint32_t> frame((size_t)fw * fh);
+    uint32_t seed = 11;
+    for (uint32_t& p : frame) {
+        seed = seed * 1664525u + 1013904223u;
+        p = 0xFF000000u | (seed >> 8);
+    }
+    SetWindowFullScreen(mWindow, true);
+    auto present = [&](const SDL_Rect* changed) {
+        return PresentWindowPixels(mWindow, frame.data(), fw, fh, fw * 4, changed);
+    };
+    auto shown = [&] {
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        EXPECT_TRUE(ReadWindowPixels(mWindow, &pixels, &w, &h));
+        EXPECT_GT(w, fw) << "the frame is not scaled up";
+        return pixels;
+    };
+    ASSERT_TRUE(present(nullptr));
+    const SDL_Rect parts[] = {{300, 40, 320, 90}, {0, 0, 1, 1}, {799, 599, 1, 1}, {13, 417, 41, 7}, {777, 3, 23, 597}};
+    for (const SDL_Rect& part : parts) {
+        for (int y = part.y; y < part.y + part.h; y++)
+            for (int x = part.x; x < part.x + part.w; x++)
+                frame[(size_t)y * fw + x] ^= 0x00FFFFFF;
+        ASSERT_TRUE(present(&part));
+        EXPECT_TRUE(SameRect(part, WindowPresentStatsOf(mWindow).lastUpload)) << Text(part);
+        const std::vector<uint32_t> afterPart = shown();
+        ASSERT_TRUE(present(nullptr));
+        const std::vector<uint32_t> afterWhole = shown();
+        ASSERT_EQ(afterWhole.size(), afterPart.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < afterWhole.size(); i++)
+            differing += (afterWhole[i] & 0xFFFFFF) != (afterPart[i] & 0xFFFFFF);
+        EXPECT_EQ(0u, differing) << Text(part);
+    }
+}
