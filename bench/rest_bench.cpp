@@ -2,10 +2,13 @@
 // (updates, draw passes and presents through its window, the renderer SDL
 // picks) for one second of game time on the manual clock, where the loop's
 // sleeps cost nothing; and a plain SDL2 program that uploads and presents the
-// same 800x600 frame 60 times, the second's worth at 60 a second. Both are
-// measured as the process's CPU time per second of game time, the game on the
-// book's menu at rest and in the sample's greenhouse scene at rest.
-// Target: the game at rest costs less than the peer.
+// same 800x600 frame 60 times, the second's worth at 60 a second, in an
+// 800x600 window and full screen scaled to the desktop. Both are measured as
+// the process's CPU time per second of game time, the game on the book's menu
+// at rest and in the sample's greenhouse scene at rest. The game runs full
+// screen, as a player starts it; under SDL's dummy driver the desktop is
+// 1024x768, so its frame is scaled as the full-screen peer's is.
+// Target: the game at rest costs less than the full-screen peer.
 #include "GameBenchSupport.h"
 #include "game/book/Page.h"
 #include "game/seams/QuestBase.h"
@@ -116,23 +119,32 @@ void GameAtRestInTheGreenhouse(benchmark::State& state)
 BENCHMARK(GameAtRestInTheGreenhouse)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
-// The peer: an 800x600 window, the renderer SDL picks, a streaming texture
-// that takes the whole frame and is presented 60 times per iteration.
-void PeerPresenting(benchmark::State& state)
+// The peer: an 800x600 frame in a streaming texture, uploaded whole and
+// presented 60 times per iteration through the renderer SDL picks; in an
+// 800x600 window, or full screen scaled to the desktop as the game shows it.
+void PeerPresenting(benchmark::State& state, bool fullScreen)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         state.SkipWithError("no video");
         return;
     }
-    SDL_Window* window = SDL_CreateWindow("peer", 0, 0, kW, kH, SDL_WINDOW_SHOWN);
+    SDL_Window* window =
+        SDL_CreateWindow("peer", 0, 0, kW, kH, SDL_WINDOW_SHOWN | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     if (window && !renderer)
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     SDL_Texture* texture =
         renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kW, kH) : nullptr;
+    int outWidth = 0;
+    if (renderer && SDL_GetRendererOutputSize(renderer, &outWidth, nullptr) != 0)
+        outWidth = 0;
     if (!texture) {
         state.SkipWithError("no SDL renderer");
+    } else if (fullScreen && outWidth <= kW) {
+        // Not scaled: it would measure the windowed case again.
+        state.SkipWithError("the desktop is not larger than the frame");
     } else {
+        SDL_RenderSetLogicalSize(renderer, kW, kH);
         std::vector<uint32_t> frame((size_t)kW * kH);
         uint32_t seed = 1;
         for (uint32_t& p : frame) {
@@ -156,7 +168,19 @@ void PeerPresenting(benchmark::State& state)
         SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+void PeerPresenting(benchmark::State& state)
+{
+    PeerPresenting(state, false);
+}
 BENCHMARK(PeerPresenting)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void PeerPresentingFullScreen(benchmark::State& state)
+{
+    PeerPresenting(state, true);
+}
+BENCHMARK(PeerPresentingFullScreen)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 BENCHMARK_MAIN();
