@@ -2,6 +2,7 @@
 #include "app/Paths.h"
 
 #include "platform/files.h"
+#include "platform/text_rules.h"
 #include "platform/win32.h"
 
 #include <atomic>
@@ -16,11 +17,6 @@
 namespace Lumo {
 
 namespace {
-
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
 
 // True when some component of the path is "." or "..", which would make a
 // deletion reach a folder other than the one the name shows (a player folder

@@ -524,6 +524,9 @@ private:
     void DeleteOverlays();
     void DeleteAllDialogs();
     void CompleteLoading();
+    // After an update: the further updates a period of `steps` owes, then the
+    // fractional update; countPasses counts each as a pass without a draw.
+    void RunOwedUpdates(double steps, bool countPasses);
     void ApplyPlaybackKey(int character);
     void JumpBeforeEnd(int32_t updates);
     void MakeBuiltInCursors();

@@ -127,19 +127,8 @@ bool LumoAppBase::Process(bool allowSleep)
         while (mUpdateCount < mDemoJumpTarget || mJumpToEnd) {
             ResetUpdateClock();
             int32_t before = mUpdateCount;
-            if (DoUpdateFrames()) {
-                mUpdateFraction += steps - 1;
-                ProcessDeferredDeletes();
-                while (mUpdateFraction >= 1) {
-                    PlayDemoRecords();
-                    if (!DoUpdateFrames())
-                        break;
-                    ProcessDeferredDeletes();
-                    mUpdateFraction -= 1;
-                }
-                UpdateFraction((float)steps);
-                ProcessDeferredDeletes();
-            }
+            if (DoUpdateFrames())
+                RunOwedUpdates(steps, false);
             if (mUpdateCount == before) {
                 if (!DemoCanAdvance()) {
                     // The demo holds for good: the jump is over, and the replay is
@@ -220,19 +209,8 @@ bool LumoAppBase::Process(bool allowSleep)
             mUpdatePendingDraw = true;
         }
     } else if (mStepPhase == 2) {
-        mUpdateFraction += steps - 1;
         mStepPhase = 3;
-        ProcessDeferredDeletes();
-        while (mUpdateFraction >= 1) {
-            PlayDemoRecords();
-            mPassesSinceUpdate++;
-            if (!DoUpdateFrames())
-                break;
-            ProcessDeferredDeletes();
-            mUpdateFraction -= 1;
-        }
-        UpdateFraction((float)steps);
-        ProcessDeferredDeletes();
+        RunOwedUpdates(steps, true);
         if (vsync)
             mElapsedMs = std::max(mElapsedMs - period - (double)0.2f, 0.0);
         else
@@ -281,6 +259,23 @@ bool LumoAppBase::Process(bool allowSleep)
 
     ProcessDeferredDeletes();
     return true;
+}
+
+void LumoAppBase::RunOwedUpdates(double steps, bool countPasses)
+{
+    mUpdateFraction += steps - 1;
+    ProcessDeferredDeletes();
+    while (mUpdateFraction >= 1) {
+        PlayDemoRecords();
+        if (countPasses)
+            mPassesSinceUpdate++;
+        if (!DoUpdateFrames())
+            break;
+        ProcessDeferredDeletes();
+        mUpdateFraction -= 1;
+    }
+    UpdateFraction((float)steps);
+    ProcessDeferredDeletes();
 }
 
 void LumoAppBase::AccumulateUpdateTime()
@@ -401,7 +396,10 @@ bool LumoAppBase::DrawDirtyStuff()
 
     DWORD presentStart = timeGetTime();
     mLastPresentTime = presentStart;
-    Redraw(nullptr);
+    // The window is handed what the pass drew; the overlays, a new cursor
+    // picture and the once-a-second present take the whole screen.
+    Rect drawn = mWidgetManager->mDrawnArea;
+    Redraw(drew && !mShowOverlay && !mCursorImageChanged ? &drawn : nullptr);
     AccumulateUpdateTime();
     DWORD after = timeGetTime();
     mPresentTimeTotal += (int32_t)(after - presentStart);

@@ -1,15 +1,12 @@
 #include "app/Paths.h"
 
+#include "platform/text_rules.h"
+
 namespace Lumo {
 
 namespace {
 
 std::string gAppDataFolder;
-
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
 
 size_t FindLastSeparator(const std::string& path)
 {

@@ -2,12 +2,16 @@
 // (updates, draw passes and presents through its window, the renderer SDL
 // picks) for one second of game time on the manual clock, where the loop's
 // sleeps cost nothing; and a plain SDL2 program that uploads and presents the
-// same 800x600 frame 60 times, the second's worth at 60 a second. Both are
-// measured as the process's CPU time per second of game time, the game on the
-// book's menu at rest.
-// Target: the game at rest costs less than the peer.
+// same 800x600 frame 60 times, the second's worth at 60 a second, in an
+// 800x600 window and full screen scaled to the desktop. Both are measured as
+// the process's CPU time per second of game time, the game on the book's menu
+// at rest and in the sample's greenhouse scene at rest. The game runs full
+// screen, as a player starts it; under SDL's dummy driver the desktop is
+// 1024x768, so its frame is scaled as the full-screen peer's is.
+// Target: the game at rest costs less than the full-screen peer.
 #include "GameBenchSupport.h"
 #include "game/book/Page.h"
+#include "game/seams/QuestBase.h"
 #include "main/MainGameApp.h"
 #include "platform/clock.h"
 #include "platform/sdl_window.h"
@@ -33,7 +37,36 @@ void RunFor(RestingGame* game, uint64_t ms)
         game->RunAppStep(nullptr);
 }
 
-void GameAtRest(benchmark::State& state)
+// Opens the sample's greenhouse as the book does once its camera is down on
+// the page: the scene loaded and shown in front, the page faded out below it.
+bool OpenGreenhouse(RestingGame* game)
+{
+    Lumo::QuestBase* quest = game->mQuests[0];
+    if (!quest)
+        return false;
+    // Without sound the scene's music cannot load, and the warning box that
+    // says so once would wait for a click that no one gives here: it counts
+    // as shown already.
+    game->mNoSoundShown = true;
+    quest->Reset();
+    quest->SetVisible(false);
+    const bool loaded = quest->LoadQuest(nullptr, "quests\\room1\\");
+    quest->SetVisible(true);
+    quest->Resize(0, 0, game->mWidth, game->mHeight);
+    Lumo::Page* page = game->mPage;
+    page->mFadeCL = 0.0f;
+    page->mFadeCLDir = 0;
+    page->mFadeBlurDir = 0;
+    page->mSelectedItem = 10;
+    page->mItemProgress[10] = 1.0f;
+    page->mItemDir[10] = 0;
+    game->mWidgetManager->BringToFront(quest);
+    return loaded;
+}
+
+// The game at rest for state's iterations of a second of game time each, on
+// the menu or in the greenhouse.
+void GameAtRest(benchmark::State& state, bool greenhouse)
 {
     bench::SampleFolder folder("lumo-rest");
     if (!folder.Ready()) {
@@ -49,6 +82,10 @@ void GameAtRest(benchmark::State& state)
     } else {
         bench::SkipToTheBook(game);
         RunFor(game, 3000); // the desk intro over, the book at rest
+        if (greenhouse && !OpenGreenhouse(game))
+            state.SkipWithError("the greenhouse did not open");
+        if (greenhouse)
+            RunFor(game, 5000); // the scene's opening moves over
         const int presentsBefore = WindowPresentStatsOf(game->mHWnd).presents;
         const int drawsBefore = game->mDrawCount;
         const uint64_t clockBefore = ClockNowMs();
@@ -67,26 +104,47 @@ void GameAtRest(benchmark::State& state)
     delete game;
     ClockUseReal();
 }
+
+void GameAtRest(benchmark::State& state)
+{
+    GameAtRest(state, false);
+}
 BENCHMARK(GameAtRest)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
-// The peer: an 800x600 window, the renderer SDL picks, a streaming texture
-// that takes the whole frame and is presented 60 times per iteration.
-void PeerPresenting(benchmark::State& state)
+void GameAtRestInTheGreenhouse(benchmark::State& state)
+{
+    GameAtRest(state, true);
+}
+BENCHMARK(GameAtRestInTheGreenhouse)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// The peer: an 800x600 frame in a streaming texture, uploaded whole and
+// presented 60 times per iteration through the renderer SDL picks; in an
+// 800x600 window, or full screen scaled to the desktop as the game shows it.
+void PeerPresenting(benchmark::State& state, bool fullScreen)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         state.SkipWithError("no video");
         return;
     }
-    SDL_Window* window = SDL_CreateWindow("peer", 0, 0, kW, kH, SDL_WINDOW_SHOWN);
+    SDL_Window* window =
+        SDL_CreateWindow("peer", 0, 0, kW, kH, SDL_WINDOW_SHOWN | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     if (window && !renderer)
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     SDL_Texture* texture =
         renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kW, kH) : nullptr;
+    int outWidth = 0;
+    if (renderer && SDL_GetRendererOutputSize(renderer, &outWidth, nullptr) != 0)
+        outWidth = 0;
     if (!texture) {
         state.SkipWithError("no SDL renderer");
+    } else if (fullScreen && outWidth <= kW) {
+        // Not scaled: it would measure the windowed case again.
+        state.SkipWithError("the desktop is not larger than the frame");
     } else {
+        SDL_RenderSetLogicalSize(renderer, kW, kH);
         std::vector<uint32_t> frame((size_t)kW * kH);
         uint32_t seed = 1;
         for (uint32_t& p : frame) {
@@ -110,7 +168,19 @@ void PeerPresenting(benchmark::State& state)
         SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+void PeerPresenting(benchmark::State& state)
+{
+    PeerPresenting(state, false);
+}
 BENCHMARK(PeerPresenting)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void PeerPresentingFullScreen(benchmark::State& state)
+{
+    PeerPresenting(state, true);
+}
+BENCHMARK(PeerPresentingFullScreen)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 BENCHMARK_MAIN();

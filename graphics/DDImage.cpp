@@ -264,16 +264,8 @@ void DDImage::DeleteAllNonSurfaceData()
         return;
     delete[] mBits;
     mBits = nullptr;
-    delete[] mNativeAlphaData;
-    mNativeAlphaData = nullptr;
-    delete[] mRLAdditiveData;
-    mRLAdditiveData = nullptr;
-    delete[] mRLAlphaData;
-    mRLAlphaData = nullptr;
-    delete[] mColorTable;
-    mColorTable = nullptr;
-    delete[] mColorIndices;
-    mColorIndices = nullptr;
+    FreeNativeAndRunLength();
+    FreePalette();
 }
 
 bool DDImage::LockSurface()
@@ -381,10 +373,7 @@ void DDImage::PurgeBits()
     if (mWantDDSurface && CreateSurface()) {
         delete[] mBits;
         mBits = nullptr;
-        delete[] mColorIndices;
-        mColorIndices = nullptr;
-        delete[] mColorTable;
-        mColorTable = nullptr;
+        FreePalette();
         return;
     }
     MemoryImage::PurgeBits();

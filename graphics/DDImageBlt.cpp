@@ -96,21 +96,42 @@ static bool OpenBlt(DDImage* dest, MemoryImage* src, bool additive, NativeSource
     return true;
 }
 
+// The source of a run blit, marked drawn; null when it is no memory image or
+// software access to the surface is refused.
+static MemoryImage* SoftwareSource(Image* srcImage, bool refused)
+{
+    if (srcImage == nullptr)
+        return nullptr;
+    srcImage->mDrawn = true;
+    MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
+    return refused ? nullptr : src;
+}
+
+// The blit cut to the source and the image, then to the locked surface, with the
+// source open; false (nothing locked) when nothing is left to draw.
+static bool OpenClippedBlt(DDImage* dest, MemoryImage* src, bool additive, int& x, int& y, Rect& r, bool mirror,
+                           NativeSource& ns, SurfacePixels& s)
+{
+    if (!ClipBlt(x, y, r, src->mWidth, src->mHeight, dest->mWidth, dest->mHeight, mirror))
+        return false;
+    if (!OpenBlt(dest, src, additive, ns, s))
+        return false;
+    if (!ClipBlt(x, y, r, src->mWidth, src->mHeight, s.width, s.height, mirror)) {
+        dest->UnlockSurface();
+        return false;
+    }
+    return true;
+}
+
 // Slot 40 and 46: the run path (also the whole of the mirrored form).
 static void NormalRuns(DDImage* dest, MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color,
                        bool mirror)
 {
     Rect r = srcRect;
-    if (!ClipBlt(x, y, r, src->mWidth, src->mHeight, dest->mWidth, dest->mHeight, mirror))
-        return;
     NativeSource ns;
     SurfacePixels s;
-    if (!OpenBlt(dest, src, false, ns, s))
+    if (!OpenClippedBlt(dest, src, false, x, y, r, mirror, ns, s))
         return;
-    if (!ClipBlt(x, y, r, src->mWidth, src->mHeight, s.width, s.height, mirror)) {
-        dest->UnlockSurface();
-        return;
-    }
     const Color c = ClampColor(color);
     const uint32_t a = (uint32_t)c.mAlpha;
     const uint32_t kc[3] = {a * c.mRed / 255, a * c.mGreen / 255, a * c.mBlue / 255};
@@ -190,16 +211,10 @@ static void AdditiveRuns(DDImage* dest, MemoryImage* src, int x, int y, const Re
                          bool mirror)
 {
     Rect r = srcRect;
-    if (!ClipBlt(x, y, r, src->mWidth, src->mHeight, dest->mWidth, dest->mHeight, mirror))
-        return;
     NativeSource ns;
     SurfacePixels s;
-    if (!OpenBlt(dest, src, true, ns, s))
+    if (!OpenClippedBlt(dest, src, true, x, y, r, mirror, ns, s))
         return;
-    if (!ClipBlt(x, y, r, src->mWidth, src->mHeight, s.width, s.height, mirror)) {
-        dest->UnlockSurface();
-        return;
-    }
     const Color c = ClampColor(color);
     const bool white = c == Color::White;
     const uint32_t a = (uint32_t)c.mAlpha;
@@ -342,11 +357,8 @@ void DDImage::NormalBlt(Image* srcImage, int x, int y, const Rect& srcRect, cons
 
 void DDImage::NormalBltMirror(Image* srcImage, int x, int y, const Rect& srcRect, const Color& color)
 {
-    if (srcImage == nullptr)
-        return;
-    srcImage->mDrawn = true;
-    MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
-    if (src == nullptr || mNoSoftwareAccess)
+    MemoryImage* src = SoftwareSource(srcImage, mNoSoftwareAccess);
+    if (src == nullptr)
         return;
     src->UpdateAlphaFlags();
     NormalRuns(this, src, x, y, srcRect, color, true);
@@ -354,22 +366,16 @@ void DDImage::NormalBltMirror(Image* srcImage, int x, int y, const Rect& srcRect
 
 void DDImage::AdditiveBlt(Image* srcImage, int x, int y, const Rect& srcRect, const Color& color)
 {
-    if (srcImage == nullptr)
-        return;
-    srcImage->mDrawn = true;
-    MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
-    if (src == nullptr || mNoSoftwareAccess)
+    MemoryImage* src = SoftwareSource(srcImage, mNoSoftwareAccess);
+    if (src == nullptr)
         return;
     AdditiveRuns(this, src, x, y, srcRect, color, false);
 }
 
 void DDImage::AdditiveBltMirror(Image* srcImage, int x, int y, const Rect& srcRect, const Color& color)
 {
-    if (srcImage == nullptr)
-        return;
-    srcImage->mDrawn = true;
-    MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
-    if (src == nullptr || mNoSoftwareAccess)
+    MemoryImage* src = SoftwareSource(srcImage, mNoSoftwareAccess);
+    if (src == nullptr)
         return;
     AdditiveRuns(this, src, x, y, srcRect, color, true);
 }

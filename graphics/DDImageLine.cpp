@@ -13,70 +13,54 @@ namespace Lumo {
 
 namespace {
 
-// The plain stepping of both end points included; plot(x, y) per pixel. Stops when
-// the error term carries the line out of the end points' bounding box.
+// The plain stepping along the major axis a, the minor axis b following, both end
+// points included; plot(a, b) per pixel. Stops when the error term carries the line
+// out of the end points' bounding box (outside(a, b)).
+template <typename Plot, typename Outside>
+void StepMajor(double a1, double b1, double a2, double b2, Plot plot, Outside outside)
+{
+    double da = a2 - a1, db = b2 - b1;
+    double as = a1, bs = b1, ae = a2;
+    if (da < 0) {
+        as = a2, bs = b2, ae = a1;
+        da = -da, db = -db;
+    }
+    int step = 1;
+    if (db < 0) {
+        step = -1;
+        db = -db;
+    }
+    int a = (int)as, b = (int)bs;
+    plot(a, b);
+    const int twoMinor = (int)(2 * db);
+    int err = (int)((bs - b) * twoMinor + (int)(2 * db - da));
+    const int diag = (int)(2 * (db - da));
+    for (a = (int)as + 1; a <= ae; a++) {
+        if (err > 0) {
+            b += step;
+            if (outside(a, b))
+                return;
+            err += diag;
+        } else {
+            err += twoMinor;
+        }
+        plot(a, b);
+    }
+}
+
+// The plain stepping of both end points included; plot(x, y) per pixel, along x when
+// the line is wider than high, else along y.
 template <typename Plot>
 void StepLine(double x1, double y1, double x2, double y2, Plot plot)
 {
     const double minX = std::min(x1, x2), maxX = std::max(x1, x2);
     const double minY = std::min(y1, y2), maxY = std::max(y1, y2);
-    double dx = x2 - x1, dy = y2 - y1;
     auto outside = [&](int x, int y) { return x < minX || y < minY || x > maxX || y > maxY; };
-    if (std::fabs(dy) < std::fabs(dx)) {
-        double xs = x1, ys = y1, xe = x2;
-        if (dx < 0) {
-            xs = x2, ys = y2, xe = x1;
-            dx = -dx, dy = -dy;
-        }
-        int step = 1;
-        if (dy < 0) {
-            step = -1;
-            dy = -dy;
-        }
-        int x = (int)xs, y = (int)ys;
-        plot(x, y);
-        const int twoMinor = (int)(2 * dy);
-        int err = (int)((ys - y) * twoMinor + (int)(2 * dy - dx));
-        const int diag = (int)(2 * (dy - dx));
-        for (x = (int)xs + 1; x <= xe; x++) {
-            if (err > 0) {
-                y += step;
-                if (outside(x, y))
-                    return;
-                err += diag;
-            } else {
-                err += twoMinor;
-            }
-            plot(x, y);
-        }
-    } else {
-        double xs = x1, ys = y1, ye = y2;
-        if (dy < 0) {
-            xs = x2, ys = y2, ye = y1;
-            dx = -dx, dy = -dy;
-        }
-        int step = 1;
-        if (dx < 0) {
-            step = -1;
-            dx = -dx;
-        }
-        int x = (int)xs, y = (int)ys;
-        plot(x, y);
-        const int twoMinor = (int)(2 * dx);
-        int err = (int)((xs - x) * twoMinor + (int)(2 * dx - dy));
-        const int diag = (int)(2 * (dx - dy));
-        for (y = (int)ys + 1; y <= ye; y++) {
-            if (err > 0) {
-                x += step;
-                if (outside(x, y))
-                    return;
-                err += diag;
-            } else {
-                err += twoMinor;
-            }
-            plot(x, y);
-        }
-    }
+    if (std::fabs(y2 - y1) < std::fabs(x2 - x1))
+        StepMajor(x1, y1, x2, y2, plot, outside);
+    else
+        StepMajor(
+            y1, x1, y2, x2, [&](int y, int x) { plot(x, y); }, [&](int y, int x) { return outside(x, y); });
 }
 
 // End points the integer stepping can take: finite and near the image (callers clip
@@ -89,77 +73,10 @@ bool DrawableEnds(double x1, double y1, double x2, double y2)
     return true;
 }
 
-} // namespace
-
-void DDImage::NormalDrawLine(double x1, double y1, double x2, double y2, const Color& color)
+// The anti-aliased line on the locked pixels: each step's pixel gets the colour at
+// the weight left by the 16-bit fraction, its neighbour across the line the rest.
+void StepLineAA(const SurfacePixels& s, double x1, double y1, double x2, double y2, const Color& color)
 {
-    if (mNoSoftwareAccess || !DrawableEnds(x1, y1, x2, y2))
-        return;
-    GetSurface();
-    if (!LockSurface())
-        return;
-    SurfacePixels s;
-    if (s.Open(this)) {
-        const Color c = ClampColor(color);
-        const uint32_t a = (uint32_t)c.mAlpha;
-        const uint32_t v[3] = {(uint32_t)c.mRed, (uint32_t)c.mGreen, (uint32_t)c.mBlue};
-        uint32_t P = 0;
-        for (int ch = 0; ch < 3; ch++) {
-            const uint32_t M = s.mask[ch];
-            const uint32_t value = a == 255 ? v[ch] : (a * v[ch] + 128) >> 8;
-            P |= M & ((M * value + (M >> 1)) >> 8);
-        }
-        StepLine(x1, y1, x2, y2, [&](int x, int y) {
-            if (!s.Inside(x, y))
-                return;
-            if (a == 255) {
-                s.Put(x, y, P);
-                return;
-            }
-            const uint32_t d = s.Get(x, y);
-            uint32_t out = P;
-            for (int ch = 0; ch < 3; ch++) {
-                const uint32_t M = s.mask[ch];
-                out += M & (((M >> 1) + (256 - a) * (d & M)) >> 8);
-            }
-            s.Put(x, y, out);
-        });
-    }
-    UnlockSurface();
-}
-
-void DDImage::AdditiveDrawLine(double x1, double y1, double x2, double y2, const Color& color)
-{
-    if (mNoSoftwareAccess || !DrawableEnds(x1, y1, x2, y2))
-        return;
-    GetSurface();
-    if (!LockSurface())
-        return;
-    SurfacePixels s;
-    if (s.Open(this)) {
-        uint32_t m[3];
-        s.AdditiveAmounts(ClampColor(color), m);
-        StepLine(x1, y1, x2, y2, [&](int x, int y) {
-            if (s.Inside(x, y))
-                s.Put(x, y, s.AddSaturated(s.Get(x, y), m));
-        });
-    }
-    UnlockSurface();
-}
-
-void DDImage::NormalDrawLineAA(double x1, double y1, double x2, double y2, const Color& color)
-{
-    // Refused software access holds here as for the other lines.
-    if (mNoSoftwareAccess || !DrawableEnds(x1, y1, x2, y2))
-        return;
-    GetSurface();
-    if (!LockSurface())
-        return;
-    SurfacePixels s;
-    if (!s.Open(this)) {
-        UnlockSurface();
-        return;
-    }
     const Color c = ClampColor(color);
     const uint32_t a = (uint32_t)c.mAlpha;
     const uint32_t v[3] = {(uint32_t)c.mRed, (uint32_t)c.mGreen, (uint32_t)c.mBlue};
@@ -242,7 +159,52 @@ void DDImage::NormalDrawLineAA(double x1, double y1, double x2, double y2, const
         }
     }
     blend(ix1, iy1, mainWeight());
-    UnlockSurface();
+}
+
+} // namespace
+
+void DDImage::NormalDrawLine(double x1, double y1, double x2, double y2, const Color& color)
+{
+    if (!DrawableEnds(x1, y1, x2, y2))
+        return;
+    DrawLocked(this, [&](const SurfacePixels& s) {
+        const Color c = ClampColor(color);
+        const uint32_t a = (uint32_t)c.mAlpha;
+        const uint32_t v[3] = {(uint32_t)c.mRed, (uint32_t)c.mGreen, (uint32_t)c.mBlue};
+        uint32_t P = 0;
+        uint32_t round[3];
+        for (int ch = 0; ch < 3; ch++) {
+            const uint32_t M = s.mask[ch];
+            const uint32_t value = a == 255 ? v[ch] : (a * v[ch] + 128) >> 8;
+            P |= M & ((M * value + (M >> 1)) >> 8);
+            round[ch] = M >> 1;
+        }
+        StepLine(x1, y1, x2, y2, [&](int x, int y) {
+            if (s.Inside(x, y))
+                s.PutOver(x, y, P, a, round);
+        });
+    });
+}
+
+void DDImage::AdditiveDrawLine(double x1, double y1, double x2, double y2, const Color& color)
+{
+    if (!DrawableEnds(x1, y1, x2, y2))
+        return;
+    DrawLocked(this, [&](const SurfacePixels& s) {
+        uint32_t m[3];
+        s.AdditiveAmounts(ClampColor(color), m);
+        StepLine(x1, y1, x2, y2, [&](int x, int y) {
+            if (s.Inside(x, y))
+                s.Put(x, y, s.AddSaturated(s.Get(x, y), m));
+        });
+    });
+}
+
+void DDImage::NormalDrawLineAA(double x1, double y1, double x2, double y2, const Color& color)
+{
+    if (!DrawableEnds(x1, y1, x2, y2))
+        return;
+    DrawLocked(this, [&](const SurfacePixels& s) { StepLineAA(s, x1, y1, x2, y2, color); });
 }
 
 void DDImage::AdditiveDrawLineAA(double, double, double, double, const Color&) {}

@@ -614,8 +614,27 @@ bool DDInterface::Redraw(Rect* rect)
         mScreenImage->SyncBitsToSurface();
 
     RECT src, dst;
-    if (rect && !mLetterboxed) {
-        src = dst = ToRECT(*rect);
+    // A part of the frame goes straight from the draw surface to the primary,
+    // also in full screen (a flip would show a back buffer that holds an
+    // older frame); drawing into the flipped back buffer takes the whole.
+    const bool partial = rect && !mLetterboxed && (mWindowed || !mDrawToVideoMemory);
+    if (partial) {
+        // The drawn cursor goes with the frame: where it was and where it is now.
+        Rect area = *rect;
+        if (mCursorImage) {
+            const int w = mCursorImage->mWidth, h = mCursorImage->mHeight;
+            for (const Point& at : {Point(mCursorDrawnX, mCursorDrawnY), Point(mCursorX, mCursorY)}) {
+                const Rect picture(at.x - kCursorArea / 2 + (kCursorArea - w) / 2,
+                                   at.y - kCursorArea / 2 + (kCursorArea - h) / 2, w, h);
+                area = IsEmpty(area) ? picture : Rect::Union(area, picture);
+            }
+        }
+        area = Rect::Intersection(area, Rect(0, 0, mWidth, mHeight));
+        if (IsEmpty(area)) {
+            mPresenting = false;
+            return true;
+        }
+        src = dst = ToRECT(area);
     } else {
         dst = ToRECT(mOutputRect);
         src = RECT{0, 0, mWidth, mHeight};
@@ -651,7 +670,7 @@ bool DDInterface::Redraw(Rect* rect)
             mCursorDrawn = true;
         }
         CheckResult("Redraw Windowed", result);
-    } else if (mWindowed) {
+    } else if (mWindowed || partial) {
         mCursorDrawnX = mCursorX;
         mCursorDrawnY = mCursorY;
         DrawCursor(mDrawSurface, false);

@@ -298,10 +298,7 @@ Image* ReadGIF(ImageSource& src)
 
 Image* GetGIFImage(const std::string& path)
 {
-    ImageSource src(nullptr, 0);
-    if (!src.OpenFile(path))
-        return nullptr;
-    return ReadGIF(src);
+    return ReadImageFile(path, ReadGIF);
 }
 
 } // namespace ImageLib

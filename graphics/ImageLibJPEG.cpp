@@ -186,17 +186,12 @@ Image* ReadJPEG(ImageSource& src)
 
 Image* GetJPEGImage(const std::string& path)
 {
-    ImageSource src(nullptr, 0);
-    if (!src.OpenFile(path))
-        return nullptr;
-    return ReadJPEG(src);
+    return ReadImageFile(path, ReadJPEG);
 }
 
 bool WriteJPEGImage(const std::string& path, Image* image)
 {
-    if (!image || !image->mBits || image->mWidth <= 0 || image->mHeight <= 0)
-        return false;
-    FILE* file = CreateImageFile(path);
+    FILE* file = CreateImageFile(path, image);
     if (!file)
         return false;
 

@@ -144,10 +144,7 @@ Image* GetJPEG2000Image(const std::string& path)
 {
     if (!LibraryReady())
         return nullptr;
-    ImageSource src(nullptr, 0);
-    if (!src.OpenFile(path))
-        return nullptr;
-    return ReadJPEG2000(src);
+    return ReadImageFile(path, ReadJPEG2000);
 }
 
 } // namespace ImageLib

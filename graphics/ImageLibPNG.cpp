@@ -79,17 +79,12 @@ Image* ReadPNG(ImageSource& src)
 
 Image* GetPNGImage(const std::string& path)
 {
-    ImageSource src(nullptr, 0);
-    if (!src.OpenFile(path))
-        return nullptr;
-    return ReadPNG(src);
+    return ReadImageFile(path, ReadPNG);
 }
 
 bool WritePNGImage(const std::string& path, Image* image)
 {
-    if (!image || !image->mBits || image->mWidth <= 0 || image->mHeight <= 0)
-        return false;
-    FILE* file = CreateImageFile(path);
+    FILE* file = CreateImageFile(path, image);
     if (!file)
         return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

@@ -67,10 +67,7 @@ Image* ReadTGA(ImageSource& src)
 
 Image* GetTGAImage(const std::string& path)
 {
-    ImageSource src(nullptr, 0);
-    if (!src.OpenFile(path))
-        return nullptr;
-    return ReadTGA(src);
+    return ReadImageFile(path, ReadTGA);
 }
 
 } // namespace ImageLib

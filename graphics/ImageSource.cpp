@@ -31,7 +31,12 @@ long FileTell(void* file) { return PakFTell(static_cast<PakFileHandle*>(file)); 
 void FileClose(void* file) { PakFClose(static_cast<PakFileHandle*>(file)); }
 } // namespace
 
-FILE* CreateImageFile(const std::string& path) { return crt_fopen(path.c_str(), "wb"); }
+FILE* CreateImageFile(const std::string& path, const Image* image)
+{
+    if (!image || !image->mBits || image->mWidth <= 0 || image->mHeight <= 0)
+        return nullptr;
+    return crt_fopen(path.c_str(), "wb");
+}
 
 bool ImageSizeAllowed(int64_t width, int64_t height)
 {
@@ -124,6 +129,14 @@ int64_t ImageSource::Remaining()
     if (size < 0 || pos < 0 || pos > size)
         return 0;
     return size - pos;
+}
+
+Image* ReadImageFile(const std::string& path, Image* (*read)(ImageSource&))
+{
+    ImageSource src(nullptr, 0);
+    if (!src.OpenFile(path))
+        return nullptr;
+    return read(src);
 }
 
 } // namespace ImageLib

@@ -25,8 +25,9 @@ bool ImageSizeAllowed(int64_t width, int64_t height);
 // when the size is not allowed or memory is short.
 Image* NewImage(int64_t width, int64_t height);
 
-// Creates (or truncates) a plain disk file for a writer; null on failure.
-FILE* CreateImageFile(const std::string& path);
+// Creates (or truncates) a plain disk file for a writer of the picture; null,
+// and nothing created, when the picture has no pixels; null on failure.
+FILE* CreateImageFile(const std::string& path, const Image* image);
 
 class ImageSource {
 public:
@@ -63,6 +64,10 @@ Image* ReadJPEG(ImageSource& src);
 Image* ReadPNG(ImageSource& src);
 Image* ReadGIF(ImageSource& src);
 Image* ReadJPEG2000(ImageSource& src);
+
+// The file at path, opened through the file layer, decoded by read; null when it
+// cannot be opened or read gives null. The single-format readers are this.
+Image* ReadImageFile(const std::string& path, Image* (*read)(ImageSource&));
 
 } // namespace ImageLib
 } // namespace Lumo

@@ -111,12 +111,15 @@ public:
     // width x height, or 0 for a size that holds no pixels.
     size_t PixelCount() const;
 
+protected:
+    // Free the cached native form and its run-length bytes; the colour table and indices.
+    void FreeNativeAndRunLength();
+    void FreePalette();
+
 private:
     NativeDisplay mNativeLayout; // the layout mNativeAlphaData was built for
 
     void Init();
-    void FreeNativeAndRunLength();
-    void FreePalette();
     void AllocBits();
     static bool SameLayout(const NativeDisplay& a, const NativeDisplay& b);
 };

@@ -41,6 +41,24 @@ void SoftwareTriangles::DrawTriangleList(MemoryImage* texture, const TriVertex (
     }
 }
 
+namespace {
+
+// The software triangles into the image's own bits: draw(bits, pitch, layout, area)
+// with the layout its alpha flags allow and the clip cut to the image; the bits
+// are marked changed after. Nothing when the image has no bits.
+template <typename Draw>
+void DrawIntoBits(MemoryImage* image, const Rect& clip, Draw draw)
+{
+    uint32_t* bits = image->GetBits();
+    if (bits == nullptr)
+        return;
+    const int layout = (image->mForced && !image->mHasTrans && !image->mHasAlpha) ? 0x888 : 0x8888;
+    draw(bits, image->mWidth * 4, layout, Rect::Intersection(clip, Rect(0, 0, image->mWidth, image->mHeight)));
+    image->BitsChanged();
+}
+
+} // namespace
+
 void MemoryImage::BltMatrix(Image* srcImage, float x, float y, const Matrix3& matrix, const Rect& clip,
                             const Color& color, int mode, const Rect& srcRect, bool linearFilter)
 {
@@ -49,14 +67,10 @@ void MemoryImage::BltMatrix(Image* srcImage, float x, float y, const Matrix3& ma
     MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
     if (src == nullptr || src->mWidth <= 0 || src->mHeight <= 0)
         return;
-    uint32_t* bits = GetBits();
-    if (bits == nullptr)
-        return;
-    int layout = (mForced && !mHasTrans && !mHasAlpha) ? 0x888 : 0x8888;
-    Rect area = Rect::Intersection(clip, Rect(0, 0, mWidth, mHeight));
-    SoftwareTriangles::DrawMatrixQuad(src, srcRect, x, y, matrix, area, color, mode, bits, mWidth * 4, layout,
-                                      linearFilter);
-    BitsChanged();
+    DrawIntoBits(this, clip, [&](uint32_t* bits, int pitch, int layout, const Rect& area) {
+        SoftwareTriangles::DrawMatrixQuad(src, srcRect, x, y, matrix, area, color, mode, bits, pitch, layout,
+                                          linearFilter);
+    });
 }
 
 void MemoryImage::BltTrianglesTex(Image* textureImage, const TriVertex (*triangles)[3], int count, const Rect& clip,
@@ -67,14 +81,10 @@ void MemoryImage::BltTrianglesTex(Image* textureImage, const TriVertex (*triangl
     MemoryImage* texture = dynamic_cast<MemoryImage*>(textureImage);
     if (texture == nullptr)
         return;
-    uint32_t* bits = GetBits();
-    if (bits == nullptr)
-        return;
-    int layout = (mForced && !mHasTrans && !mHasAlpha) ? 0x888 : 0x8888;
-    Rect area = Rect::Intersection(clip, Rect(0, 0, mWidth, mHeight));
-    SoftwareTriangles::DrawTriangleList(texture, triangles, count, tx, ty, area, color, mode, bits, mWidth * 4, layout,
-                                        linearFilter);
-    BitsChanged();
+    DrawIntoBits(this, clip, [&](uint32_t* bits, int pitch, int layout, const Rect& area) {
+        SoftwareTriangles::DrawTriangleList(texture, triangles, count, tx, ty, area, color, mode, bits, pitch, layout,
+                                            linearFilter);
+    });
 }
 
 } // namespace Lumo

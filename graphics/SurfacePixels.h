@@ -95,6 +95,22 @@ struct SurfacePixels {
     }
     bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 
+    // P, a colour already scaled by its alpha a, over the pixel at (x, y): the pixel
+    // keeps (256 - a) / 256 of each channel, round[c] added before the channel's
+    // shift. An opaque colour replaces the pixel.
+    void PutOver(int x, int y, uint32_t P, uint32_t a, const uint32_t round[3]) const
+    {
+        if (a == 255) {
+            Put(x, y, P);
+            return;
+        }
+        const uint32_t d = Get(x, y);
+        uint32_t out = P;
+        for (int c = 0; c < 3; c++)
+            out += mask[c] & (((d & mask[c]) * (256 - a) + round[c]) >> 8);
+        Put(x, y, out);
+    }
+
     // Adds per-channel amounts (already in channel units) with the display's
     // saturation tables; bits outside the masks become 0.
     uint32_t AddSaturated(uint32_t d, const uint32_t m[3]) const
@@ -113,5 +129,22 @@ struct SurfacePixels {
             m[c] = ((a * v[c]) / 255) >> (8 - count[c]);
     }
 };
+
+// Locks the image's surface and hands its pixels to draw(s), then unlocks it;
+// nothing is drawn when software access is refused or the surface cannot be
+// locked or described.
+template <typename Draw>
+void DrawLocked(DDImage* image, Draw draw)
+{
+    if (image->mNoSoftwareAccess)
+        return;
+    image->GetSurface();
+    if (!image->LockSurface())
+        return;
+    SurfacePixels s;
+    if (s.Open(image))
+        draw(s);
+    image->UnlockSurface();
+}
 
 } // namespace Lumo

@@ -187,6 +187,9 @@ public:
     IDirectDrawSurface* primary = nullptr; // not counted
     std::thread::id mainThread;
     std::atomic<bool> dirty{false};
+    // The part of the primary written since it was last shown (empty: none).
+    std::mutex writtenLock;
+    RECT written = {0, 0, 0, 0};
     std::atomic<int64_t> videoBytes{0}; // pixel memory of live video-memory surfaces
 
     DDPIXELFORMAT DisplayFormat()
@@ -201,6 +204,7 @@ public:
     }
     void Release();
     void Present();
+    void AddWritten(const RECT& area);
 };
 
 namespace {
@@ -226,6 +230,21 @@ void DDrawDisplay::Release()
     }
 }
 
+void DDrawDisplay::AddWritten(const RECT& area)
+{
+    std::lock_guard<std::mutex> guard(writtenLock);
+    if (area.left >= area.right || area.top >= area.bottom)
+        return;
+    if (written.left >= written.right || written.top >= written.bottom) {
+        written = area;
+        return;
+    }
+    written.left = std::min(written.left, area.left);
+    written.top = std::min(written.top, area.top);
+    written.right = std::max(written.right, area.right);
+    written.bottom = std::max(written.bottom, area.bottom);
+}
+
 void DDrawDisplay::Present()
 {
     IDirectDrawSurface* p = primary;
@@ -248,6 +267,12 @@ void DDrawDisplay::Present()
     }
     if (!presenter)
         return;
+    RECT written;
+    {
+        std::lock_guard<std::mutex> guard(writtenLock);
+        written = this->written;
+        this->written = RECT{0, 0, 0, 0};
+    }
     DDrawFrame frame;
     frame.window = window;
     frame.fullScreen = fullScreen;
@@ -256,6 +281,11 @@ void DDrawDisplay::Present()
     frame.height = area.bottom - area.top;
     frame.pitch = p->mPitch;
     frame.format = p->mFormat;
+    RECT changed;
+    if (!Intersect(written, area, changed))
+        changed = RECT{0, 0, 0, 0};
+    frame.changed = RECT{changed.left - area.left, changed.top - area.top, changed.right - area.left,
+                         changed.bottom - area.top};
     presenter(frame);
 }
 
@@ -463,11 +493,12 @@ bool IDirectDrawSurface::IsFront() const
     return mDisplay && mDisplay->primary == this;
 }
 
-void IDirectDrawSurface::MarkWritten()
+void IDirectDrawSurface::MarkWritten(const RECT* area)
 {
     mWriteCount++;
     if (!IsFront())
         return;
+    mDisplay->AddWritten(area ? *area : RECT{0, 0, mWidth, mHeight});
     if (std::this_thread::get_id() == mDisplay->mainThread)
         mDisplay->Present();
     else
@@ -499,7 +530,7 @@ HRESULT IDirectDrawSurface::Blt(LPRECT dstRect, IDirectDrawSurface* src, LPRECT 
         for (int y = clipped.top; y < clipped.bottom; y++)
             fill(&mPixels[(size_t)y * mPitch + (size_t)clipped.left * bytes], clipped.right - clipped.left, bytes,
                  fx->dwFillColor);
-        MarkWritten();
+        MarkWritten(&clipped);
         return DD_OK;
     }
 
@@ -543,7 +574,7 @@ HRESULT IDirectDrawSurface::Blt(LPRECT dstRect, IDirectDrawSurface* src, LPRECT 
                         &src->mPixels[(size_t)(s.top + y - dst.top) * src->mPitch +
                                       (size_t)(s.left + clipped.left - dst.left) * bytes],
                         n);
-        MarkWritten();
+        MarkWritten(&clipped);
         return DD_OK;
     }
 
@@ -575,7 +606,7 @@ HRESULT IDirectDrawSurface::Blt(LPRECT dstRect, IDirectDrawSurface* src, LPRECT 
         copyRow(&mPixels[(size_t)y * mPitch + (size_t)clipped.left * bytes], rows + (size_t)sy * stride,
                 columns.data(), count, bytes, keyed, rgbMask, key);
     }
-    MarkWritten();
+    MarkWritten(&clipped);
     return DD_OK;
 }
 
@@ -1057,22 +1088,37 @@ void DDrawPresentToWindow(const DDrawFrame& frame)
         if (bits[c] == 0 || bits[c] > 8)
             return;
     }
+    RECT changed;
+    if (!Intersect(frame.changed, RECT{0, 0, frame.width, frame.height}, changed))
+        changed = RECT{0, 0, 0, 0};
+    SDL_Rect rect = {changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top};
     const bool x8r8g8b8 = f.dwRGBBitCount == 32 && masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF;
     if (x8r8g8b8 && frame.pitch % 4 == 0) {
         // The window's texture has no alpha: the frame's rows go as they are.
         PresentWindowPixels(frame.window, reinterpret_cast<const uint32_t*>(frame.pixels), frame.width, frame.height,
-                            frame.pitch);
+                            frame.pitch, &rect);
         return;
     }
-    // One buffer for every present of the thread (the main thread presents).
+    // One copy of the frame in 32 bits for every present of the thread (the
+    // main thread presents), kept up to date by converting what changed; a
+    // new window or size converts it whole.
     thread_local std::vector<uint32_t> argb;
-    argb.resize((size_t)frame.width * frame.height);
+    thread_local HWND argbWindow = nullptr;
+    thread_local int argbWidth = 0, argbHeight = 0;
+    if (argbWindow != frame.window || argbWidth != frame.width || argbHeight != frame.height) {
+        argb.assign((size_t)frame.width * frame.height, 0);
+        argbWindow = frame.window;
+        argbWidth = frame.width;
+        argbHeight = frame.height;
+        changed = RECT{0, 0, frame.width, frame.height};
+        rect = SDL_Rect{0, 0, frame.width, frame.height};
+    }
     const bool r5g6b5 = f.dwRGBBitCount == 16 && masks[0] == 0xF800 && masks[1] == 0x07E0 && masks[2] == 0x001F;
-    for (int y = 0; y < frame.height; y++) {
+    for (int y = changed.top; y < changed.bottom; y++) {
         const uint8_t* row = frame.pixels + (size_t)y * frame.pitch;
         uint32_t* out = &argb[(size_t)y * frame.width];
         if (x8r8g8b8) {
-            for (int x = 0; x < frame.width; x++) {
+            for (int x = changed.left; x < changed.right; x++) {
                 uint32_t v;
                 std::memcpy(&v, row + (size_t)x * 4, 4);
                 out[x] = v | 0xFF000000u;
@@ -1080,7 +1126,7 @@ void DDrawPresentToWindow(const DDrawFrame& frame)
             continue;
         }
         if (r5g6b5) {
-            for (int x = 0; x < frame.width; x++) {
+            for (int x = changed.left; x < changed.right; x++) {
                 uint16_t v;
                 std::memcpy(&v, row + (size_t)x * 2, 2);
                 const uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
@@ -1088,7 +1134,7 @@ void DDrawPresentToWindow(const DDrawFrame& frame)
             }
             continue;
         }
-        for (int x = 0; x < frame.width; x++) {
+        for (int x = changed.left; x < changed.right; x++) {
             uint32_t v = f.dwRGBBitCount == 16 ? ReadPixel(row + x * 2, 2) : ReadPixel(row + x * 4, 4);
             uint32_t pixel = 0xFF000000u;
             for (int c = 0; c < 3; c++) {
@@ -1099,7 +1145,7 @@ void DDrawPresentToWindow(const DDrawFrame& frame)
             out[x] = pixel;
         }
     }
-    PresentWindowPixels(frame.window, argb.data(), frame.width, frame.height, frame.width * 4);
+    PresentWindowPixels(frame.window, argb.data(), frame.width, frame.height, frame.width * 4, &rect);
 }
 
 void DDrawTestSetAdapter(const DDrawTestAdapter& adapter)

@@ -302,7 +302,8 @@ private:
     template <typename Desc> void FillDesc(Desc* desc) const;
     int BytesPerPixel() const { return (int)(mFormat.dwRGBBitCount + 7) / 8; }
     bool IsFront() const;
-    void MarkWritten();
+    // area: the part written, null for all of it.
+    void MarkWritten(const RECT* area = nullptr);
 
     ULONG mRefs = 1;
     DDrawDisplay* mDisplay = nullptr; // shared with the DirectDraw object
@@ -419,6 +420,9 @@ struct DDrawFrame {
     int height;
     int pitch;
     DDPIXELFORMAT format;
+    // The part of these pixels written since the last present (frame
+    // coordinates); the rest is what the window was last handed.
+    RECT changed;
 };
 // The function that shows a frame. The default converts it to 32 bits and
 // shows it in the window's SDL window (PresentWindowPixels); tests install

@@ -3,7 +3,8 @@
 #include "platform/user_internal.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
+#include <numeric>
 
 SDL_Window* SdlWindowOf(HWND window)
 {
@@ -50,44 +51,53 @@ void SetWindowFullScreen(HWND window, bool fullScreen)
 
 namespace {
 
-const uint32_t* RowOf(const uint32_t* pixels, int pitchBytes, int y)
+// The software renderer draws into the window's own surface, which keeps
+// what it showed from one present to the next; other renderers may not.
+bool KeepsWhatItShowed(SDL_Renderer* renderer)
 {
-    return reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) + (size_t)y * pitchBytes);
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-// The smallest rectangle holding every pixel that differs from the shown ones;
-// false when none does.
-bool ChangedRect(const std::vector<uint32_t>& shown, const uint32_t* pixels, int width, int height, int pitchBytes,
-                 SDL_Rect* changed)
+// The window shows the frame pixel for pixel (no scaling), so a part copied
+// alone lands exactly where the whole frame would put it.
+bool Unscaled(SDL_Renderer* renderer, int width, int height)
 {
-    if (shown.size() != (size_t)width * height)
-        return true; // *changed stays the whole frame
-    int top = -1, bottom = -1, left = width, right = 0;
-    for (int y = 0; y < height; y++) {
-        const uint32_t* now = RowOf(pixels, pitchBytes, y);
-        const uint32_t* was = &shown[(size_t)y * width];
-        if (std::memcmp(now, was, (size_t)width * 4) == 0)
-            continue;
-        if (top < 0)
-            top = y;
-        bottom = y;
-        int l = 0, r = width;
-        while (now[l] == was[l])
-            l++;
-        while (now[r - 1] == was[r - 1])
-            r--;
-        left = std::min(left, l);
-        right = std::max(right, r);
-    }
-    if (top < 0)
+    SDL_Rect view;
+    SDL_RenderGetViewport(renderer, &view);
+    int outWidth = 0, outHeight = 0;
+    return view.w == width && view.h == height &&
+           SDL_GetRendererOutputSize(renderer, &outWidth, &outHeight) == 0 && outWidth == width && outHeight == height;
+}
+
+// With the frame scaled to fill the whole output at a ratio whose 16.16
+// sampling step is exact, a part of it widened to whole tiles (frame pixels
+// that scale to a whole number of window pixels) lands in the window on the
+// same pixels, sampled from the same frame pixels, as when the whole frame is
+// copied. False when the window is not such a case; src and dst then stay.
+bool ScaledTiles(SDL_Renderer* renderer, int width, int height, const SDL_Rect& part, SDL_Rect* src, SDL_Rect* dst)
+{
+    int outWidth = 0, outHeight = 0;
+    if (SDL_GetRendererOutputSize(renderer, &outWidth, &outHeight) != 0 || outWidth <= 0 || outHeight <= 0)
         return false;
-    *changed = SDL_Rect{left, top, right - left, bottom - top + 1};
+    if ((int64_t)outWidth * height != (int64_t)outHeight * width)
+        return false; // bars round the frame: its place is SDL's own rounding
+    if (((int64_t)width << 16) % outWidth != 0 || ((int64_t)height << 16) % outHeight != 0)
+        return false;
+    const int gx = std::gcd(width, outWidth), gy = std::gcd(height, outHeight);
+    const int tileW = width / gx, tileH = height / gy;
+    const int left = part.x / tileW, top = part.y / tileH;
+    const int right = (part.x + part.w + tileW - 1) / tileW, bottom = (part.y + part.h + tileH - 1) / tileH;
+    *src = SDL_Rect{left * tileW, top * tileH, (right - left) * tileW, (bottom - top) * tileH};
+    const int outTileW = outWidth / gx, outTileH = outHeight / gy;
+    *dst = SDL_Rect{left * outTileW, top * outTileH, (right - left) * outTileW, (bottom - top) * outTileH};
     return true;
 }
 
 } // namespace
 
-bool PresentWindowPixels(HWND window, const uint32_t* pixels, int width, int height, int pitchBytes)
+bool PresentWindowPixels(HWND window, const uint32_t* pixels, int width, int height, int pitchBytes,
+                         const SDL_Rect* changed)
 {
     if (pixels == nullptr || width <= 0 || height <= 0 || pitchBytes < width * 4)
         return false;
@@ -117,25 +127,43 @@ bool PresentWindowPixels(HWND window, const uint32_t* pixels, int width, int hei
         SDL_RenderSetLogicalSize(w->renderer, width, height);
         w->presentAll = true;
     }
-    SDL_Rect changed = {0, 0, width, height};
-    if (!w->presentAll && !ChangedRect(w->shown, pixels, width, height, pitchBytes, &changed))
-        return true; // the window shows these pixels already
-    const uint8_t* first = reinterpret_cast<const uint8_t*>(pixels) + (size_t)changed.y * pitchBytes +
-                           (size_t)changed.x * 4;
-    if (SDL_UpdateTexture(w->texture, &changed, first, pitchBytes) != 0) {
+    SDL_Rect upload = {0, 0, width, height};
+    if (!w->presentAll && changed != nullptr) {
+        const SDL_Rect whole = {0, 0, width, height};
+        if (!SDL_IntersectRect(changed, &whole, &upload))
+            return true; // nothing changed: the window shows these pixels already
+    }
+    const uint8_t* first = reinterpret_cast<const uint8_t*>(pixels) + (size_t)upload.y * pitchBytes +
+                           (size_t)upload.x * 4;
+    if (SDL_UpdateTexture(w->texture, &upload, first, pitchBytes) != 0) {
         w->presentAll = true;
         return false;
     }
-    w->shown.resize((size_t)width * height);
-    for (int y = changed.y; y < changed.y + changed.h; y++)
-        std::memcpy(&w->shown[(size_t)y * width + changed.x], RowOf(pixels, pitchBytes, y) + changed.x,
-                    (size_t)changed.w * 4);
+    const bool lost = w->presentAll;
+    const bool whole = lost || (upload.w == width && upload.h == height);
+    const bool kept = KeepsWhatItShowed(w->renderer);
     w->presentAll = false;
-    w->lastUpload = changed;
+    w->lastUpload = upload;
     w->presents++;
-    SDL_SetRenderDrawColor(w->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(w->renderer);
-    SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
+    SDL_Rect src, dst;
+    if (!whole && kept && Unscaled(w->renderer, width, height)) {
+        // The rest of the window still shows the last frame: only the part
+        // that changed is copied again.
+        SDL_RenderCopy(w->renderer, w->texture, &upload, &upload);
+    } else if (!whole && kept && ScaledTiles(w->renderer, width, height, upload, &src, &dst)) {
+        // The same, scaled: placed in window pixels, outside the logical size.
+        SDL_RenderSetLogicalSize(w->renderer, 0, 0);
+        SDL_RenderCopy(w->renderer, w->texture, &src, &dst);
+        SDL_RenderSetLogicalSize(w->renderer, width, height);
+    } else {
+        // The frame is copied opaque over the same place each time: the bars
+        // round it stay black where the window keeps what it showed.
+        if (lost || !kept) {
+            SDL_SetRenderDrawColor(w->renderer, 0, 0, 0, 255);
+            SDL_RenderClear(w->renderer);
+        }
+        SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
+    }
     SDL_RenderPresent(w->renderer);
     return true;
 }

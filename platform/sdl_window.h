@@ -30,9 +30,12 @@ SDL_Rect FullScreenBounds();
 // window shows them centred with black bars). Pointer positions in messages
 // stay in these pixels' coordinates. False when the window has no SDL window or
 // SDL refuses.
-// Only the rectangle that changed since the last present is uploaded, and a
-// frame the window already shows is not presented again.
-bool PresentWindowPixels(HWND window, const uint32_t* pixels, int width, int height, int pitchBytes);
+// changed is the part of the pixels that differs from the last frame handed
+// over (null: all of it): only that part is uploaded, unless the window may
+// have lost its contents (shown, exposed, resized), when all is; an empty
+// rectangle presents nothing.
+bool PresentWindowPixels(HWND window, const uint32_t* pixels, int width, int height, int pitchBytes,
+                         const SDL_Rect* changed = nullptr);
 
 // Test hooks: the frames the window's renderer presented and the part of its
 // texture the last one changed; the pixels the window shows, read back from

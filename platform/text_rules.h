@@ -1,5 +1,5 @@
-// Plain-text rules the stand-ins share: the lines of a text file, and names
-// compared without regard to case.
+// Plain-text rules the stand-ins and the game share: the lines of a text file,
+// names compared without regard to case, and path separators.
 #pragma once
 
 #include <string>
@@ -35,4 +35,10 @@ inline bool SameIgnoringCase(std::string_view a, std::string_view b)
             return false;
     }
     return true;
+}
+
+// Either path separator: the data's '\' or the system's '/'.
+inline bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
 }

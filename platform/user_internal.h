@@ -54,10 +54,8 @@ struct UserWindow {
     SDL_Texture* texture = nullptr;
     int textureWidth = 0;
     int textureHeight = 0;
-    // The pixels last handed to the texture; only what differs from them is
-    // uploaded and an unchanged frame is not presented again, unless the
-    // window's contents may have been lost (shown, exposed, restored, resized).
-    std::vector<uint32_t> shown;
+    // The whole frame goes to the texture on the next present: the window's
+    // contents may have been lost (shown, exposed, restored, resized).
     bool presentAll = true;
     int presents = 0;            // frames the renderer presented
     SDL_Rect lastUpload = {0, 0, 0, 0};  // the part of the texture the last present changed

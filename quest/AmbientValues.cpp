@@ -4,6 +4,7 @@
 #include "app/Common.h"
 #include "app/MTRand.h"
 #include "platform/profile.h"
+#include "platform/text_rules.h"
 
 #include <cmath>
 
@@ -14,11 +15,6 @@ namespace {
 constexpr size_t kNameListSize = 1024;
 constexpr size_t kValueSize = 256;
 constexpr size_t kImagesPosition = 14; // right after "environmental\"
-
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
 
 } // namespace
 

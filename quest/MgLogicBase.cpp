@@ -25,6 +25,15 @@ void c_MgLogicBase::Refuse(const std::string& cause)
     mRefused = true;
 }
 
+QuestObject* c_MgLogicBase::NeedObject(const std::string& name)
+{
+    const int index = mQuest->FindObjSilent(name);
+    if (index > 0 && index < kQuestObjectCapacity)
+        return &mQuest->mObjects[index];
+    Refuse("No such object or reference\"" + name + "\"");
+    return nullptr;
+}
+
 int c_MgLogicBase::GetCounter(const std::string& name)
 {
     return mQuest->mApp->mCounters[mQuest->FindCounter(name)].mValue;

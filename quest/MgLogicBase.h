@@ -76,6 +76,9 @@ protected:
     void Refuse(const std::string& cause);
     // The same for a cause a lookup of the base already reported.
     void RefuseReported() { mRefused = true; }
+    // The scene object of the name; when the scene has none, Init refuses (one
+    // report, as the look-up gives it) and the result is null.
+    QuestObject* NeedObject(const std::string& name);
 
 private:
     bool mRefused = false;

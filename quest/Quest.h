@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "game/seams/QuestBase.h"
+#include "graphics/Rect.h"
 #include "game/seams/QuestBitmap.h"
 #include "game/seams/QuestObject.h"
 #include "game/seams/QuestString.h"
@@ -446,6 +447,18 @@ public:
     void ReleaseObjectParticles();
 
 private:
+    // The frame proper; UpdateF then marks what it changed of the picture
+    // (QuestDirty.cpp).
+    void UpdateScene(float step);
+    void MarkWhatChanged();
+    bool SceneState(std::vector<double>& s);
+    static void AppendObjectState(const QuestObject& o, std::vector<double>& s);
+    static Rect ObjectArea(const QuestObject& o);
+    std::vector<double> mDrawnScene;
+    std::vector<std::vector<double>> mDrawnObjects;
+    std::vector<Rect> mDrawnAreas;
+    bool mDrawnStateKnown = false;
+
     // The delayed statements whose time has come, in queue order.
     void RunDueStatements(float step);
     // The switch the request asks for, once the cover is in; false after a

@@ -57,11 +57,6 @@ int64_t PieceOffset(double offset, int64_t period)
     return (int64_t)std::min(offset, (double)period);
 }
 
-bool HasParticles(const QuestObject& o)
-{
-    return o.mHasParticles && o.mParticles != nullptr;
-}
-
 // Whether the object's particles are drawn this frame: still playing on a
 // visible object, dying out after emission stopped, or on a timed play.
 bool ParticleRule(const QuestObject& o)

@@ -71,9 +71,16 @@ void Quest::ClearHoverLabel()
 void Quest::UpdateF(float step)
 {
     PerfSectionGuard section("Quest::UpdateF");
-    ErrorFrame errors(*this);
     if (mModalMessage)
         return;
+    UpdateScene(step);
+    if (mVisible)
+        MarkWhatChanged();
+}
+
+void Quest::UpdateScene(float step)
+{
+    ErrorFrame errors(*this);
     GameApp* app = mApp;
     Page* page = app->mPage;
     const GameConfig& config = app->mConfig;
@@ -108,7 +115,6 @@ void Quest::UpdateF(float step)
     mCursorAngle += step * config.CURSOR_DROT;
     if (!mVisible)
         return;
-    MarkDirty();
     if (mQuestIndex != app->mQuestIndex || mIdle)
         return;
 

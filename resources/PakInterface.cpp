@@ -1,5 +1,6 @@
 #include "resources/PakInterface.h"
 
+#include "platform/text_rules.h"
 #include "resources/PakFile.h"
 
 #include <algorithm>
@@ -15,11 +16,6 @@
 namespace Lumo {
 
 namespace {
-
-bool IsSeparator(char c)
-{
-    return c == '/' || c == '\\';
-}
 
 char UpperAscii(char c)
 {

@@ -5,10 +5,10 @@
 //
 // usage: makefont font.ttf out-folder name pixel-size point-size
 #include "platform/codepage.h"
+#include "tools/makesample/Canvas.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,29 +33,6 @@ std::string CharToken(unsigned char c)
     if (c == '\\')
         return "'\\\\'";
     return std::string("'") + static_cast<char>(c) + "'";
-}
-
-bool WritePng(const std::string& path, int w, int h, const std::vector<unsigned char>& rgba)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < h; y++)
-        png_write_row(png, const_cast<png_bytep>(&rgba[static_cast<size_t>(y) * w * 4]));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
 }
 
 } // namespace
@@ -125,17 +102,16 @@ int main(int argc, char** argv)
     }
     int sheetHeight = penY + rowHeight + 1;
 
-    std::vector<unsigned char> rgba(static_cast<size_t>(sheetWidth) * sheetHeight * 4, 0);
+    Sample::Canvas sheet(sheetWidth, sheetHeight);
     for (const Glyph& g : glyphs)
         for (int y = 0; y < g.h; y++)
             for (int x = 0; x < g.w; x++) {
-                unsigned char* p = &rgba[(static_cast<size_t>(g.y + y) * sheetWidth + g.x + x) * 4];
-                unsigned char a = g.coverage[static_cast<size_t>(y) * g.w + x];
-                p[0] = p[1] = p[2] = a ? 255 : 0;
-                p[3] = a;
+                const int a = g.coverage[static_cast<size_t>(y) * g.w + x];
+                sheet.Set(g.x + x, g.y + y, Sample::RGB(a ? 255 : 0, a ? 255 : 0, a ? 255 : 0, a));
             }
     std::string pngName = name + ".png";
-    if (!WritePng(folder + "/" + pngName, sheetWidth, sheetHeight, rgba)) {
+    // zlib's default level, as the sheets have always been written.
+    if (!sheet.WritePng(folder + "/" + pngName, -1)) {
         std::fprintf(stderr, "makefont: cannot write %s\n", pngName.c_str());
         return 1;
     }

@@ -19,6 +19,19 @@ Widget::~Widget() = default;
 
 void Widget::ZOrderChanged() {}
 
+void Widget::MarkDirtyRect(const Rect& part)
+{
+    if (mManager == nullptr || part.mWidth <= 0 || part.mHeight <= 0)
+        return;
+    for (WidgetContainer* c = this; c != nullptr && c != mManager; c = c->mParent) {
+        Widget* w = dynamic_cast<Widget*>(c);
+        if (w != nullptr && !w->mVisible)
+            return;
+    }
+    const Point at = GetAbsolutePosition();
+    mManager->AddDirtyRect(Rect(at.x + part.mX, at.y + part.mY, part.mWidth, part.mHeight));
+}
+
 void Widget::SetVisible(bool visible)
 {
     if (mVisible == visible)

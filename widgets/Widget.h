@@ -35,6 +35,9 @@ public:
 
     virtual void ZOrderChanged();
     virtual void SetVisible(bool visible);
+    // Asks for a redraw of a part of the widget only (own coordinates), for a
+    // widget that can tell what changed of it. Nothing while it is not shown.
+    void MarkDirtyRect(const Rect& part);
     virtual void SetColorsRGBA(const int rows[][4], int count);
     virtual void SetColorsRGB(const int rows[][3], int count);
     virtual void SetColor(int index, const Color& color);

@@ -4,6 +4,9 @@
 #include "app/Profiler.h"
 #include "graphics/DDImage.h"
 #include "graphics/Graphics.h"
+#include "graphics/Image.h"
+
+#include <climits>
 
 namespace Lumo {
 
@@ -426,16 +429,51 @@ bool WidgetManager::UpdateFrameF(float fraction)
     return mDirty;
 }
 
+namespace {
+
+Rect Joined(const Rect& a, const Rect& b)
+{
+    if (a.mWidth <= 0 || a.mHeight <= 0)
+        return b;
+    if (b.mWidth <= 0 || b.mHeight <= 0)
+        return a;
+    return Rect::Union(a, b);
+}
+
+} // namespace
+
+Rect WidgetManager::ScreenArea() const
+{
+    // The screen image's pixel (0, 0) is the app rectangle's corner. The
+    // manager's own size does not limit drawing (it is 0 until the display
+    // sets it); without an image nothing is cut.
+    if (mScreenImage == nullptr)
+        return Rect(INT_MIN / 4, INT_MIN / 4, INT_MAX / 2, INT_MAX / 2);
+    return Rect(mAppRect.mX, mAppRect.mY, mScreenImage->mWidth, mScreenImage->mHeight);
+}
+
+void WidgetManager::AddDirtyRect(const Rect& area)
+{
+    const Rect onScreen = Rect::Intersection(area, ScreenArea());
+    if (onScreen.mWidth <= 0 || onScreen.mHeight <= 0)
+        return;
+    mDirtyArea = Joined(mDirtyArea, onScreen);
+    mDirty = true;
+}
+
 bool WidgetManager::DrawScreen()
 {
     ProfilerBeginSection("WidgetManager::DrawScreen");
     PerfSectionGuard section("WidgetManager::DrawScreen");
     ModalFlags flags;
     InitModalFlags(&flags);
-    int dirtyCount = 0;
+    // One rectangle holds what the marks cover: a widget marked dirty stands
+    // for its whole place, a marked part for itself.
+    const Rect screen = ScreenArea();
+    Rect area = mDirtyArea;
     for (Widget* child : mChildren)
-        if (child->mDirty)
-            dirtyCount++;
+        if (child->mDirty && child->mVisible)
+            area = Joined(area, Rect::Intersection(child->GetRect(), screen));
 
     Graphics g(mScreenImage);
     // A surface image stays locked for the whole pass, not once per widget.
@@ -450,15 +488,24 @@ bool WidgetManager::DrawScreen()
         }
     } unlock{locked ? surfaceImage : nullptr};
     bool drawn = false;
-    if (dirtyCount > 0) {
+    mDrawnArea = Rect();
+    if (area.mWidth > 0 && area.mHeight > 0) {
+        // Every visible widget over the area is drawn again in it, bottom
+        // first, so that the area ends as a whole redraw would leave it.
         Graphics base(g);
         base.Translate(-mAppRect.mX, -mAppRect.mY);
+        base.ClipRect(area.mX, area.mY, area.mWidth, area.mHeight);
         bool is3D = mApp != nullptr && mApp->Is3DEnabled();
         for (Widget* child : std::vector<Widget*>(mChildren.begin(), mChildren.end())) {
             if (child == mModalBase)
                 flags.aboveModal = true;
-            if (!child->mDirty || !child->mVisible)
+            if (!child->mVisible)
                 continue;
+            const Rect over = Rect::Intersection(child->GetRect(), area);
+            if (over.mWidth <= 0 || over.mHeight <= 0) {
+                child->mDirty = false; // nothing of it in the area shows
+                continue;
+            }
             Graphics copy(base);
             copy.SetFastStretch(!is3D);
             copy.SetLinearFilter(is3D);
@@ -467,7 +514,9 @@ bool WidgetManager::DrawScreen()
             drawn = true;
             child->mDirty = false;
         }
+        mDrawnArea = Rect(area.mX - mAppRect.mX, area.mY - mAppRect.mY, area.mWidth, area.mHeight);
     }
+    mDirtyArea = Rect();
     return drawn;
 }
 

@@ -60,7 +60,17 @@ public:
     void ReleaseMouseCapture();
     bool UpdateFrame();
     bool UpdateFrameF(float fraction);
+    // Redraws, in tree order and clipped to it, the part of the screen the
+    // dirty marks cover: the places of the dirty visible top-level widgets
+    // and the parts marked with AddDirtyRect. True when it drew; mDrawnArea
+    // then holds the part of the screen image drawn.
     bool DrawScreen();
+    // Marks a part of the screen (manager coordinates) for redrawing.
+    void AddDirtyRect(const Rect& area);
+    Rect mDirtyArea;     // marked parts not yet drawn (empty: none)
+    Rect mDrawnArea;     // what the last draw pass drew, in screen image coordinates
+    // The part of the manager's plane the screen image shows.
+    Rect ScreenArea() const;
     void PushModalLayer(Widget* w);
     void PopModalLayer(Widget* w);
 

@@ -2,6 +2,7 @@
 // menu page and on the profile button, and the chapter titles of the contents
 // page; and the count of the pages the book can reach.
 #include "game/GameApp.h"
+#include "game/book/Page.h"
 
 #include "game/config/ResourceIds.h"
 #include "graphics/DDImage.h"
@@ -85,6 +86,10 @@ void GameApp::BuildProfileButton(const std::string& name)
         g.DrawImageRotated(nameImage.get(), (int)std::lround(c.PNX), (int)std::lround(c.PNY), c.PNR);
     }
 
+    // The book shows these pictures: its next pass draws them anew.
+    if (mPage)
+        mPage->MarkDirty();
+
     // Every cel of the button's hover animation shows the name where the page does.
     DDImage* button = GetImage(kProfileButtonFile, true);
     if (!button)
@@ -113,6 +118,9 @@ void GameApp::RedrawContentsPage()
     for (int i = 0; i < std::clamp(mTitleCount, 0, kTitleCapacity); i++)
         DrawTitle(*this, g, mTitles[i]);
     Log("Redrawing contents page done");
+    // The book shows these pictures: its next pass draws them anew.
+    if (mPage)
+        mPage->MarkDirty();
 }
 
 void GameApp::RedrawContentsPageLight(int page)
@@ -126,6 +134,9 @@ void GameApp::RedrawContentsPageLight(int page)
             DrawTitle(*this, g, mTitles[i]);
     CountReachablePages(*this);
     Log("Redrawing light contents page done");
+    // The book shows these pictures: its next pass draws them anew.
+    if (mPage)
+        mPage->MarkDirty();
 }
 
 } // namespace Lumo

@@ -109,6 +109,7 @@ void Page::PrepareImages()
         g.DrawImage(IMAGE_POST_CONT, config.ContentsX - config.BoardX, config.ContentsY - config.BoardY);
     }
     mMenuTime = 0.0f;
+    MarkDirty();
 }
 
 Image* Page::PagePicture(int index)

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "widgets/Widget.h"
 
@@ -172,6 +174,17 @@ public:
     Image* PagePicture(int index);
 
 private:
+    // The update proper; UpdateF then marks what it changed of the picture.
+    void UpdateBook(float step);
+    void MarkWhatChanged();
+    std::vector<double> DrawnState();
+    std::pair<int, int> GlowAlphas();
+    double CornerRadius(bool right);
+    bool AnimatesUnseen();
+    std::vector<double> mDrawnState;
+    std::pair<int, int> mDrawnGlow = {-1, -1};
+    bool mDrawnStateKnown = false;
+
     void StartOrEndPage();
     // With Common/save_switches: the stored quest chain, notes and hint
     // matrices of the player's save come back over a restarted scene.

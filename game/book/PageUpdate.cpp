@@ -75,8 +75,13 @@ void StepFade(float& value, int& dir, double speed)
 
 void Page::UpdateF(float step)
 {
+    UpdateBook(step);
+    MarkWhatChanged();
+}
+
+void Page::UpdateBook(float step)
+{
     GameApp* app = mApp;
-    MarkDirty();
     // A scene's hold lasts until the book's next update.
     mSecondHold = false;
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "graphics/Rect.h"
 #include "widgets/Widget.h"
@@ -189,6 +190,11 @@ public:
 
     // Wheel angle of a hint count: 0 and 1 share 0, six fill the wheel.
     static double HintSlot(int hints) { return hints <= 0 ? 0.0 : (hints - 1) * 60.0; }
+
+    // What the panel's drawing reads, as numbers, appended: the scene the
+    // panel lies in is redrawn when they change. True when a part of it may
+    // change unseen by them (a mini-game it draws is shown).
+    bool AppendDrawnState(std::vector<double>& s) const;
 
 private:
     QuestBase* Quest() const;

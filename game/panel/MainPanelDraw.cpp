@@ -3,6 +3,8 @@
 // pause buttons, the speech bubble, the splitter and the speaker icon.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 #include "game/GameApp.h"
 #include "game/seams/MiniGameWidget.h"
@@ -188,6 +190,27 @@ void MainPanel::DrawSkip(Graphics* g, double angle)
     } else {
         piece(IMAGE_HUD_SKIP_3, 13, 38);
     }
+}
+
+bool MainPanel::AppendDrawnState(std::vector<double>& s) const
+{
+    auto pointer = [](const void* p) { return (double)reinterpret_cast<uintptr_t>(p); };
+    bool unseen = false;
+    for (MiniGameWidget* game : {mApp->mMGComp, mApp->mMGCashr})
+        if (game && game->mVisible)
+            unseen = true;
+    for (double v : {mBlinkAlpha, mHintAngle, mHintSpeed, (double)mHintsShown, mIconAlpha, mMouseAniAlpha,
+                     mNoHintAngle, (double)mOverSkip, (double)mPauseHover, mSayAlpha, mSayTime, mSkipAngle,
+                     mSkipBlink, mSkipDelay, mSkipLeft, (double)mSkipShown, mSkipSpeed, mSplitOffset,
+                     (double)mTaskAnim, (double)mTaskHover, (double)mFlapOrigin.x, (double)mFlapOrigin.y,
+                     (double)mSayRect.mX, (double)mSayRect.mY, (double)mSayRect.mWidth, (double)mSayRect.mHeight,
+                     pointer(mIconImage), pointer(mSayImage), pointer(mTaskPictureImage), pointer(mTaskTextImage),
+                     (double)mVisible, (double)mX, (double)mY, (double)IsSkipIdle()})
+        s.push_back(v);
+    s.insert(s.end(), std::begin(mBoardRect), std::end(mBoardRect));
+    s.insert(s.end(), std::begin(mTaskRect), std::end(mTaskRect));
+    s.insert(s.end(), std::begin(mPauseRect), std::end(mPauseRect));
+    return unseen;
 }
 
 } // namespace Lumo

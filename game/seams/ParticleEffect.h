@@ -17,6 +17,9 @@ public:
     virtual void SetPosition(float x, float y) = 0;
     // Starts or stops the emission of every emitter.
     virtual void SetEmitting(bool emitting) = 0;
+    // True while what it draws cannot change by itself (nothing emitting,
+    // nothing alive); an effect that cannot tell says false.
+    virtual bool IsStill() { return false; }
 };
 
 } // namespace Lumo

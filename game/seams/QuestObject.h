@@ -212,4 +212,10 @@ struct QuestObject {
     static bool CornersApart(const QuestObject& a, const QuestObject& b);
 };
 
+// The object has particles to update and draw: the flag set and a system made.
+inline bool HasParticles(const QuestObject& object)
+{
+    return object.mHasParticles && object.mParticles != nullptr;
+}
+
 } // namespace Lumo

@@ -167,15 +167,6 @@ std::vector<CarPoint> c_MgCarLogic::ReadPath(const std::string& name)
     return path;
 }
 
-QuestObject* c_MgCarLogic::NeedObject(const std::string& name)
-{
-    const int index = mQuest->FindObjSilent(name);
-    if (index > 0 && index < kQuestObjectCapacity)
-        return &mQuest->mObjects[index];
-    Refuse("No such object or reference\"" + name + "\"");
-    return nullptr;
-}
-
 std::vector<QuestObject*> c_MgCarLogic::NumberedObjects(const char* pattern)
 {
     std::vector<QuestObject*> objects;

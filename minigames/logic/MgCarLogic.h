@@ -56,8 +56,6 @@ public:
     // The car path of the list; an empty one refuses the game.
     std::vector<CarPoint> ReadPath(const std::string& name);
 
-    // The scene object, or null (the game refused) when it is missing.
-    QuestObject* NeedObject(const std::string& name);
     // The pictures named by the pattern from 1 on, up to the first missing one.
     std::vector<QuestObject*> NumberedObjects(const char* pattern);
     // The cell object of the name, made when the scene has none yet (a game

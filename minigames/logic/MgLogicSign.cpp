@@ -219,17 +219,6 @@ bool c_MgLogicSign::ReadPatternConfig(int k)
     return true;
 }
 
-// The objects the game cannot do without refuse the scene when missing (one
-// report, as the look-up gives it).
-QuestObject* c_MgLogicSign::RequiredObject(const std::string& name)
-{
-    const int slot = mQuest->FindObjSilent(name);
-    if (slot > 0 && slot < kQuestObjectCapacity)
-        return &mQuest->mObjects[slot];
-    Refuse("No such object or reference\"" + name + "\"");
-    return nullptr;
-}
-
 bool c_MgLogicSign::FindObjects()
 {
     mBigDot = &mQuest->mObjects[mQuest->find_obj("SIGN_DOT_BIG")];
@@ -241,7 +230,7 @@ bool c_MgLogicSign::FindObjects()
             break;
         mPathObjects.push_back(&mQuest->mObjects[slot]);
     }
-    mDrawZone = RequiredObject("DRAW_ZONE");
+    mDrawZone = NeedObject("DRAW_ZONE");
     if (!mDrawZone)
         return false;
     // The canvas and the stroke picture are the zone's size.
@@ -259,7 +248,7 @@ bool c_MgLogicSign::FindObjects()
             break;
         mPatterns.push_back(&mQuest->mObjects[slot]);
     }
-    mBrush = RequiredObject("SIGN_BRUSH");
+    mBrush = NeedObject("SIGN_BRUSH");
     if (!mBrush)
         return false;
     if (!mBrush->mImage) {

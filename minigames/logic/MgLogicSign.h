@@ -114,7 +114,6 @@ public:
 
 private:
     bool FindObjects();
-    QuestObject* RequiredObject(const std::string& name);
     bool CheckPatterns();
     bool CheckRanges(int k, const Counts& counts);
     // The pattern's place on the canvas.

@@ -186,11 +186,6 @@ void AimFlight(Quest& q, const QuestObject& scene, QuestObject& item, const Flig
     item.mScaleY = start.mScale;
 }
 
-bool HasParticles(const QuestObject& object)
-{
-    return object.mHasParticles && object.mParticles;
-}
-
 bool PickUp(Quest& q, int count)
 {
     if (count < 2) {

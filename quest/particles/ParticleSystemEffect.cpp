@@ -31,6 +31,11 @@ void ParticleSystemEffect::SetEmitting(bool emitting)
     mSystem->SetEmitting(emitting);
 }
 
+bool ParticleSystemEffect::IsStill()
+{
+    return !mSystem->IsEmitting() && !mSystem->IsAlive();
+}
+
 ParticleEffect* LoadParticleSystemEffect(const std::string& fileName, ParticleZephroAPI* api)
 {
     if (api == nullptr)

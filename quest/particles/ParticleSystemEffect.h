@@ -28,6 +28,7 @@ public:
     void Draw(Graphics* g) override;
     void SetPosition(float x, float y) override;
     void SetEmitting(bool emitting) override;
+    bool IsStill() override;
 };
 
 // The effect file read over the adapter; null when it cannot be read or there

@@ -1,13 +1,10 @@
 #include "quest/script/ScriptPaths.h"
 
+#include "platform/text_rules.h"
+
 namespace Lumo {
 
 namespace {
-
-bool IsSeparator(char ch)
-{
-    return ch == '/' || ch == '\\';
-}
 
 bool IsAbsolute(const std::string& path)
 {

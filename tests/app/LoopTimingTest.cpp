@@ -83,6 +83,17 @@ TEST_F(LoopTimingTest, DrawingIsThrottledWhileTheLoadingThreadRuns)
     mApp.mWidgetManager->AddWidget(&widget);
     mApp.mLoadingThreadStarted = true;
     mApp.mLoadingThreadDone = false;
+    // The fake loading thread ends however the test does: the application's
+    // destructor waits for it, and the widget leaves the tree before it dies.
+    struct Ending {
+        WorkingApp& app;
+        Widget& widget;
+        ~Ending()
+        {
+            app.mLoadingThreadDone = true;
+            app.mWidgetManager->RemoveWidget(&widget);
+        }
+    } ending{mApp, widget};
     DWORD start = timeGetTime();
     mApp.mNextDrawTime = start;
     widget.MarkDirty();
@@ -101,7 +112,6 @@ TEST_F(LoopTimingTest, DrawingIsThrottledWhileTheLoadingThreadRuns)
     widget.MarkDirty();
     EXPECT_TRUE(mApp.DrawDirtyStuff());
     EXPECT_EQ(mApp.mNextDrawTime.load(), timeGetTime());
-    mApp.mWidgetManager->RemoveWidget(&widget);
 }
 
 // Under vertical-sync timing an update waits for a draw only while less than

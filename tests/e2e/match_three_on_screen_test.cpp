@@ -5,7 +5,6 @@
 #include "game/book/Page.h"
 #include "game/scenes/UCD.h"
 #include "graphics/MemoryImage.h"
-#include "main/MainGameApp.h"
 #include "minigames/MGMatch3.h"
 #include "platform/clock.h"
 #include "platform/input_inject.h"
@@ -14,6 +13,7 @@
 #include "support/GameShell.h"
 #include "support/TempDir.h"
 #include "widgets/WidgetManager.h"
+#include "on_screen_game.h"
 #include "x_screenshot.h"
 
 #include <gtest/gtest.h>
@@ -29,24 +29,6 @@
 using namespace Lumo;
 
 namespace {
-
-class OnScreenGame : public MainGameApp {
-public:
-    // Stays in the test's folder, which holds the sample's pack.
-    bool HandleChangeDir(const char*) override { return true; }
-    // The test program's own arguments are not the game's.
-    void ReadCommandLine() override { mCommandLineRead = true; }
-};
-
-int ChannelDistance(uint32_t a, uint32_t b)
-{
-    int worst = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
-        worst = d > worst ? d : worst;
-    }
-    return worst;
-}
 
 // The colour in the middle of a token's picture, as the game loaded it.
 uint32_t MiddleColour(Image* picture)

@@ -2,10 +2,10 @@
 // while it loads, its window shows the splash picture.
 #include "game/Loading.h"
 #include "graphics/ImageLib.h"
-#include "main/MainGameApp.h"
 #include "platform/sdl_window.h"
 #include "support/TempDir.h"
 #include "widgets/WidgetManager.h"
+#include "on_screen_game.h"
 #include "x_screenshot.h"
 
 #include <gtest/gtest.h>
@@ -23,24 +23,6 @@ std::string GameFolder()
 {
     const char* dir = std::getenv("LUMO_BINARY_DIR");
     return std::string(dir ? dir : "") + "/main";
-}
-
-class OnScreenGame : public MainGameApp {
-public:
-    // The game's folder is the executable's; this test program lives elsewhere.
-    bool HandleChangeDir(const char*) override { return chdir(GameFolder().c_str()) == 0; }
-    // The test program's own arguments are not the game's.
-    void ReadCommandLine() override { mCommandLineRead = true; }
-};
-
-int ChannelDistance(uint32_t a, uint32_t b)
-{
-    int worst = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        int d = std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
-        worst = d > worst ? d : worst;
-    }
-    return worst;
 }
 
 }  // namespace
@@ -62,7 +44,7 @@ TEST(SplashOnScreen, TheGameShowsItsSplashWhileItLoads)
     ASSERT_NE(splash, nullptr);
     ASSERT_EQ(splash->GetWidth(), 800);
 
-    OnScreenGame game;
+    OnScreenGame game(GameFolder());
     game.mWindowed = true;
     game.Init();
     ASSERT_NE(game.mHWnd, nullptr);

@@ -11,11 +11,11 @@
 
 #include "app/Common.h"
 #include "game/seams/PathCurve.h"
-#include "main/MainGameApp.h"
 #include "platform/input_inject.h"
 #include "platform/win32_user.h"
 #include "quest/Quest.h"
 #include "support/GameShell.h"
+#include "support/RecordedSession.h"
 #include "support/TempDir.h"
 #include "widgets/WidgetManager.h"
 
@@ -121,38 +121,20 @@ public:
     }
 };
 
-class DevToolsApp : public MainGameApp {
+class DevToolsApp : public LumoTest::SessionApp {
 public:
-    Director* mDirector = nullptr;
-
-    ~DevToolsApp() override
-    {
-        if (mDirector) {
-            mWidgetManager->RemoveWidget(mDirector);
-            delete mDirector;
-        }
-    }
+    DevToolsApp() { mReturningPlayer = true; }
     QuestBase* CreateQuest(int index) override
     {
         Quest* quest = new KeyLoggingQuest(this, index);
         quest->mMiniGames = &mMiniGameRegistry;
         return quest;
     }
-    bool HandleChangeDir(const char*) override { return true; }
-    void LoadingFinished() override
-    {
-        MainGameApp::LoadingFinished();
-        // A player who has played before, on a machine that plays no music.
-        mNoPlayerYet = false;
-        mNoSoundShown = true;
-        mDirector = new Director(this);
-        mWidgetManager->AddWidget(mDirector);
-        mWidgetManager->SendToBack(mDirector);
-    }
+    Widget* MakeWatch() override { return new Director(this); }
     void MainLoopFinished() override
     {
         DemoHarness::Log("end screen " + LumoTest::ScreenHash(this));
-        MainGameApp::MainLoopFinished();
+        SessionApp::MainLoopFinished();
     }
 };
 

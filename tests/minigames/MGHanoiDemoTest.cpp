@@ -7,12 +7,9 @@
 
 #include "game/GameApp.h"
 #include "game/seams/QuestBase.h"
-#include "support/GameShell.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <vector>
 
 using namespace Lumo;
@@ -29,11 +26,6 @@ constexpr int kSolution[7][2] = {{0, 2}, {1, 1}, {0, 1}, {2, 2}, {0, 0}, {1, 2},
 
 TEST(MGHanoiDemoTest, SolvingTheTowersByClicksReplaysTheSame)
 {
-    TempDir work;
-    std::filesystem::create_symlink(LumoTest::SamplePack(), work.Join("main.pak"));
-    const std::string oldFolder = std::filesystem::current_path().string();
-    std::filesystem::current_path(work.Path());
-
     MiniGameSession session;
     session.mFolder = "quests\\mg_hanoi\\";
     session.mStart = [](GameApp* app) {
@@ -41,7 +33,6 @@ TEST(MGHanoiDemoTest, SolvingTheTowersByClicksReplaysTheSame)
         app->mQuest->Execute("start_mg_hanoi");
     };
     session.mEndUpdate = 1950;
-    DemoHarness harness(MiniGameDemoFactory(session));
     DemoScript script;
     std::vector<int> stacks[3] = {{2, 1, 0}, {}, {}}; // bottom first
     int32_t at = 280; // the logo scene has let go of the input
@@ -59,10 +50,10 @@ TEST(MGHanoiDemoTest, SolvingTheTowersByClicksReplaysTheSame)
         at += 230;
     }
     script.Close(session.mEndUpdate + 20);
-    DemoRun recorded = harness.Record(script, 3000);
-    harness.mReplayDraws = true; // the pointer's focus follows what is drawn
-    DemoRun replayed = harness.Replay(3000);
-    std::filesystem::current_path(oldFolder);
+    // The replay draws, so the pointer's focus follows what is drawn.
+    RecordedSession runs = RecordAndReplay(session, script, 3000);
+    DemoRun& recorded = runs.mRecorded;
+    DemoRun& replayed = runs.mReplayed;
 
     std::vector<std::string> posted;
     std::string notes;
@@ -77,13 +68,7 @@ TEST(MGHanoiDemoTest, SolvingTheTowersByClicksReplaysTheSame)
                                                 "mg_hanoi_obj_taken_2", "mg_hanoi_obj_taken_0", "mg_hanoi_obj_taken_1",
                                                 "mg_hanoi_obj_taken_0", "mg_hanoi_done"}));
     EXPECT_NE(notes.find("mg_hanoi_shown"), std::string::npos) << notes;
-    EXPECT_TRUE(recorded.mShutDown);
-    EXPECT_TRUE(recorded.mBoxes.empty());
-
-    EXPECT_EQ(replayed.mDesyncUpdate, -1) << replayed.mDesyncText;
-    for (DemoRun* run : {&recorded, &replayed})
-        run->ForgetWrites("options.bin");
-    EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "");
+    ExpectTheSameReplay(recorded, replayed);
 }
 
 } // namespace

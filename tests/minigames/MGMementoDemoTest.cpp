@@ -75,13 +75,7 @@ void PlayAndReplay(int type, int rows, int columns, int turns, int every)
         EXPECT_GT(swapped, 0);
     }
     EXPECT_NE(notes.find("mg_memento_shown"), std::string::npos) << notes;
-    EXPECT_TRUE(recorded.mShutDown);
-    EXPECT_TRUE(recorded.mBoxes.empty());
-
-    EXPECT_EQ(replayed.mDesyncUpdate, -1) << replayed.mDesyncText;
-    for (DemoRun* run : {&recorded, &replayed})
-        run->ForgetWrites("options.bin");
-    EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "");
+    ExpectTheSameReplay(recorded, replayed);
 }
 
 TEST(MGMementoDemoTest, TheMirroredTilesFlippedBackReplayTheSame)

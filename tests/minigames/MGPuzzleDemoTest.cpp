@@ -60,13 +60,7 @@ void RecordAndReplay(const char* start, bool turning)
                                                 "mg_puzzle_done"}));
     EXPECT_NE(notes.find("mg_puzzle_shown"), std::string::npos) << notes;
     EXPECT_EQ(hand->turns > 0, turning) << hand->turns;
-    EXPECT_TRUE(recorded.mShutDown);
-    EXPECT_TRUE(recorded.mBoxes.empty());
-
-    EXPECT_EQ(replayed.mDesyncUpdate, -1) << replayed.mDesyncText;
-    for (DemoRun* run : {&recorded, &replayed})
-        run->ForgetWrites("options.bin");
-    EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "");
+    ExpectTheSameReplay(recorded, replayed);
 }
 
 TEST(MGPuzzleDemoTest, ThePlainPuzzleDraggedTogetherReplaysTheSame)

@@ -9,13 +9,10 @@
 #include "game/GameApp.h"
 #include "game/seams/QuestBase.h"
 #include "platform/input_inject.h"
-#include "support/GameShell.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
 using namespace Lumo;
 
@@ -23,45 +20,6 @@ namespace MiniGameTest {
 namespace {
 
 constexpr int32_t kFirstInput = 280; // the logo scene has let go of the input
-
-struct Played {
-    DemoRun recorded;
-    DemoRun replayed;
-};
-
-Played RecordAndReplay(const MiniGameSession& session, const DemoScript& script)
-{
-    TempDir work;
-    std::filesystem::create_symlink(LumoTest::SamplePack(), work.Join("main.pak"));
-    const std::string oldFolder = std::filesystem::current_path().string();
-    std::filesystem::current_path(work.Path());
-    DemoHarness harness(MiniGameDemoFactory(session));
-    Played played;
-    played.recorded = harness.Record(script, 3000);
-    harness.mReplayDraws = true; // the logged screen follows what was drawn
-    played.replayed = harness.Replay(3000);
-    std::filesystem::current_path(oldFolder);
-    return played;
-}
-
-std::string Notes(const DemoRun& run)
-{
-    std::string notes;
-    for (const std::string& line : run.mLog)
-        if (line.find(": notes") != std::string::npos)
-            notes = line;
-    return notes;
-}
-
-void ExpectSameReplay(Played& played)
-{
-    EXPECT_TRUE(played.recorded.mShutDown);
-    EXPECT_TRUE(played.recorded.mBoxes.empty());
-    EXPECT_EQ(played.replayed.mDesyncUpdate, -1) << played.replayed.mDesyncText;
-    for (DemoRun* run : {&played.recorded, &played.replayed})
-        run->ForgetWrites("options.bin");
-    EXPECT_EQ(DemoHarness::Compare(played.recorded, played.replayed), "");
-}
 
 TEST(MGTurningDemoTest, TheWireTilesWonByThePlayersClicksReplayTheSame)
 {
@@ -85,12 +43,12 @@ TEST(MGTurningDemoTest, TheWireTilesWonByThePlayersClicksReplayTheSame)
             InjectMouseButton(w, button, false, click.x, click.y);
         });
     script.Close(session.mEndUpdate + 20);
-    Played played = RecordAndReplay(session, script);
+    RecordedSession played = RecordAndReplay(session, script, 3000);
 
-    EXPECT_EQ(Count(played.recorded, "started"), 1);
-    EXPECT_EQ(Count(played.recorded, "message mg_electrics_done"), 1);
-    EXPECT_GT(Count(played.recorded, "message mg_electrics_found"), 0);
-    ExpectSameReplay(played);
+    EXPECT_EQ(Count(played.mRecorded, "started"), 1);
+    EXPECT_EQ(Count(played.mRecorded, "message mg_electrics_done"), 1);
+    EXPECT_GT(Count(played.mRecorded, "message mg_electrics_found"), 0);
+    ExpectTheSameReplay(played.mRecorded, played.mReplayed);
 }
 
 TEST(MGTurningDemoTest, TheGearsWonByClicksReplayTheSame)
@@ -107,15 +65,15 @@ TEST(MGTurningDemoTest, TheGearsWonByClicksReplayTheSame)
         at += 60;
     }
     script.Close(session.mEndUpdate + 20);
-    Played played = RecordAndReplay(session, script);
+    RecordedSession played = RecordAndReplay(session, script, 3000);
 
-    EXPECT_EQ(Count(played.recorded, "started"), 1);
-    EXPECT_EQ(Count(played.recorded, "message mg_gears_set"), 2);
-    EXPECT_EQ(Count(played.recorded, "message mg_gears_done"), 1);
-    const std::string notes = Notes(played.recorded);
+    EXPECT_EQ(Count(played.mRecorded, "started"), 1);
+    EXPECT_EQ(Count(played.mRecorded, "message mg_gears_set"), 2);
+    EXPECT_EQ(Count(played.mRecorded, "message mg_gears_done"), 1);
+    const std::string notes = LoggedNotes(played.mRecorded);
     for (const char* note : {"mg_gears_shown", "mg_gears_MG_gear_01_set", "mg_gears_MG_gear_02_set"})
         EXPECT_NE(notes.find(note), std::string::npos) << notes;
-    ExpectSameReplay(played);
+    ExpectTheSameReplay(played.mRecorded, played.mReplayed);
 }
 
 } // namespace

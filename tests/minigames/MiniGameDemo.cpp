@@ -1,12 +1,10 @@
 #include "MiniGameDemo.h"
 
 #include "game/book/Page.h"
-#include "graphics/Graphics.h"
-#include "graphics/MemoryImage.h"
-#include "main/MainGameApp.h"
 #include "quest/Quest.h"
 #include "support/BookSteps.h"
 #include "support/GameShell.h"
+#include "support/RecordedSession.h"
 #include "support/TempDir.h"
 #include "widgets/WidgetManager.h"
 
@@ -16,7 +14,6 @@
 #include <filesystem>
 
 using namespace Lumo;
-using LumoTest::LoggingQuest;
 
 namespace MiniGameTest {
 
@@ -67,61 +64,24 @@ public:
 
     void LogEnd(QuestBase* quest)
     {
-        std::string notes = "notes";
-        for (int i = 0; i < quest->mNoteCount; i++)
-            notes += " " + quest->mNotes[i];
-        DemoHarness::Log(notes);
-        MemoryImage screen;
-        screen.Create(mApp->mWidth, mApp->mHeight);
-        Graphics g(&screen);
-        quest->Draw(&g);
-        for (MiniGameWidget* game : mApp->mMiniGames)
-            if (game->mVisible)
-                game->Draw(&g);
-        uint64_t hash = 1469598103934665603ull;
-        for (int i = 0; i < screen.mWidth * screen.mHeight; i++)
-            hash = (hash ^ screen.GetBits()[i]) * 1099511628211ull;
-        DemoHarness::Log("screen " + std::to_string(hash));
+        DemoHarness::Log(LumoTest::NotesLine(quest));
+        DemoHarness::Log("screen " + LumoTest::SceneHash(mApp, quest, true));
     }
 };
 
-class SessionApp : public MainGameApp {
+class MiniGameSessionApp : public LumoTest::SessionApp {
 public:
     MiniGameSession mSession;
-    Director* mDirector = nullptr;
 
-    explicit SessionApp(const MiniGameSession& session) : mSession(session) {}
-    ~SessionApp() override
-    {
-        if (mDirector) {
-            mWidgetManager->RemoveWidget(mDirector);
-            delete mDirector;
-        }
-    }
-    QuestBase* CreateQuest(int index) override
-    {
-        Quest* quest = new LoggingQuest(this, index);
-        quest->mMiniGames = &mMiniGameRegistry;
-        return quest;
-    }
-    bool HandleChangeDir(const char*) override { return true; }
-    void LoadingFinished() override
-    {
-        MainGameApp::LoadingFinished();
-        // A player who has played before, on a machine that plays no music.
-        mNoPlayerYet = false;
-        mNoSoundShown = true;
-        mDirector = new Director(this, mSession);
-        mWidgetManager->AddWidget(mDirector);
-        mWidgetManager->SendToBack(mDirector);
-    }
+    explicit MiniGameSessionApp(const MiniGameSession& session) : mSession(session) { mReturningPlayer = true; }
+    Widget* MakeWatch() override { return new Director(this, mSession); }
 };
 
 } // namespace
 
 DemoHarness::AppFactory MiniGameDemoFactory(const MiniGameSession& session)
 {
-    return [session]() -> LumoAppBase* { return new SessionApp(session); };
+    return [session]() -> LumoAppBase* { return new MiniGameSessionApp(session); };
 }
 
 RecordedSession RecordAndReplay(const MiniGameSession& session, const DemoScript& script, int32_t maxUpdates)

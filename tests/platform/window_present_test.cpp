@@ -1,6 +1,7 @@
-// Presenting frames in a window: only the rectangle that changed is uploaded,
-// an unchanged frame is not presented again, and what the window shows (read
-// back from its renderer) is the whole last frame after any run of changes.
+// Presenting frames in a window: only the rectangle the caller says changed is
+// uploaded, a frame said unchanged is not presented, and what the window
+// shows (read back from its renderer) is the whole last frame after any run
+// of changes.
 #include "user_fixture.h"
 
 #include "platform/sdl_window.h"
@@ -45,7 +46,10 @@ protected:
                 mFrame[(size_t)j * kPitch + i] = color;
     }
 
-    bool Present() { return PresentWindowPixels(mWindow, mFrame.data(), kW, kH, kPitch * 4); }
+    bool Present(const SDL_Rect* changed = nullptr)
+    {
+        return PresentWindowPixels(mWindow, mFrame.data(), kW, kH, kPitch * 4, changed);
+    }
 
     // Empty when the window shows the frame, else the first pixel that differs.
     std::string ShownDifference()
@@ -84,13 +88,15 @@ std::string Text(const SDL_Rect& r)
 
 TEST_F(WindowPresent, OnlyTheChangedRectangleIsUploadedAndTheWindowShowsTheWholeFrame)
 {
-    ASSERT_TRUE(Present());
+    const SDL_Rect none = {0, 0, 0, 0};
+    // The first present takes the whole frame, whatever it is told.
+    ASSERT_TRUE(Present(&none));
     EXPECT_EQ(1, WindowPresentStatsOf(mWindow).presents);
     EXPECT_TRUE(SameRect(SDL_Rect{0, 0, kW, kH}, WindowPresentStatsOf(mWindow).lastUpload));
     EXPECT_EQ("", ShownDifference());
 
-    ASSERT_TRUE(Present());
-    EXPECT_EQ(1, WindowPresentStatsOf(mWindow).presents) << "an unchanged frame is presented again";
+    ASSERT_TRUE(Present(&none));
+    EXPECT_EQ(1, WindowPresentStatsOf(mWindow).presents) << "a frame said unchanged is presented";
 
     // Each step changes the frame in a known rectangle, with colours that
     // differ from what lay there on the rectangle's every edge.
@@ -114,13 +120,63 @@ TEST_F(WindowPresent, OnlyTheChangedRectangleIsUploadedAndTheWindowShowsTheWhole
     int presents = WindowPresentStatsOf(mWindow).presents;
     for (const Step& s : steps) {
         s.change();
-        ASSERT_TRUE(Present()) << s.name;
+        ASSERT_TRUE(Present(&s.changed)) << s.name;
         const WindowPresentStats stats = WindowPresentStatsOf(mWindow);
         EXPECT_EQ(presents + 1, stats.presents) << s.name;
         presents = stats.presents;
         EXPECT_TRUE(SameRect(s.changed, stats.lastUpload)) << s.name << ": uploaded " << Text(stats.lastUpload);
         EXPECT_EQ("", ShownDifference()) << s.name;
-        ASSERT_TRUE(Present()) << s.name;
+        ASSERT_TRUE(Present(&none)) << s.name;
         EXPECT_EQ(presents, WindowPresentStatsOf(mWindow).presents) << s.name << ": presented again unchanged";
+    }
+
+    // A rectangle reaching past the frame is cut to it; none given is the whole frame.
+    Fill(kW - 4, kH - 4, 4, 4, 0xFF00FFFF);
+    const SDL_Rect past = {kW - 4, kH - 4, 50, 50};
+    ASSERT_TRUE(Present(&past));
+    EXPECT_TRUE(SameRect(SDL_Rect{kW - 4, kH - 4, 4, 4}, WindowPresentStatsOf(mWindow).lastUpload));
+    EXPECT_EQ("", ShownDifference());
+    ASSERT_TRUE(Present());
+    EXPECT_TRUE(SameRect(SDL_Rect{0, 0, kW, kH}, WindowPresentStatsOf(mWindow).lastUpload));
+}
+
+// Full screen, the frame scaled to the desktop: a changed part alone is
+// copied, and the window then shows what a copy of the whole frame shows.
+TEST_F(WindowPresent, AScaledWindowShowsAfterAPartWhatTheWholeFrameGives)
+{
+    constexpr int fw = 800, fh = 600; // the game's frame
+    std::vector<uint32_t> frame((size_t)fw * fh);
+    uint32_t seed = 11;
+    for (uint32_t& p : frame) {
+        seed = seed * 1664525u + 1013904223u;
+        p = 0xFF000000u | (seed >> 8);
+    }
+    SetWindowFullScreen(mWindow, true);
+    auto present = [&](const SDL_Rect* changed) {
+        return PresentWindowPixels(mWindow, frame.data(), fw, fh, fw * 4, changed);
+    };
+    auto shown = [&] {
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        EXPECT_TRUE(ReadWindowPixels(mWindow, &pixels, &w, &h));
+        EXPECT_GT(w, fw) << "the frame is not scaled up";
+        return pixels;
+    };
+    ASSERT_TRUE(present(nullptr));
+    const SDL_Rect parts[] = {{300, 40, 320, 90}, {0, 0, 1, 1}, {799, 599, 1, 1}, {13, 417, 41, 7}, {777, 3, 23, 597}};
+    for (const SDL_Rect& part : parts) {
+        for (int y = part.y; y < part.y + part.h; y++)
+            for (int x = part.x; x < part.x + part.w; x++)
+                frame[(size_t)y * fw + x] ^= 0x00FFFFFF;
+        ASSERT_TRUE(present(&part));
+        EXPECT_TRUE(SameRect(part, WindowPresentStatsOf(mWindow).lastUpload)) << Text(part);
+        const std::vector<uint32_t> afterPart = shown();
+        ASSERT_TRUE(present(nullptr));
+        const std::vector<uint32_t> afterWhole = shown();
+        ASSERT_EQ(afterWhole.size(), afterPart.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < afterWhole.size(); i++)
+            differing += (afterWhole[i] & 0xFFFFFF) != (afterPart[i] & 0xFFFFFF);
+        EXPECT_EQ(0u, differing) << Text(part);
     }
 }

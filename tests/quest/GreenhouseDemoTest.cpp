@@ -15,7 +15,6 @@
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
 #include "game/scenes/UCD.h"
-#include "main/MainGameApp.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "minigames/MGLoupe.h"
@@ -30,6 +29,7 @@
 #include "support/BookSteps.h"
 #include "support/DemoHarness.h"
 #include "support/GameShell.h"
+#include "support/RecordedSession.h"
 #include "support/TempDir.h"
 #include "widgets/WidgetManager.h"
 
@@ -44,7 +44,6 @@
 #include <utility>
 
 using namespace Lumo;
-using LumoTest::LoggingQuest;
 using namespace GreenhouseSteps;
 
 namespace {
@@ -91,35 +90,24 @@ public:
         }
         if (mStarted && !mEnded && mApp->mUpdateCount >= mHooks.mEndUpdate) {
             mEnded = true;
-            std::string notes = "notes";
-            for (int i = 0; i < quest->mNoteCount; i++)
-                notes += " " + quest->mNotes[i];
-            DemoHarness::Log(notes);
+            DemoHarness::Log(LumoTest::NotesLine(quest));
             int slot = mApp->mCounterMap.count("gh_found") ? mApp->mCounterMap["gh_found"] : -1;
             if (slot >= 0)
                 DemoHarness::Log("gh_found " + std::to_string(mApp->mCounters[slot].mValue));
-            MemoryImage screen;
-            screen.Create(mApp->mWidth, mApp->mHeight);
-            Graphics g(&screen);
-            quest->Draw(&g);
-            uint64_t hash = 1469598103934665603ull;
-            for (int i = 0; i < screen.mWidth * screen.mHeight; i++)
-                hash = (hash ^ screen.GetBits()[i]) * 1099511628211ull;
-            DemoHarness::Log("screen " + std::to_string(hash));
+            DemoHarness::Log("screen " + LumoTest::SceneHash(mApp, quest, false));
             if (mHooks.mReport)
                 mHooks.mReport(*mApp, *static_cast<Quest*>(quest));
         }
     }
 };
 
-class GreenhouseApp : public MainGameApp {
+class GreenhouseApp : public LumoTest::SessionApp {
 public:
-    Director* mDirector = nullptr;
     SessionHooks mHooks;
 
     LoggingSounds* mLoggingSounds = nullptr; // owned as the sound manager
 
-    explicit GreenhouseApp(SessionHooks hooks) : mHooks(std::move(hooks)) {}
+    explicit GreenhouseApp(SessionHooks hooks) : mHooks(std::move(hooks)) { mReturningPlayer = true; }
 
     // Sound on the mixer's null sink, each call logged; before Init.
     void LogSounds()
@@ -131,31 +119,7 @@ public:
     {
         return mLoggingSounds ? new LoggingMusic() : GameApp::CreateMusicInterface(window);
     }
-
-    ~GreenhouseApp() override
-    {
-        if (mDirector) {
-            mWidgetManager->RemoveWidget(mDirector);
-            delete mDirector;
-        }
-    }
-    QuestBase* CreateQuest(int index) override
-    {
-        Quest* quest = new LoggingQuest(this, index);
-        quest->mMiniGames = &mMiniGameRegistry;
-        return quest;
-    }
-    bool HandleChangeDir(const char*) override { return true; }
-    void LoadingFinished() override
-    {
-        GameApp::LoadingFinished();
-        // A player who has played before, on a machine that plays no music.
-        mNoPlayerYet = false;
-        mNoSoundShown = true;
-        mDirector = new Director(this, mHooks);
-        mWidgetManager->AddWidget(mDirector);
-        mWidgetManager->SendToBack(mDirector);
-    }
+    Widget* MakeWatch() override { return new Director(this, mHooks); }
 };
 
 // A session that ends at the update, with nothing more to do or log.

@@ -10,10 +10,10 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "platform/input_inject.h"
-#include "main/MainGameApp.h"
 #include "quest/Quest.h"
 #include "support/DemoHarness.h"
 #include "support/GameShell.h"
+#include "support/RecordedSession.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
@@ -125,34 +125,16 @@ public:
     }
 };
 
-class HintDemoApp : public MainGameApp {
+class HintDemoApp : public SessionApp {
 public:
-    HintDriver* mDriver = nullptr;
-
-    ~HintDemoApp() override
-    {
-        if (mDriver) {
-            mWidgetManager->RemoveWidget(mDriver);
-            delete mDriver;
-        }
-    }
+    HintDemoApp() { mReturningPlayer = true; }
     QuestBase* CreateQuest(int index) override
     {
         Quest* quest = new LoggingQuest(this, index);
         quest->mMiniGames = &mMiniGameRegistry;
         return quest;
     }
-    bool HandleChangeDir(const char*) override { return true; }
-    void LoadingFinished() override
-    {
-        GameApp::LoadingFinished();
-        // A player who has played before, on a machine that plays no music.
-        mNoPlayerYet = false;
-        mNoSoundShown = true;
-        mDriver = new HintDriver(this);
-        mWidgetManager->AddWidget(mDriver);
-        mWidgetManager->SendToBack(mDriver);
-    }
+    Widget* MakeWatch() override { return new HintDriver(this); }
 };
 
 GameApp* Game()

@@ -103,12 +103,8 @@ public:
     LumoTest::SessionWatch* MakeWatch() override { return new Watch(this, mLoggingSounds); }
     void MainLoopFinished() override
     {
-        if (Quest* quest = SceneQuest()) {
-            std::string notes = "notes";
-            for (int i = 0; i < quest->mNoteCount; i++)
-                notes += " " + quest->mNotes[i];
-            DemoHarness::Log(notes);
-        }
+        if (Quest* quest = SceneQuest())
+            DemoHarness::Log(LumoTest::NotesLine(quest));
         DemoHarness::Log("end screen " + LumoTest::ScreenHash(this));
         SessionApp::MainLoopFinished();
     }

@@ -3,6 +3,9 @@
 #include "app/Common.h"
 #include "game/book/Page.h"
 #include "game/scenes/UCD.h"
+#include "game/seams/MiniGameWidget.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 #include "quest/Quest.h"
 #include "support/BookSteps.h"
 #include "support/DemoHarness.h"
@@ -58,6 +61,30 @@ void SessionWatch::Note(std::string& last, const std::string& now)
     last = now;
 }
 
+std::string NotesLine(QuestBase* quest)
+{
+    std::string notes = "notes";
+    for (int i = 0; i < quest->mNoteCount; i++)
+        notes += " " + quest->mNotes[i];
+    return notes;
+}
+
+std::string SceneHash(GameApp* app, QuestBase* quest, bool withGames)
+{
+    MemoryImage screen;
+    screen.Create(app->mWidth, app->mHeight);
+    Graphics g(&screen);
+    quest->Draw(&g);
+    if (withGames)
+        for (MiniGameWidget* game : app->mMiniGames)
+            if (game->mVisible)
+                game->Draw(&g);
+    uint64_t hash = 1469598103934665603ull;
+    for (int i = 0; i < screen.mWidth * screen.mHeight; i++)
+        hash = (hash ^ screen.GetBits()[i]) * 1099511628211ull;
+    return std::to_string(hash);
+}
+
 SessionApp::~SessionApp()
 {
     if (mWatch) {
@@ -76,12 +103,16 @@ QuestBase* SessionApp::CreateQuest(int index)
 void SessionApp::LoadingFinished()
 {
     MainGameApp::LoadingFinished();
+    if (mReturningPlayer) {
+        mNoPlayerYet = false;
+        mNoSoundShown = true;
+    }
     mWatch = MakeWatch();
     mWidgetManager->AddWidget(mWatch);
     mWidgetManager->SendToBack(mWatch);
 }
 
-SessionWatch* SessionApp::MakeWatch()
+Widget* SessionApp::MakeWatch()
 {
     return new SessionWatch(this, mMaxUpdates);
 }

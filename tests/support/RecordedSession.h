@@ -36,18 +36,28 @@ public:
     static void Note(std::string& last, const std::string& now);
 };
 
+// The quest's notes as a session logs them: "notes <note> <note> ...".
+std::string NotesLine(Lumo::QuestBase* quest);
+// A hash of the quest's scene drawn on a picture of the game's size, the shown
+// mini-games drawn over it when withGames (decimal, as the sessions log it).
+std::string SceneHash(Lumo::GameApp* app, Lumo::QuestBase* quest, bool withGames);
+
 class SessionApp : public Lumo::MainGameApp {
 public:
-    int32_t mMaxUpdates;
-    SessionWatch* mWatch = nullptr;
+    int32_t mMaxUpdates; // the default watch's limit
+    // Once loading has finished: a player who has played before, on a machine
+    // that plays no music (no name asked, no box about the sound).
+    bool mReturningPlayer = false;
+    Lumo::Widget* mWatch = nullptr;
 
-    explicit SessionApp(int32_t maxUpdates) : mMaxUpdates(maxUpdates) {}
+    explicit SessionApp(int32_t maxUpdates = 0) : mMaxUpdates(maxUpdates) {}
     ~SessionApp() override;
     Lumo::QuestBase* CreateQuest(int index) override;
     bool HandleChangeDir(const char*) override { return true; }
     void LoadingFinished() override;
-    // The session's watch, made once loading has finished.
-    virtual SessionWatch* MakeWatch();
+    // The session's watch, made once loading has finished: a SessionWatch, or
+    // a session's own widget that drives and notes what it needs.
+    virtual Lumo::Widget* MakeWatch();
 };
 
 } // namespace LumoTest

@@ -263,7 +263,7 @@ int Canvas::TextWidth(Face& face, int pixels, const std::string& text)
     return width;
 }
 
-bool Canvas::WritePng(const std::string& path) const
+bool Canvas::WritePng(const std::string& path, int compression) const
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
@@ -276,7 +276,7 @@ bool Canvas::WritePng(const std::string& path) const
         return false;
     }
     png_init_io(png, file);
-    png_set_compression_level(png, 9);
+    png_set_compression_level(png, compression);
     png_set_IHDR(png, info, png_uint_32(mWidth), png_uint_32(mHeight), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

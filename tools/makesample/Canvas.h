@@ -79,7 +79,8 @@ public:
     void Text(Face& face, int pixels, double x, double y, const std::string& text, Rgba c, int align = -1);
     static int TextWidth(Face& face, int pixels, const std::string& text);
 
-    bool WritePng(const std::string& path) const;
+    // At zlib's compression level (-1: the library's default).
+    bool WritePng(const std::string& path, int compression = 9) const;
     // Opaque pictures only; the alpha is dropped.
     bool WriteJpeg(const std::string& path, int quality) const;
 

@@ -1,0 +1,168 @@
+// What the scene's update changed of its picture: the whole scene is marked
+// for redrawing when anything of it but its plain objects changed, or when a
+// part of it may move unseen (particles, mini-games, a hint, the tutorial
+// tip); the places a plain object left and took when only such objects
+// changed; nothing when the scene stands still.
+#include "quest/Quest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+#include "game/GameApp.h"
+#include "game/book/Page.h"
+#include "game/panel/MainPanel.h"
+#include "game/seams/MiniGameWidget.h"
+#include "graphics/Image.h"
+#include "quest/particles/ParticleSystem.h"
+
+namespace Lumo {
+
+namespace {
+
+constexpr int kSetPlain = 0;
+
+double Pointer(const void* p)
+{
+    return (double)reinterpret_cast<uintptr_t>(p);
+}
+
+double Text(const std::string& s)
+{
+    return (double)(std::hash<std::string>()(s) >> 11);
+}
+
+// No particles of the object can move or appear by themselves.
+bool Still(const QuestObject& o)
+{
+    return !o.mHasParticles || o.mParticles == nullptr || (!o.mParticles->IsAlive() && !o.mParticles->IsEmitting());
+}
+
+} // namespace
+
+// What DrawObjectPicture reads of an object, as numbers.
+void Quest::AppendObjectState(const QuestObject& o, std::vector<double>& s)
+{
+    for (double v : {Pointer(o.mImage), (double)o.mVisible, (double)o.mInInventory, (double)o.mGroupTag,
+                     (double)o.mSpecialKind, o.mEffOpacity, o.mOpacity, (double)o.mScrolling, o.mScrollOffsetX,
+                     o.mScrollOffsetY, (double)o.mScrollPeriodWidth, (double)o.mScrollPeriodHeight,
+                     (double)o.mAnimated, std::floor(o.mFrame), o.mEffScaleX, o.mEffScaleY, (double)o.mStretching,
+                     o.mStretchX, o.mStretchY, o.mRotCenterX, o.mRotCenterY, o.mEffRotation, (double)o.mWidth,
+                     (double)o.mHeight, o.mEffX, o.mEffY, (double)o.mFloatDraw, (double)o.mCrawling, o.mVelX,
+                     o.mVelY, (double)o.mHighlightKind, o.mSlideCountdown, o.mPickCountdown,
+                     (double)o.mHasParticles, Pointer(o.mParticles)})
+        s.push_back(v);
+    for (const QuadCorner& c : o.mCorners) {
+        s.push_back(c.x);
+        s.push_back(c.y);
+    }
+}
+
+// The screen part an object's picture may cover; empty when it cannot tell
+// (turned, stretched, scrolled, not a plain object).
+Rect Quest::ObjectArea(const QuestObject& o)
+{
+    if (o.mImage == nullptr || !o.mVisible)
+        return Rect(0, 0, 0, 0);
+    if (o.mInInventory || o.mGroupTag != kSetPlain || o.mSpecialKind != 0 || o.mScrolling || o.mStretching ||
+        o.mEffRotation != 0.0)
+        return Rect(-1, -1, -1, -1);
+    const double left = o.mCorners[0].x, top = o.mCorners[0].y;
+    const double width = o.mWidth * o.mEffScaleX, height = o.mHeight * o.mEffScaleY;
+    if (!(std::fabs(left) < 1e6 && std::fabs(top) < 1e6 && width >= 0.0 && width < 1e6 && height >= 0.0 &&
+          height < 1e6))
+        return Rect(-1, -1, -1, -1);
+    // A pixel of margin round it for the filtered edges of sub-pixel places.
+    const int x = (int)std::floor(left) - 2, y = (int)std::floor(top) - 2;
+    return Rect(x, y, (int)std::ceil(left + width) + 2 - x, (int)std::ceil(top + height) + 2 - y);
+}
+
+// Everything Quest::Draw reads but its plain objects, as numbers, and whether
+// a part of the scene may change unseen by them.
+bool Quest::SceneState(std::vector<double>& s)
+{
+    GameApp* app = mApp;
+    bool unseen = false;
+    for (MiniGameWidget* game : {app->mMGElectrics, app->mMGLoupe, app->mMGPong, app->mMGArcanoid, app->mMGHanoi,
+                                 app->mMGMemento, app->mMGMatch3, app->mMGPuzzle})
+        if (game && game->mVisible)
+            unseen = true;
+    if (mHintCountdown > 0.0 || app->mDebugMode || mTutorialString != nullptr)
+        unseen = true;
+    for (int i = 0; i < mObjectCount; i++) {
+        const QuestObject& o = mObjects[i];
+        if (!Still(o))
+            unseen = true;
+    }
+    for (int i = 0; i < std::min(app->mInventoryCount, kInventoryCapacity); i++) {
+        if (!Still(app->mInventory[i]))
+            unseen = true;
+        AppendObjectState(app->mInventory[i], s);
+    }
+    s.push_back(app->mInventoryCount);
+    s.push_back(mObjectCount);
+    for (int i = 0; i < mObjectCount; i++)
+        s.push_back(Pointer(mObjZBuf[i]));
+    for (double v : {Pointer(mBackground), app->mPage ? (double)app->mPage->mFadeBlur : -1.0,
+                     (double)mInventoryShown, (double)mScreenshot, (double)mHeldObject, (double)mHoverSlot,
+                     (double)mHoverObject, Text(mHoverLabel), mLabelReveal, mLabelFade, (double)mLabelSide,
+                     (double)mAnimatedCursor, (double)app->mCursorId, mForbidClicking})
+        s.push_back(v);
+    // The label and the drawn cursor follow the pointer.
+    if (mHoverObject >= 0 || mLabelFade > 0.0 || mAnimatedCursor) {
+        s.push_back(mMouseX);
+        s.push_back(mMouseY);
+        s.push_back(std::floor(mCursorAngle));
+    }
+    s.insert(s.end(), std::begin(app->mSlotShifts), std::end(app->mSlotShifts));
+    for (int i = 0; i < mStringCount; i++) {
+        const QuestString& q = mStrings[i];
+        for (double v : {Text(q.mText), (double)q.mX, (double)q.mY, (double)q.mWrapWidth, (double)q.mJustify,
+                         q.mOpacity, (double)q.mFontIndex, (double)q.mColor.ToInt()})
+            s.push_back(v);
+    }
+    // The scene's objects in the inventory are drawn with the slots' shifts.
+    for (int i = 0; i < mObjectCount; i++)
+        if (mObjects[i].mInInventory)
+            AppendObjectState(mObjects[i], s);
+    if (mInventoryShown && app->mMainPanel && app->mMainPanel->AppendDrawnState(s))
+        unseen = true;
+    return unseen;
+}
+
+void Quest::MarkWhatChanged()
+{
+    std::vector<double> scene;
+    const bool unseen = SceneState(scene);
+    std::vector<std::vector<double>> objects((size_t)mObjectCount);
+    for (int i = 0; i < mObjectCount; i++)
+        AppendObjectState(mObjects[i], objects[(size_t)i]);
+    const bool known = mDrawnStateKnown && !unseen && scene == mDrawnScene && objects.size() == mDrawnObjects.size();
+    std::vector<Rect> areas;
+    bool whole = !known;
+    for (int i = 0; known && i < mObjectCount && !whole; i++) {
+        if (objects[(size_t)i] == mDrawnObjects[(size_t)i])
+            continue;
+        const Rect now = ObjectArea(mObjects[i]);
+        const Rect before = mDrawnAreas[(size_t)i];
+        if (now.mWidth < 0 || before.mWidth < 0)
+            whole = true;
+        areas.push_back(before);
+        areas.push_back(now);
+    }
+    if (whole) {
+        MarkDirty();
+    } else {
+        for (const Rect& area : areas)
+            MarkDirtyRect(area);
+    }
+    mDrawnScene.swap(scene);
+    mDrawnObjects.swap(objects);
+    mDrawnAreas.resize((size_t)mObjectCount);
+    for (int i = 0; i < mObjectCount; i++)
+        mDrawnAreas[(size_t)i] = ObjectArea(mObjects[i]);
+    mDrawnStateKnown = true;
+}
+
+} // namespace Lumo

@@ -1,0 +1,117 @@
+// The book at rest redraws only what changed: the title glow's place while
+// the glow alone turns (with the overlay picture over it drawn again there),
+// the whole book when something else of it changes; and the screen after
+// each pass equals a whole redraw, pixel for pixel.
+#include "BookTestSupport.h"
+
+#include "game/config/ResourceIds.h"
+#include "graphics/DDInterface.h"
+#include "support/D3DTestScene.h"
+#include "widgets/WidgetManager.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Lumo;
+using namespace LumoTest;
+
+namespace {
+
+class BookRedrawTest : public BookTest {
+protected:
+    std::vector<std::unique_ptr<DDImage>> mMade;
+    Image* mSaved[2] = {};
+
+    void SetUp() override
+    {
+        BookTest::SetUp();
+        StartBook();
+        mSaved[0] = IMAGE_TITLE_GLOW;
+        mSaved[1] = IMAGE_CANDY;
+        Pg()->UpdateF(1.0f);
+    }
+    void TearDown() override
+    {
+        IMAGE_TITLE_GLOW = mSaved[0];
+        IMAGE_CANDY = mSaved[1];
+        mMade.clear();
+        BookTest::TearDown();
+    }
+
+    // A picture of cels of one colour each (alpha included).
+    Image* Solid(int width, int height, std::vector<uint32_t> cels)
+    {
+        mMade.emplace_back(new DDImage(mApp->mDDInterface));
+        DDImage* image = mMade.back().get();
+        const int cols = (int)cels.size();
+        image->Create(width * cols, height);
+        uint32_t* bits = image->GetBits();
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width * cols; x++)
+                bits[y * width * cols + x] = cels[x / width];
+        image->BitsChanged();
+        image->mCols = cols;
+        return image;
+    }
+
+    std::vector<uint32_t> Screen()
+    {
+        IDirectDrawSurface* surface = mApp->mDDInterface->mDrawSurface;
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < mApp->mHeight; y++)
+            for (int x = 0; x < mApp->mWidth; x++)
+                pixels.push_back(TargetPixel(surface, x, y));
+        return pixels;
+    }
+
+    // Empty when the screen equals a whole redraw of the book.
+    std::string DifferenceFromAWholeRedraw()
+    {
+        const std::vector<uint32_t> drawn = Screen();
+        mApp->mWidgetManager->MarkAllDirty();
+        mApp->mWidgetManager->DrawScreen();
+        const std::vector<uint32_t> whole = Screen();
+        for (size_t i = 0; i < drawn.size(); i++)
+            if (drawn[i] != whole[i])
+                return "pixel " + std::to_string(i % mApp->mWidth) + "," + std::to_string(i / mApp->mWidth) +
+                       " differs";
+        return "";
+    }
+};
+
+TEST_F(BookRedrawTest, TheGlowAloneRedrawsItsPlaceAndTheScreenEqualsAWholeRedraw)
+{
+    GameConfig& c = mApp->mConfig;
+    // The page's corner lies flat: the glow is all that moves.
+    c.cA = 0;
+    IMAGE_TITLE_GLOW = Solid(60, 24, {0xFFF0E020u, 0xFF20E0F0u});
+    // The overlay lies half transparent over the glow.
+    IMAGE_CANDY = Solid(800, c.TGY + 40, {0x80FF00FFu});
+    Page* page = Pg();
+    WidgetManager* manager = mApp->mWidgetManager;
+    page->MarkDirty();
+    page->UpdateF(1.0f);
+    ASSERT_TRUE(manager->DrawScreen());
+    const Rect glow(c.TGX, c.TGY, 60, 24);
+
+    int glowPasses = 0;
+    for (int step = 0; step < 40; step++) {
+        page->UpdateF(1.0f);
+        if (!manager->DrawScreen())
+            continue; // the glow's opacity stayed the same
+        glowPasses++;
+        EXPECT_EQ(glow, manager->mDrawnArea) << "step " << step;
+        EXPECT_EQ("", DifferenceFromAWholeRedraw()) << "step " << step;
+    }
+    EXPECT_GE(glowPasses, 5);
+
+    // Something else of the book changes: the page is drawn whole.
+    page->mSmokeAlpha = 0.5;
+    page->UpdateF(1.0f);
+    ASSERT_TRUE(manager->DrawScreen());
+    EXPECT_EQ(Rect(0, 0, mApp->mWidth, mApp->mHeight), manager->mDrawnArea);
+    EXPECT_EQ("", DifferenceFromAWholeRedraw());
+}
+
+} // namespace
