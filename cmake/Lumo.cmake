@@ -14,6 +14,7 @@ set(LUMO_UNITY_ALONE
   app/CrashReport.cpp
   app/DemoFile.cpp
   game/book/PageButtons.cpp
+  game/book/PageDraw.cpp
   game/book/PageTurn.cpp
   game/book/PageUpdate.cpp
   game/dialogs/Pause.cpp
@@ -24,6 +25,7 @@ set(LUMO_UNITY_ALONE
   platform/music_fmod.cpp
   platform/user_windows.cpp
   platform/version_info.cpp
+  quest/QuestDraw.cpp
   quest/QuestMotion.cpp
   quest/commands/
 )
