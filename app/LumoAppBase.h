@@ -202,7 +202,7 @@ public:
     bool mDisplayLost = false;
     // Demo state: recording and playback come with the demo stream.
     bool mDemoRecording = false;
-    bool mDemoPlaying = false;
+    std::atomic<bool> mDemoPlaying{false}; // the cursor thread reads it
     bool mCloseRequested = false;
     std::string mDemoPrefix;
     std::string mDemoFile;
