@@ -19,17 +19,15 @@ namespace {
 using Texts = std::vector<std::string>;
 
 // Firefly: the scene made by hand, buttons 100 px wide in a row at y 500.
-class FireFlyTest : public QuestFixture {
+class FireFlyTest : public LogicQuestFixture {
 protected:
-    MiniGameRegistry mRegistry;
     c_MgFireFly* mLogic = nullptr;
 
     void SetUp() override
     {
-        QuestFixture::SetUp();
-        ASSERT_TRUE(LoadScripts({{"init.scr", ""}, {"game.scr", ""}}));
-        mRegistry.mCreateLogic = c_MgLogicBase::Create;
-        mQuest->mMiniGames = &mRegistry;
+        LogicQuestFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         for (int n = 1; n <= 9; n++)
             for (const char* prefix : {"fl_", "w2_", "w2_sm_"})
                 Exec(std::string("make ") + prefix + Two(n));

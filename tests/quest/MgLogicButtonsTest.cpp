@@ -32,18 +32,16 @@ struct Board {
     const char* invertType = "ALL5";
 };
 
-class ButtonsTest : public QuestFixture {
+class ButtonsTest : public LogicQuestFixture {
 protected:
-    MiniGameRegistry mRegistry;
     std::vector<std::unique_ptr<MemoryImage>> mPictures;
     c_MgLogicButtons* mLogic = nullptr;
 
     void SetUp() override
     {
-        QuestFixture::SetUp();
-        ASSERT_TRUE(LoadScripts({{"init.scr", ""}, {"game.scr", ""}}));
-        mRegistry.mCreateLogic = c_MgLogicBase::Create;
-        mQuest->mMiniGames = &mRegistry;
+        LogicQuestFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         MakePicture("STATE_A_OBJ", 48);
         for (int n = 1; n <= 12; n++)
             MakePicture(Piece(n), 48);

@@ -17,18 +17,9 @@ namespace {
 using Texts = std::vector<std::string>;
 
 // Switches: seeded Rand; one action per update.
-class Tank3Test : public QuestFixture {
+class Tank3Test : public LogicQuestFixture {
 protected:
-    MiniGameRegistry mRegistry;
     c_MgLogicTank3* mLogic = nullptr;
-
-    void SetUp() override
-    {
-        QuestFixture::SetUp();
-        ASSERT_TRUE(LoadScripts({{"init.scr", ""}, {"game.scr", ""}}));
-        mRegistry.mCreateLogic = c_MgLogicBase::Create;
-        mQuest->mMiniGames = &mRegistry;
-    }
 
     void Start(int ph1, int ph2, int ph3)
     {

@@ -12,6 +12,8 @@
 #include "minigames/QICurve.h"
 #include "platform/clock.h"
 #include "platform/win32_user.h"
+#include "quest/MgLogicBase.h"
+#include "quest/MiniGameSeam.h"
 #include "quest/Quest.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -135,6 +137,21 @@ protected:
     std::vector<std::string> TakeBoxTexts();
     // The same, with a script error box's "\n\nContinue?" taken off.
     std::vector<std::string> TakeErrors();
+};
+
+// A quest whose mini-game registry makes the script-driven logics, its
+// scripts empty.
+class LogicQuestFixture : public QuestFixture {
+protected:
+    Lumo::MiniGameRegistry mRegistry;
+
+    void SetUp() override
+    {
+        QuestFixture::SetUp();
+        ASSERT_TRUE(LoadScripts({{"init.scr", ""}, {"game.scr", ""}}));
+        mRegistry.mCreateLogic = Lumo::c_MgLogicBase::Create;
+        mQuest->mMiniGames = &mRegistry;
+    }
 };
 
 } // namespace QuestTest
