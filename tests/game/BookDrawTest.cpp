@@ -45,17 +45,7 @@ protected:
     // A picture of the given size filled with one colour per cel.
     Image* Solid(int width, int height, std::vector<uint32_t> cels)
     {
-        mMade.emplace_back(new DDImage(mApp->mDDInterface));
-        DDImage* image = mMade.back().get();
-        const int cols = (int)cels.size();
-        image->Create(width * cols, height);
-        uint32_t* bits = image->GetBits();
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width * cols; x++)
-                bits[y * width * cols + x] = cels[x / width];
-        image->BitsChanged();
-        image->mCols = cols;
-        return image;
+        return SolidCels(mMade, mApp->mDDInterface, width, height, cels);
     }
 
     // The book drawn over a magenta screen; the pixels as drawn.

@@ -278,4 +278,22 @@ private:
     int mSavedPageCount = 0;
 };
 
+// A picture of cels of one colour each (alpha included), `width` x `height`
+// each, side by side; kept in `made`.
+inline Lumo::DDImage* SolidCels(std::vector<std::unique_ptr<Lumo::DDImage>>& made, Lumo::DDInterface* display,
+                                int width, int height, const std::vector<uint32_t>& cels)
+{
+    made.emplace_back(new Lumo::DDImage(display));
+    Lumo::DDImage* image = made.back().get();
+    const int cols = (int)cels.size();
+    image->Create(width * cols, height);
+    uint32_t* bits = image->GetBits();
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width * cols; x++)
+            bits[y * width * cols + x] = cels[x / width];
+    image->BitsChanged();
+    image->mCols = cols;
+    return image;
+}
+
 } // namespace LumoTest
