@@ -16,6 +16,7 @@
 #include "game/seams/ParticleEffect.h"
 #include "graphics/Image.h"
 #include "widgets/ButtonWidget.h"
+#include "widgets/WidgetManager.h"
 
 namespace Lumo {
 
@@ -119,6 +120,12 @@ bool Page::AnimatesUnseen()
 
 void Page::MarkWhatChanged()
 {
+    // Under an opaque scene nothing of the page shows; it is drawn whole once
+    // it shows again.
+    if (mManager && mManager->IsHidden(this, Rect::Intersection(GetRect(), mManager->ScreenArea()))) {
+        mDrawnStateKnown = false;
+        return;
+    }
     std::vector<double> state = DrawnState();
     const std::pair<int, int> glow = GlowAlphas();
     const bool whole = mDrawnStateKnown == false || AnimatesUnseen() || state != mDrawnState;

@@ -104,4 +104,39 @@ TEST_F(BookRedrawTest, TheGlowAloneRedrawsItsPlaceAndTheScreenEqualsAWholeRedraw
     EXPECT_EQ("", DifferenceFromAWholeRedraw());
 }
 
+// Under an opaque scene the page marks nothing, however its glow turns; once
+// the scene is gone the page is drawn whole.
+TEST_F(BookRedrawTest, UnderAnOpaqueSceneThePageMarksNothingAndIsDrawnWholeAfter)
+{
+    class Scene : public Widget {
+    public:
+        void Draw(Graphics* g) override
+        {
+            g->SetColor(Color(20, 80, 40));
+            g->FillRect(0, 0, mWidth, mHeight);
+        }
+        bool IsOpaque() override { return true; }
+    } scene;
+    GameConfig& c = mApp->mConfig;
+    c.cA = 0;
+    IMAGE_TITLE_GLOW = Solid(60, 24, {0xFFF0E020u, 0xFF20E0F0u});
+    Page* page = Pg();
+    WidgetManager* manager = mApp->mWidgetManager;
+    scene.Resize(0, 0, mApp->mWidth, mApp->mHeight);
+    manager->AddWidget(&scene);
+    ASSERT_TRUE(manager->DrawScreen());
+    for (int step = 0; step < 40; step++) {
+        page->mSmokeAlpha = step % 2 ? 0.5 : 0.25; // a change of the whole page
+        page->UpdateF(1.0f);
+        EXPECT_FALSE(manager->DrawScreen()) << "step " << step;
+    }
+
+    manager->RemoveWidget(&scene);
+    manager->DrawScreen(); // what the scene covered
+    page->UpdateF(1.0f);
+    ASSERT_TRUE(manager->DrawScreen());
+    EXPECT_EQ(Rect(0, 0, mApp->mWidth, mApp->mHeight), manager->mDrawnArea);
+    EXPECT_EQ("", DifferenceFromAWholeRedraw());
+}
+
 } // namespace
