@@ -179,4 +179,25 @@ TEST_F(WindowPresent, AScaledWindowShowsAfterAPartWhatTheWholeFrameGives)
             differing += (afterWhole[i] & 0xFFFFFF) != (afterPart[i] & 0xFFFFFF);
         EXPECT_EQ(0u, differing) << Text(part);
     }
+
+    // All the parts changed at once and handed over together: one present
+    // that copies each, and the picture a whole copy gives.
+    const SDL_Rect apart[] = {parts[0], parts[3], parts[4]};
+    for (const SDL_Rect& part : apart)
+        for (int y = part.y; y < part.y + part.h; y++)
+            for (int x = part.x; x < part.x + part.w; x++)
+                frame[(size_t)y * fw + x] ^= 0x00FF00FF;
+    const int presents = WindowPresentStatsOf(mWindow).presents;
+    ASSERT_TRUE(PresentWindowPixels(mWindow, frame.data(), fw, fh, fw * 4, apart, 3));
+    EXPECT_EQ(presents + 1, WindowPresentStatsOf(mWindow).presents);
+    EXPECT_TRUE(SameRect(SDL_Rect{13, 3, fw - 13, fh - 3}, WindowPresentStatsOf(mWindow).lastUpload))
+        << Text(WindowPresentStatsOf(mWindow).lastUpload);
+    const std::vector<uint32_t> afterParts = shown();
+    ASSERT_TRUE(present(nullptr));
+    const std::vector<uint32_t> afterWhole = shown();
+    ASSERT_EQ(afterWhole.size(), afterParts.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < afterWhole.size(); i++)
+        differing += (afterWhole[i] & 0xFFFFFF) != (afterParts[i] & 0xFFFFFF);
+    EXPECT_EQ(0u, differing);
 }
