@@ -47,7 +47,8 @@ void Quest::AppendObjectState(const QuestObject& o, std::vector<double>& s)
 {
     for (double v : {Pointer(o.mImage), (double)o.mVisible, (double)o.mInInventory, (double)o.mGroupTag,
                      (double)o.mSpecialKind, o.mEffOpacity, o.mOpacity, (double)o.mScrolling,
-                     std::floor(o.mScrollOffsetX), std::floor(o.mScrollOffsetY), (double)o.mScrollPeriodWidth, (double)o.mScrollPeriodHeight,
+                     std::floor(o.mScrollOffsetX), std::floor(o.mScrollOffsetY), (double)o.mScrollPeriodWidth,
+                     (double)o.mScrollPeriodHeight,
                      (double)o.mAnimated, std::floor(o.mFrame), o.mEffScaleX, o.mEffScaleY, (double)o.mStretching,
                      o.mStretchX, o.mStretchY, o.mRotCenterX, o.mRotCenterY, o.mEffRotation, (double)o.mWidth,
                      (double)o.mHeight, o.mEffX, o.mEffY, (double)o.mFloatDraw, (double)o.mCrawling, o.mVelX,

@@ -104,6 +104,36 @@ TEST_F(BookRedrawTest, TheGlowAloneRedrawsItsPlaceAndTheScreenEqualsAWholeRedraw
     EXPECT_EQ("", DifferenceFromAWholeRedraw());
 }
 
+// The breathing corner redraws its own square, the glow its place, and the
+// screen after each pass equals a whole redraw.
+TEST_F(BookRedrawTest, TheBreathingCornerRedrawsItsSquare)
+{
+    GameConfig& c = mApp->mConfig;
+    c.cA = 60;
+    IMAGE_TITLE_GLOW = Solid(60, 24, {0xFFF0E020u, 0xFF20E0F0u});
+    UseSampleBook(); // pictures that show the roll
+    Page* page = Pg();
+    WidgetManager* manager = mApp->mWidgetManager;
+    page->MarkDirty();
+    page->UpdateF(1.0f);
+    ASSERT_TRUE(manager->DrawScreen());
+    const Rect glow(c.TGX, c.TGY, 60, 24);
+    int cornerPasses = 0;
+    for (int step = 0; step < 60; step++) {
+        page->UpdateF(1.0f);
+        if (!manager->DrawScreen())
+            continue;
+        for (const Rect& area : manager->mDrawnAreas) {
+            EXPECT_LE(area.mWidth, 70) << "step " << step;
+            EXPECT_LE(area.mHeight, 70) << "step " << step;
+            if (!(area == glow))
+                cornerPasses++;
+        }
+        EXPECT_EQ("", DifferenceFromAWholeRedraw()) << "step " << step;
+    }
+    EXPECT_GE(cornerPasses, 10);
+}
+
 // Under an opaque scene the page marks nothing, however its glow turns; once
 // the scene is gone the page is drawn whole.
 TEST_F(BookRedrawTest, UnderAnOpaqueSceneThePageMarksNothingAndIsDrawnWholeAfter)
