@@ -55,6 +55,19 @@ protected:
         return pixels;
     }
 
+    // The book drawn whole with the corner's lift amplitude and a glow of two
+    // cels; the glow's place.
+    Rect DrawnWithAGlow(double cornerLift)
+    {
+        GameConfig& c = mApp->mConfig;
+        c.cA = cornerLift;
+        IMAGE_TITLE_GLOW = Solid(60, 24, {0xFFF0E020u, 0xFF20E0F0u});
+        Pg()->MarkDirty();
+        Pg()->UpdateF(1.0f);
+        EXPECT_TRUE(mApp->mWidgetManager->DrawScreen());
+        return Rect(c.TGX, c.TGY, 60, 24);
+    }
+
     // Empty when the screen equals a whole redraw of the book.
     std::string DifferenceFromAWholeRedraw()
     {
@@ -72,18 +85,12 @@ protected:
 
 TEST_F(BookRedrawTest, TheGlowAloneRedrawsItsPlaceAndTheScreenEqualsAWholeRedraw)
 {
-    GameConfig& c = mApp->mConfig;
-    // The page's corner lies flat: the glow is all that moves.
-    c.cA = 0;
-    IMAGE_TITLE_GLOW = Solid(60, 24, {0xFFF0E020u, 0xFF20E0F0u});
     // The overlay lies half transparent over the glow.
-    IMAGE_CANDY = Solid(800, c.TGY + 40, {0x80FF00FFu});
+    IMAGE_CANDY = Solid(800, mApp->mConfig.TGY + 40, {0x80FF00FFu});
+    // The page's corner lies flat: the glow is all that moves.
+    const Rect glow = DrawnWithAGlow(0);
     Page* page = Pg();
     WidgetManager* manager = mApp->mWidgetManager;
-    page->MarkDirty();
-    page->UpdateF(1.0f);
-    ASSERT_TRUE(manager->DrawScreen());
-    const Rect glow(c.TGX, c.TGY, 60, 24);
 
     int glowPasses = 0;
     for (int step = 0; step < 40; step++) {
@@ -108,16 +115,10 @@ TEST_F(BookRedrawTest, TheGlowAloneRedrawsItsPlaceAndTheScreenEqualsAWholeRedraw
 // screen after each pass equals a whole redraw.
 TEST_F(BookRedrawTest, TheBreathingCornerRedrawsItsSquare)
 {
-    GameConfig& c = mApp->mConfig;
-    c.cA = 60;
-    IMAGE_TITLE_GLOW = Solid(60, 24, {0xFFF0E020u, 0xFF20E0F0u});
     UseSampleBook(); // pictures that show the roll
+    const Rect glow = DrawnWithAGlow(60);
     Page* page = Pg();
     WidgetManager* manager = mApp->mWidgetManager;
-    page->MarkDirty();
-    page->UpdateF(1.0f);
-    ASSERT_TRUE(manager->DrawScreen());
-    const Rect glow(c.TGX, c.TGY, 60, 24);
     int cornerPasses = 0;
     for (int step = 0; step < 60; step++) {
         page->UpdateF(1.0f);
@@ -147,9 +148,7 @@ TEST_F(BookRedrawTest, UnderAnOpaqueSceneThePageMarksNothingAndIsDrawnWholeAfter
         }
         bool IsOpaque() override { return true; }
     } scene;
-    GameConfig& c = mApp->mConfig;
-    c.cA = 0;
-    IMAGE_TITLE_GLOW = Solid(60, 24, {0xFFF0E020u, 0xFF20E0F0u});
+    DrawnWithAGlow(0);
     Page* page = Pg();
     WidgetManager* manager = mApp->mWidgetManager;
     scene.Resize(0, 0, mApp->mWidth, mApp->mHeight);
