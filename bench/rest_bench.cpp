@@ -7,8 +7,9 @@
 // the process's CPU time per second of game time, the game on the book's menu
 // at rest and in the sample's greenhouse scene at rest. The game runs full
 // screen, as a player starts it; under SDL's dummy driver the desktop is
-// 1024x768, so its frame is scaled as the full-screen peer's is.
-// Target: the game at rest costs less than the full-screen peer.
+// 1024x768, so its frame is scaled as the full-screen peer's is. It runs in
+// an 800x600 window too, beside the windowed peer.
+// Target: the game at rest costs less than the peer shown the same way.
 #include "GameBenchSupport.h"
 #include "game/book/Page.h"
 #include "game/seams/QuestBase.h"
@@ -65,8 +66,8 @@ bool OpenGreenhouse(RestingGame* game)
 }
 
 // The game at rest for state's iterations of a second of game time each, on
-// the menu or in the greenhouse.
-void GameAtRest(benchmark::State& state, bool greenhouse)
+// the menu or in the greenhouse, full screen or in a window.
+void GameAtRest(benchmark::State& state, bool greenhouse, bool windowed = false)
 {
     bench::SampleFolder folder("lumo-rest");
     if (!folder.Ready()) {
@@ -81,6 +82,8 @@ void GameAtRest(benchmark::State& state, bool greenhouse)
         state.SkipWithError("the game did not start on the sample with a window");
     } else {
         bench::SkipToTheBook(game);
+        if (windowed)
+            game->ChangeScreenMode(true);
         RunFor(game, 3000); // the desk intro over, the book at rest
         if (greenhouse && !OpenGreenhouse(game))
             state.SkipWithError("the greenhouse did not open");
@@ -96,6 +99,8 @@ void GameAtRest(benchmark::State& state, bool greenhouse)
         }
         if (ClockNowMs() - clockBefore < 1000 * (uint64_t)seconds)
             state.SkipWithError("the game ended");
+        if (game->mWindowed != windowed)
+            state.SkipWithError(windowed ? "the game did not leave full screen" : "the game is not full screen");
         seconds = std::max<int64_t>(seconds, 1);
         state.counters["draws_per_s"] = (double)(game->mDrawCount - drawsBefore) / (double)seconds;
         state.counters["presents_per_s"] =
@@ -117,6 +122,20 @@ void GameAtRestInTheGreenhouse(benchmark::State& state)
     GameAtRest(state, true);
 }
 BENCHMARK(GameAtRestInTheGreenhouse)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+void GameAtRestWindowed(benchmark::State& state)
+{
+    GameAtRest(state, false, true);
+}
+BENCHMARK(GameAtRestWindowed)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+void GameAtRestInTheGreenhouseWindowed(benchmark::State& state)
+{
+    GameAtRest(state, true, true);
+}
+BENCHMARK(GameAtRestInTheGreenhouseWindowed)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 // The peer: an 800x600 frame in a streaming texture, uploaded whole and
