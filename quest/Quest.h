@@ -459,8 +459,8 @@ private:
     bool SceneState(std::vector<double>& s);
     static void AppendObjectState(const QuestObject& o, std::vector<double>& s);
     static Rect ObjectArea(const QuestObject& o);
-    std::vector<double> mDrawnScene;
-    std::vector<std::vector<double>> mDrawnObjects;
+    std::vector<double> mDrawnScene, mScratchScene;
+    std::vector<std::vector<double>> mDrawnObjects, mScratchObjects;
     std::vector<Rect> mDrawnAreas;
     bool mDrawnStateKnown = false;
 

@@ -169,11 +169,17 @@ bool Quest::IsOpaque()
 
 void Quest::MarkWhatChanged()
 {
-    std::vector<double> scene;
+    // The state is gathered into the buffers the last update left, so that
+    // an update at rest allocates nothing.
+    std::vector<double>& scene = mScratchScene;
+    scene.clear();
     const bool unseen = SceneState(scene);
-    std::vector<std::vector<double>> objects((size_t)mObjectCount);
-    for (int i = 0; i < mObjectCount; i++)
+    std::vector<std::vector<double>>& objects = mScratchObjects;
+    objects.resize((size_t)mObjectCount);
+    for (int i = 0; i < mObjectCount; i++) {
+        objects[(size_t)i].clear();
         AppendObjectState(mObjects[i], objects[(size_t)i]);
+    }
     const bool known = mDrawnStateKnown && !unseen && scene == mDrawnScene && objects.size() == mDrawnObjects.size();
     std::vector<Rect> areas;
     bool whole = !known;
