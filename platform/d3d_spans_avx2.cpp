@@ -469,6 +469,60 @@ int BilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, const ui
     });
 }
 
+int UnitBilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, const uint32_t* texels, int stride, int fx,
+                           int fy, int n, uint8_t* dst)
+{
+    const __m256i diffuse = Diffuse(flat), zero = _mm256_setzero_si256(), c256 = _mm256_set1_epi16(256);
+    const __m256i wx = _mm256_set1_epi16((short)fx), wy = _mm256_set1_epi16((short)fy);
+    const __m256i ifx = _mm256_sub_epi16(c256, wx), ify = _mm256_sub_epi16(c256, wy);
+    // One half of eight samples (pixels 0, 1 | 4, 5 from the low bytes, 2, 3 |
+    // 6, 7 from the high ones) from the texels under them (l0, l1) and to
+    // their right (r0, r1) on the upper and lower rows, as Four weighs them.
+    auto half = [&](__m256i l0, __m256i r0, __m256i l1, __m256i r1) {
+        const __m256i h0 = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(l0, ifx), _mm256_mullo_epi16(r0, wx)), 8);
+        const __m256i h1 = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(l1, ifx), _mm256_mullo_epi16(r1, wx)), 8);
+        return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(h0, ify), _mm256_mullo_epi16(h1, wy)), 8);
+    };
+    auto sample = [&](__m256i l0, __m256i r0, __m256i l1, __m256i r1) {
+        return _mm256_packus_epi16(half(_mm256_unpacklo_epi8(l0, zero), _mm256_unpacklo_epi8(r0, zero),
+                                        _mm256_unpacklo_epi8(l1, zero), _mm256_unpacklo_epi8(r1, zero)),
+                                   half(_mm256_unpackhi_epi8(l0, zero), _mm256_unpackhi_epi8(r0, zero),
+                                        _mm256_unpackhi_epi8(l1, zero), _mm256_unpackhi_epi8(r1, zero)));
+    };
+    return WithPipeline(tint, blend, [&](auto tn, auto bl) {
+        constexpr int T = decltype(tn)::value, B = decltype(bl)::value;
+        for (int i = 0; i < n; i += 8) {
+            const int fresh = n - i < 8 ? n - i : 8;
+            const uint32_t* up = texels + i;
+            const uint32_t* down = up + stride;
+            const __m256i mask = FirstLanes(fresh);
+            __m256i v;
+            if (fresh == 8) {
+                auto load = [](const uint32_t* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); };
+                v = sample(load(up), load(up + 1), load(down), load(down + 1));
+            } else {
+                // The last few: nothing read past the run's texels.
+                auto load = [&](const uint32_t* at) { return _mm256_maskload_epi32(reinterpret_cast<const int*>(at), mask); };
+                v = sample(load(up), load(up + 1), load(down), load(down + 1));
+            }
+            if (!narrow) {
+                Put8888<T, B>(v, dst + (long)i * 4, fresh < 8, mask, diffuse);
+                continue;
+            }
+            uint8_t* out = dst + (long)i * 2;
+            if (fresh == 8) {
+                Put565<T, B>(v, out, diffuse);
+                continue;
+            }
+            uint16_t px[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+            std::memcpy(px, out, (size_t)fresh * 2);
+            Put565<T, B>(v, reinterpret_cast<uint8_t*>(px), diffuse);
+            std::memcpy(out, px, (size_t)fresh * 2);
+        }
+        return n;
+    });
+}
+
 #else
 
 bool Available()
@@ -499,6 +553,11 @@ int BilinearShadeBlend(int, int, bool, uint32_t, const uint32_t*, int, int32_t, 
 }
 
 int Block8888(int, int, bool, uint32_t, uint8_t*, int, const uint32_t*, int, int, const int32_t*)
+{
+    return 0;
+}
+
+int UnitBilinearShadeBlend(int, int, bool, uint32_t, const uint32_t*, int, int, int, int, uint8_t*)
 {
     return 0;
 }
