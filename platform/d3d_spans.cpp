@@ -748,6 +748,39 @@ template <int K, int T, int B> void UnitRuns(const Pipeline& p, const Span& sp)
     }
 }
 
+// Pixels from .. to of a Gouraud run: texels fetched a run at a time as
+// below, each shaded by its own interpolated colour (no texture: white ones,
+// which shade to the colour itself), then blended as white texels.
+template <int K, int F, int B> void GouraudRun(const Pipeline& p, const Span& sp, int from, int to)
+{
+    const Texture* tx = p.texture;
+    uint8_t* dst = sp.dst + (size_t)from * Pixels<K>::kBytes;
+    int64_t s = sp.s + from * sp.dsdx, t = sp.t + from * sp.dtdx;
+    int64_t c[4];
+    for (int k = 0; k < 4; k++)
+        c[k] = sp.c[k] + from * sp.dc[k];
+    uint32_t texels[64];
+    for (int done = from; done < to;) {
+        const int m = std::min(to - done, 64);
+        if (F == kLinear) {
+            FetchLinear(*tx, s, t, sp.dsdx, sp.dtdx, m, texels);
+            s += m * sp.dsdx;
+            t += m * sp.dtdx;
+        } else if (F == kPoint) {
+            for (int i = 0; i < m; i++, s += sp.dsdx, t += sp.dtdx)
+                texels[i] = SamplePoint(*tx, s, t);
+        } else {
+            std::fill(texels, texels + m, 0xFFFFFFFFu);
+        }
+        ShadeGouraud(texels, m, c, sp.dc);
+        ShadeBlend<K, kWhite, B>(p, dst, texels, m);
+        dst += (size_t)m * Pixels<K>::kBytes;
+        for (int k = 0; k < 4; k++)
+            c[k] += m * sp.dc[k];
+        done += m;
+    }
+}
+
 template <int K, int F, int T, int B> void SpanLoop(const Pipeline& p, const Span& sp)
 {
     uint8_t* dst = sp.dst;
@@ -773,30 +806,34 @@ template <int K, int F, int T, int B> void SpanLoop(const Pipeline& p, const Spa
         FlatRun<K, F, T, B>(p, dst, s, t, sp.dsdx, sp.dtdx, sp.count);
         return;
     }
-    // Gouraud: texels fetched a run at a time as above, each shaded by its
-    // own interpolated colour (no texture: white ones, which shade to the
-    // colour itself), then blended as white texels.
-    int64_t c[4] = {sp.c[0], sp.c[1], sp.c[2], sp.c[3]};
-    uint32_t texels[64];
-    for (int done = 0; done < sp.count;) {
-        const int m = std::min(sp.count - done, 64);
-        if (F == kLinear) {
-            FetchLinear(*tx, s, t, sp.dsdx, sp.dtdx, m, texels);
-            s += m * sp.dsdx;
-            t += m * sp.dtdx;
-        } else if (F == kPoint) {
-            for (int i = 0; i < m; i++, s += sp.dsdx, t += sp.dtdx)
-                texels[i] = SamplePoint(*tx, s, t);
-        } else {
-            std::fill(texels, texels + m, 0xFFFFFFFFu);
+    if constexpr (F == kLinear && B != kAnyBlend && (K == kTarget8888 || K == kTarget565)) {
+        // The samples inside the texture's frame sampled, shaded by their
+        // colours and blended in one pass of eight-pixel lanes where the
+        // colours fit in them; any others as below.
+        if (WideLanes() && BorderedLanes(*tx)) {
+            int first, last;
+            DirectStretch(*tx, s, t, sp.dsdx, sp.dtdx, sp.count, &first, &last);
+            int32_t color[4], step[4];
+            bool fits = last - first >= 8;
+            for (int k = 0; k < 4 && fits; k++) {
+                const int64_t from = sp.c[k] + first * sp.dc[k] + 0x8000, to = sp.c[k] + (last - 1) * sp.dc[k] + 0x8000;
+                fits = std::llabs(from) < (1 << 30) && std::llabs(to) < (1 << 30);
+                color[k] = (int32_t)from;
+                step[k] = (int32_t)sp.dc[k];
+            }
+            if (fits) {
+                constexpr int bytes = Pixels<K>::kBytes;
+                GouraudRun<K, F, B>(p, sp, 0, first);
+                wide::BilinearGouraudBlend(B, K == kTarget565, tx->bordered.data(), tx->width + 2,
+                                           (int32_t)(s + first * sp.dsdx + kBorderOrigin),
+                                           (int32_t)(t + first * sp.dtdx + kBorderOrigin), (int32_t)sp.dsdx,
+                                           (int32_t)sp.dtdx, color, step, last - first, dst + (size_t)first * bytes);
+                GouraudRun<K, F, B>(p, sp, last, sp.count);
+                return;
+            }
         }
-        ShadeGouraud(texels, m, c, sp.dc);
-        ShadeBlend<K, kWhite, B>(p, dst, texels, m);
-        dst += (size_t)m * Pixels<K>::kBytes;
-        for (int k = 0; k < 4; k++)
-            c[k] += m * sp.dc[k];
-        done += m;
     }
+    GouraudRun<K, F, B>(p, sp, 0, sp.count);
 }
 
 template <int K, int T, int B> void RowLoop(const Pipeline& p, uint8_t* dst, const uint32_t* src, int n)

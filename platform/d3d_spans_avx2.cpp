@@ -523,6 +523,50 @@ int UnitBilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, cons
     });
 }
 
+int BilinearGouraudBlend(int blend, bool narrow, const uint32_t* texels, int stride, int32_t s, int32_t t, int32_t ds,
+                         int32_t dt, const int32_t* color, const int32_t* step, int n, uint8_t* dst)
+{
+    const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi32(255);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i channel[4], step8[4];
+    for (int k = 0; k < 4; k++) {
+        channel[k] = _mm256_add_epi32(_mm256_set1_epi32(color[k]), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(step[k])));
+        step8[k] = _mm256_set1_epi32((int)(8u * (uint32_t)step[k]));
+    }
+    // The eight samples v shaded by their colours, the group's channels held
+    // to 0..255 and packed into pixels, then each channel (v c + 127) / 255.
+    auto shade = [&](__m256i v) {
+        __m256i diffuse = zero;
+        for (int k = 0; k < 4; k++) {
+            const __m256i c = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(channel[k], 16), zero), c255);
+            diffuse = _mm256_or_si256(diffuse, _mm256_slli_epi32(c, 24 - 8 * k));
+            channel[k] = _mm256_add_epi32(channel[k], step8[k]);
+        }
+        return _mm256_packus_epi16(Mul8(_mm256_unpacklo_epi8(v, zero), _mm256_unpacklo_epi8(diffuse, zero)),
+                                   Mul8(_mm256_unpackhi_epi8(v, zero), _mm256_unpackhi_epi8(diffuse, zero)));
+    };
+    return WithPipeline(0, blend, [&](auto tn, auto bl) {
+        constexpr int T = decltype(tn)::value, B = decltype(bl)::value;
+        EachEight(texels, stride, s, t, ds, dt, n, [&](__m256i v, int i, int fresh) {
+            const __m256i shaded = shade(v);
+            if (!narrow) {
+                Put8888<T, B>(shaded, dst + (long)i * 4, fresh < 8, FirstLanes(fresh), zero);
+                return;
+            }
+            uint8_t* out = dst + (long)i * 2;
+            if (fresh == 8) {
+                Put565<T, B>(shaded, out, zero);
+                return;
+            }
+            uint16_t px[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+            std::memcpy(px, out, (size_t)fresh * 2);
+            Put565<T, B>(shaded, reinterpret_cast<uint8_t*>(px), zero);
+            std::memcpy(out, px, (size_t)fresh * 2);
+        });
+        return n;
+    });
+}
+
 #else
 
 bool Available()
@@ -558,6 +602,12 @@ int Block8888(int, int, bool, uint32_t, uint8_t*, int, const uint32_t*, int, int
 }
 
 int UnitBilinearShadeBlend(int, int, bool, uint32_t, const uint32_t*, int, int, int, int, uint8_t*)
+{
+    return 0;
+}
+
+int BilinearGouraudBlend(int, bool, const uint32_t*, int, int32_t, int32_t, int32_t, int32_t, const int32_t*,
+                         const int32_t*, int, uint8_t*)
 {
     return 0;
 }

@@ -749,7 +749,7 @@ TEST_F(D3DFixture, PagePicturesDrawnAsTrianglesMatchTheReference)
         float u0, u1; // the texture's columns across the shape, 0..1 the whole texture
         float lean;   // v added per unit of u at the right
         float du, dv; // texels added to every texture position
-        bool gouraud; // vertex colours from grey to white across the shape
+        bool gouraud; // vertex colours from black to white across the shape, each channel its own way
     } lies[] = {{"on the centres", 30, 4, 1, 0, 1, 0, 0, 0, false},
                 {"within 1/256 texel of them", 30, 4, 1, 0, 1, 0, 1 / 1024.0f, 1 / 2048.0f, false},
                 {"a little off them", 30, 4, 1, 0, 1, 0, 1 / 64.0f, 1 / 32.0f, false},
@@ -761,7 +761,8 @@ TEST_F(D3DFixture, PagePicturesDrawnAsTrianglesMatchTheReference)
                 {"drifting past the edges", 25.4f, 2.8f, 1.0003f, -0.0625f, 1.0625f, 0.0008f, 0, 0, false},
                 {"cut by the target", -40.4f, -9, 1, 0, 1, 0.001f, 0, 0, false},
                 {"turned over, shaded", 31.3f, 5.2f, 1, 0, 1, 0.002f, 0, 0, true},
-                {"shaded, on the centres", 30, 4, 1, 0, 1, 0, 0, 0, true}};
+                {"shaded, on the centres", 30, 4, 1, 0, 1, 0, 0, 0, true},
+                {"shaded past the edges", 25.4f, 2.8f, 1.0003f, -0.0625f, 1.0625f, 0.0008f, 0, 0, true}};
     struct Pipe {
         const char* name;
         DWORD color, src, dst; // src 0: blending off
@@ -776,8 +777,8 @@ TEST_F(D3DFixture, PagePicturesDrawnAsTrianglesMatchTheReference)
             const float u = l.u0 + (l.u1 - l.u0) * a;
             DWORD shade = color;
             if (l.gouraud) {
-                const DWORD grey = 205 + (DWORD)(50 * a);
-                shade = 0xFF000000u | grey << 16 | grey << 8 | grey;
+                const DWORD up = (DWORD)(255 * a), down = 255 - up, grey = 205 + (DWORD)(50 * a);
+                shade = (c < 0.5f ? 0xFF000000u : up << 24) | up << 16 | down << 8 | grey;
             }
             return V(l.x - 0.5f + w * a, l.y - 0.5f + h * c, shade, u + l.du / tw, c + l.lean * a + l.dv / th);
         };
