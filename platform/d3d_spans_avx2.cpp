@@ -491,34 +491,50 @@ int UnitBilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, cons
     };
     return WithPipeline(tint, blend, [&](auto tn, auto bl) {
         constexpr int T = decltype(tn)::value, B = decltype(bl)::value;
-        for (int i = 0; i < n; i += 8) {
-            const int fresh = n - i < 8 ? n - i : 8;
+        auto load = [](const uint32_t* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); };
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
             const uint32_t* up = texels + i;
-            const uint32_t* down = up + stride;
-            const __m256i mask = FirstLanes(fresh);
-            __m256i v;
-            if (fresh == 8) {
-                auto load = [](const uint32_t* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); };
-                v = sample(load(up), load(up + 1), load(down), load(down + 1));
-            } else {
-                // The last few: nothing read past the run's texels.
-                auto load = [&](const uint32_t* at) { return _mm256_maskload_epi32(reinterpret_cast<const int*>(at), mask); };
-                v = sample(load(up), load(up + 1), load(down), load(down + 1));
-            }
-            if (!narrow) {
-                Put8888<T, B>(v, dst + (long)i * 4, fresh < 8, mask, diffuse);
-                continue;
-            }
-            uint8_t* out = dst + (long)i * 2;
-            if (fresh == 8) {
-                Put565<T, B>(v, out, diffuse);
-                continue;
-            }
-            uint16_t px[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-            std::memcpy(px, out, (size_t)fresh * 2);
-            Put565<T, B>(v, reinterpret_cast<uint8_t*>(px), diffuse);
-            std::memcpy(out, px, (size_t)fresh * 2);
+            const __m256i v = sample(load(up), load(up + 1), load(up + stride), load(up + stride + 1));
+            if (narrow)
+                Put565<T, B>(v, dst + (long)i * 2, diffuse);
+            else
+                Put8888<T, B>(v, dst + (long)i * 4, false, zero, diffuse);
         }
+        if (i == n)
+            return n;
+        const int fresh = n - i;
+        if (n >= 8) {
+            // The last few: the eight samples ending at the run's end, of which
+            // only the last fresh go to their pixels (the others are there).
+            const int at = n - 8;
+            const uint32_t* up = texels + at;
+            const __m256i v = sample(load(up), load(up + 1), load(up + stride), load(up + stride + 1));
+            if (!narrow) {
+                const __m256i last = _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                        _mm256_set1_epi32(7 - fresh));
+                Put8888<T, B>(v, dst + (long)at * 4, true, last, diffuse);
+                return n;
+            }
+            uint8_t* out = dst + (long)at * 2;
+            uint16_t px[8];
+            std::memcpy(px, out, sizeof px);
+            Put565<T, B>(v, reinterpret_cast<uint8_t*>(px), diffuse);
+            std::memcpy(out + (8 - fresh) * 2, px + (8 - fresh), (size_t)fresh * 2);
+            return n;
+        }
+        // A run shorter than eight: nothing read past its texels.
+        const __m256i mask = FirstLanes(fresh);
+        auto some = [&](const uint32_t* p) { return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), mask); };
+        const __m256i v = sample(some(texels), some(texels + 1), some(texels + stride), some(texels + stride + 1));
+        if (!narrow) {
+            Put8888<T, B>(v, dst, true, mask, diffuse);
+            return n;
+        }
+        uint16_t px[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        std::memcpy(px, dst, (size_t)fresh * 2);
+        Put565<T, B>(v, reinterpret_cast<uint8_t*>(px), diffuse);
+        std::memcpy(dst, px, (size_t)fresh * 2);
         return n;
     });
 }
