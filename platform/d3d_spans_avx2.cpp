@@ -339,6 +339,25 @@ template <typename F> int WithPipeline(int tint, int blend, F f)
     return tint == 0 ? withBlend(std::integral_constant<int, 0>()) : withBlend(std::integral_constant<int, 1>());
 }
 
+// Eight samples v onto the pixels from out (32-bit, or 5-6-5 when narrow),
+// only the first fresh of them (the others by way of a copy on 5-6-5).
+template <int T, int B>
+__attribute__((always_inline)) inline void PutGroup(__m256i v, uint8_t* out, bool narrow, int fresh, __m256i diffuse)
+{
+    if (!narrow) {
+        Put8888<T, B>(v, out, fresh < 8, FirstLanes(fresh), diffuse);
+        return;
+    }
+    if (fresh == 8) {
+        Put565<T, B>(v, out, diffuse);
+        return;
+    }
+    uint16_t px[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    std::memcpy(px, out, (size_t)fresh * 2);
+    Put565<T, B>(v, reinterpret_cast<uint8_t*>(px), diffuse);
+    std::memcpy(out, px, (size_t)fresh * 2);
+}
+
 // Eight bilinear samples at the positions sv, tv (16 fractional bits, from
 // the first texel of texels).
 __attribute__((always_inline)) inline __m256i Sample8(const uint32_t* texels, int stride, __m256i sv, __m256i tv)
@@ -447,24 +466,9 @@ int BilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, const ui
     const __m256i diffuse = Diffuse(flat);
     return WithPipeline(tint, blend, [&](auto tn, auto bl) {
         constexpr int T = decltype(tn)::value, B = decltype(bl)::value;
-        if (narrow) {
-            EachEight(texels, stride, s, t, ds, dt, n, [&](__m256i v, int i, int fresh) {
-                uint8_t* out = dst + (long)i * 2;
-                if (fresh == 8) {
-                    Put565<T, B>(v, out, diffuse);
-                    return;
-                }
-                // The last few pixels by way of a copy.
-                uint16_t px[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-                std::memcpy(px, out, (size_t)fresh * 2);
-                Put565<T, B>(v, reinterpret_cast<uint8_t*>(px), diffuse);
-                std::memcpy(out, px, (size_t)fresh * 2);
-            });
-        } else {
-            EachEight(texels, stride, s, t, ds, dt, n, [&](__m256i v, int i, int fresh) {
-                Put8888<T, B>(v, dst + (long)i * 4, fresh < 8, FirstLanes(fresh), diffuse);
-            });
-        }
+        EachEight(texels, stride, s, t, ds, dt, n, [&](__m256i v, int i, int fresh) {
+            PutGroup<T, B>(v, dst + (long)i * (narrow ? 2 : 4), narrow, fresh, diffuse);
+        });
         return n;
     });
 }
@@ -526,15 +530,8 @@ int UnitBilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, cons
         // A run shorter than eight: nothing read past its texels.
         const __m256i mask = FirstLanes(fresh);
         auto some = [&](const uint32_t* p) { return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), mask); };
-        const __m256i v = sample(some(texels), some(texels + 1), some(texels + stride), some(texels + stride + 1));
-        if (!narrow) {
-            Put8888<T, B>(v, dst, true, mask, diffuse);
-            return n;
-        }
-        uint16_t px[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-        std::memcpy(px, dst, (size_t)fresh * 2);
-        Put565<T, B>(v, reinterpret_cast<uint8_t*>(px), diffuse);
-        std::memcpy(dst, px, (size_t)fresh * 2);
+        PutGroup<T, B>(sample(some(texels), some(texels + 1), some(texels + stride), some(texels + stride + 1)), dst,
+                       narrow, fresh, diffuse);
         return n;
     });
 }
@@ -564,20 +561,7 @@ int BilinearGouraudBlend(int blend, bool narrow, const uint32_t* texels, int str
     return WithPipeline(0, blend, [&](auto tn, auto bl) {
         constexpr int T = decltype(tn)::value, B = decltype(bl)::value;
         EachEight(texels, stride, s, t, ds, dt, n, [&](__m256i v, int i, int fresh) {
-            const __m256i shaded = shade(v);
-            if (!narrow) {
-                Put8888<T, B>(shaded, dst + (long)i * 4, fresh < 8, FirstLanes(fresh), zero);
-                return;
-            }
-            uint8_t* out = dst + (long)i * 2;
-            if (fresh == 8) {
-                Put565<T, B>(shaded, out, zero);
-                return;
-            }
-            uint16_t px[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-            std::memcpy(px, out, (size_t)fresh * 2);
-            Put565<T, B>(shaded, reinterpret_cast<uint8_t*>(px), zero);
-            std::memcpy(out, px, (size_t)fresh * 2);
+            PutGroup<T, B>(shade(v), dst + (long)i * (narrow ? 2 : 4), narrow, fresh, zero);
         });
         return n;
     });
