@@ -246,7 +246,9 @@ Planes MakePlanes(const Tri& t, const Setup& su, int ax, int ay)
 
 Span MakeSpan(const DrawState& st, const Planes& pl, int ax, int ay, int x, int y, int count)
 {
-    Span sp{};
+    // Every field set one by one: a span is made for every row, and clearing
+    // the whole of it first costs more than the rest.
+    Span sp;
     sp.dst = st.target.pixels + (size_t)y * st.target.pitch + (size_t)x * st.target.bytes;
     sp.x = x;
     sp.y = y;
@@ -256,11 +258,10 @@ Span MakeSpan(const DrawState& st, const Planes& pl, int ax, int ay, int x, int 
     sp.t = pl.t.At(rx, ry);
     sp.dsdx = pl.s.dx;
     sp.dtdx = pl.t.dx;
-    if (pl.gouraud)
-        for (int k = 0; k < 4; k++) {
-            sp.c[k] = pl.c[k].At(rx, ry);
-            sp.dc[k] = pl.c[k].dx;
-        }
+    for (int k = 0; k < 4; k++) {
+        sp.c[k] = pl.gouraud ? pl.c[k].At(rx, ry) : 0;
+        sp.dc[k] = pl.gouraud ? pl.c[k].dx : 0;
+    }
     return sp;
 }
 

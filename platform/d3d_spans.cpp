@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -580,6 +581,47 @@ template <int K, int T, int B> void ShadeBlend(const Pipeline& p, uint8_t* dst, 
     }
 }
 
+// The texels texels[0 .. n) shaded each by its colour c + i dc (a, r, g, b
+// with 16 fractional bits, as GouraudColor reads them).
+void ShadeGouraud(uint32_t* texels, int n, const int64_t* c, const int64_t* dc)
+{
+    int i = 0;
+#ifdef D3DSW_SSE2
+    // Four pixels at a time in 32-bit lanes (blue, green, red, alpha) while
+    // every colour of the run, rounding included, fits in them.
+    bool fits = n >= 4;
+    for (int k = 0; k < 4 && fits; k++)
+        fits = std::llabs(c[k]) < (1 << 30) && std::llabs(c[k] + (int64_t)(n - 1) * dc[k]) < (1 << 30);
+    if (fits) {
+        const __m128i zero = _mm_setzero_si128(), c127 = _mm_set1_epi16(127), c255 = _mm_set1_epi16(255);
+        const __m128i magic = _mm_set1_epi16((short)0x8081);
+        __m128i v = _mm_setr_epi32((int)c[3] + 0x8000, (int)c[2] + 0x8000, (int)c[1] + 0x8000, (int)c[0] + 0x8000);
+        const __m128i step = _mm_setr_epi32((int)dc[3], (int)dc[2], (int)dc[1], (int)dc[0]);
+        // Two pixels' colours, each channel (c + 0x8000) >> 16 held to 0..255, in 16-bit lanes.
+        auto colors = [&](__m128i a, __m128i b) {
+            const __m128i both = _mm_packs_epi32(_mm_srai_epi32(a, 16), _mm_srai_epi32(b, 16));
+            return _mm_min_epi16(_mm_max_epi16(both, zero), c255);
+        };
+        // (t * d + 127) / 255 per lane; x / 255 is (x * 0x8081) >> 23.
+        auto mul8 = [&](__m128i t, __m128i d) {
+            return _mm_srli_epi16(_mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(t, d), c127), magic), 7);
+        };
+        for (; i + 4 <= n; i += 4) {
+            const __m128i v1 = _mm_add_epi32(v, step), v2 = _mm_add_epi32(v1, step), v3 = _mm_add_epi32(v2, step);
+            const __m128i tex = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
+            const __m128i lo = mul8(_mm_unpacklo_epi8(tex, zero), colors(v, v1));
+            const __m128i hi = mul8(_mm_unpackhi_epi8(tex, zero), colors(v2, v3));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(texels + i), _mm_packus_epi16(lo, hi));
+            v = _mm_add_epi32(v3, step);
+        }
+    }
+#endif
+    for (; i < n; i++) {
+        const int64_t at[4] = {c[0] + i * dc[0], c[1] + i * dc[1], c[2] + i * dc[2], c[3] + i * dc[3]};
+        texels[i] = Shade<kGouraud>(texels[i], GouraudColor(at));
+    }
+}
+
 // ---------------------------------------------------------------- loops
 
 // Texels of a run are fetched 64 at a time, then shaded and blended together.
@@ -622,42 +664,104 @@ void TexelRuns(const Pipeline& p, uint8_t* dst, int64_t s, int64_t t, int64_t ds
     }
 }
 
-template <int K, int F, int T, int B> void SpanLoop(const Pipeline& p, const Span& sp)
+// Whether every bilinear sample of a run lies less than 1/256 texel right of
+// and below a texel's centre, the texels of one row one after another: then
+// all their weights fall on that texel, which is what point sampling at the
+// same positions reads (clamped the same way). Pages drawn flat at their own
+// place sample so, give or take the rounding of their texture positions.
+inline bool OnTexelCentres(const Span& sp)
 {
-    uint8_t* dst = sp.dst;
-    int64_t s = sp.s, t = sp.t;
+    const int64_t last = sp.count - 1;
+    if (last > 0 && (std::llabs(sp.dsdx - 0x10000) >= 256 || std::llabs(sp.dtdx) >= 256))
+        return false;
+    // Less one texel per pixel along s, both stay within the first 1/256 of one
+    // texel: so does every sample between them.
+    const int64_t s0 = sp.s - 0x8000, t0 = sp.t - 0x8000;
+    const int64_t s1 = s0 + last * (sp.dsdx - 0x10000), t1 = t0 + last * sp.dtdx;
+    return (s0 >> 16) == (s1 >> 16) && (t0 >> 16) == (t1 >> 16) && !((s0 | s1 | t0 | t1) & 0xFF00);
+}
+
+// A run of a single colour (not Gouraud) from s, t stepping by ds, dt.
+template <int K, int F, int T, int B>
+void FlatRun(const Pipeline& p, uint8_t* dst, int64_t s, int64_t t, int64_t ds, int64_t dt, int count)
+{
     const Texture* tx = p.texture;
-    if constexpr (T != kGouraud) {
-        if constexpr (F == kLinear && B != kAnyBlend && (K == kTarget8888 || K == kTarget565)) {
-            // The samples inside the texture's frame sampled, shaded and blended
-            // in one pass of eight-pixel lanes; any others as below.
-            if (WideLanes() && BorderedLanes(*tx)) {
-                int first, last;
-                DirectStretch(*tx, s, t, sp.dsdx, sp.dtdx, sp.count, &first, &last);
-                if (last > first) {
-                    constexpr int bytes = Pixels<K>::kBytes;
-                    if (first > 0)
-                        TexelRuns<K, F, T, B>(p, dst, s, t, sp.dsdx, sp.dtdx, first);
-                    wide::BilinearShadeBlend(T, B, K == kTarget565, p.flat, tx->bordered.data(), tx->width + 2,
-                                             (int32_t)(s + first * sp.dsdx + kBorderOrigin),
-                                             (int32_t)(t + first * sp.dtdx + kBorderOrigin), (int32_t)sp.dsdx,
-                                             (int32_t)sp.dtdx, last - first, dst + (size_t)first * bytes);
-                    if (last < sp.count)
-                        TexelRuns<K, F, T, B>(p, dst + (size_t)last * bytes, s + last * sp.dsdx, t + last * sp.dtdx, sp.dsdx,
-                                          sp.dtdx, sp.count - last);
-                    return;
-                }
+    if constexpr (F == kLinear && B != kAnyBlend && (K == kTarget8888 || K == kTarget565)) {
+        // The samples inside the texture's frame sampled, shaded and blended
+        // in one pass of eight-pixel lanes; any others as below.
+        if (WideLanes() && BorderedLanes(*tx)) {
+            int first, last;
+            DirectStretch(*tx, s, t, ds, dt, count, &first, &last);
+            if (last > first) {
+                constexpr int bytes = Pixels<K>::kBytes;
+                if (first > 0)
+                    TexelRuns<K, F, T, B>(p, dst, s, t, ds, dt, first);
+                wide::BilinearShadeBlend(T, B, K == kTarget565, p.flat, tx->bordered.data(), tx->width + 2,
+                                         (int32_t)(s + first * ds + kBorderOrigin), (int32_t)(t + first * dt + kBorderOrigin),
+                                         (int32_t)ds, (int32_t)dt, last - first, dst + (size_t)first * bytes);
+                if (last < count)
+                    TexelRuns<K, F, T, B>(p, dst + (size_t)last * bytes, s + last * ds, t + last * dt, ds, dt,
+                                          count - last);
+                return;
             }
         }
-        TexelRuns<K, F, T, B>(p, dst, s, t, sp.dsdx, sp.dtdx, sp.count);
-        return;
     }
-    // Gouraud: texels fetched a run at a time as above, each shaded by its
-    // own interpolated colour.
-    int64_t c[4] = {sp.c[0], sp.c[1], sp.c[2], sp.c[3]};
+    TexelRuns<K, F, T, B>(p, dst, s, t, ds, dt, count);
+}
+
+// How many of the positions v, v + d, v + 2 d, ... stay within v's 1/256
+// texel (at least one; 1 << 30 when d is 0).
+inline int64_t StepsWithin(int64_t v, int64_t d)
+{
+    const int64_t low = v & ~int64_t(0xFF);
+    if (d > 0)
+        return (low + 256 - v + d - 1) / d;
+    if (d < 0)
+        return (v - low) / -d + 1;
+    return int64_t(1) << 30;
+}
+
+// A bilinear run of one texel per pixel that drifts by less than 1/2048
+// texel per pixel, as pages drawn flat at their own place sample: cut into
+// parts over which every sample has the same weights, on texels one after
+// another, each drawn with those weights (parts whose texels are not all in
+// the texture's frame as any run).
+template <int K, int T, int B> void UnitRuns(const Pipeline& p, const Span& sp)
+{
+    const Texture& tx = *p.texture;
+    const int stride = tx.width + 2;
+    const int64_t drift = sp.dsdx - 0x10000;
+    for (int i = 0; i < sp.count;) {
+        // Sample i's position less i texels along s, and along t; each stays
+        // within one 1/256 texel over a part.
+        const int64_t b = sp.s - 0x8000 + i * drift, g = sp.t - 0x8000 + i * sp.dtdx;
+        const int n = (int)std::min<int64_t>(sp.count - i, std::min(StepsWithin(b, drift), StepsWithin(g, sp.dtdx)));
+        const int64_t x = (b >> 16) + i, y = g >> 16;
+        uint8_t* out = sp.dst + (size_t)i * Pixels<K>::kBytes;
+        if (x >= -1 && x + n <= tx.width && y >= -1 && y < tx.height)
+            wide::UnitBilinearShadeBlend(T, B, K == kTarget565, p.flat,
+                                         tx.bordered.data() + (size_t)(y + 1) * stride + (size_t)(x + 1), stride,
+                                         (int)((b >> 8) & 0xFF), (int)((g >> 8) & 0xFF), n, out);
+        else
+            FlatRun<K, kLinear, T, B>(p, out, sp.s + i * sp.dsdx, sp.t + i * sp.dtdx, sp.dsdx, sp.dtdx, n);
+        i += n;
+    }
+}
+
+// Pixels from .. to of a Gouraud run: texels fetched a run at a time as
+// below, each shaded by its own interpolated colour (no texture: white ones,
+// which shade to the colour itself), then blended as white texels.
+template <int K, int F, int B> void GouraudRun(const Pipeline& p, const Span& sp, int from, int to)
+{
+    const Texture* tx = p.texture;
+    uint8_t* dst = sp.dst + (size_t)from * Pixels<K>::kBytes;
+    int64_t s = sp.s + from * sp.dsdx, t = sp.t + from * sp.dtdx;
+    int64_t c[4];
+    for (int k = 0; k < 4; k++)
+        c[k] = sp.c[k] + from * sp.dc[k];
     uint32_t texels[64];
-    for (int done = 0; done < sp.count;) {
-        const int m = std::min(sp.count - done, 64);
+    for (int done = from; done < to;) {
+        const int m = std::min(to - done, 64);
         if (F == kLinear) {
             FetchLinear(*tx, s, t, sp.dsdx, sp.dtdx, m, texels);
             s += m * sp.dsdx;
@@ -665,15 +769,71 @@ template <int K, int F, int T, int B> void SpanLoop(const Pipeline& p, const Spa
         } else if (F == kPoint) {
             for (int i = 0; i < m; i++, s += sp.dsdx, t += sp.dtdx)
                 texels[i] = SamplePoint(*tx, s, t);
+        } else {
+            std::fill(texels, texels + m, 0xFFFFFFFFu);
         }
-        for (int i = 0; i < m; i++, dst += Pixels<K>::kBytes) {
-            const uint32_t diffuse = GouraudColor(c);
-            Put<K, B>(dst, F == kNoTexture ? diffuse : Shade<T>(texels[i], diffuse), p);
-            for (int k = 0; k < 4; k++)
-                c[k] += sp.dc[k];
-        }
+        ShadeGouraud(texels, m, c, sp.dc);
+        ShadeBlend<K, kWhite, B>(p, dst, texels, m);
+        dst += (size_t)m * Pixels<K>::kBytes;
+        for (int k = 0; k < 4; k++)
+            c[k] += m * sp.dc[k];
         done += m;
     }
+}
+
+template <int K, int F, int T, int B> void SpanLoop(const Pipeline& p, const Span& sp)
+{
+    uint8_t* dst = sp.dst;
+    int64_t s = sp.s, t = sp.t;
+    const Texture* tx = p.texture;
+    if constexpr (T != kGouraud) {
+        if constexpr (F == kLinear) {
+            if (OnTexelCentres(sp)) {
+                const int64_t x0 = s >> 16, y = t >> 16;
+                if (x0 >= 0 && x0 + sp.count <= tx->width && y >= 0 && y < tx->height)
+                    ShadeBlend<K, T, B>(p, dst, tx->texels.data() + (size_t)y * tx->width + (size_t)x0, sp.count);
+                else
+                    TexelRuns<K, kPoint, T, B>(p, dst, s, t, sp.dsdx, sp.dtdx, sp.count);
+                return;
+            }
+            if constexpr (B != kAnyBlend && (K == kTarget8888 || K == kTarget565)) {
+                if (std::llabs(sp.dsdx - 0x10000) < 32 && std::llabs(sp.dtdx) < 32 && WideLanes() && BorderedLanes(*tx)) {
+                    UnitRuns<K, T, B>(p, sp);
+                    return;
+                }
+            }
+        }
+        FlatRun<K, F, T, B>(p, dst, s, t, sp.dsdx, sp.dtdx, sp.count);
+        return;
+    }
+    if constexpr (F == kLinear && B != kAnyBlend && (K == kTarget8888 || K == kTarget565)) {
+        // The samples inside the texture's frame sampled, shaded by their
+        // colours and blended in one pass of eight-pixel lanes where the
+        // colours fit in them; any others as below.
+        if (WideLanes() && BorderedLanes(*tx)) {
+            int first, last;
+            DirectStretch(*tx, s, t, sp.dsdx, sp.dtdx, sp.count, &first, &last);
+            int32_t color[4], step[4];
+            bool fits = last - first >= 8;
+            for (int k = 0; k < 4 && fits; k++) {
+                const int64_t from = sp.c[k] + first * sp.dc[k] + 0x8000, to = sp.c[k] + (last - 1) * sp.dc[k] + 0x8000;
+                fits = std::llabs(from) < (1 << 30) && std::llabs(to) < (1 << 30);
+                color[k] = (int32_t)from;
+                step[k] = (int32_t)sp.dc[k];
+            }
+            if (fits) {
+                constexpr int bytes = Pixels<K>::kBytes;
+                GouraudRun<K, F, B>(p, sp, 0, first);
+                wide::BilinearGouraudBlend(B, K == kTarget565, tx->bordered.data(), tx->width + 2,
+                                           (int32_t)(s + first * sp.dsdx + kBorderOrigin),
+                                           (int32_t)(t + first * sp.dtdx + kBorderOrigin), (int32_t)sp.dsdx,
+                                           (int32_t)sp.dtdx, color, step, last - first, dst + (size_t)first * bytes);
+                GouraudRun<K, F, B>(p, sp, last, sp.count);
+                return;
+            }
+        }
+    }
+    GouraudRun<K, F, B>(p, sp, 0, sp.count);
 }
 
 template <int K, int T, int B> void RowLoop(const Pipeline& p, uint8_t* dst, const uint32_t* src, int n)

@@ -339,6 +339,25 @@ template <typename F> int WithPipeline(int tint, int blend, F f)
     return tint == 0 ? withBlend(std::integral_constant<int, 0>()) : withBlend(std::integral_constant<int, 1>());
 }
 
+// Eight samples v onto the pixels from out (32-bit, or 5-6-5 when narrow),
+// only the first fresh of them (the others by way of a copy on 5-6-5).
+template <int T, int B>
+__attribute__((always_inline)) inline void PutGroup(__m256i v, uint8_t* out, bool narrow, int fresh, __m256i diffuse)
+{
+    if (!narrow) {
+        Put8888<T, B>(v, out, fresh < 8, FirstLanes(fresh), diffuse);
+        return;
+    }
+    if (fresh == 8) {
+        Put565<T, B>(v, out, diffuse);
+        return;
+    }
+    uint16_t px[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    std::memcpy(px, out, (size_t)fresh * 2);
+    Put565<T, B>(v, reinterpret_cast<uint8_t*>(px), diffuse);
+    std::memcpy(out, px, (size_t)fresh * 2);
+}
+
 // Eight bilinear samples at the positions sv, tv (16 fractional bits, from
 // the first texel of texels).
 __attribute__((always_inline)) inline __m256i Sample8(const uint32_t* texels, int stride, __m256i sv, __m256i tv)
@@ -447,24 +466,103 @@ int BilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, const ui
     const __m256i diffuse = Diffuse(flat);
     return WithPipeline(tint, blend, [&](auto tn, auto bl) {
         constexpr int T = decltype(tn)::value, B = decltype(bl)::value;
-        if (narrow) {
-            EachEight(texels, stride, s, t, ds, dt, n, [&](__m256i v, int i, int fresh) {
-                uint8_t* out = dst + (long)i * 2;
-                if (fresh == 8) {
-                    Put565<T, B>(v, out, diffuse);
-                    return;
-                }
-                // The last few pixels by way of a copy.
-                uint16_t px[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-                std::memcpy(px, out, (size_t)fresh * 2);
-                Put565<T, B>(v, reinterpret_cast<uint8_t*>(px), diffuse);
-                std::memcpy(out, px, (size_t)fresh * 2);
-            });
-        } else {
-            EachEight(texels, stride, s, t, ds, dt, n, [&](__m256i v, int i, int fresh) {
-                Put8888<T, B>(v, dst + (long)i * 4, fresh < 8, FirstLanes(fresh), diffuse);
-            });
+        EachEight(texels, stride, s, t, ds, dt, n, [&](__m256i v, int i, int fresh) {
+            PutGroup<T, B>(v, dst + (long)i * (narrow ? 2 : 4), narrow, fresh, diffuse);
+        });
+        return n;
+    });
+}
+
+int UnitBilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, const uint32_t* texels, int stride, int fx,
+                           int fy, int n, uint8_t* dst)
+{
+    const __m256i diffuse = Diffuse(flat), zero = _mm256_setzero_si256(), c256 = _mm256_set1_epi16(256);
+    const __m256i wx = _mm256_set1_epi16((short)fx), wy = _mm256_set1_epi16((short)fy);
+    const __m256i ifx = _mm256_sub_epi16(c256, wx), ify = _mm256_sub_epi16(c256, wy);
+    // One half of eight samples (pixels 0, 1 | 4, 5 from the low bytes, 2, 3 |
+    // 6, 7 from the high ones) from the texels under them (l0, l1) and to
+    // their right (r0, r1) on the upper and lower rows, as Four weighs them.
+    auto half = [&](__m256i l0, __m256i r0, __m256i l1, __m256i r1) {
+        const __m256i h0 = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(l0, ifx), _mm256_mullo_epi16(r0, wx)), 8);
+        const __m256i h1 = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(l1, ifx), _mm256_mullo_epi16(r1, wx)), 8);
+        return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(h0, ify), _mm256_mullo_epi16(h1, wy)), 8);
+    };
+    auto sample = [&](__m256i l0, __m256i r0, __m256i l1, __m256i r1) {
+        return _mm256_packus_epi16(half(_mm256_unpacklo_epi8(l0, zero), _mm256_unpacklo_epi8(r0, zero),
+                                        _mm256_unpacklo_epi8(l1, zero), _mm256_unpacklo_epi8(r1, zero)),
+                                   half(_mm256_unpackhi_epi8(l0, zero), _mm256_unpackhi_epi8(r0, zero),
+                                        _mm256_unpackhi_epi8(l1, zero), _mm256_unpackhi_epi8(r1, zero)));
+    };
+    return WithPipeline(tint, blend, [&](auto tn, auto bl) {
+        constexpr int T = decltype(tn)::value, B = decltype(bl)::value;
+        auto load = [](const uint32_t* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); };
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            const uint32_t* up = texels + i;
+            const __m256i v = sample(load(up), load(up + 1), load(up + stride), load(up + stride + 1));
+            if (narrow)
+                Put565<T, B>(v, dst + (long)i * 2, diffuse);
+            else
+                Put8888<T, B>(v, dst + (long)i * 4, false, zero, diffuse);
         }
+        if (i == n)
+            return n;
+        const int fresh = n - i;
+        if (n >= 8) {
+            // The last few: the eight samples ending at the run's end, of which
+            // only the last fresh go to their pixels (the others are there).
+            const int at = n - 8;
+            const uint32_t* up = texels + at;
+            const __m256i v = sample(load(up), load(up + 1), load(up + stride), load(up + stride + 1));
+            if (!narrow) {
+                const __m256i last = _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                        _mm256_set1_epi32(7 - fresh));
+                Put8888<T, B>(v, dst + (long)at * 4, true, last, diffuse);
+                return n;
+            }
+            uint8_t* out = dst + (long)at * 2;
+            uint16_t px[8];
+            std::memcpy(px, out, sizeof px);
+            Put565<T, B>(v, reinterpret_cast<uint8_t*>(px), diffuse);
+            std::memcpy(out + (8 - fresh) * 2, px + (8 - fresh), (size_t)fresh * 2);
+            return n;
+        }
+        // A run shorter than eight: nothing read past its texels.
+        const __m256i mask = FirstLanes(fresh);
+        auto some = [&](const uint32_t* p) { return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), mask); };
+        PutGroup<T, B>(sample(some(texels), some(texels + 1), some(texels + stride), some(texels + stride + 1)), dst,
+                       narrow, fresh, diffuse);
+        return n;
+    });
+}
+
+int BilinearGouraudBlend(int blend, bool narrow, const uint32_t* texels, int stride, int32_t s, int32_t t, int32_t ds,
+                         int32_t dt, const int32_t* color, const int32_t* step, int n, uint8_t* dst)
+{
+    const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi32(255);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i channel[4], step8[4];
+    for (int k = 0; k < 4; k++) {
+        channel[k] = _mm256_add_epi32(_mm256_set1_epi32(color[k]), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(step[k])));
+        step8[k] = _mm256_set1_epi32((int)(8u * (uint32_t)step[k]));
+    }
+    // The eight samples v shaded by their colours, the group's channels held
+    // to 0..255 and packed into pixels, then each channel (v c + 127) / 255.
+    auto shade = [&](__m256i v) {
+        __m256i diffuse = zero;
+        for (int k = 0; k < 4; k++) {
+            const __m256i c = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(channel[k], 16), zero), c255);
+            diffuse = _mm256_or_si256(diffuse, _mm256_slli_epi32(c, 24 - 8 * k));
+            channel[k] = _mm256_add_epi32(channel[k], step8[k]);
+        }
+        return _mm256_packus_epi16(Mul8(_mm256_unpacklo_epi8(v, zero), _mm256_unpacklo_epi8(diffuse, zero)),
+                                   Mul8(_mm256_unpackhi_epi8(v, zero), _mm256_unpackhi_epi8(diffuse, zero)));
+    };
+    return WithPipeline(0, blend, [&](auto tn, auto bl) {
+        constexpr int T = decltype(tn)::value, B = decltype(bl)::value;
+        EachEight(texels, stride, s, t, ds, dt, n, [&](__m256i v, int i, int fresh) {
+            PutGroup<T, B>(shade(v), dst + (long)i * (narrow ? 2 : 4), narrow, fresh, zero);
+        });
         return n;
     });
 }
@@ -499,6 +597,17 @@ int BilinearShadeBlend(int, int, bool, uint32_t, const uint32_t*, int, int32_t, 
 }
 
 int Block8888(int, int, bool, uint32_t, uint8_t*, int, const uint32_t*, int, int, const int32_t*)
+{
+    return 0;
+}
+
+int UnitBilinearShadeBlend(int, int, bool, uint32_t, const uint32_t*, int, int, int, int, uint8_t*)
+{
+    return 0;
+}
+
+int BilinearGouraudBlend(int, bool, const uint32_t*, int, int32_t, int32_t, int32_t, int32_t, const int32_t*,
+                         const int32_t*, int, uint8_t*)
 {
     return 0;
 }

@@ -44,5 +44,20 @@ int Block8888(int tint, int blend, bool copy, uint32_t flat, uint8_t* dst, int p
 int BilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, const uint32_t* texels, int stride, int32_t s,
                        int32_t t, int32_t ds, int32_t dt, int n, uint8_t* dst);
 
+// n bilinear samples one texel apart, all with the weights fx, fy (0..255)
+// towards the texel to the right and the row below: the first sample's upper
+// left texel at texels, the row below stride further. Shaded and blended as
+// BilinearShadeBlend; returns n, or 0 for a blend it has no form of.
+int UnitBilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, const uint32_t* texels, int stride, int fx,
+                           int fy, int n, uint8_t* dst);
+
+// Bilinear samples as Bilinear, each shaded by its own colour (color: the
+// a, r, g, b channels at the first sample with 16 fractional bits and 0x8000
+// added for the rounding, stepping by step per sample; each channel taken as
+// its whole part held to 0..255), then blended as white texels as
+// BilinearShadeBlend; returns n, or 0 for a blend it has no form of.
+int BilinearGouraudBlend(int blend, bool narrow, const uint32_t* texels, int stride, int32_t s, int32_t t, int32_t ds,
+                         int32_t dt, const int32_t* color, const int32_t* step, int n, uint8_t* dst);
+
 } // namespace wide
 } // namespace d3dsw

@@ -745,3 +745,100 @@ TEST_F(D3DFixture, UnitScaleBilinearQuadsTakeThePointPathWithTheSamePixels)
     }
     D3DStandInUseWideLanes(true);
 }
+
+// Pictures drawn as triangles at their own place, as a book page lies flat:
+// bilinear rows one texel per pixel whose samples fall on texel centres, near
+// them or at one fixed spot between texels, give or take the rounding of the
+// texture positions (rows that drift by a little along or across the
+// texture), some past the texture's edges; and the turned part of a page,
+// shaded from vertex to vertex. Onto 32 and 16 bits, white and tinted, alpha
+// blended, additive and with blending off, in both lane widths, against the
+// reference loop.
+TEST_F(D3DFixture, PagePicturesDrawnAsTrianglesMatchTheReference)
+{
+    constexpr int tw = 96, th = 30;
+    const std::vector<uint32_t> argb = GroupedTexels(tw, th, 23);
+    struct Lie {
+        const char* name;
+        float x, y;   // where texel (0, 0)'s corner lies
+        float scale;  // pixels per texel
+        float u0, u1; // the texture's columns across the shape, 0..1 the whole texture
+        float lean;   // v added per unit of u at the right
+        float du, dv; // texels added to every texture position
+        bool gouraud; // vertex colours from black to white across the shape, each channel its own way
+    } lies[] = {{"on the centres", 30, 4, 1, 0, 1, 0, 0, 0, false},
+                {"within 1/256 texel of them", 30, 4, 1, 0, 1, 0, 1 / 1024.0f, 1 / 2048.0f, false},
+                {"a little off them", 30, 4, 1, 0, 1, 0, 1 / 64.0f, 1 / 32.0f, false},
+                {"between texels", 30.3f, 4.7f, 1, 0, 1, 0, 0, 0, false},
+                {"drifting along", 29.6f, 4.1f, 1.0004f, 0, 1, 0, 0, 0, false},
+                {"drifting along backwards", 30.2f, 4, 0.9993f, 0, 1, 0, 0, 0, false},
+                {"drifting across", 30, 4.25f, 1, 0, 1, 0.0009f, 0, 0, false},
+                {"past the edges", 25, 3, 1, -0.0625f, 1.0625f, 0, 0, 0, false},
+                {"drifting past the edges", 25.4f, 2.8f, 1.0003f, -0.0625f, 1.0625f, 0.0008f, 0, 0, false},
+                {"cut by the target", -40.4f, -9, 1, 0, 1, 0.001f, 0, 0, false},
+                {"turned over, shaded", 31.3f, 5.2f, 1, 0, 1, 0.002f, 0, 0, true},
+                {"shaded, on the centres", 30, 4, 1, 0, 1, 0, 0, 0, true},
+                {"shaded past the edges", 25.4f, 2.8f, 1.0003f, -0.0625f, 1.0625f, 0.0008f, 0, 0, true}};
+    struct Pipe {
+        const char* name;
+        DWORD color, src, dst; // src 0: blending off
+    } pipes[] = {{"over", 0xFFFFFFFF, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                 {"tinted additive", 0xC0FF8040, D3DBLEND_SRCALPHA, D3DBLEND_ONE},
+                 {"blending off", 0xFFFFFFFF, 0, 0}};
+    // A trapezoid: the top narrower than the bottom, as the flat part of a
+    // turning page (two triangles of a list, never a rectangle).
+    auto shape = [&](const Lie& l, DWORD color) {
+        const float w = tw * l.scale * (l.u1 - l.u0), h = th * l.scale;
+        auto at = [&](float a, float c) {
+            const float u = l.u0 + (l.u1 - l.u0) * a;
+            DWORD shade = color;
+            if (l.gouraud) {
+                const DWORD up = (DWORD)(255 * a), down = 255 - up, grey = 205 + (DWORD)(50 * a);
+                shade = (c < 0.5f ? 0xFF000000u : up << 24) | up << 16 | down << 8 | grey;
+            }
+            return V(l.x - 0.5f + w * a, l.y - 0.5f + h * c, shade, u + l.du / tw, c + l.lean * a + l.dv / th);
+        };
+        const D3DTLVERTEX a = at(0.125f, 0), b = at(0.875f, 0), c = at(1, 1), d = at(0, 1);
+        return std::vector<D3DTLVERTEX>{a, b, c, a, c, d};
+    };
+    const DDPIXELFORMAT formats[] = {X8R8G8B8(), R5G6B5()};
+    for (const bool wideLanes : {true, false}) {
+        if (wideLanes && !D3DStandInHasWideLanes())
+            continue;
+        D3DStandInUseWideLanes(wideLanes);
+        for (const DDPIXELFORMAT& format : formats) {
+            MakeDevice(kW, kH, format);
+            IDirectDrawSurface* tex = MakeTexture32(tw, th, argb);
+            for (const Lie& l : lies)
+                for (const Pipe& pp : pipes) {
+                    std::vector<uint8_t> results[2];
+                    for (int ref = 0; ref < 2; ref++) {
+                        D3DStandInUseReferencePath(ref == 1);
+                        FillNoise(target, 29);
+                        D3DVIEWPORT7 vp{0, 0, kW, kH, 0, 1};
+                        ASSERT_EQ(D3D_OK, dev->SetViewport(&vp));
+                        if (pp.src) {
+                            Blending(pp.src, pp.dst);
+                        } else {
+                            ASSERT_EQ(D3D_OK, dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE));
+                        }
+                        ASSERT_EQ(D3D_OK, dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE));
+                        Linear(true);
+                        ASSERT_EQ(D3D_OK, dev->SetTexture(0, tex));
+                        ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLELIST, shape(l, pp.color)));
+                        const uint8_t* p = target->DebugPixels();
+                        results[ref].assign(p, p + (size_t)target->DebugPitch() * kH);
+                    }
+                    D3DStandInUseReferencePath(false);
+                    const std::string difference = FirstDifference(results[0], results[1], target->DebugPitch(),
+                                                                   (int)format.dwRGBBitCount / 8);
+                    if (!difference.empty())
+                        ADD_FAILURE() << (wideLanes ? "wide lanes, " : "SSE2 lanes, ") << format.dwRGBBitCount
+                                      << " bits, " << l.name << ", " << pp.name << ": " << difference;
+                }
+            ASSERT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
+            tex->Release();
+        }
+    }
+    D3DStandInUseWideLanes(true);
+}
