@@ -12,6 +12,7 @@
 #include "widgets/WidgetManager.h"
 
 #include <cstring>
+#include <malloc.h>
 #include <vector>
 
 namespace Lumo {
@@ -28,11 +29,25 @@ HINSTANCE gHInstance = nullptr;
 namespace {
 typedef BOOL(WINAPI* GetLastInputInfoFunc)(PLASTINPUTINFO);
 GetLastInputInfoFunc gGetLastInputInfo = nullptr;
+
+// Pictures, their surfaces and their converted copies come and go by the
+// megabyte while the game starts and changes screens. The allocator keeps what
+// is freed (up to 32 MB at the top of the heap) for the next of them, instead of
+// handing every large block back to the system and faulting it in again page by
+// page; only blocks of 16 MB or more are mapped on their own.
+void KeepFreedMemory()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+#endif
+}
 } // namespace
 
 LumoAppBase::LumoAppBase()
 {
     gAppBase = this;
+    KeepFreedMemory();
 
     gVersionModule = LoadLibraryA("version.dll");
     gDDrawModule = LoadLibraryA("ddraw.dll");
