@@ -340,6 +340,8 @@ public:
     virtual bool ReservedQuery(int a, int b);
     virtual bool DrawDirtyStuff();
     virtual void Redraw(Rect* area);
+    // While the loop hands a draw pass to Redraw: the parts of the area drawn.
+    std::vector<Rect> mRedrawParts;
     virtual void InitStarting();
     virtual void RunMainLoop();
     virtual bool RunAppStep(bool* updated);

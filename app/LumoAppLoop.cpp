@@ -399,7 +399,10 @@ bool LumoAppBase::DrawDirtyStuff()
     // The window is handed what the pass drew; the overlays, a new cursor
     // picture and the once-a-second present take the whole screen.
     Rect drawn = mWidgetManager->mDrawnArea;
-    Redraw(drew && !mShowOverlay && !mCursorImageChanged ? &drawn : nullptr);
+    const bool partial = drew && !mShowOverlay && !mCursorImageChanged;
+    mRedrawParts = partial ? mWidgetManager->mDrawnAreas : std::vector<Rect>();
+    Redraw(partial ? &drawn : nullptr);
+    mRedrawParts.clear();
     AccumulateUpdateTime();
     DWORD after = timeGetTime();
     mPresentTimeTotal += (int32_t)(after - presentStart);
@@ -420,7 +423,7 @@ void LumoAppBase::Redraw(Rect* area)
     SectionGuard section("LumoAppBase::Redraw");
     if (mInDrawScreen || mShutdown || gScreenSaverIdle || !mDDInterface)
         return;
-    if (mDDInterface->Redraw(area)) {
+    if (mDDInterface->Redraw(area, area && !mRedrawParts.empty() ? &mRedrawParts : nullptr)) {
         if (gRedrawFailed) {
             gRedrawFailed = false;
             mLastRedrawRetry = 0;

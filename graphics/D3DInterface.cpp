@@ -372,6 +372,7 @@ bool D3DInterface::Init()
     viewport.dvMinZ = 0.0f;
     viewport.dvMaxZ = 1.0f;
     mD3DDevice->SetViewport(&viewport);
+    mViewport = viewport;
     mD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
     return true;
 }
@@ -680,7 +681,7 @@ float DepthOf(const TriVertexZ& v)
 
 template <typename V>
 void D3DInterface::DrawTriangles(const V (*triangles)[3], int count, const Color& color, int mode,
-                                 MemoryImage* texture, float tx, float ty, bool linearFilter)
+                                 MemoryImage* texture, float tx, float ty, bool linearFilter, const Rect* clip)
 {
     if (!triangles || count <= 0 || !BeginScene() || !PrepareTexture(texture))
         return;
@@ -695,6 +696,36 @@ void D3DInterface::DrawTriangles(const V (*triangles)[3], int count, const Color
         return v;
     };
 
+    // A clip rectangle is the viewport while they are drawn: the device cuts
+    // them at its edges, each pixel inside as the whole triangle draws it.
+    struct ViewportCut {
+        IDirect3DDevice7* device = nullptr;
+        D3DVIEWPORT7 restore{};
+        ~ViewportCut()
+        {
+            if (device)
+                device->SetViewport(&restore);
+        }
+    } cut;
+    if (clip) {
+        const int64_t left = std::max<int64_t>(clip->mX, mViewport.dwX);
+        const int64_t top = std::max<int64_t>(clip->mY, mViewport.dwY);
+        const int64_t right =
+            std::min<int64_t>((int64_t)clip->mX + clip->mWidth, (int64_t)mViewport.dwX + mViewport.dwWidth);
+        const int64_t bottom =
+            std::min<int64_t>((int64_t)clip->mY + clip->mHeight, (int64_t)mViewport.dwY + mViewport.dwHeight);
+        if (left >= right || top >= bottom)
+            return;
+        D3DVIEWPORT7 viewport = mViewport;
+        viewport.dwX = (DWORD)left;
+        viewport.dwY = (DWORD)top;
+        viewport.dwWidth = (DWORD)(right - left);
+        viewport.dwHeight = (DWORD)(bottom - top);
+        if (SUCCEEDED(mD3DDevice->SetViewport(&viewport))) {
+            cut.device = mD3DDevice;
+            cut.restore = mViewport;
+        }
+    }
     if (fu <= 1.0f && fv <= 1.0f) {
         CheckResult("SetTexture gTexture", mD3DDevice->SetTexture(0, data->mTiles[0].mTexture));
         D3DTLVERTEX batch[300];
@@ -756,15 +787,15 @@ void D3DInterface::DrawTriangles(const V (*triangles)[3], int count, const Color
 }
 
 void D3DInterface::DrawTrianglesTex(const TriVertex (*triangles)[3], int count, const Color& color, int mode,
-                                    MemoryImage* texture, float tx, float ty, bool linearFilter)
+                                    MemoryImage* texture, float tx, float ty, bool linearFilter, const Rect* clip)
 {
-    DrawTriangles(triangles, count, color, mode, texture, tx, ty, linearFilter);
+    DrawTriangles(triangles, count, color, mode, texture, tx, ty, linearFilter, clip);
 }
 
 void D3DInterface::DrawTrianglesTexZ(const TriVertexZ (*triangles)[3], int count, const Color& color, int mode,
-                                     MemoryImage* texture, float tx, float ty, bool linearFilter)
+                                     MemoryImage* texture, float tx, float ty, bool linearFilter, const Rect* clip)
 {
-    DrawTriangles(triangles, count, color, mode, texture, tx, ty, linearFilter);
+    DrawTriangles(triangles, count, color, mode, texture, tx, ty, linearFilter, clip);
 }
 
 void D3DInterface::DrawLine(const Color& color, int mode, double x1, double y1, double x2, double y2)

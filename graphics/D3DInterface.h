@@ -68,6 +68,7 @@ public:
     IDirectDrawSurface7* mDrawSurface7 = nullptr; // owned: the render target
     IDirect3D7* mD3D = nullptr;                   // owned
     IDirect3DDevice7* mD3DDevice = nullptr;       // owned
+    D3DVIEWPORT7 mViewport = {};                   // the one InitD3D set
     bool mSceneBegun = false;
     std::set<MemoryImage*> mTexturedImages; // not owned; under the display's critical section
     std::list<Matrix3> mTransformStack;      // nothing pushes onto it
@@ -99,10 +100,11 @@ public:
                     float centerY, const Rect& srcRect, double angle);
     void BltTransformed(MemoryImage* src, const Rect* clip, const Color& color, int mode, const Rect& srcRect,
                         const Matrix3& matrix, bool linearFilter, float x, float y, bool centered);
+    // With a clip rectangle, only what lies inside it is drawn.
     void DrawTrianglesTex(const TriVertex (*triangles)[3], int count, const Color& color, int mode,
-                          MemoryImage* texture, float tx, float ty, bool linearFilter);
+                          MemoryImage* texture, float tx, float ty, bool linearFilter, const Rect* clip = nullptr);
     void DrawTrianglesTexZ(const TriVertexZ (*triangles)[3], int count, const Color& color, int mode,
-                           MemoryImage* texture, float tx, float ty, bool linearFilter);
+                           MemoryImage* texture, float tx, float ty, bool linearFilter, const Rect* clip = nullptr);
     void DrawLine(const Color& color, int mode, double x1, double y1, double x2, double y2);
     void FillRect(const Rect& rect, const Color& color, int mode);
     void FillPoly(const Color& color, const int32_t* points, int count, const Rect* clip, int mode, int tx, int ty);
@@ -121,7 +123,7 @@ public:
 private:
     template <typename Vertex>
     void DrawTriangles(const Vertex (*triangles)[3], int count, const Color& color, int mode, MemoryImage* texture,
-                       float tx, float ty, bool linearFilter);
+                       float tx, float ty, bool linearFilter, const Rect* clip);
     void DrawClippedPolygon(const Rect& clip, const VertexList& list);
     bool DrawStrip(D3DPRIMITIVETYPE type, D3DTLVERTEX* vertices, int count, const char* name);
 };

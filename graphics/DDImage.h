@@ -134,10 +134,10 @@ protected:
                       float centerY, const Rect& srcRect, double angle);
     void BltTransformed3D(Image* src, const Rect& clip, const Color& color, int mode, const Rect& srcRect,
                           const Matrix3& matrix, bool linearFilter, float x, float y, bool centred);
-    void DrawTrianglesTex3D(const TriVertex (*triangles)[3], int count, const Color& color, int mode,
-                            Image* texture, float tx, float ty, bool linearFilter);
-    void DrawTrianglesTexZ3D(const TriVertexZ (*triangles)[3], int count, const Color& color, int mode,
-                             Image* texture, float tx, float ty, bool linearFilter);
+    void DrawTrianglesTex3D(const TriVertex (*triangles)[3], int count, const Rect& clip, const Color& color,
+                            int mode, Image* texture, float tx, float ty, bool linearFilter);
+    void DrawTrianglesTexZ3D(const TriVertexZ (*triangles)[3], int count, const Rect& clip, const Color& color,
+                             int mode, Image* texture, float tx, float ty, bool linearFilter);
 
     // A DirectDraw blit from src's surface onto this image's, with this surface
     // unlocked around it when a caller holds it locked. False when the lock could not

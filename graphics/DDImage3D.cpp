@@ -107,20 +107,20 @@ void DDImage::BltTransformed3D(Image* src, const Rect& clip, const Color& color,
         d3d->BltTransformed(picture, &clip, color, mode, srcRect, matrix, linearFilter, x, y, centred);
 }
 
-void DDImage::DrawTrianglesTex3D(const TriVertex (*triangles)[3], int count, const Color& color, int mode,
-                                 Image* texture, float tx, float ty, bool linearFilter)
+void DDImage::DrawTrianglesTex3D(const TriVertex (*triangles)[3], int count, const Rect& clip, const Color& color,
+                                 int mode, Image* texture, float tx, float ty, bool linearFilter)
 {
     D3DInterface* d3d = RendererOf(mDDInterface);
     if (MemoryImage* picture = AsPicture(texture); d3d && picture)
-        d3d->DrawTrianglesTex(triangles, count, color, mode, picture, tx, ty, linearFilter);
+        d3d->DrawTrianglesTex(triangles, count, color, mode, picture, tx, ty, linearFilter, &clip);
 }
 
-void DDImage::DrawTrianglesTexZ3D(const TriVertexZ (*triangles)[3], int count, const Color& color, int mode,
-                                  Image* texture, float tx, float ty, bool linearFilter)
+void DDImage::DrawTrianglesTexZ3D(const TriVertexZ (*triangles)[3], int count, const Rect& clip, const Color& color,
+                                  int mode, Image* texture, float tx, float ty, bool linearFilter)
 {
     D3DInterface* d3d = RendererOf(mDDInterface);
     if (MemoryImage* picture = AsPicture(texture); d3d && picture)
-        d3d->DrawTrianglesTexZ(triangles, count, color, mode, picture, tx, ty, linearFilter);
+        d3d->DrawTrianglesTexZ(triangles, count, color, mode, picture, tx, ty, linearFilter, &clip);
 }
 
 } // namespace Lumo

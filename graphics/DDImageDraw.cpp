@@ -440,7 +440,7 @@ void DDImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], i
         return;
     texture->mDrawn = true;
     if (Is3DTarget()) {
-        DrawTrianglesTex3D(triangles, count, color, mode, texture, tx, ty, linearFilter);
+        DrawTrianglesTex3D(triangles, count, clip, color, mode, texture, tx, ty, linearFilter);
         return;
     }
     GetSurface();
@@ -457,14 +457,14 @@ void DDImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], i
     DeleteAllNonSurfaceData();
 }
 
-void DDImage::BltTrianglesTexAlt(Image* texture, const TriVertexZ (*triangles)[3], int count, const Rect&,
+void DDImage::BltTrianglesTexAlt(Image* texture, const TriVertexZ (*triangles)[3], int count, const Rect& clip,
                                  const Color& color, int mode, float tx, float ty, bool linearFilter)
 {
     if (texture == nullptr)
         return;
     texture->mDrawn = true;
     if (Is3DTarget()) {
-        DrawTrianglesTexZ3D(triangles, count, color, mode, texture, tx, ty, linearFilter);
+        DrawTrianglesTexZ3D(triangles, count, clip, color, mode, texture, tx, ty, linearFilter);
         return;
     }
     GetSurface();

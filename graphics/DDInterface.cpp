@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 
 namespace Lumo {
 
@@ -591,7 +592,7 @@ HRESULT DDInterface::PresentBlt(const RECT& dst, const RECT& src, DWORD flags, D
     return mPrimarySurface->Blt(&d, mDrawSurface, &s, flags, fx);
 }
 
-bool DDInterface::Redraw(Rect* rect)
+bool DDInterface::Redraw(Rect* rect, const std::vector<Rect>* parts)
 {
     CritSectGuard guard(&mCritSect);
     if (!mInitialized || !mApp)
@@ -618,18 +619,30 @@ bool DDInterface::Redraw(Rect* rect)
     // also in full screen (a flip would show a back buffer that holds an
     // older frame); drawing into the flipped back buffer takes the whole.
     const bool partial = rect && !mLetterboxed && (mWindowed || !mDrawToVideoMemory);
+    // The pieces that go: the parts drawn, or the rectangle whole.
+    std::vector<Rect> pieces;
     if (partial) {
+        if (parts && !parts->empty())
+            pieces = *parts;
+        else
+            pieces.push_back(*rect);
         // The drawn cursor goes with the frame: where it was and where it is now.
-        Rect area = *rect;
         if (mCursorImage) {
             const int w = mCursorImage->mWidth, h = mCursorImage->mHeight;
-            for (const Point& at : {Point(mCursorDrawnX, mCursorDrawnY), Point(mCursorX, mCursorY)}) {
-                const Rect picture(at.x - kCursorArea / 2 + (kCursorArea - w) / 2,
-                                   at.y - kCursorArea / 2 + (kCursorArea - h) / 2, w, h);
-                area = IsEmpty(area) ? picture : Rect::Union(area, picture);
-            }
+            for (const Point& at : {Point(mCursorDrawnX, mCursorDrawnY), Point(mCursorX, mCursorY)})
+                pieces.push_back(Rect(at.x - kCursorArea / 2 + (kCursorArea - w) / 2,
+                                      at.y - kCursorArea / 2 + (kCursorArea - h) / 2, w, h));
         }
-        area = Rect::Intersection(area, Rect(0, 0, mWidth, mHeight));
+        Rect area;
+        std::vector<Rect> onScreen;
+        for (const Rect& piece : pieces) {
+            const Rect shown = Rect::Intersection(piece, Rect(0, 0, mWidth, mHeight));
+            if (IsEmpty(shown))
+                continue;
+            onScreen.push_back(shown);
+            area = IsEmpty(area) ? shown : Rect::Union(area, shown);
+        }
+        pieces.swap(onScreen);
         if (IsEmpty(area)) {
             mPresenting = false;
             return true;
@@ -647,6 +660,27 @@ bool DDInterface::Redraw(Rect* rect)
     dst.right += origin.x;
     dst.top += origin.y;
     dst.bottom += origin.y;
+    // The pieces of a partial present go one by one, shown by one present.
+    auto blitPieces = [&](const std::function<HRESULT(RECT&, RECT&)>& blit) {
+        if (!partial || pieces.size() <= 1) {
+            RECT d = dst, s = src;
+            return blit(d, s);
+        }
+        DDrawHoldPresents(true);
+        HRESULT result = DD_OK;
+        for (const Rect& piece : pieces) {
+            RECT s = ToRECT(piece), d = s;
+            d.left += origin.x;
+            d.right += origin.x;
+            d.top += origin.y;
+            d.bottom += origin.y;
+            const HRESULT one = blit(d, s);
+            if (FAILED(one))
+                result = one;
+        }
+        DDrawHoldPresents(false);
+        return result;
+    };
 
     DDSURFACEDESC lockDesc{};
     lockDesc.dwSize = sizeof lockDesc;
@@ -663,8 +697,8 @@ bool DDInterface::Redraw(Rect* rect)
         mCursorDrawnX = mCursorX;
         mCursorDrawnY = mCursorY;
         DrawCursor(mSecondarySurface, false);
-        RECT d = dst, s = src;
-        result = mPrimarySurface->Blt(&d, mSecondarySurface, &s, DDBLT_WAIT, &fx);
+        result = blitPieces(
+            [&](RECT& d, RECT& s) { return mPrimarySurface->Blt(&d, mSecondarySurface, &s, DDBLT_WAIT, &fx); });
         if (mCursorDrawn) {
             RestoreCursorArea(mSecondarySurface);
             mCursorDrawn = true;
@@ -684,7 +718,7 @@ bool DDInterface::Redraw(Rect* rect)
         } else if (waitVSync) {
             mDD->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
         }
-        result = PresentBlt(dst, src, DDBLT_WAIT, &fx);
+        result = blitPieces([&](RECT& d, RECT& s) { return PresentBlt(d, s, DDBLT_WAIT, &fx); });
         if (mCursorDrawn) {
             RestoreCursorArea(mDrawSurface);
             mCursorDrawn = true;

@@ -110,8 +110,10 @@ public:
     int32_t Init(HWND window, bool windowed);
     void Cleanup();
     // Presents the frame (null: all of it); false before Init or when the last
-    // present call failed.
-    bool Redraw(Rect* rect);
+    // present call failed. parts, when given with rect, are the pieces of rect
+    // that changed: where the frame goes to the window in parts, each goes
+    // alone, all shown by one present.
+    bool Redraw(Rect* rect, const std::vector<Rect>* parts = nullptr);
     DDImage* GetScreenImage() { return mScreenImage; }
     void SetDrawToVideoMemory(bool on);
     // The one place surfaces are made (also for DDImage).

@@ -698,6 +698,14 @@ int DrawTriangles(const DrawState& st, D3DPRIMITIVETYPE type, const D3DTLVERTEX*
     bool asPoint = false;
     if (type == D3DPT_TRIANGLESTRIP && count == 4 && FastQuad(st, su, verts.data(), v, ax, ay, &asPoint))
         return asPoint ? kFastQuadPoint : kFastQuad;
+    if (type == D3DPT_TRIANGLEFAN && count == 4) {
+        // A fan of four round a rectangle (a quad cut by a clip rectangle) in
+        // a strip's corner order: the same corners, so the same pixels.
+        const Vert q[4] = {verts[0], verts[1], verts[3], verts[2]};
+        const D3DTLVERTEX w[4] = {v[0], v[1], v[3], v[2]};
+        if (FastQuad(st, su, q, w, ax, ay, &asPoint))
+            return asPoint ? kFastQuadPoint : kFastQuad;
+    }
     Tri t;
     if (type == D3DPT_TRIANGLELIST) {
         for (int i = 0; i + 2 < count; i += 3)

@@ -115,7 +115,8 @@ struct DrawState {
 };
 
 // Draws triangles (list, strip or fan) or a line strip. Returns kFastQuad when
-// the strip was a quad that took the axis-aligned span path, kFastQuadPoint
+// the strip, or fan of four, was a quad that took the axis-aligned span path
+// (a fan of four is what the clipper leaves of a quad), kFastQuadPoint
 // when that quad was bilinear at unit scale on whole pixels and was point
 // sampled (the same texels), else 0.
 enum { kFastQuad = 1, kFastQuadPoint = 2 };

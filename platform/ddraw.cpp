@@ -187,9 +187,12 @@ public:
     IDirectDrawSurface* primary = nullptr; // not counted
     std::thread::id mainThread;
     std::atomic<bool> dirty{false};
-    // The part of the primary written since it was last shown (empty: none).
+    // The part of the primary written since it was last shown (empty: none),
+    // and the parts written, apart, up to kWrittenParts (then the whole part).
     std::mutex writtenLock;
     RECT written = {0, 0, 0, 0};
+    std::vector<RECT> writtenParts;
+    static constexpr size_t kWrittenParts = 8;
     std::atomic<int64_t> videoBytes{0}; // pixel memory of live video-memory surfaces
 
     DDPIXELFORMAT DisplayFormat()
@@ -211,6 +214,8 @@ namespace {
 
 std::mutex gDisplaysLock;
 std::set<DDrawDisplay*> gDisplays;
+// Set by the main thread only, between its writes of the parts of a frame.
+thread_local bool gHoldPresents = false;
 
 } // namespace
 
@@ -230,6 +235,16 @@ void DDrawDisplay::Release()
     }
 }
 
+namespace {
+
+RECT Bounding(const RECT& a, const RECT& b)
+{
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+} // namespace
+
 void DDrawDisplay::AddWritten(const RECT& area)
 {
     std::lock_guard<std::mutex> guard(writtenLock);
@@ -237,12 +252,25 @@ void DDrawDisplay::AddWritten(const RECT& area)
         return;
     if (written.left >= written.right || written.top >= written.bottom) {
         written = area;
+        writtenParts.assign(1, area);
         return;
     }
-    written.left = std::min(written.left, area.left);
-    written.top = std::min(written.top, area.top);
-    written.right = std::max(written.right, area.right);
-    written.bottom = std::max(written.bottom, area.bottom);
+    written = Bounding(written, area);
+    // A part that meets another joins it; too many become the whole.
+    RECT part = area;
+    for (size_t i = 0; i < writtenParts.size();) {
+        const RECT& o = writtenParts[i];
+        if (o.left <= part.right && part.left <= o.right && o.top <= part.bottom && part.top <= o.bottom) {
+            part = Bounding(part, o);
+            writtenParts.erase(writtenParts.begin() + (std::ptrdiff_t)i);
+            i = 0;
+        } else {
+            i++;
+        }
+    }
+    writtenParts.push_back(part);
+    if (writtenParts.size() > kWrittenParts)
+        writtenParts.assign(1, written);
 }
 
 void DDrawDisplay::Present()
@@ -268,10 +296,12 @@ void DDrawDisplay::Present()
     if (!presenter)
         return;
     RECT written;
+    std::vector<RECT> parts;
     {
         std::lock_guard<std::mutex> guard(writtenLock);
         written = this->written;
         this->written = RECT{0, 0, 0, 0};
+        parts.swap(writtenParts);
     }
     DDrawFrame frame;
     frame.window = window;
@@ -286,6 +316,10 @@ void DDrawDisplay::Present()
         changed = RECT{0, 0, 0, 0};
     frame.changed = RECT{changed.left - area.left, changed.top - area.top, changed.right - area.left,
                          changed.bottom - area.top};
+    for (const RECT& part : parts)
+        if (Intersect(part, area, changed))
+            frame.parts.push_back(RECT{changed.left - area.left, changed.top - area.top, changed.right - area.left,
+                                       changed.bottom - area.top});
     presenter(frame);
 }
 
@@ -499,7 +533,7 @@ void IDirectDrawSurface::MarkWritten(const RECT* area)
     if (!IsFront())
         return;
     mDisplay->AddWritten(area ? *area : RECT{0, 0, mWidth, mHeight});
-    if (std::this_thread::get_id() == mDisplay->mainThread)
+    if (std::this_thread::get_id() == mDisplay->mainThread && !gHoldPresents)
         mDisplay->Present();
     else
         mDisplay->dirty = true;
@@ -1054,6 +1088,11 @@ HRESULT WINAPI DirectDrawCreateEx(GUID* driver, void** out, REFIID iid, void* ou
     return DD_OK;
 }
 
+void DDrawHoldPresents(bool hold)
+{
+    gHoldPresents = hold;
+}
+
 void DDrawPresentPending()
 {
     std::lock_guard<std::mutex> guard(gDisplaysLock);
@@ -1092,11 +1131,17 @@ void DDrawPresentToWindow(const DDrawFrame& frame)
     if (!Intersect(frame.changed, RECT{0, 0, frame.width, frame.height}, changed))
         changed = RECT{0, 0, 0, 0};
     SDL_Rect rect = {changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top};
+    // The parts apart where the frame says which were written.
+    std::vector<SDL_Rect> parts;
+    for (const RECT& part : frame.parts)
+        parts.push_back(SDL_Rect{part.left, part.top, part.right - part.left, part.bottom - part.top});
+    if (parts.empty())
+        parts.push_back(rect);
     const bool x8r8g8b8 = f.dwRGBBitCount == 32 && masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF;
     if (x8r8g8b8 && frame.pitch % 4 == 0) {
         // The window's texture has no alpha: the frame's rows go as they are.
         PresentWindowPixels(frame.window, reinterpret_cast<const uint32_t*>(frame.pixels), frame.width, frame.height,
-                            frame.pitch, &rect);
+                            frame.pitch, parts.data(), (int)parts.size());
         return;
     }
     // One copy of the frame in 32 bits for every present of the thread (the
@@ -1112,6 +1157,7 @@ void DDrawPresentToWindow(const DDrawFrame& frame)
         argbHeight = frame.height;
         changed = RECT{0, 0, frame.width, frame.height};
         rect = SDL_Rect{0, 0, frame.width, frame.height};
+        parts.assign(1, rect);
     }
     const bool r5g6b5 = f.dwRGBBitCount == 16 && masks[0] == 0xF800 && masks[1] == 0x07E0 && masks[2] == 0x001F;
     for (int y = changed.top; y < changed.bottom; y++) {
@@ -1145,7 +1191,8 @@ void DDrawPresentToWindow(const DDrawFrame& frame)
             out[x] = pixel;
         }
     }
-    PresentWindowPixels(frame.window, argb.data(), frame.width, frame.height, frame.width * 4, &rect);
+    PresentWindowPixels(frame.window, argb.data(), frame.width, frame.height, frame.width * 4, parts.data(),
+                        (int)parts.size());
 }
 
 void DDrawTestSetAdapter(const DDrawTestAdapter& adapter)

@@ -409,6 +409,10 @@ typedef HRESULT(WINAPI* LPDIRECTDRAWCREATEEX)(GUID*, void**, REFIID, void*);
 // Shows the primaries that other threads wrote since they were last shown.
 // Main thread only (the window's message pump and the display's present).
 void DDrawPresentPending();
+// While held, writes of the main thread to a primary wait for
+// DDrawPresentPending as other threads' do, so that several parts written one
+// after another are shown by one present.
+void DDrawHoldPresents(bool hold);
 
 // What a present hands over: the visible part of the primary (the window's
 // client area of a windowed primary). pixels point at its top-left.
@@ -423,6 +427,8 @@ struct DDrawFrame {
     // The part of these pixels written since the last present (frame
     // coordinates); the rest is what the window was last handed.
     RECT changed;
+    // The parts of it written, apart (empty: all of changed).
+    std::vector<RECT> parts;
 };
 // The function that shows a frame. The default converts it to 32 bits and
 // shows it in the window's SDL window (PresentWindowPixels); tests install

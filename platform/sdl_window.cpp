@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <vector>
 
 SDL_Window* SdlWindowOf(HWND window)
 {
@@ -97,7 +98,7 @@ bool ScaledTiles(SDL_Renderer* renderer, int width, int height, const SDL_Rect& 
 } // namespace
 
 bool PresentWindowPixels(HWND window, const uint32_t* pixels, int width, int height, int pitchBytes,
-                         const SDL_Rect* changed)
+                         const SDL_Rect* changed, int count)
 {
     if (pixels == nullptr || width <= 0 || height <= 0 || pitchBytes < width * 4)
         return false;
@@ -127,33 +128,51 @@ bool PresentWindowPixels(HWND window, const uint32_t* pixels, int width, int hei
         SDL_RenderSetLogicalSize(w->renderer, width, height);
         w->presentAll = true;
     }
-    SDL_Rect upload = {0, 0, width, height};
-    if (!w->presentAll && changed != nullptr) {
-        const SDL_Rect whole = {0, 0, width, height};
-        if (!SDL_IntersectRect(changed, &whole, &upload))
+    const SDL_Rect whole = {0, 0, width, height};
+    std::vector<SDL_Rect> uploads;
+    if (w->presentAll || changed == nullptr) {
+        uploads.push_back(whole);
+    } else {
+        for (int i = 0; i < count; i++) {
+            SDL_Rect part;
+            if (SDL_IntersectRect(&changed[i], &whole, &part))
+                uploads.push_back(part);
+        }
+        if (uploads.empty())
             return true; // nothing changed: the window shows these pixels already
     }
-    const uint8_t* first = reinterpret_cast<const uint8_t*>(pixels) + (size_t)upload.y * pitchBytes +
-                           (size_t)upload.x * 4;
-    if (SDL_UpdateTexture(w->texture, &upload, first, pitchBytes) != 0) {
-        w->presentAll = true;
-        return false;
+    SDL_Rect all = uploads[0];
+    for (const SDL_Rect& upload : uploads) {
+        const uint8_t* first = reinterpret_cast<const uint8_t*>(pixels) + (size_t)upload.y * pitchBytes +
+                               (size_t)upload.x * 4;
+        if (SDL_UpdateTexture(w->texture, &upload, first, pitchBytes) != 0) {
+            w->presentAll = true;
+            return false;
+        }
+        SDL_UnionRect(&all, &upload, &all);
     }
     const bool lost = w->presentAll;
-    const bool whole = lost || (upload.w == width && upload.h == height);
     const bool kept = KeepsWhatItShowed(w->renderer);
     w->presentAll = false;
-    w->lastUpload = upload;
+    w->lastUpload = all;
     w->presents++;
     SDL_Rect src, dst;
-    if (!whole && kept && Unscaled(w->renderer, width, height)) {
-        // The rest of the window still shows the last frame: only the part
-        // that changed is copied again.
-        SDL_RenderCopy(w->renderer, w->texture, &upload, &upload);
-    } else if (!whole && kept && ScaledTiles(w->renderer, width, height, upload, &src, &dst)) {
+    const bool unscaled = Unscaled(w->renderer, width, height);
+    bool copied = !lost && kept && !SDL_RectEquals(&all, &whole);
+    for (size_t i = 0; copied && i < uploads.size(); i++)
+        copied = unscaled || ScaledTiles(w->renderer, width, height, uploads[i], &src, &dst);
+    if (copied && unscaled) {
+        // The rest of the window still shows the last frame: only the parts
+        // that changed are copied again.
+        for (const SDL_Rect& upload : uploads)
+            SDL_RenderCopy(w->renderer, w->texture, &upload, &upload);
+    } else if (copied) {
         // The same, scaled: placed in window pixels, outside the logical size.
         SDL_RenderSetLogicalSize(w->renderer, 0, 0);
-        SDL_RenderCopy(w->renderer, w->texture, &src, &dst);
+        for (const SDL_Rect& upload : uploads) {
+            ScaledTiles(w->renderer, width, height, upload, &src, &dst);
+            SDL_RenderCopy(w->renderer, w->texture, &src, &dst);
+        }
         SDL_RenderSetLogicalSize(w->renderer, width, height);
     } else {
         // The frame is copied opaque over the same place each time: the bars

@@ -30,12 +30,12 @@ SDL_Rect FullScreenBounds();
 // window shows them centred with black bars). Pointer positions in messages
 // stay in these pixels' coordinates. False when the window has no SDL window or
 // SDL refuses.
-// changed is the part of the pixels that differs from the last frame handed
-// over (null: all of it): only that part is uploaded, unless the window may
-// have lost its contents (shown, exposed, resized), when all is; an empty
-// rectangle presents nothing.
+// changed holds the parts of the pixels that differ from the last frame
+// handed over, count of them (null: all of it): only those parts are
+// uploaded, unless the window may have lost its contents (shown, exposed,
+// resized), when all is; empty parts present nothing.
 bool PresentWindowPixels(HWND window, const uint32_t* pixels, int width, int height, int pitchBytes,
-                         const SDL_Rect* changed = nullptr);
+                         const SDL_Rect* changed = nullptr, int count = 1);
 
 // Test hooks: the frames the window's renderer presented and the part of its
 // texture the last one changed; the pixels the window shows, read back from

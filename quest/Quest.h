@@ -25,13 +25,13 @@
 #include <vector>
 
 #include "game/seams/QuestBase.h"
-#include "graphics/Rect.h"
 #include "game/seams/QuestBitmap.h"
 #include "game/seams/QuestObject.h"
 #include "game/seams/QuestString.h"
 #include "graphics/Color.h"
 #include "graphics/Point.h"
 #include "graphics/Rect.h"
+#include "graphics/Transform.h"
 #include "quest/QuestRecords.h"
 #include "widgets/Widget.h"
 
@@ -347,10 +347,15 @@ public:
     // only the pre-draw flag, a vanished hint member and the drawn positions
     // the inventory shift and the hint put back or take over.
     void Draw(Graphics* g) override;
+    bool IsOpaque() override;
     // The object with its particles, under or over its picture as its flags say.
     void DrawObjectWithParticles(QuestObject* object, Graphics* g);
     // The object's picture at its drawn position plus the offset.
     void DrawObjectPicture(QuestObject* object, Graphics* g, float dx, float dy);
+    // The part of the picture an unscrolled object shows, and the transform
+    // that takes its centre to its place on the screen, (dx, dy) added.
+    static Rect PictureSource(const QuestObject& o);
+    static Transform PictureTransform(const QuestObject& o, float dx, float dy);
     void DrawObjectParticles(Graphics* g, QuestObject* object);
     // The hint object over every visible member, or over the chosen one.
     void DrawHint(Graphics* g);

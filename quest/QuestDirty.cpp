@@ -15,6 +15,7 @@
 #include "game/panel/MainPanel.h"
 #include "game/seams/MiniGameWidget.h"
 #include "graphics/Image.h"
+#include "graphics/MemoryImage.h"
 #include "quest/particles/ParticleSystem.h"
 
 namespace Lumo {
@@ -45,8 +46,9 @@ bool Still(const QuestObject& o)
 void Quest::AppendObjectState(const QuestObject& o, std::vector<double>& s)
 {
     for (double v : {Pointer(o.mImage), (double)o.mVisible, (double)o.mInInventory, (double)o.mGroupTag,
-                     (double)o.mSpecialKind, o.mEffOpacity, o.mOpacity, (double)o.mScrolling, o.mScrollOffsetX,
-                     o.mScrollOffsetY, (double)o.mScrollPeriodWidth, (double)o.mScrollPeriodHeight,
+                     (double)o.mSpecialKind, o.mEffOpacity, o.mOpacity, (double)o.mScrolling,
+                     std::floor(o.mScrollOffsetX), std::floor(o.mScrollOffsetY), (double)o.mScrollPeriodWidth,
+                     (double)o.mScrollPeriodHeight,
                      (double)o.mAnimated, std::floor(o.mFrame), o.mEffScaleX, o.mEffScaleY, (double)o.mStretching,
                      o.mStretchX, o.mStretchY, o.mRotCenterX, o.mRotCenterY, o.mEffRotation, (double)o.mWidth,
                      (double)o.mHeight, o.mEffX, o.mEffY, (double)o.mFloatDraw, (double)o.mCrawling, o.mVelX,
@@ -60,22 +62,40 @@ void Quest::AppendObjectState(const QuestObject& o, std::vector<double>& s)
 }
 
 // The screen part an object's picture may cover; empty when it cannot tell
-// (turned, stretched, scrolled, not a plain object).
+// (not a plain object, or placed beyond reach). A scrolled picture's pieces
+// stay within its period or its size from its corner, whichever is larger;
+// any other picture within its quad through the drawing's transform.
 Rect Quest::ObjectArea(const QuestObject& o)
 {
     if (o.mImage == nullptr || !o.mVisible)
         return Rect(0, 0, 0, 0);
-    if (o.mInInventory || o.mGroupTag != kSetPlain || o.mSpecialKind != 0 || o.mScrolling || o.mStretching ||
-        o.mEffRotation != 0.0)
+    if (o.mInInventory || o.mGroupTag != kSetPlain || o.mSpecialKind != 0)
         return Rect(-1, -1, -1, -1);
-    const double left = o.mCorners[0].x, top = o.mCorners[0].y;
-    const double width = o.mWidth * o.mEffScaleX, height = o.mHeight * o.mEffScaleY;
-    if (!(std::fabs(left) < 1e6 && std::fabs(top) < 1e6 && width >= 0.0 && width < 1e6 && height >= 0.0 &&
-          height < 1e6))
+    double left = o.mCorners[0].x, top = o.mCorners[0].y, right = left, bottom = top;
+    if (o.mScrolling) {
+        right += std::max(o.mScrollPeriodWidth, o.mWidth);
+        bottom += std::max(o.mScrollPeriodHeight, o.mHeight);
+    } else {
+        const Rect src = PictureSource(o);
+        Transform t = PictureTransform(o, 0.0f, 0.0f);
+        const Matrix3& m = t.GetMatrix();
+        const float hw = src.mWidth * 0.5f, hh = src.mHeight * 0.5f;
+        left = top = INFINITY;
+        right = bottom = -INFINITY;
+        for (Vector2 corner : {Vector2(-hw, -hh), Vector2(hw, -hh), Vector2(hw, hh), Vector2(-hw, hh)}) {
+            const Vector2 p = m.TransformPoint(corner);
+            left = std::min(left, (double)p.x);
+            right = std::max(right, (double)p.x);
+            top = std::min(top, (double)p.y);
+            bottom = std::max(bottom, (double)p.y);
+        }
+    }
+    if (!(std::fabs(left) < 1e6 && std::fabs(top) < 1e6 && std::fabs(right) < 1e6 && std::fabs(bottom) < 1e6 &&
+          left <= right && top <= bottom))
         return Rect(-1, -1, -1, -1);
     // A pixel of margin round it for the filtered edges of sub-pixel places.
     const int x = (int)std::floor(left) - 2, y = (int)std::floor(top) - 2;
-    return Rect(x, y, (int)std::ceil(left + width) + 2 - x, (int)std::ceil(top + height) + 2 - y);
+    return Rect(x, y, (int)std::ceil(right) + 2 - x, (int)std::ceil(bottom) + 2 - y);
 }
 
 // Everything Quest::Draw reads but its plain objects, as numbers, and whether
@@ -129,6 +149,22 @@ bool Quest::SceneState(std::vector<double>& s)
     if (mInventoryShown && app->mMainPanel && app->mMainPanel->AppendDrawnState(s))
         unseen = true;
     return unseen;
+}
+
+// The background, drawn first at the corner, hides all below the scene when
+// it is fully opaque and as large as the scene; the scene draws nothing while
+// the page lies over it.
+bool Quest::IsOpaque()
+{
+    MemoryImage* background = dynamic_cast<MemoryImage*>(mBackground);
+    if (background == nullptr)
+        return false;
+    background->UpdateAlphaFlags();
+    if (background->mRescanAlpha || background->mHasAlpha || background->mHasTrans)
+        return false;
+    if (background->mWidth < mWidth || background->mHeight < mHeight)
+        return false;
+    return !(mApp->mPage && mApp->mPage->mFadeBlur == 1.0f);
 }
 
 void Quest::MarkWhatChanged()

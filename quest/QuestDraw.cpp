@@ -315,6 +315,36 @@ void Quest::DrawObjectParticles(Graphics* g, QuestObject* o)
         api->DrawParticleSystem(o->mParticles, g, o->mFastStretch);
 }
 
+Rect Quest::PictureSource(const QuestObject& o)
+{
+    return o.mAnimated ? o.mImage->GetCelRect((int)o.mFrame) : Rect(0, 0, o.mImage->GetWidth(), o.mImage->GetHeight());
+}
+
+// Takes the picture's centre to its place: scaled, stretched about the
+// turning centre, turned, its corner at the drawn position plus (dx, dy).
+Transform Quest::PictureTransform(const QuestObject& o, float dx, float dy)
+{
+    const double scaleX = o.mEffScaleX, scaleY = o.mEffScaleY;
+    const float halfW = (float)(o.mWidth * scaleX / 2), halfH = (float)(o.mHeight * scaleY / 2);
+    Transform t;
+    t.Reset();
+    if (scaleX != 1.0 || scaleY != 1.0)
+        t.Scale((float)scaleX, (float)scaleY);
+    if (o.mStretching) {
+        t.Translate((float)-o.mRotCenterX, (float)-o.mRotCenterY);
+        t.Scale((float)o.mStretchX, (float)o.mStretchY);
+        t.Translate((float)o.mRotCenterX, (float)o.mRotCenterY);
+    }
+    if (o.mEffRotation != 0.0) {
+        t.Translate(halfW, halfH);
+        t.RotateDeg((float)o.mEffRotation);
+        t.Translate(-halfW, -halfH);
+    }
+    t.Translate(halfW, halfH);
+    t.Translate((float)(dx + o.mCorners[0].x), (float)(dy + o.mCorners[0].y));
+    return t;
+}
+
 void Quest::DrawObjectPicture(QuestObject* o, Graphics* g, float dx, float dy)
 {
     Image* image = o->mImage;
@@ -350,26 +380,8 @@ void Quest::DrawObjectPicture(QuestObject* o, Graphics* g, float dx, float dy)
                     g->DrawImage(image, (int)p.x, (int)p.y, Rect((int)p.left, (int)p.top, (int)p.width, (int)p.height));
         }
     } else {
-        const Rect src =
-            o->mAnimated ? image->GetCelRect((int)o->mFrame) : Rect(0, 0, image->GetWidth(), image->GetHeight());
-        const double scaleX = o->mEffScaleX, scaleY = o->mEffScaleY;
-        const float halfW = (float)(o->mWidth * scaleX / 2), halfH = (float)(o->mHeight * scaleY / 2);
-        Transform t;
-        t.Reset();
-        if (scaleX != 1.0 || scaleY != 1.0)
-            t.Scale((float)scaleX, (float)scaleY);
-        if (o->mStretching) {
-            t.Translate((float)-o->mRotCenterX, (float)-o->mRotCenterY);
-            t.Scale((float)o->mStretchX, (float)o->mStretchY);
-            t.Translate((float)o->mRotCenterX, (float)o->mRotCenterY);
-        }
-        if (o->mEffRotation != 0.0) {
-            t.Translate(halfW, halfH);
-            t.RotateDeg((float)o->mEffRotation);
-            t.Translate(-halfW, -halfH);
-        }
-        t.Translate(halfW, halfH);
-        t.Translate((float)(dx + o->mCorners[0].x), (float)(dy + o->mCorners[0].y));
+        const Rect src = PictureSource(*o);
+        const Transform t = PictureTransform(*o, dx, dy);
         if (DrawsSubPixel(*o))
             g->DrawImageTransformF(image, t, 0.0f, 0.0f, src);
         else

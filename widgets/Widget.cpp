@@ -29,7 +29,15 @@ void Widget::MarkDirtyRect(const Rect& part)
             return;
     }
     const Point at = GetAbsolutePosition();
-    mManager->AddDirtyRect(Rect(at.x + part.mX, at.y + part.mY, part.mWidth, part.mHeight));
+    const Rect area(at.x + part.mX, at.y + part.mY, part.mWidth, part.mHeight);
+    if (mManager->IsHidden(this, area))
+        return;
+    mManager->AddDirtyRect(area);
+}
+
+bool Widget::IsOpaque()
+{
+    return false;
 }
 
 void Widget::SetVisible(bool visible)

@@ -36,8 +36,12 @@ public:
     virtual void ZOrderChanged();
     virtual void SetVisible(bool visible);
     // Asks for a redraw of a part of the widget only (own coordinates), for a
-    // widget that can tell what changed of it. Nothing while it is not shown.
+    // widget that can tell what changed of it. Nothing while it is not shown
+    // or an opaque widget above hides that part.
     void MarkDirtyRect(const Rect& part);
+    // True while Draw covers the whole widget with opaque pixels, so that
+    // nothing below it shows; a draw pass then starts at it.
+    virtual bool IsOpaque();
     virtual void SetColorsRGBA(const int rows[][4], int count);
     virtual void SetColorsRGB(const int rows[][3], int count);
     virtual void SetColor(int index, const Color& color);

@@ -7,6 +7,8 @@
 #include "graphics/Image.h"
 
 #include <climits>
+#include <cstdint>
+#include <vector>
 
 namespace Lumo {
 
@@ -431,13 +433,45 @@ bool WidgetManager::UpdateFrameF(float fraction)
 
 namespace {
 
-Rect Joined(const Rect& a, const Rect& b)
+bool Touch(const Rect& a, const Rect& b)
 {
-    if (a.mWidth <= 0 || a.mHeight <= 0)
-        return b;
-    if (b.mWidth <= 0 || b.mHeight <= 0)
-        return a;
-    return Rect::Union(a, b);
+    return a.mX <= b.mX + b.mWidth && b.mX <= a.mX + a.mWidth && a.mY <= b.mY + b.mHeight &&
+           b.mY <= a.mY + a.mHeight;
+}
+
+int64_t Size(const Rect& r)
+{
+    return (int64_t)r.mWidth * r.mHeight;
+}
+
+// Adds a part to the parts to draw: joined with every part it overlaps or
+// touches, and, when there are already as many as a pass takes, with the
+// part that grows least by it.
+void AddArea(std::vector<Rect>& areas, Rect r)
+{
+    if (r.mWidth <= 0 || r.mHeight <= 0)
+        return;
+    for (;;) {
+        size_t join = areas.size();
+        for (size_t i = 0; i < areas.size() && join == areas.size(); i++)
+            if (Touch(areas[i], r))
+                join = i;
+        if (join == areas.size() && areas.size() >= WidgetManager::kMaxAreas) {
+            int64_t least = INT64_MAX;
+            for (size_t i = 0; i < areas.size(); i++) {
+                const int64_t growth = Size(Rect::Union(areas[i], r)) - Size(areas[i]);
+                if (growth < least) {
+                    least = growth;
+                    join = i;
+                }
+            }
+        }
+        if (join == areas.size())
+            break;
+        r = Rect::Union(areas[join], r);
+        areas.erase(areas.begin() + (std::ptrdiff_t)join);
+    }
+    areas.push_back(r);
 }
 
 } // namespace
@@ -452,12 +486,50 @@ Rect WidgetManager::ScreenArea() const
     return Rect(mAppRect.mX, mAppRect.mY, mScreenImage->mWidth, mScreenImage->mHeight);
 }
 
+namespace {
+
+bool Within(const Rect& inner, const Rect& outer)
+{
+    return inner.mX >= outer.mX && inner.mY >= outer.mY && inner.mX + inner.mWidth <= outer.mX + outer.mWidth &&
+           inner.mY + inner.mHeight <= outer.mY + outer.mHeight;
+}
+
+} // namespace
+
+Widget* WidgetManager::OpaqueCoverOf(const Rect& area)
+{
+    for (auto it = mChildren.rbegin(); it != mChildren.rend(); ++it)
+        if ((*it)->mVisible && Within(area, (*it)->GetRect()) && (*it)->IsOpaque())
+            return *it;
+    return nullptr;
+}
+
+bool WidgetManager::IsHidden(Widget* w, const Rect& area)
+{
+    if (area.mWidth <= 0 || area.mHeight <= 0)
+        return false;
+    WidgetContainer* top = w;
+    while (top != nullptr && top->mParent != this)
+        top = top->mParent;
+    Widget* cover = OpaqueCoverOf(area);
+    if (top == nullptr || cover == nullptr || cover == top)
+        return false;
+    // The cover hides w only when it lies above w's top-level widget.
+    for (Widget* child : mChildren) {
+        if (child == top)
+            return true;
+        if (child == cover)
+            return false;
+    }
+    return false;
+}
+
 void WidgetManager::AddDirtyRect(const Rect& area)
 {
     const Rect onScreen = Rect::Intersection(area, ScreenArea());
     if (onScreen.mWidth <= 0 || onScreen.mHeight <= 0)
         return;
-    mDirtyArea = Joined(mDirtyArea, onScreen);
+    AddArea(mDirtyAreas, onScreen);
     mDirty = true;
 }
 
@@ -465,15 +537,17 @@ bool WidgetManager::DrawScreen()
 {
     ProfilerBeginSection("WidgetManager::DrawScreen");
     PerfSectionGuard section("WidgetManager::DrawScreen");
-    ModalFlags flags;
-    InitModalFlags(&flags);
-    // One rectangle holds what the marks cover: a widget marked dirty stands
-    // for its whole place, a marked part for itself.
+    // The parts the marks cover: a widget marked dirty stands for its whole
+    // place, a marked part for itself.
     const Rect screen = ScreenArea();
-    Rect area = mDirtyArea;
+    std::vector<Rect> areas;
+    areas.swap(mDirtyAreas);
     for (Widget* child : mChildren)
-        if (child->mDirty && child->mVisible)
-            area = Joined(area, Rect::Intersection(child->GetRect(), screen));
+        if (child->mDirty && child->mVisible) {
+            const Rect place = Rect::Intersection(child->GetRect(), screen);
+            if (!IsHidden(child, place))
+                AddArea(areas, place);
+        }
 
     Graphics g(mScreenImage);
     // A surface image stays locked for the whole pass, not once per widget.
@@ -488,22 +562,31 @@ bool WidgetManager::DrawScreen()
         }
     } unlock{locked ? surfaceImage : nullptr};
     bool drawn = false;
+    mDrawnAreas.clear();
     mDrawnArea = Rect();
-    if (area.mWidth > 0 && area.mHeight > 0) {
-        // Every visible widget over the area is drawn again in it, bottom
-        // first, so that the area ends as a whole redraw would leave it.
+    const bool is3D = mApp != nullptr && mApp->Is3DEnabled();
+    const std::vector<Widget*> children(mChildren.begin(), mChildren.end());
+    for (const Rect& area : areas) {
+        // Every visible widget over the part is drawn again in it, bottom
+        // first, so that the part ends as a whole redraw would leave it;
+        // what lies below an opaque widget over the whole part cannot show.
+        ModalFlags flags;
+        InitModalFlags(&flags);
         Graphics base(g);
         base.Translate(-mAppRect.mX, -mAppRect.mY);
         base.ClipRect(area.mX, area.mY, area.mWidth, area.mHeight);
-        bool is3D = mApp != nullptr && mApp->Is3DEnabled();
-        for (Widget* child : std::vector<Widget*>(mChildren.begin(), mChildren.end())) {
+        Widget* cover = OpaqueCoverOf(area);
+        bool covered = cover != nullptr;
+        for (Widget* child : children) {
             if (child == mModalBase)
                 flags.aboveModal = true;
+            if (child == cover)
+                covered = false;
             if (!child->mVisible)
                 continue;
             const Rect over = Rect::Intersection(child->GetRect(), area);
-            if (over.mWidth <= 0 || over.mHeight <= 0) {
-                child->mDirty = false; // nothing of it in the area shows
+            if (covered || over.mWidth <= 0 || over.mHeight <= 0) {
+                child->mDirty = false; // nothing of it in the part shows
                 continue;
             }
             Graphics copy(base);
@@ -514,9 +597,10 @@ bool WidgetManager::DrawScreen()
             drawn = true;
             child->mDirty = false;
         }
-        mDrawnArea = Rect(area.mX - mAppRect.mX, area.mY - mAppRect.mY, area.mWidth, area.mHeight);
+        const Rect drawnArea(area.mX - mAppRect.mX, area.mY - mAppRect.mY, area.mWidth, area.mHeight);
+        mDrawnAreas.push_back(drawnArea);
+        mDrawnArea = mDrawnAreas.size() == 1 ? drawnArea : Rect::Union(mDrawnArea, drawnArea);
     }
-    mDirtyArea = Rect();
     return drawn;
 }
 

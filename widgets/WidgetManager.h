@@ -3,6 +3,7 @@
 #pragma once
 
 #include <list>
+#include <vector>
 
 #include "widgets/Widget.h"
 
@@ -60,17 +61,27 @@ public:
     void ReleaseMouseCapture();
     bool UpdateFrame();
     bool UpdateFrameF(float fraction);
-    // Redraws, in tree order and clipped to it, the part of the screen the
+    // Redraws, in tree order and clipped to each, the parts of the screen the
     // dirty marks cover: the places of the dirty visible top-level widgets
-    // and the parts marked with AddDirtyRect. True when it drew; mDrawnArea
-    // then holds the part of the screen image drawn.
+    // and the parts marked with AddDirtyRect, where no opaque widget above
+    // hides them. Parts that overlap or touch are drawn as one. True when it
+    // drew; mDrawnAreas then holds the parts of the screen image drawn and
+    // mDrawnArea the rectangle round them.
     bool DrawScreen();
     // Marks a part of the screen (manager coordinates) for redrawing.
     void AddDirtyRect(const Rect& area);
-    Rect mDirtyArea;     // marked parts not yet drawn (empty: none)
-    Rect mDrawnArea;     // what the last draw pass drew, in screen image coordinates
+    static constexpr size_t kMaxAreas = 8; // more parts are joined to the nearest
+    std::vector<Rect> mDirtyAreas; // marked parts not yet drawn
+    std::vector<Rect> mDrawnAreas; // what the last draw pass drew, in screen image coordinates
+    Rect mDrawnArea;               // the rectangle round them
     // The part of the manager's plane the screen image shows.
     Rect ScreenArea() const;
+    // The topmost visible top-level widget that is opaque over the whole of
+    // area (manager coordinates), or null.
+    Widget* OpaqueCoverOf(const Rect& area);
+    // Whether a visible opaque top-level widget above w's top-level widget
+    // covers the whole of area, so that nothing w draws there shows.
+    bool IsHidden(Widget* w, const Rect& area);
     void PushModalLayer(Widget* w);
     void PopModalLayer(Widget* w);
 

@@ -180,9 +180,13 @@ private:
     std::vector<double> DrawnState();
     std::pair<int, int> GlowAlphas();
     double CornerRadius(bool right);
+    // The part of the page's picture a rolled corner of that radius covers
+    // (PageDraw.cpp, beside the drawing).
+    Rect CornerArea(bool right, double radius);
     bool AnimatesUnseen();
     std::vector<double> mDrawnState;
     std::pair<int, int> mDrawnGlow = {-1, -1};
+    std::pair<double, double> mDrawnCorners = {0.0, 0.0};
     bool mDrawnStateKnown = false;
 
     void StartOrEndPage();

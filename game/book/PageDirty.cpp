@@ -16,6 +16,7 @@
 #include "game/seams/ParticleEffect.h"
 #include "graphics/Image.h"
 #include "widgets/ButtonWidget.h"
+#include "widgets/WidgetManager.h"
 
 namespace Lumo {
 
@@ -45,7 +46,7 @@ std::vector<double> Page::DrawnState()
     s.insert(s.end(), std::begin(app->mDesktopTimes), std::end(app->mDesktopTimes));
     s.insert(s.end(), std::begin(app->mBookGeometry), std::end(app->mBookGeometry));
     for (double v : {(double)mSelectedItem, mCameraX, mCameraY, mCameraZoom, (double)mCurPage, (double)mTurnDir,
-                     (double)mJumpTarget, (double)mCurlX, CornerRadius(true), CornerRadius(false),
+                     (double)mJumpTarget, (double)mCurlX,
                      (double)app->mReachablePageCount,
                      (double)app->mPageCount, (double)app->mDebugMode, (double)mProfileFrame, (double)mOptionsFrame,
                      (double)mMinigameFrame, (double)mPlayFrame, (double)mExitFrame, (double)mSurveyFrame,
@@ -119,17 +120,32 @@ bool Page::AnimatesUnseen()
 
 void Page::MarkWhatChanged()
 {
+    // Under an opaque scene nothing of the page shows; it is drawn whole once
+    // it shows again.
+    if (mManager && mManager->IsHidden(this, Rect::Intersection(GetRect(), mManager->ScreenArea()))) {
+        mDrawnStateKnown = false;
+        return;
+    }
     std::vector<double> state = DrawnState();
     const std::pair<int, int> glow = GlowAlphas();
+    const std::pair<double, double> corners = {CornerRadius(true), CornerRadius(false)};
     const bool whole = mDrawnStateKnown == false || AnimatesUnseen() || state != mDrawnState;
     if (whole) {
         MarkDirty();
-    } else if (glow != mDrawnGlow && IMAGE_TITLE_GLOW) {
-        const GameConfig& c = mApp->mConfig;
-        MarkDirtyRect(Rect(c.TGX, c.TGY, IMAGE_TITLE_GLOW->GetCelWidth(), IMAGE_TITLE_GLOW->GetCelHeight()));
+    } else {
+        // The glow and the breathing corners: each where it was and is.
+        if (glow != mDrawnGlow && IMAGE_TITLE_GLOW) {
+            const GameConfig& c = mApp->mConfig;
+            MarkDirtyRect(Rect(c.TGX, c.TGY, IMAGE_TITLE_GLOW->GetCelWidth(), IMAGE_TITLE_GLOW->GetCelHeight()));
+        }
+        if (corners.first != mDrawnCorners.first)
+            MarkDirtyRect(CornerArea(true, std::max(corners.first, mDrawnCorners.first)));
+        if (corners.second != mDrawnCorners.second)
+            MarkDirtyRect(CornerArea(false, std::max(corners.second, mDrawnCorners.second)));
     }
     mDrawnState.swap(state);
     mDrawnGlow = glow;
+    mDrawnCorners = corners;
     mDrawnStateKnown = true;
 }
 

@@ -222,6 +222,21 @@ void Page::DrawOpenBook(Graphics* g)
     g->PopState();
 }
 
+Rect Page::CornerArea(bool right, double radius)
+{
+    GameApp* app = mApp;
+    const GameConfig& c = app->mConfig;
+    // The roll lies in the square of its radius at the page's bottom corner,
+    // where DrawOpenBook places the book; two pixels round it for the
+    // filtered edges.
+    const double x = (right ? c.BoardX + app->mBookGeometry[0] - radius : c.BoardX) + std::lround(kRestX - mCameraX);
+    const double y = c.BoardY + app->mBookGeometry[4] - radius + std::lround(kRestY - mCameraY);
+    if (!(std::fabs(x) < 1e6 && std::fabs(y) < 1e6 && radius >= 0.0 && radius < 1e6))
+        return Rect(0, 0, mWidth, mHeight);
+    const int left = (int)std::floor(x) - 2, top = (int)std::floor(y) - 2;
+    return Rect(left, top, (int)std::ceil(x + radius) + 2 - left, (int)std::ceil(y + radius) + 2 - top);
+}
+
 void Page::DrawRestingPages(Graphics* g)
 {
     GameApp* app = mApp;

@@ -55,6 +55,19 @@ protected:
         return pixels;
     }
 
+    // The book drawn whole with the corner's lift amplitude and a glow of two
+    // cels; the glow's place.
+    Rect DrawnWithAGlow(double cornerLift)
+    {
+        GameConfig& c = mApp->mConfig;
+        c.cA = cornerLift;
+        IMAGE_TITLE_GLOW = Solid(60, 24, {0xFFF0E020u, 0xFF20E0F0u});
+        Pg()->MarkDirty();
+        Pg()->UpdateF(1.0f);
+        EXPECT_TRUE(mApp->mWidgetManager->DrawScreen());
+        return Rect(c.TGX, c.TGY, 60, 24);
+    }
+
     // Empty when the screen equals a whole redraw of the book.
     std::string DifferenceFromAWholeRedraw()
     {
@@ -72,18 +85,12 @@ protected:
 
 TEST_F(BookRedrawTest, TheGlowAloneRedrawsItsPlaceAndTheScreenEqualsAWholeRedraw)
 {
-    GameConfig& c = mApp->mConfig;
-    // The page's corner lies flat: the glow is all that moves.
-    c.cA = 0;
-    IMAGE_TITLE_GLOW = Solid(60, 24, {0xFFF0E020u, 0xFF20E0F0u});
     // The overlay lies half transparent over the glow.
-    IMAGE_CANDY = Solid(800, c.TGY + 40, {0x80FF00FFu});
+    IMAGE_CANDY = Solid(800, mApp->mConfig.TGY + 40, {0x80FF00FFu});
+    // The page's corner lies flat: the glow is all that moves.
+    const Rect glow = DrawnWithAGlow(0);
     Page* page = Pg();
     WidgetManager* manager = mApp->mWidgetManager;
-    page->MarkDirty();
-    page->UpdateF(1.0f);
-    ASSERT_TRUE(manager->DrawScreen());
-    const Rect glow(c.TGX, c.TGY, 60, 24);
 
     int glowPasses = 0;
     for (int step = 0; step < 40; step++) {
@@ -98,6 +105,63 @@ TEST_F(BookRedrawTest, TheGlowAloneRedrawsItsPlaceAndTheScreenEqualsAWholeRedraw
 
     // Something else of the book changes: the page is drawn whole.
     page->mSmokeAlpha = 0.5;
+    page->UpdateF(1.0f);
+    ASSERT_TRUE(manager->DrawScreen());
+    EXPECT_EQ(Rect(0, 0, mApp->mWidth, mApp->mHeight), manager->mDrawnArea);
+    EXPECT_EQ("", DifferenceFromAWholeRedraw());
+}
+
+// The breathing corner redraws its own square, the glow its place, and the
+// screen after each pass equals a whole redraw.
+TEST_F(BookRedrawTest, TheBreathingCornerRedrawsItsSquare)
+{
+    UseSampleBook(); // pictures that show the roll
+    const Rect glow = DrawnWithAGlow(60);
+    Page* page = Pg();
+    WidgetManager* manager = mApp->mWidgetManager;
+    int cornerPasses = 0;
+    for (int step = 0; step < 60; step++) {
+        page->UpdateF(1.0f);
+        if (!manager->DrawScreen())
+            continue;
+        for (const Rect& area : manager->mDrawnAreas) {
+            EXPECT_LE(area.mWidth, 70) << "step " << step;
+            EXPECT_LE(area.mHeight, 70) << "step " << step;
+            if (!(area == glow))
+                cornerPasses++;
+        }
+        EXPECT_EQ("", DifferenceFromAWholeRedraw()) << "step " << step;
+    }
+    EXPECT_GE(cornerPasses, 10);
+}
+
+// Under an opaque scene the page marks nothing, however its glow turns; once
+// the scene is gone the page is drawn whole.
+TEST_F(BookRedrawTest, UnderAnOpaqueSceneThePageMarksNothingAndIsDrawnWholeAfter)
+{
+    class Scene : public Widget {
+    public:
+        void Draw(Graphics* g) override
+        {
+            g->SetColor(Color(20, 80, 40));
+            g->FillRect(0, 0, mWidth, mHeight);
+        }
+        bool IsOpaque() override { return true; }
+    } scene;
+    DrawnWithAGlow(0);
+    Page* page = Pg();
+    WidgetManager* manager = mApp->mWidgetManager;
+    scene.Resize(0, 0, mApp->mWidth, mApp->mHeight);
+    manager->AddWidget(&scene);
+    ASSERT_TRUE(manager->DrawScreen());
+    for (int step = 0; step < 40; step++) {
+        page->mSmokeAlpha = step % 2 ? 0.5 : 0.25; // a change of the whole page
+        page->UpdateF(1.0f);
+        EXPECT_FALSE(manager->DrawScreen()) << "step " << step;
+    }
+
+    manager->RemoveWidget(&scene);
+    manager->DrawScreen(); // what the scene covered
     page->UpdateF(1.0f);
     ASSERT_TRUE(manager->DrawScreen());
     EXPECT_EQ(Rect(0, 0, mApp->mWidth, mApp->mHeight), manager->mDrawnArea);

@@ -187,6 +187,47 @@ TEST(D3DRenderer, TrianglesOnOneTileGoInBatchesOfAHundred)
     EXPECT_EQ(0xFFFF0000u, scene.Pixel(0, 0)); // draw colour at the corner with colour 0
 }
 
+// Textured triangles given a clip rectangle draw only inside it, the same
+// pixels there as without it, on one texture tile and across several.
+TEST(D3DRenderer, TexturedTrianglesStayInsideTheClip)
+{
+    D3DTestScene scene(32);
+    ASSERT_EQ(0, scene.result) << scene.display->mErrorText;
+    for (const int size : {16, 100}) {
+        SCOPED_TRACE(size);
+        auto image = Numbered(&scene.app, size, size);
+        const TriVertex tris[2][3] = {{{3, 2, 0, 0, 0}, {90, 10, 1, 0, 0}, {8, 70, 0, 1, 0}},
+                                      {{90, 10, 1, 0, 0}, {95, 80, 1, 1, 0}, {8, 70, 0, 1, 0}}};
+        D3DInterface* d3d = scene.d3d();
+        auto screen = [&] {
+            std::vector<uint32_t> pixels;
+            for (int y = 0; y < 100; y++)
+                for (int x = 0; x < 100; x++)
+                    pixels.push_back(scene.Pixel(x, y));
+            return pixels;
+        };
+        d3d->FillRect(Rect(0, 0, 100, 100), Color(0, 0, 0), 0);
+        d3d->DrawTrianglesTex(tris, 2, Color::White, 0, image.get(), 0, 0, true);
+        const std::vector<uint32_t> whole = screen();
+        const Rect clip(20, 15, 40, 30);
+        d3d->FillRect(Rect(0, 0, 100, 100), Color(0, 0, 0), 0);
+        d3d->DrawTrianglesTex(tris, 2, Color::White, 0, image.get(), 0, 0, true, &clip);
+        const std::vector<uint32_t> cut = screen();
+        int inside = 0;
+        for (int y = 0; y < 100; y++)
+            for (int x = 0; x < 100; x++) {
+                const size_t i = (size_t)y * 100 + x;
+                if (x >= 20 && x < 60 && y >= 15 && y < 45) {
+                    ASSERT_EQ(whole[i], cut[i]) << x << "," << y;
+                    inside += whole[i] != 0xFF000000u;
+                } else {
+                    ASSERT_EQ(0xFF000000u, cut[i]) << x << "," << y;
+                }
+            }
+        EXPECT_GT(inside, 1000);
+    }
+}
+
 TEST(D3DRenderer, ClippedQuadsAndDegeneratePolygonsDrawNothing)
 {
     D3DTestScene scene(32);

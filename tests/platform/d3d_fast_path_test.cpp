@@ -679,6 +679,16 @@ TEST_F(D3DFixture, UnitScaleBilinearQuadsTakeThePointPathWithTheSamePixels)
     const DWORD colors[] = {0xFFFFFFFF, 0xC0FF8040};
     const DWORD dsts[] = {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE};
     const DDPIXELFORMAT formats[] = {X8R8G8B8(), R5G6B5()};
+    // The quad as a strip, or as the fan of four round it that a clip
+    // rectangle's clipper leaves, starting at either corner.
+    enum Shape { kStrip, kFan, kFanTurned };
+    auto shaped = [](std::vector<D3DTLVERTEX> q, Shape shape) {
+        if (shape == kFan)
+            return std::vector<D3DTLVERTEX>{q[0], q[1], q[3], q[2]};
+        if (shape == kFanTurned)
+            return std::vector<D3DTLVERTEX>{q[1], q[3], q[2], q[0]};
+        return q;
+    };
     for (const bool wideLanes : {true, false}) {
         if (wideLanes && !D3DStandInHasWideLanes())
             continue;
@@ -690,38 +700,44 @@ TEST_F(D3DFixture, UnitScaleBilinearQuadsTakeThePointPathWithTheSamePixels)
                 Upload(tex, *tx.argb, tx.w);
                 for (const Place& pl : places)
                     for (const DWORD color : colors)
-                        for (const DWORD dst : dsts) {
-                            std::ostringstream what;
-                            what << (wideLanes ? "wide lanes, " : "SSE2 lanes, ") << format.dwRGBBitCount
-                                 << " bits, " << tx.name << ", " << pl.name << ", colour " << std::hex << color
-                                 << (dst == D3DBLEND_ONE ? ", additive" : ", over");
-                            std::vector<uint8_t> results[2];
-                            for (int ref = 0; ref < 2; ref++) {
-                                D3DStandInUseReferencePath(ref == 1);
-                                FillNoise(target, 17);
-                                D3DVIEWPORT7 vp =
-                                    pl.viewport.dwWidth ? pl.viewport : D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
-                                ASSERT_EQ(D3D_OK, dev->SetViewport(&vp));
-                                Blending(D3DBLEND_SRCALPHA, dst);
-                                ASSERT_EQ(D3D_OK, dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE));
-                                Linear(true);
-                                ASSERT_EQ(D3D_OK, dev->SetTexture(0, tex));
-                                const int before = D3DStandInPointForLinearCount();
-                                ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLESTRIP, Quad(pl.x, pl.y, tx.w * pl.scale,
-                                                                                 tx.h * pl.scale, color)));
-                                if (ref == 0) {
-                                    EXPECT_EQ(pl.point ? 1 : 0, D3DStandInPointForLinearCount() - before)
-                                        << what.str();
+                        for (const DWORD dst : dsts)
+                            for (const Shape shape : {kStrip, kFan, kFanTurned}) {
+                                std::ostringstream what;
+                                what << (wideLanes ? "wide lanes, " : "SSE2 lanes, ") << format.dwRGBBitCount
+                                     << " bits, " << tx.name << ", " << pl.name << ", colour " << std::hex << color
+                                     << (dst == D3DBLEND_ONE ? ", additive" : ", over")
+                                     << (shape == kStrip ? ", strip" : shape == kFan ? ", fan" : ", fan turned");
+                                std::vector<uint8_t> results[2];
+                                for (int ref = 0; ref < 2; ref++) {
+                                    D3DStandInUseReferencePath(ref == 1);
+                                    FillNoise(target, 17);
+                                    D3DVIEWPORT7 vp =
+                                        pl.viewport.dwWidth ? pl.viewport : D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
+                                    ASSERT_EQ(D3D_OK, dev->SetViewport(&vp));
+                                    Blending(D3DBLEND_SRCALPHA, dst);
+                                    ASSERT_EQ(D3D_OK, dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE));
+                                    Linear(true);
+                                    ASSERT_EQ(D3D_OK, dev->SetTexture(0, tex));
+                                    const int before = D3DStandInPointForLinearCount();
+                                    const int fastBefore = D3DStandInFastQuadCount();
+                                    const std::vector<D3DTLVERTEX> quad =
+                                        Quad(pl.x, pl.y, tx.w * pl.scale, tx.h * pl.scale, color);
+                                    ASSERT_EQ(D3D_OK, Draw(shape == kStrip ? D3DPT_TRIANGLESTRIP : D3DPT_TRIANGLEFAN,
+                                                           shaped(quad, shape)));
+                                    if (ref == 0) {
+                                        EXPECT_EQ(pl.point ? 1 : 0, D3DStandInPointForLinearCount() - before)
+                                            << what.str();
+                                        EXPECT_EQ(1, D3DStandInFastQuadCount() - fastBefore) << what.str();
+                                    }
+                                    const uint8_t* p = target->DebugPixels();
+                                    results[ref].assign(p, p + (size_t)target->DebugPitch() * kH);
                                 }
-                                const uint8_t* p = target->DebugPixels();
-                                results[ref].assign(p, p + (size_t)target->DebugPitch() * kH);
+                                D3DStandInUseReferencePath(false);
+                                const std::string difference = FirstDifference(
+                                    results[0], results[1], target->DebugPitch(), (int)format.dwRGBBitCount / 8);
+                                if (!difference.empty())
+                                    ADD_FAILURE() << what.str() << ": " << difference;
                             }
-                            D3DStandInUseReferencePath(false);
-                            const std::string difference = FirstDifference(
-                                results[0], results[1], target->DebugPitch(), (int)format.dwRGBBitCount / 8);
-                            if (!difference.empty())
-                                ADD_FAILURE() << what.str() << ": " << difference;
-                        }
                 ASSERT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
                 tex->Release();
             }

@@ -162,6 +162,17 @@ TEST_F(WindowPresent, AScaledWindowShowsAfterAPartWhatTheWholeFrameGives)
         EXPECT_GT(w, fw) << "the frame is not scaled up";
         return pixels;
     };
+    // The window's pixels that differ from what a copy of the whole frame shows.
+    auto differingFromAWholeCopy = [&] {
+        const std::vector<uint32_t> now = shown();
+        EXPECT_TRUE(present(nullptr));
+        const std::vector<uint32_t> whole = shown();
+        EXPECT_EQ(whole.size(), now.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < whole.size() && i < now.size(); i++)
+            differing += (whole[i] & 0xFFFFFF) != (now[i] & 0xFFFFFF);
+        return differing;
+    };
     ASSERT_TRUE(present(nullptr));
     const SDL_Rect parts[] = {{300, 40, 320, 90}, {0, 0, 1, 1}, {799, 599, 1, 1}, {13, 417, 41, 7}, {777, 3, 23, 597}};
     for (const SDL_Rect& part : parts) {
@@ -170,13 +181,20 @@ TEST_F(WindowPresent, AScaledWindowShowsAfterAPartWhatTheWholeFrameGives)
                 frame[(size_t)y * fw + x] ^= 0x00FFFFFF;
         ASSERT_TRUE(present(&part));
         EXPECT_TRUE(SameRect(part, WindowPresentStatsOf(mWindow).lastUpload)) << Text(part);
-        const std::vector<uint32_t> afterPart = shown();
-        ASSERT_TRUE(present(nullptr));
-        const std::vector<uint32_t> afterWhole = shown();
-        ASSERT_EQ(afterWhole.size(), afterPart.size());
-        size_t differing = 0;
-        for (size_t i = 0; i < afterWhole.size(); i++)
-            differing += (afterWhole[i] & 0xFFFFFF) != (afterPart[i] & 0xFFFFFF);
-        EXPECT_EQ(0u, differing) << Text(part);
+        EXPECT_EQ(0u, differingFromAWholeCopy()) << Text(part);
     }
+
+    // All the parts changed at once and handed over together: one present
+    // that copies each, and the picture a whole copy gives.
+    const SDL_Rect apart[] = {parts[0], parts[3], parts[4]};
+    for (const SDL_Rect& part : apart)
+        for (int y = part.y; y < part.y + part.h; y++)
+            for (int x = part.x; x < part.x + part.w; x++)
+                frame[(size_t)y * fw + x] ^= 0x00FF00FF;
+    const int presents = WindowPresentStatsOf(mWindow).presents;
+    ASSERT_TRUE(PresentWindowPixels(mWindow, frame.data(), fw, fh, fw * 4, apart, 3));
+    EXPECT_EQ(presents + 1, WindowPresentStatsOf(mWindow).presents);
+    EXPECT_TRUE(SameRect(SDL_Rect{13, 3, fw - 13, fh - 3}, WindowPresentStatsOf(mWindow).lastUpload))
+        << Text(WindowPresentStatsOf(mWindow).lastUpload);
+    EXPECT_EQ(0u, differingFromAWholeCopy());
 }

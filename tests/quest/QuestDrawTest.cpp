@@ -12,6 +12,7 @@
 #include "graphics/MemoryImage.h"
 #include "quest/particles/ParticleSystem.h"
 #include "quest/particles/ParticleZephroAPI.h"
+#include "widgets/WidgetManager.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -442,6 +443,96 @@ TEST_F(QuestDrawTest, AScrollFasterThanItsPeriodOrInAHugeOneStillShowsThePicture
         o.mVisible = false;
     }
     EXPECT_EQ(TakeErrors(), std::vector<std::string>());
+}
+
+// A scene at rest whose objects turn, scroll, move and flicker marks only
+// their places: each draw pass covers a small part of the screen, nothing
+// below the scene's opaque background is drawn, and the screen equals a whole
+// redraw after every pass.
+TEST_F(QuestDrawTest, ASceneRedrawsOnlyWhatMovedAndTheScreenEqualsAWholeRedraw)
+{
+    class Below : public Widget {
+    public:
+        int mDraws = 0;
+        void Draw(Graphics* g) override
+        {
+            mDraws++;
+            g->SetColor(Color(255, 0, 255));
+            g->FillRect(0, 0, mWidth, mHeight);
+        }
+    } below;
+    below.Resize(0, 0, 800, 600);
+    WidgetManager* manager = mApp->mWidgetManager;
+    manager->AddWidget(&below);
+    manager->PlaceBelow(&below, mQuest);
+    manager->mScreenImage = mScreen.get();
+    mQuest->Resize(0, 0, 800, 600);
+    // A background that differs from pixel to pixel shows a part drawn out of place.
+    MemoryImage* background = Solid(800, 600, kBlue);
+    for (int i = 0; i < 800 * 600; i++)
+        background->GetBits()[i] = 0xFF000000u | (uint32_t)((i * 2654435761u) >> 8);
+    background->BitsChanged();
+    mQuest->mBackground = background;
+    ASSERT_TRUE(mQuest->IsOpaque());
+
+    Make("fern", RedGreen(), 100, 300);
+    Make("water", RedGreen(), 400, 450);
+    MemoryImage* strip = Solid(40, 10, kGreen, 2);
+    for (int y = 0; y < 10; y++)
+        std::fill(strip->GetBits() + y * 40 + 20, strip->GetBits() + y * 40 + 40, 0xFF000000 | kRed);
+    strip->BitsChanged();
+    Make("candle", strip, 600, 200);
+    Make("moth", Solid(30, 20, kWhite), 200, 80);
+    ASSERT_TRUE(Exec("oscillate fern 30 300"));
+    ASSERT_TRUE(Exec("scroll water -0.3 0"));
+    ASSERT_TRUE(Exec("animate candle 2"));
+    ASSERT_TRUE(Exec("play_anim candle 50 looped"));
+    Step();
+    ASSERT_TRUE(manager->DrawScreen()); // the first pass draws the scene whole
+    below.mDraws = 0;
+
+    std::vector<uint32_t> screen, whole;
+    int passes = 0;
+    for (int frame = 0; frame < 40; frame++) {
+        QuestObject& moth = mQuest->mObjects[mQuest->FindObject("moth")];
+        Place(moth, 200 + frame * 1.5, 80 + frame * 0.25);
+        Step();
+        if (!manager->DrawScreen())
+            continue;
+        passes++;
+        int64_t drawn = 0;
+        for (const Rect& area : manager->mDrawnAreas)
+            drawn += (int64_t)area.mWidth * area.mHeight;
+        EXPECT_LT(drawn, 800 * 600 / 10) << "frame " << frame;
+        screen.assign(mScreen->GetBits(), mScreen->GetBits() + 800 * 600);
+        manager->MarkAllDirty();
+        manager->DrawScreen();
+        whole.assign(mScreen->GetBits(), mScreen->GetBits() + 800 * 600);
+        for (size_t i = 0; i < screen.size(); i++)
+            if (screen[i] != whole[i]) {
+                ADD_FAILURE() << "frame " << frame << ": pixel " << i % 800 << "," << i / 800 << " differs";
+                break;
+            }
+    }
+    EXPECT_GE(passes, 30);
+    EXPECT_EQ(0, below.mDraws);
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>());
+
+    // A background smaller than the scene or with a see-through pixel hides
+    // nothing; without one, what lies below is drawn.
+    mQuest->mBackground = Solid(800, 599, kBlue);
+    EXPECT_FALSE(mQuest->IsOpaque());
+    background->GetBits()[1234] &= 0x00FFFFFFu;
+    background->BitsChanged();
+    mQuest->mBackground = background;
+    EXPECT_FALSE(mQuest->IsOpaque());
+    mQuest->mBackground = nullptr;
+    EXPECT_FALSE(mQuest->IsOpaque());
+    Step();
+    ASSERT_TRUE(manager->DrawScreen());
+    EXPECT_EQ(1, below.mDraws);
+    manager->RemoveWidget(&below);
+    manager->mScreenImage = nullptr;
 }
 
 TEST_F(QuestDrawTest, InventoryItemsTakeTheirSlotShiftOnlyAtRest)

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Lumo {
 namespace {
@@ -18,9 +19,11 @@ constexpr int kW = 120, kH = 90;
 // place shows.
 class Backdrop : public Widget {
 public:
+    int mDraws = 0;
     Backdrop() { Resize(0, 0, kW, kH); }
     void Draw(Graphics* g) override
     {
+        mDraws++;
         for (int y = 0; y < mHeight; y += 3)
             for (int x = 0; x < mWidth; x += 3) {
                 g->SetColor(Color((x * 7 + y) & 255, (y * 5 + x) & 255, (x ^ y) & 255));
@@ -60,6 +63,14 @@ public:
         mGlow = glow;
         MarkDirtyRect(Rect(kGlowX, kGlowY, kGlowW, kGlowH));
     }
+};
+
+// An opaque box, or a half-transparent one that says it is not opaque.
+class Wall : public Glass {
+public:
+    bool mOpaque = true;
+    Wall(int x, int y, int w, int h) : Glass(Color(90, 60, 30), x, y, w, h) {}
+    bool IsOpaque() override { return mOpaque; }
 };
 
 class DirtyRegions : public ::testing::Test {
@@ -134,6 +145,81 @@ TEST_F(DirtyRegions, AChangedPartAloneIsDrawnAndTheScreenEqualsAWholeRedraw)
     // A hidden widget's marks draw nothing.
     mNote.MarkDirtyRect(Rect(0, 0, 5, 5));
     EXPECT_FALSE(mManager.DrawScreen());
+}
+
+TEST_F(DirtyRegions, PartsApartAreDrawnApartAndTouchingPartsAsOne)
+{
+    const Rect glow(40 + Title::kGlowX, 10 + Title::kGlowY, Title::kGlowW, Title::kGlowH);
+    mTitle.Turn(100);
+    mBack.MarkDirtyRect(Rect(5, 70, 10, 10));
+    ASSERT_TRUE(mManager.DrawScreen());
+    EXPECT_EQ((std::vector<Rect>{glow, Rect(5, 70, 10, 10)}), mManager.mDrawnAreas);
+    EXPECT_EQ(Rect::Union(glow, Rect(5, 70, 10, 10)), mManager.mDrawnArea);
+    EXPECT_EQ("", DifferenceFromAWholeRedraw());
+
+    // Parts that touch or overlap are drawn once, as the rectangle round them.
+    mBack.MarkDirtyRect(Rect(0, 60, 10, 10));
+    mBack.MarkDirtyRect(Rect(10, 60, 10, 10));
+    mBack.MarkDirtyRect(Rect(15, 65, 10, 10));
+    ASSERT_TRUE(mManager.DrawScreen());
+    EXPECT_EQ((std::vector<Rect>{Rect(0, 60, 25, 15)}), mManager.mDrawnAreas);
+
+    // More parts than a pass takes: joined, every part still drawn.
+    std::vector<Rect> parts;
+    for (int i = 0; i < 12; i++)
+        parts.push_back(Rect(2 + (i % 6) * 19, 40 + (i / 6) * 30, 3, 3));
+    for (const Rect& part : parts)
+        mBack.MarkDirtyRect(part);
+    for (int y = 0; y < kH; y++)
+        for (int x = 0; x < kW; x++)
+            mScreen.GetBits()[y * kW + x] = 0; // what is not drawn again shows
+    ASSERT_TRUE(mManager.DrawScreen());
+    EXPECT_LE(mManager.mDrawnAreas.size(), WidgetManager::kMaxAreas);
+    for (const Rect& part : parts) {
+        bool drawn = false;
+        for (const Rect& area : mManager.mDrawnAreas)
+            drawn = drawn || Rect::Intersection(area, part) == part;
+        EXPECT_TRUE(drawn) << part.mX << "," << part.mY;
+        EXPECT_NE(0u, mScreen.GetBits()[part.mY * kW + part.mX]) << part.mX << "," << part.mY;
+    }
+}
+
+// What an opaque widget hides is neither marked nor drawn; where it is not
+// opaque, or does not cover the whole part, what lies below is drawn.
+TEST_F(DirtyRegions, WhatAnOpaqueWidgetHidesIsNotDrawn)
+{
+    Wall wall(0, 40, 60, 50);
+    mManager.AddWidget(&wall);
+    mManager.PlaceAbove(&wall, &mBack);
+    ASSERT_TRUE(mManager.DrawScreen());
+    EXPECT_EQ("", DifferenceFromAWholeRedraw());
+
+    mBack.mDraws = 0;
+    mBack.MarkDirtyRect(Rect(10, 50, 20, 20)); // under the wall
+    EXPECT_FALSE(mManager.DrawScreen());
+    mBack.MarkDirtyRect(Rect(50, 50, 20, 20)); // half under it
+    ASSERT_TRUE(mManager.DrawScreen());
+    EXPECT_EQ(1, mBack.mDraws);
+    EXPECT_EQ("", DifferenceFromAWholeRedraw());
+
+    // A change of the wall: drawn from the wall up.
+    mBack.mDraws = 0;
+    wall.MarkDirtyRect(Rect(5, 5, 10, 10));
+    ASSERT_TRUE(mManager.DrawScreen());
+    EXPECT_EQ((std::vector<Rect>{Rect(5, 45, 10, 10)}), mManager.mDrawnAreas);
+    EXPECT_EQ(0, mBack.mDraws);
+    EXPECT_EQ("", DifferenceFromAWholeRedraw());
+
+    // A wall that is not opaque hides nothing.
+    wall.mOpaque = false;
+    wall.mColor = Color(90, 60, 30, 100);
+    wall.MarkDirty();
+    mBack.mDraws = 0;
+    mBack.MarkDirtyRect(Rect(10, 50, 20, 20));
+    ASSERT_TRUE(mManager.DrawScreen());
+    EXPECT_EQ(1, mBack.mDraws);
+    EXPECT_EQ("", DifferenceFromAWholeRedraw());
+    mManager.RemoveWidget(&wall);
 }
 
 // The manager's own size (0 until the display sets it) does not limit a pass:
