@@ -37,6 +37,14 @@ uint32_t FromSurface(uint32_t v, const ChannelLayout& l)
     return 0xFF000000u | r << 16 | g << 8 | b;
 }
 
+// The display's usual 32-bit layout, 8 bits a channel at 16, 8 and 0: the
+// conversions above come down to dropping or setting the alpha byte.
+bool Plain32(const ChannelLayout& l)
+{
+    return l.nR == 8 && l.nG == 8 && l.nB == 8 && l.sR == 16 && l.sG == 8 && l.sB == 0 && l.mR == 0xFF0000u &&
+           l.mG == 0xFF00u && l.mB == 0xFFu;
+}
+
 bool ValidLayout(const ChannelLayout& l)
 {
     auto ok = [](int n, int s) { return n >= 1 && n <= 8 && s >= 0 && s < 32; };
@@ -232,11 +240,17 @@ bool DDImage::CreateSurface()
                     if (clash && !FreeKey32(bits, n, key))
                         ok = false;
                 }
+                const bool plain = Plain32(l);
                 for (int y = 0; ok && bits && y < mHeight; y++) {
                     uint32_t* row = (uint32_t*)(out + (size_t)y * pitch);
                     const uint32_t* src = bits + (size_t)y * mWidth;
-                    for (int x = 0; x < mWidth; x++)
-                        row[x] = keyed && (src[x] >> 24) < 255 ? key : ToSurface(src[x], l);
+                    if (plain) {
+                        for (int x = 0; x < mWidth; x++)
+                            row[x] = keyed && (src[x] >> 24) < 255 ? key : src[x] & 0xFFFFFFu;
+                    } else {
+                        for (int x = 0; x < mWidth; x++)
+                            row[x] = keyed && (src[x] >> 24) < 255 ? key : ToSurface(src[x], l);
+                    }
                 }
                 if (ok && mHasTrans && bits)
                     SetSourceKey(mSurface, key);
@@ -481,12 +495,17 @@ uint32_t* DDImage::GetBits()
     bits[n] = kSentinel;
     const uint8_t* in = (const uint8_t*)mLockedSurfaceDesc.lpSurface;
     const LONG pitch = mLockedSurfaceDesc.lPitch;
+    const bool plain = bitCount == 32 && Plain32(l);
     for (int y = 0; y < mHeight; y++) {
         uint32_t* out = bits + (size_t)y * mWidth;
         if (bitCount == 16) {
             const uint16_t* row = (const uint16_t*)(in + (size_t)y * pitch);
             for (int x = 0; x < mWidth; x++)
                 out[x] = FromSurface(row[x], l);
+        } else if (plain) {
+            const uint32_t* row = (const uint32_t*)(in + (size_t)y * pitch);
+            for (int x = 0; x < mWidth; x++)
+                out[x] = 0xFF000000u | row[x];
         } else {
             const uint32_t* row = (const uint32_t*)(in + (size_t)y * pitch);
             for (int x = 0; x < mWidth; x++)

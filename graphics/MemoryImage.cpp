@@ -130,15 +130,16 @@ void MemoryImage::UpdateAlphaFlags()
         return;
     mHasAlpha = false;
     if (mBits) {
-        mHasTrans = false;
+        // Without branches, so that the scan runs many pixels a step.
         size_t n = PixelCount();
+        uint32_t clear = 0, partial = 0;
         for (size_t i = 0; i < n; i++) {
             uint32_t a = mBits[i] >> 24;
-            if (a == 0)
-                mHasTrans = true;
-            else if (a != 255)
-                mHasAlpha = true;
+            clear |= a == 0;
+            partial |= a - 1 < 254;
         }
+        mHasTrans = clear != 0;
+        mHasAlpha = partial != 0;
     } else if (mColorTable) {
         mHasTrans = false;
         for (int i = 0; i < 256; i++) {

@@ -190,6 +190,31 @@ TEST(DDImageSurface, SurfaceOnlyImageReadsBackOpaqueWithoutLowBits)
     }
 }
 
+// A 32-bit surface holds each colour without its alpha in the display's channel
+// order, and a surface-only picture reads back opaque with the same colours.
+TEST(DDImageSurface, ThirtyTwoBitSurfaceKeepsColoursInTheDisplaysOrder)
+{
+    const std::vector<uint32_t> pixels = {0xFF123456, 0xFFFFFFFF, 0xFF000000, 0xFFA0B0C0};
+    for (bool bgr : {false, true}) {
+        DDTestDisplay t(32, false, bgr);
+        DDImage image(&t.display);
+        Fill(image, pixels, 2);
+        ASSERT_TRUE(image.CreateSurface());
+        for (int i = 0; i < 4; i++) {
+            const uint32_t p = pixels[i];
+            const uint32_t held = bgr ? (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF) : p & 0xFFFFFF;
+            EXPECT_EQ(held, image.mSurface->DebugGetPixel(i % 2, i / 2)) << bgr << " pixel " << i;
+        }
+        // A stray top byte in the surface is no alpha.
+        image.mSurface->DebugSetPixel(1, 1, 0xAB000000u | image.mSurface->DebugGetPixel(1, 1));
+        image.DeleteAllNonSurfaceData();
+        ASSERT_EQ(nullptr, image.mBits);
+        const uint32_t* bits = image.GetBits();
+        ASSERT_NE(nullptr, bits);
+        EXPECT_EQ(pixels, std::vector<uint32_t>(bits, bits + 4)) << bgr;
+    }
+}
+
 TEST(DDImageSurface, ForbiddenSoftwareAccessGivesNoBits)
 {
     DDTestDisplay t(32);

@@ -13,7 +13,8 @@ namespace LumoTest {
 struct DDTestDisplay {
     Lumo::DDInterface display{nullptr};
 
-    explicit DDTestDisplay(int bits, bool rgb555 = false)
+    // bgr: blue in the high bits, red in the low ones.
+    explicit DDTestDisplay(int bits, bool rgb555 = false, bool bgr = false)
     {
         DDrawTestReset();
         DDrawSetPresenter(nullptr);
@@ -22,6 +23,7 @@ struct DDTestDisplay {
         desk.height = 48;
         desk.bitsPerPixel = bits;
         desk.rgb555 = rgb555;
+        desk.bgr = bgr;
         DDrawTestSetDesktop(desk);
         void* dd7 = nullptr;
         EXPECT_EQ(DD_OK, DirectDrawCreateEx(nullptr, &dd7, IID_IDirectDraw7, nullptr));
