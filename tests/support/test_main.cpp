@@ -1,7 +1,9 @@
 #include "app/CrashCatcher.h"
+#include "platform/command_line.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 namespace {
+const char kPrintCommandLineOption[] = "--lumo-print-command-line";
 char gScratchHome[] = "/tmp/lumo-test-home-XXXXXX";
 pid_t gScratchOwner = 0;
 
@@ -59,6 +62,11 @@ int main(int argc, char** argv)
     // again as its crash window.
     if (argc > 1 && std::string(argv[1]) == Lumo::kCrashWindowOption)
         return Lumo::CrashCatcher::RunCrashWindowProcess();
+    // A child a test starts with chosen arguments prints the command line it sees.
+    if (argc > 1 && std::string(argv[1]) == kPrintCommandLineOption) {
+        fputs(GetCommandLineA(), stdout);
+        return 0;
+    }
     // Tests never need a display or a sound card.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
