@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
+#include <dirent.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -26,17 +29,54 @@ void MakeParents(const std::string& path)
     }
 }
 
+std::string TempBase()
+{
+    const char* base = getenv("TMPDIR");
+    return base && *base ? base : "/tmp";
+}
+
 } // namespace
+
+std::string TempDir::MakeUnique(const std::string& prefix)
+{
+    std::string pattern = TempBase() + "/" + prefix + std::to_string(getpid()) + "-XXXXXX";
+    return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
+void TempDir::RemoveOrphans(const std::string& prefix)
+{
+    const std::string base = TempBase();
+    DIR* folder = opendir(base.c_str());
+    if (folder == nullptr)
+        return;
+    std::vector<std::string> orphans;
+    while (dirent* entry = readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const char* digits = name.c_str() + prefix.size();
+        char* end = nullptr;
+        long pid = strtol(digits, &end, 10);
+        if (end == digits || *end != '-' || pid <= 0)
+            continue;
+        struct stat info;
+        const std::string path = base + "/" + name;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
+            continue;
+        if (kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        orphans.push_back(path);
+    }
+    closedir(folder);
+    for (const std::string& path : orphans)
+        nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
 
 TempDir::TempDir()
 {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/lumo-test-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-        ADD_FAILURE() << "mkdtemp failed for " << pattern << ": " << strerror(errno);
-        return;
-    }
-    mPath = pattern;
+    mPath = MakeUnique("lumo-test-");
+    if (mPath.empty())
+        ADD_FAILURE() << "cannot make a folder in " << TempBase() << ": " << strerror(errno);
 }
 
 TempDir::~TempDir()
