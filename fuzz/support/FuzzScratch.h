@@ -4,44 +4,17 @@
 // write per input would cost more than the input itself.
 #pragma once
 
-#include <cerrno>
-#include <csignal>
+#include "../../tests/support/OrphanFolders.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace FuzzScratch {
-
-// Removes this user's "<temp>/<prefix>_<pid>_*" folders whose process has
-// ended: libFuzzer ends a failing run with _Exit, so the exit handler that
-// removes a folder never runs after a crash, a leak or a time-out.
-inline void RemoveOrphans(const std::string& temp, const std::string& prefix)
-{
-    const std::string start = prefix + "_";
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(temp, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.compare(0, start.size(), start) != 0)
-            continue;
-        const char* digits = name.c_str() + start.size();
-        char* end = nullptr;
-        long pid = strtol(digits, &end, 10);
-        if (end == digits || *end != '_' || pid <= 0)
-            continue;
-        struct stat info;
-        if (lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
-            continue;
-        if (kill(pid_t(pid), 0) == 0 || errno != ESRCH)
-            continue;
-        std::error_code ignored;
-        std::filesystem::remove_all(entry.path(), ignored);
-    }
-}
 
 // Made once per process: "<temp>/<prefix>_<pid>_XXXXXX" holding the subfolder.
 // <temp> is $LUMO_FUZZ_SCRATCH when set (scripts/fuzz removes it after the run),
@@ -57,7 +30,9 @@ inline const std::string& Folder(const std::string& prefix, const std::string& s
                        : std::filesystem::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0
                            ? "/dev/shm"
                            : "/tmp";
-    RemoveOrphans(temp, prefix);
+    // libFuzzer ends a failing run with _Exit, past the exit handler below:
+    // the folders of ended runs go first.
+    LumoTest::RemoveOrphanFolders(temp, prefix + "_", '_');
     std::string pattern = temp + "/" + prefix + "_" + std::to_string(getpid()) + "_XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');

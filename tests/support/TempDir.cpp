@@ -1,4 +1,5 @@
 #include "support/TempDir.h"
+#include "support/OrphanFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <csignal>
-#include <dirent.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -45,31 +43,7 @@ std::string TempDir::MakeUnique(const std::string& prefix)
 
 void TempDir::RemoveOrphans(const std::string& prefix)
 {
-    const std::string base = TempBase();
-    DIR* folder = opendir(base.c_str());
-    if (folder == nullptr)
-        return;
-    std::vector<std::string> orphans;
-    while (dirent* entry = readdir(folder)) {
-        const std::string name = entry->d_name;
-        if (name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        const char* digits = name.c_str() + prefix.size();
-        char* end = nullptr;
-        long pid = strtol(digits, &end, 10);
-        if (end == digits || *end != '-' || pid <= 0)
-            continue;
-        struct stat info;
-        const std::string path = base + "/" + name;
-        if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
-            continue;
-        if (kill(pid_t(pid), 0) == 0 || errno != ESRCH)
-            continue;
-        orphans.push_back(path);
-    }
-    closedir(folder);
-    for (const std::string& path : orphans)
-        nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    LumoTest::RemoveOrphanFolders(TempBase(), prefix, '-');
 }
 
 TempDir::TempDir()
