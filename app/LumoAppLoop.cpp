@@ -191,9 +191,12 @@ bool LumoAppBase::Process(bool allowSleep)
             drawOrSleep = true;
         } else {
             if (!mDemoPlaying && mSpeed == 1.0) {
+                // A check covers a second's worth of periods of one update each:
+                // too fast when they took 800 ms or less. A period worth more
+                // updates (a refresh slower than the update rate) takes longer.
                 mUpdatesSinceRateCheck++;
                 if (mUpdatesSinceRateCheck >= (mUpdateInterval + 999) / mUpdateInterval) {
-                    if (start - mLastRateCheckTime > 800) {
+                    if (start - mLastRateCheckTime > 800 * steps) {
                         mFastSeconds = 0;
                     } else if (++mFastSeconds >= 3) {
                         mVSyncUnreliable = true;
