@@ -106,8 +106,7 @@ bool LumoAppBase::Process(bool allowSleep)
     if (mShutdownRequested)
         Shutdown();
 
-    bool vsync = !mDemoPlaying && mVSyncUpdates && !mLastDrawEmpty && !mVSyncUnreliable &&
-                 (!mWindowFramed || (mWaitForVSync && !mWindowedFrameWait));
+    const bool vsync = VSyncTimingOn();
 
     double period;
     double steps;
@@ -264,6 +263,12 @@ bool LumoAppBase::Process(bool allowSleep)
     return true;
 }
 
+bool LumoAppBase::VSyncTimingOn() const
+{
+    return !mDemoPlaying && mVSyncUpdates && !mLastDrawEmpty && !mVSyncUnreliable &&
+           (!mWindowFramed || (mWaitForVSync && !mWindowedFrameWait));
+}
+
 void LumoAppBase::RunOwedUpdates(double steps, bool countPasses)
 {
     mUpdateFraction += steps - 1;
@@ -395,6 +400,12 @@ bool LumoAppBase::DrawDirtyStuff()
         DWORD since = timeGetTime() - mLastPresentTime;
         if (since < (DWORD)mDDInterface->mFrameTime)
             Sleep((DWORD)mDDInterface->mFrameTime - since);
+    } else if (!mWindowFramed && VSyncTimingOn() && mDDInterface && mDDInterface->mDD) {
+        // Full screen, one period per present: the present must come once a
+        // refresh, and ours shows the frame at once, so the pass waits for the
+        // refresh itself. A display that cannot wait leaves the pacing to the
+        // rate check.
+        mDDInterface->mDD->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
     }
 
     DWORD presentStart = timeGetTime();
