@@ -626,7 +626,7 @@ TEST_F(MgLogicSudokuTest, APuzzleTextNotOfEightyOneDigitsOrAlreadySolvedIsRefuse
 
 TEST_F(MgLogicSudokuTest, InitRefusesWhatItCannotPlay)
 {
-    std::string clash = Emptied({0});
+    std::string clash = Emptied({0, 80});
     clash[0] = clash[3];
     // Row 1 leaves its first cell only 1, which column 1 already holds.
     std::string noSolution = "023456789" + std::string(18, '0') + "1" + std::string(53, '0');
