@@ -23,6 +23,9 @@ namespace Lumo {
 namespace {
 
 constexpr int kLiteralWrapWidth = 10000;
+// Statements waiting at once: a delay queued every frame, or in a loop, would
+// otherwise grow the queue without end.
+constexpr size_t kDelayedStatementLimit = 100000;
 
 bool HasSeparator(const std::string& word)
 {
@@ -33,6 +36,11 @@ bool Delay(Quest& q, int count)
 {
     if (count < 3) {
         q.ScriptError("'delay' requires time and at least one command");
+        return true;
+    }
+    if (q.mDelayed.size() >= kDelayedStatementLimit) {
+        q.ScriptError(FormatString("'delay' finds %zu statements waiting; at most %zu wait at once",
+                                   q.mDelayed.size(), kDelayedStatementLimit));
         return true;
     }
     double time = 0.0;
@@ -129,7 +137,7 @@ bool PrintOnImgbox(Quest& q, int count)
     const int fontHeight = FONT_DEFAULT ? FONT_DEFAULT->GetHeight() : 0;
     const int64_t wideWidth = int64_t(x) + right + widest;
     const int64_t wideHeight = int64_t(y) + bottom + height - fontHeight;
-    if (!PictureSizeAllowed(q, "print_on_imgbox", wideWidth, wideHeight))
+    if (!PictureSizeAllowed(q, "print_on_imgbox", wideWidth, wideHeight, target->mImage))
         return true;
     // A side below 0 makes an empty picture.
     const int boxWidth = int(std::max<int64_t>(wideWidth, 0));

@@ -120,8 +120,8 @@ TEST_F(ParticleCommandsTest, EmissionAndPlayTime)
     EXPECT_EQ(TakeErrors(), (Texts{"Object 'bare' has no particles attached to it.",
                                    "Object 'bare' has no particles attached to it.",
                                    "Object 'bare' has no particles attached to it.",
-                                   "Syntax error: expecting 2 params. Found 3\n[start_ps_emit chest x]",
-                                   "Syntax error: expecting from 2 to 3 params. Found 4\n[play_ps chest 1 2]"}));
+                                   "Syntax error: expecting 2 params. Found 3",
+                                   "Syntax error: expecting from 2 to 3 params. Found 4"}));
 
     Exec("add_ps chest fx/spark.xml");
     ParticleSystem* system = Obj().mParticles;
@@ -150,7 +150,7 @@ TEST_F(ParticleCommandsTest, EmissionAndPlayTime)
     }
     EXPECT_TRUE(mBoxes.empty());
     Exec("set_ps_play_time chest");
-    EXPECT_EQ(TakeErrors(), Texts{"Syntax error: expecting 3 params. Found 2\n[set_ps_play_time chest]"});
+    EXPECT_EQ(TakeErrors(), Texts{"Syntax error: expecting 3 params. Found 2"});
 }
 
 TEST_F(ParticleCommandsTest, MovePsColliderShiftsEveryPoint)
@@ -246,7 +246,7 @@ TEST_F(ParticleCommandsTest, AnimationStrips)
                                    "No data for making animation strip",
                                    "'play_anim' requires an object name and a time for full animation cycle",
                                    "No data for showing animation strip",
-                                   "Syntax error: expecting 2 params. Found 3\n[stop_anim strip 1]"}));
+                                   "Syntax error: expecting 2 params. Found 3"}));
     // Without a picture the frame words do nothing.
     Obj("bare").mFrame = 0.5;
     Run({"animate bare 3", "set_frame bare 7", "add_frame bare 1", "play_anim bare 10"});

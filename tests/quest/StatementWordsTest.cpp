@@ -256,7 +256,8 @@ TEST_F(StatementWordsTest, RangeWordsNestOnlyAFewDeep)
     for (int i = 0; i < 1000; i++)
         deep += "r(1_2_";
     deep += "5" + std::string(1000, ')');
-    const std::string error = "'" + deep + "' holds r() words nested more than 16 deep";
+    // The box quotes the start of the word.
+    const std::string error = "'" + deep.substr(0, 199) + "... holds r() words nested more than 16 deep";
     int value = 7;
     mQuest->GetIntParam(deep, value);
     EXPECT_EQ(value, 0);
