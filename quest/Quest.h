@@ -300,6 +300,40 @@ public:
         }
         Quest& mQuest;
     };
+    // While the frame's own passes (its update, hover, motion) or an input
+    // event run, the boxes they raise name the pass in place of a script line.
+    class PassPlace {
+    public:
+        PassPlace(Quest& quest, const char* pass)
+            : mQuest(quest), mLine(quest.mCurLine), mFile(quest.mCurFile), mPass(pass)
+        {
+            mQuest.mCurLine = "-";
+            mQuest.mCurFile = pass;
+        }
+        ~PassPlace()
+        {
+            mQuest.mCurLine = mLine;
+            mQuest.mCurFile = mFile;
+        }
+        PassPlace(const PassPlace&) = delete;
+        PassPlace& operator=(const PassPlace&) = delete;
+        // Names the pass again after statements ran; with keep, the place they
+        // left is the one put back at the end.
+        void Again(bool keep)
+        {
+            if (keep && mQuest.mCurFile != mPass) {
+                mLine = mQuest.mCurLine;
+                mFile = mQuest.mCurFile;
+            }
+            mQuest.mCurLine = "-";
+            mQuest.mCurFile = mPass;
+        }
+
+    private:
+        Quest& mQuest;
+        std::string mLine, mFile;
+        const char* mPass;
+    };
     // The game ends once the box is closed with OK.
     void FatalError(const std::string& message);
     bool CheckParamCount(int found, int min, int max);

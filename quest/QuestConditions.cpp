@@ -103,8 +103,9 @@ void Quest::ScriptError(const std::string& message)
             if (!known.second && known.first->second != mStatementSerial)
                 return;
         }
-        // A flood of posts repeats one cause thousands of times in a frame.
-        if (!mErrorsThisFrame.insert(text + '\n' + mCurLine + '\n' + mCurFile).second)
+        // A flood of posts repeats one cause thousands of times in a frame,
+        // also from passes that are no statement.
+        if (!mErrorsThisFrame.insert(mStatementText ? text + '\n' + mCurLine + '\n' + mCurFile : text).second)
             return;
     }
     std::string caption = FormatString("Error on line %s in %s (t: %.2f)", mCurLine.c_str(), mCurFile.c_str(), mClock);

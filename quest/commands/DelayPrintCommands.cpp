@@ -12,6 +12,7 @@
 #include "quest/commands/CommandFamilies.h"
 #include "quest/commands/CommandHelpers.h"
 #include "quest/commands/PictureHelpers.h"
+#include "quest/script/ScriptPaths.h"
 #include "quest/script/StatementWords.h"
 
 #include <algorithm>
@@ -213,6 +214,10 @@ bool Back(Quest& q, int count)
             fullAlpha = true;
         else if (!q.mWords[2].empty())
             q.ScriptError(FormatString("Not supported flag: %s", q.mWords[2].c_str()));
+    }
+    if (!StaysInDataFolder(q.mFolder, q.mWords[1])) {
+        q.ScriptError(OutsideDataError(q.mWords[1], "'back'"));
+        return true;
     }
     if (QuestBitmap* entry = q.GetBitmap(q.mFolder + q.mWords[1], fullAlpha))
         q.mBackground = entry->mImage;

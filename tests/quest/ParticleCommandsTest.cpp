@@ -255,4 +255,40 @@ TEST_F(ParticleCommandsTest, AnimationStrips)
     EXPECT_TRUE(mBoxes.empty());
 }
 
+// An emitter whose burst is larger than it may keep alive would never emit
+// (a burst comes out whole or not at all): the effect says so when added.
+TEST_F(ParticleCommandsTest, AnEmitterWhoseBurstIsOverItsCapIsNamed)
+{
+    mWork.WriteFile("fx/burst.xml", R"(<Effect>
+  <ParticleEmitter>
+    <GeneralSettings name="Flood" maxParticles="50000" timeForGenerate="1" numGenerateParticle="33333"/>
+    <VisualParams partType="1"/>
+    <MovingAandDynamic startSpeed0="1"/>
+    <GravityAndPhisic gravityForce="0"/>
+  </ParticleEmitter>
+  <ParticleEmitter>
+    <GeneralSettings name="Small" maxParticles="5" timeForGenerate="1" numGenerateParticle="6"/>
+    <VisualParams partType="1"/>
+    <MovingAandDynamic startSpeed0="1"/>
+    <GravityAndPhisic gravityForce="0"/>
+  </ParticleEmitter>
+  <ParticleEmitter>
+    <GeneralSettings name="Full" maxParticles="10" timeForGenerate="1" numGenerateParticle="10"/>
+    <VisualParams partType="1"/>
+    <MovingAandDynamic startSpeed0="1"/>
+    <GravityAndPhisic gravityForce="0"/>
+  </ParticleEmitter>
+</Effect>
+)");
+    Exec("add_ps chest fx/burst.xml");
+    EXPECT_EQ(TakeErrors(),
+              (Texts{"Emitter 'Flood' of the particle effect \"fx/burst.xml\" makes 33333 particles at a time; it keeps "
+                     "at most 10000 alive, so it makes none",
+                     "Emitter 'Small' of the particle effect \"fx/burst.xml\" makes 6 particles at a time; it keeps at "
+                     "most 5 alive, so it makes none"}));
+    // The effect is attached all the same; the emitter within its cap emits.
+    ASSERT_NE(Obj().mParticles, nullptr);
+    EXPECT_EQ(Obj().mParticles->GetEmitterCount(), 3u);
+}
+
 } // namespace
