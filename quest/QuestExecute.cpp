@@ -137,9 +137,11 @@ bool Quest::Execute(const std::string& statement)
     mStatementText = &statement;
     mStatementSerial = ++mStatementsDispatched;
     bool result = true;
+    const int runDepth = mRunDepth;
     try {
         result = DispatchStatement(*this, count);
     } catch (const std::bad_alloc&) {
+        mRunDepth = runDepth; // a run nested in the statement did not end
         // The bounds on content keep this away; should memory still run out,
         // the statement fails and the game goes on.
         ScriptError("Not enough memory for the statement: [" + statement + "]");

@@ -19,6 +19,7 @@
 #include "quest/particles/ParticleSystem.h"
 
 #include <algorithm>
+#include <new>
 
 namespace Lumo {
 
@@ -73,7 +74,14 @@ void Quest::UpdateF(float step)
     PerfSectionGuard section("Quest::UpdateF");
     if (mModalMessage)
         return;
-    UpdateScene(step);
+    try {
+        UpdateScene(step);
+    } catch (const std::bad_alloc&) {
+        // The bounds on content keep this away; should memory still run out,
+        // the frame ends with a box and the game goes on.
+        mRunDepth = 0;
+        ScriptError("Not enough memory for the scene's frame");
+    }
     if (mVisible)
         MarkWhatChanged();
 }
