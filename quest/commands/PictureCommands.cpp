@@ -67,8 +67,11 @@ bool ScreenshotOn(Quest& q, int count)
         return true;
     }
     QuestObject* object = q.FindObjRecord(q.mWords[1]);
-    const int dx = count >= 3 ? IntWord(q, 2) : 0;
-    const int dy = count >= 4 ? IntWord(q, 3) : 0;
+    // A shift far past any picture shows nothing either way; kept small
+    // enough that the drawing's positions do not overflow.
+    const int kFarShift = 1000000;
+    const int dx = std::clamp(count >= 3 ? IntWord(q, 2) : 0, -kFarShift, kFarShift);
+    const int dy = std::clamp(count >= 4 ? IntWord(q, 3) : 0, -kFarShift, kFarShift);
     if (!HasPicture(q, *object, "screenshot_on"))
         return true;
     Graphics g(object->mImage);
@@ -91,8 +94,9 @@ bool Buttonize(Quest& q, int count)
         return true;
     }
     QuestObject* object = q.FindObjRecord(q.mWords[1]);
-    const int w = IntWord(q, 2);
-    const int h = IntWord(q, 3);
+    // A side below 0 makes an empty picture, as 0 does.
+    const int w = std::max(IntWord(q, 2), 0);
+    const int h = std::max(IntWord(q, 3), 0);
     if (!HasPicture(q, *object, "buttonize") || !PictureSizeAllowed(q, "buttonize", w, h))
         return true;
     DDImage* button = NewPicture(q, w, h);

@@ -212,6 +212,14 @@ TEST_F(PictureCommandsTest, ScreenshotOnDrawsTheSceneWithoutTheScreenOnlyParts)
     EXPECT_EQ(Near(Pixel(shot, 0, 5), kBlue), kBlue);
     EXPECT_EQ(Near(Pixel(shot, 3, 3), kGreen), kGreen);
     EXPECT_TRUE(TakeErrors().empty());
+
+    // A shift to the ends of the ints draws nothing of the scene, with a first
+    // draw that touches every picture too.
+    mQuest->mFirstDraw = true;
+    Exec("screenshot_on shot 2147483647 -2147483648");
+    EXPECT_EQ(Near(Pixel(shot, 0, 5), kBlue), kBlue);
+    EXPECT_EQ(Near(Pixel(shot, 3, 3), kGreen), kGreen);
+    EXPECT_TRUE(TakeErrors().empty());
 }
 
 TEST_F(PictureCommandsTest, ButtonizeStretchesTheNineCelsToAnySize)
@@ -248,6 +256,15 @@ TEST_F(PictureCommandsTest, ButtonizeStretchesTheNineCelsToAnySize)
     EXPECT_EQ(Obj("twin").mImage, old);
     EXPECT_EQ(mQuest->mBitmaps[tables - 1].mImage, old);
     EXPECT_TRUE(TakeErrors().empty());
+
+    // A side below 0, down to the least int, makes an empty picture as 0 does.
+    for (const char* statement : {"buttonize twin -2147483648 -2147483648", "buttonize twin 0 20"}) {
+        Exec("load plate as twin");
+        Exec(statement);
+        EXPECT_EQ(Obj("twin").mImage->mWidth, 0) << statement;
+        EXPECT_EQ(Obj("twin").mWidth, 0) << statement;
+        EXPECT_TRUE(TakeErrors().empty()) << statement;
+    }
 }
 
 TEST_F(PictureCommandsTest, ShadeKeepsTheAlphaAndBlackensTheColour)
