@@ -95,6 +95,25 @@ TEST_F(UnboundedScriptsTest, DelaysQueuedInALoopStopAtAHundredThousand)
     EXPECT_EQ(Value("i"), 20000.0) << "the loop went on";
 }
 
+// load in game.scr makes an object every frame: the table fills, says so
+// once, and then refuses each frame naming its capacity.
+TEST_F(UnboundedScriptsTest, ObjectsMadeEveryFrameStopAtTheTable)
+{
+    WriteSolid("key", 4, 4, 0xFF336699);
+    Scene("", "[load key as tmp]\n");
+    Step(kPlaceholderSlot - 2);
+    EXPECT_TRUE(TakeErrors().empty());
+    Step(1);
+    EXPECT_EQ(mQuest->mObjectCount, kPlaceholderSlot);
+    EXPECT_EQ(TakeErrors(), Texts{"Warning: Max number of objects reached!"});
+    for (int frame = 0; frame < 2; frame++) {
+        Step(1);
+        EXPECT_EQ(TakeErrors(), Texts{"Warning: Max number of objects reached! A scene holds 1023 objects: 'tmp' is "
+                                      "not made"});
+        EXPECT_EQ(mQuest->mObjectCount, kPlaceholderSlot);
+    }
+}
+
 // buttonize in game.scr makes a new picture every frame: the one it replaces
 // is freed when nothing else shows it, so the table does not grow.
 TEST_F(UnboundedScriptsTest, APictureThatButtonizeReplacesIsFreedWhenNothingElseShowsIt)
