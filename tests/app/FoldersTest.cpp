@@ -101,6 +101,25 @@ TEST_F(Folders, DeleteFolderTreeNeverFollowsLinks)
     EXPECT_TRUE(Exists(outside + "/keep.txt"));
 }
 
+// The folder itself a link (a player's folder moved to another disk): the
+// link goes, whatever way the path is written, and what it leads to stays whole.
+TEST_F(Folders, DeleteFolderTreeOfALinkRemovesOnlyTheLink)
+{
+    std::string elsewhere = mRoot + "/elsewhere";
+    MkDir(elsewhere + "/sub");
+    WriteFile(elsewhere + "/doc.txt");
+    WriteFile(elsewhere + "/sub/note.txt");
+    MkDir(mRoot + "/players");
+    for (const char* written : {"/players/ANN", "/players/ANN/", "\\players\\ann\\"}) {
+        SCOPED_TRACE(written);
+        ASSERT_EQ(symlink("../elsewhere", (mRoot + "/players/ANN").c_str()), 0);
+        EXPECT_TRUE(DeleteFolderTree(mRoot + written));
+        EXPECT_FALSE(Exists(mRoot + "/players/ANN"));
+        EXPECT_TRUE(Exists(elsewhere + "/doc.txt"));
+        EXPECT_TRUE(Exists(elsewhere + "/sub/note.txt"));
+    }
+}
+
 TEST_F(Folders, DeleteFolderTreeRefusesPathsThatLeadElsewhere)
 {
     std::string players = mRoot + "/players";
