@@ -185,6 +185,7 @@ TEST_F(UnreadablePlayerFilesTest, AListTooShortForWhatItHoldsIsDamaged)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        std::filesystem::remove(ListPath() + ".bad"); // the copy of the case before
         mAppData.WriteFile("players.lst", c.bytes);
         Restart();
         mBoxes.mCalls.clear();
