@@ -199,6 +199,7 @@ LumoAppBase::~LumoAppBase()
 void LumoAppBase::LoadingFinished() {}
 void LumoAppBase::InitFinished() {}
 void LumoAppBase::ShutdownStarting() {}
+void LumoAppBase::SessionEnding() {}
 void LumoAppBase::MainLoopFinished() {}
 void LumoAppBase::LoadingThreadBody() {}
 void LumoAppBase::WindowSetupStarting() {}

@@ -353,6 +353,10 @@ public:
     // writes the settings while the main loop runs (after it, Start already
     // has).
     virtual void DisplayLost();
+    // The session asked the program to end (SIGTERM, SIGINT, SIGHUP): what a
+    // quit keeps is kept here, asking nothing, before the framework's shutdown
+    // (which writes the settings). Empty in the base.
+    virtual void SessionEnding();
 
     // Dialog listener.
     void DialogButtonPress(int dialogId, int buttonId) override;

@@ -1,4 +1,4 @@
-// The session checks: the display, and SIGTERM/SIGINT as a request to end.
+// The session checks: the display, and SIGTERM/SIGINT/SIGHUP as a request to end.
 #include "platform/session.h"
 
 #include "platform/user_internal.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-const int kTerminationSignals[] = {SIGTERM, SIGINT};
+const int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 const int kTerminationSignalCount = sizeof kTerminationSignals / sizeof kTerminationSignals[0];
 
 std::atomic<bool> gTerminationRequested{false};

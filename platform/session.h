@@ -11,8 +11,8 @@
 // yet. Main thread only.
 bool DisplayAvailable(std::string* reason);
 
-// SIGTERM (the desktop session, a script) and SIGINT (Ctrl+C in a terminal)
-// only note the request from then on; the main loop acts on it. A process
+// SIGTERM (the desktop session, a script), SIGINT (Ctrl+C in a terminal) and
+// SIGHUP (the terminal closed) only note the request from then on; the main loop acts on it. A process
 // forked from this one and still running our code ends at once instead.
 // SIGXFSZ (a file-size limit the session set) is ignored, so that a write past
 // the limit fails with EFBIG instead of ending the program. Install on the
@@ -20,10 +20,10 @@ bool DisplayAvailable(std::string* reason);
 void InstallTerminationSignals();
 // Restores the handlers found at install and forgets a request.
 void UninstallTerminationSignals();
-// True once SIGTERM or SIGINT arrived since the install. Any thread; also
+// True once one of those signals arrived since the install. Any thread; also
 // safe in a signal handler.
 bool TerminationRequested();
-// From now on SIGTERM and SIGINT end the process at once with exit code 128
+// From now on those signals end the process at once with exit code 128
 // plus the signal: for the way out after the main loop, which no longer looks
 // at the request, so that nothing there can keep the program from ending.
 void EndAtOnceOnTermination();
