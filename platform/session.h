@@ -33,7 +33,9 @@ void EndAtOnceOnTermination();
 // exit(), and the exit handlers then wait on the dead connection for ever.
 // Once the video device runs on X11, this makes such a break call lost() once,
 // in this process, on the thread that met the break, and then end the process
-// at once with _exit(exitCode); lost() must touch no window or box. Does
+// at once with _exit(exitCode); lost() must touch no window or box. A request
+// the server refuses (an X protocol error, such as our window destroyed by
+// another program) ends the same way, its error named on standard error. Does
 // nothing on other video drivers; false then. Main thread, once the video
 // device is open.
 bool EndOnDisplayLoss(void (*lost)(), int exitCode);

@@ -4,6 +4,7 @@
 // own X server, which it kills.
 #include "game/player/OptionsFile.h"
 #include "support/GameProcess.h"
+#include "x_desktop.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,68 @@ bool WaitForFile(const std::string& path, int limitMs)
     return false;
 }
 
+// The options file holds its 36 bytes with a check that fits them.
+void ExpectWholeOptions(const std::string& path)
+{
+    const std::string options = TempDir::ReadFile(path);
+    ASSERT_EQ(options.size(), 36u);
+    int32_t check = 0;
+    for (int i = 0; i < 4; i++)
+        check |= (int32_t)((uint32_t)(uint8_t)options[i] << (8 * i));
+    EXPECT_EQ(check, Lumo::OptionsCheck(reinterpret_cast<const uint8_t*>(options.data()) + 4, 32));
+}
+
 } // namespace
+
+// Another program destroys the game's window (a window closer that does not
+// ask): the server refuses the game's next request on it, and the game ends as
+// when the server goes: the options written, its message, code 1.
+TEST(DisplayLost, ARequestTheServerRefusesEndsTheGameAsALostServerDoes)
+{
+    std::string display;
+    pid_t server = StartXServer(&display);
+    if (server == 0)
+        GTEST_SKIP() << "no Xvfb to start";
+
+    TempDir folder;
+    TempDir data;
+    const std::string game = GameDataFolder(data.Path());
+    GameStart start = PlayerGameStart(folder, data, "Cid");
+    start.xDisplay = display;
+    pid_t running = StartGame(start);
+    ASSERT_GT(running, 0);
+    const std::string save = game + "/players/CID/save.dat";
+    bool loaded = WaitForFile(save, 60000);
+    const std::string savedBytes = TempDir::ReadFile(save);
+    XWindowPlace window;
+    bool found = false;
+    {
+        XDesktop desktop(display);
+        for (int i = 0; i < 500 && !found; i++) {
+            found = desktop.FindWindow("Tess Marlow and the Hollow Lantern", &window);
+            if (!found)
+                usleep(10000);
+        }
+        if (found)
+            desktop.DestroyWindow(window.id);
+    }
+    int code = WaitExit(running, 10000);
+    if (code == -1) {
+        kill(running, SIGKILL);
+        waitpid(running, nullptr, 0);
+    }
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    ASSERT_TRUE(loaded) << TempDir::ReadFile(start.errorsPath);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(code, 1) << "-1: still running; 1000 + n: ended by signal n\n" << TempDir::ReadFile(start.errorsPath);
+    EXPECT_NE(TempDir::ReadFile(start.errorsPath).find("The display refused a request (X error "), std::string::npos)
+        << TempDir::ReadFile(start.errorsPath);
+    EXPECT_EQ(TempDir::ReadFile(save), savedBytes);
+    ExpectWholeOptions(game + "/options.bin");
+    for (const std::string& path : FilesBelow(game))
+        EXPECT_FALSE(IsWriterTemporary(path)) << path;
+}
 
 TEST(DisplayLost, TheGameEndsPromptlyWithAnErrorCodeAndItsFilesWhole)
 {
