@@ -5,7 +5,6 @@
 // and a missing display, fail with code 1. What the game writes into the
 // folder it starts in (scripts/play starts it in the checkout) is ignored by git.
 #include "app/DemoFile.h"
-#include "game/player/OptionsFile.h"
 #include "support/DemoHarness.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
@@ -258,18 +257,6 @@ TEST(GameExecutableTest, AFileSizeLimitMakesASaveFailNotTheGame)
         EXPECT_FALSE(IsWriterTemporary(path)) << path;
 }
 
-// Whether the options file holds its 36 bytes with a check that fits them.
-bool OptionsWhole(const std::string& path)
-{
-    const std::string options = TempDir::ReadFile(path);
-    if (options.size() != 36)
-        return false;
-    int32_t check = 0;
-    for (int i = 0; i < 4; i++)
-        check |= (int32_t)((uint32_t)(uint8_t)options[i] << (8 * i));
-    return check == Lumo::OptionsCheck(reinterpret_cast<const uint8_t*>(options.data()) + 4, 32);
-}
-
 // A logout (SIGTERM), Ctrl+C (SIGINT) and a closed terminal (SIGHUP) end the
 // game with code 0, its options written whole and nothing half-written.
 TEST(GameExecutableTest, EachRequestToEndWritesTheOptions)
@@ -290,7 +277,7 @@ TEST(GameExecutableTest, EachRequestToEndWritesTheOptions)
         if (code == -1)
             Terminate(running);
         EXPECT_EQ(code, 0) << "1000 + n: ended by signal n\n" << TempDir::ReadFile(start.errorsPath);
-        EXPECT_TRUE(OptionsWhole(game + "/options.bin"));
+        EXPECT_TRUE(OptionsFileWhole(game + "/options.bin"));
         for (const std::string& path : FilesBelow(game))
             EXPECT_FALSE(IsWriterTemporary(path)) << path;
     }
