@@ -361,6 +361,38 @@ TEST(Graphics, TransformChoosesTheCheapestPath)
     }
 }
 
+// Places at the ends of the int range, alone or with a translation that takes
+// them past it, land far off the picture: nothing is drawn or clipped in.
+TEST(Graphics, PlacesAtTheEndsOfTheIntRangeDrawNothing)
+{
+    RecordingImage src(10, 6);
+    struct Case {
+        int x, y;
+        float transX;
+    } cases[] = {
+        {2147483647, 0, 0.0f},
+        {-2147483647 - 1, 5, 0.0f},
+        {0, 2147483647, 0.0f},
+        {2147483600, 0, 100.5f},
+        {-2147483600, 0, -100.5f},
+    };
+    for (const Case& c : cases) {
+        RecordingImage img(40, 30);
+        Graphics g(&img);
+        g.mTransX = c.transX;
+        g.DrawImage(&src, c.x, c.y);
+        g.ClipRect(c.x, c.y, 8, 8);
+        EXPECT_EQ(img.calls, Log{}) << c.x << "," << c.y << " +" << c.transX;
+        EXPECT_TRUE(g.mClipRect.mWidth <= 0 || g.mClipRect.mHeight <= 0) << R(g.mClipRect);
+    }
+    // A sane place is unchanged by the hold.
+    RecordingImage img(40, 30);
+    Graphics g(&img);
+    g.mTransX = 0.5f;
+    g.DrawImage(&src, 3, 4);
+    EXPECT_EQ(img.calls, Log{"Blt 3,4 (0,0,10,6) ffffffff m0"});
+}
+
 TEST(Graphics, TransformsOffTheClipOrNotNumbersDrawNothing)
 {
     // The picture's centre goes to (20, 20) of a 40 by 30 target, then the steps apply.
