@@ -371,6 +371,9 @@ public:
     ShellFolderFunc LoadShellFolderFunction(const char* module, HMODULE* handle);
 
     // Main loop.
+    // Whether this pass times its updates by the display's refresh (one
+    // period per present) rather than by the clock.
+    bool VSyncTimingOn() const;
     void AccumulateUpdateTime();
     void ResetUpdateClock();
     // Developer tools: the next numbered screenshot; every registered image as files and a page.

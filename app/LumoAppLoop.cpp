@@ -106,8 +106,7 @@ bool LumoAppBase::Process(bool allowSleep)
     if (mShutdownRequested)
         Shutdown();
 
-    bool vsync = !mDemoPlaying && mVSyncUpdates && !mLastDrawEmpty && !mVSyncUnreliable &&
-                 (!mWindowFramed || (mWaitForVSync && !mWindowedFrameWait));
+    const bool vsync = VSyncTimingOn();
 
     double period;
     double steps;
@@ -191,9 +190,12 @@ bool LumoAppBase::Process(bool allowSleep)
             drawOrSleep = true;
         } else {
             if (!mDemoPlaying && mSpeed == 1.0) {
+                // A check covers a second's worth of periods of one update each:
+                // too fast when they took 800 ms or less. A period worth more
+                // updates (a refresh slower than the update rate) takes longer.
                 mUpdatesSinceRateCheck++;
                 if (mUpdatesSinceRateCheck >= (mUpdateInterval + 999) / mUpdateInterval) {
-                    if (start - mLastRateCheckTime > 800) {
+                    if (start - mLastRateCheckTime > 800 * steps) {
                         mFastSeconds = 0;
                     } else if (++mFastSeconds >= 3) {
                         mVSyncUnreliable = true;
@@ -259,6 +261,12 @@ bool LumoAppBase::Process(bool allowSleep)
 
     ProcessDeferredDeletes();
     return true;
+}
+
+bool LumoAppBase::VSyncTimingOn() const
+{
+    return !mDemoPlaying && mVSyncUpdates && !mLastDrawEmpty && !mVSyncUnreliable &&
+           (!mWindowFramed || (mWaitForVSync && !mWindowedFrameWait));
 }
 
 void LumoAppBase::RunOwedUpdates(double steps, bool countPasses)
@@ -392,6 +400,12 @@ bool LumoAppBase::DrawDirtyStuff()
         DWORD since = timeGetTime() - mLastPresentTime;
         if (since < (DWORD)mDDInterface->mFrameTime)
             Sleep((DWORD)mDDInterface->mFrameTime - since);
+    } else if (!mWindowFramed && VSyncTimingOn() && mDDInterface && mDDInterface->mDD) {
+        // Full screen, one period per present: the present must come once a
+        // refresh, and ours shows the frame at once, so the pass waits for the
+        // refresh itself. A display that cannot wait leaves the pacing to the
+        // rate check.
+        mDDInterface->mDD->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
     }
 
     DWORD presentStart = timeGetTime();

@@ -26,6 +26,7 @@ std::atomic<uint64_t> gRealOffsetNs{0};
 std::atomic<bool> gRealStarted{false};
 std::atomic<bool> gManual{false};
 std::atomic<uint64_t> gManualNs{0};
+std::atomic<uint64_t> gSleepOvershootNs{0};
 
 void StartRealClock()
 {
@@ -48,6 +49,7 @@ void ClockUseManual(uint64_t startMs)
 {
     StartRealClock();
     gManualNs.store(startMs * kNsPerMs);
+    gSleepOvershootNs.store(0);
     gManual.store(true);
 }
 
@@ -74,6 +76,11 @@ void ClockAdvance(uint64_t ms)
 {
     if (gManual.load())
         gManualNs.fetch_add(ms * kNsPerMs);
+}
+
+void ClockSetSleepOvershoot(uint64_t ms)
+{
+    gSleepOvershootNs.store(ms * kNsPerMs);
 }
 
 uint64_t ClockNowNs()
@@ -160,7 +167,7 @@ void WINAPI Sleep(DWORD ms)
 {
     if (gManual.load()) {
         if (ClockIsMainThread()) {
-            gManualNs.fetch_add(uint64_t(ms) * kNsPerMs);
+            gManualNs.fetch_add(uint64_t(ms) * kNsPerMs + (ms ? gSleepOvershootNs.load() : 0));
             sched_yield(); // lets a thread the loop is waiting for get on
             return;
         }

@@ -33,6 +33,11 @@ bool ClockIsManual();
 void ClockSet(uint64_t ms);
 void ClockAdvance(uint64_t ms);
 
+// Manual mode: every main-thread Sleep of 1 ms or more moves the clock by
+// that much more, as on a busy machine where a sleeping thread gets the
+// processor back late. 0 (the default, and after ClockUseManual) is exact.
+void ClockSetSleepOvershoot(uint64_t ms);
+
 // Current value in ms (64 bits, never wraps) and in ns.
 uint64_t ClockNowMs();
 uint64_t ClockNowNs();

@@ -1,5 +1,6 @@
 #include "platform/ddraw.h"
 
+#include "platform/clock.h"
 #include "platform/d3d.h"
 #include "platform/gdi.h"
 #include "platform/modules.h"
@@ -1029,10 +1030,13 @@ HRESULT IDirectDraw::WaitForVerticalBlank(DWORD, HANDLE)
 {
     if (HRESULT hr = Enter("WaitForVerticalBlank"))
         return hr;
-    DWORD rate = mDisplay->desktop.refreshRate ? mDisplay->desktop.refreshRate : 60;
-    DWORD frame = std::max<DWORD>(1, 1000 / rate);
-    DWORD now = timeGetTime();
-    Sleep(frame - now % frame);
+    const uint64_t rate = mDisplay->desktop.refreshRate ? mDisplay->desktop.refreshRate : 60;
+    // Blank k begins at k * 1000 / rate ms: a whole number of blanks a second,
+    // not a whole number of milliseconds between them.
+    const uint64_t now = ClockNowMs();
+    const uint64_t next = now * rate / 1000 + 1;
+    const uint64_t begins = (next * 1000 + rate - 1) / rate;
+    Sleep((DWORD)(begins - now));
     return DD_OK;
 }
 

@@ -368,7 +368,11 @@ public:
     HRESULT CreatePalette(DWORD flags, LPPALETTEENTRY entries, IDirectDrawPalette** out, void* outer);
     // The desktop's refresh rate; 0 when unknown.
     HRESULT GetMonitorFrequency(LPDWORD hz);
-    // Returns at the next multiple of the frame time on the platform clock.
+    // Returns when the next vertical blank begins: the display's blanks come
+    // every 1000 / refresh rate ms of the platform clock (60 a second at an
+    // unknown rate), the wait ending on the first whole millisecond of one.
+    // Always waits, at most a frame; Sleep on the main thread of the manual
+    // clock moves the clock there.
     HRESULT WaitForVerticalBlank(DWORD flags, HANDLE event);
     // No beam to read: DDERR_UNSUPPORTED.
     HRESULT GetScanLine(LPDWORD line);

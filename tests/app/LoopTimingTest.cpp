@@ -47,6 +47,18 @@ protected:
         ADD_FAILURE() << "no update ran";
         return 0;
     }
+    // A pass that ends a rate check period that took `took` ms, then updates.
+    void EndRateCheckPeriod(DWORD took)
+    {
+        mApp.mStepPhase = 1;
+        mApp.mPassesSinceUpdate = 0;
+        mApp.mUpdatesSinceRateCheck = 99;
+        mApp.mLastRateCheckTime = timeGetTime() - took;
+        mApp.mElapsedMs = 50;
+        mApp.mLastElapsedTime = timeGetTime();
+        mApp.Process(true);
+        EXPECT_EQ(mApp.mUpdatesSinceRateCheck, 0) << took;
+    }
     // Vertical-sync timing on: full screen, 100 Hz (a period of 10 ms).
     void UseVerticalSync()
     {
@@ -160,16 +172,7 @@ TEST_F(LoopTimingTest, VerticalSyncThresholdAndSubtraction)
 // fast; three in a row turn vertical-sync timing off. 801 ms starts the count again.
 TEST_F(LoopTimingTest, TheRateCheckCountsPeriodsOfAtMost800Ms)
 {
-    auto check = [this](DWORD took) {
-        mApp.mStepPhase = 1;
-        mApp.mPassesSinceUpdate = 0;
-        mApp.mUpdatesSinceRateCheck = 99;
-        mApp.mLastRateCheckTime = timeGetTime() - took;
-        mApp.mElapsedMs = 50;
-        mApp.mLastElapsedTime = timeGetTime();
-        mApp.Process(true);
-        EXPECT_EQ(mApp.mUpdatesSinceRateCheck, 0);
-    };
+    auto check = [this](DWORD took) { EndRateCheckPeriod(took); };
     check(800);
     check(800);
     EXPECT_EQ(mApp.mFastSeconds, 2);
@@ -180,6 +183,24 @@ TEST_F(LoopTimingTest, TheRateCheckCountsPeriodsOfAtMost800Ms)
     EXPECT_FALSE(mApp.mVSyncUnreliable);
     check(500);
     EXPECT_TRUE(mApp.mVSyncUnreliable);
+}
+
+// At a 60 Hz refresh a period is worth 1.67 updates, so a check's 100 periods
+// are too fast at 1,333 ms or less (166 updates a second or more passed the
+// 800 ms bound of periods of one update).
+TEST_F(LoopTimingTest, TheRateCheckCountsUpdatesOfLongerPeriods)
+{
+    mApp.mVSyncUpdates = true;
+    mApp.mRefreshRate = 60;
+    auto fastAfter = [this](DWORD took) {
+        mApp.mFastSeconds = 0;
+        EndRateCheckPeriod(took);
+        return mApp.mFastSeconds == 1;
+    };
+    EXPECT_TRUE(fastAfter(900));
+    EXPECT_TRUE(fastAfter(1333));
+    EXPECT_FALSE(fastAfter(1334));
+    EXPECT_FALSE(fastAfter(1667));
 }
 
 // A failed present makes the display again at once while the program is

@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "platform/d3d.h"
+#include "platform/ddraw.h"
 
 #include <gtest/gtest.h>
 
@@ -130,8 +131,13 @@ TEST_F(MainLoopTest, SixtyHertzVerticalSyncAccountsFractionalUpdates)
 
 TEST_F(MainLoopTest, FastPresentsSwitchVerticalSyncTimingOffForGood)
 {
-    // A full-screen display whose presents do not wait for the refresh: with
-    // vertical-sync timing every drawn frame allows the next update at once.
+    // A full-screen display whose presents do not wait for the refresh, and
+    // whose vertical blank never comes: with vertical-sync timing every drawn
+    // frame allows the next update at once.
+    DDrawTestFail("WaitForVerticalBlank", DDERR_UNSUPPORTED, 1, -1);
+    struct BlankBack {
+        ~BlankBack() { DDrawTestFail("WaitForVerticalBlank", DD_OK, 1, 0); }
+    } blankBack;
     AlwaysDirty widget;
     widget.Resize(0, 0, 10, 10);
     mApp.mWidgetManager->AddWidget(&widget);

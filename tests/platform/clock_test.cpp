@@ -53,6 +53,25 @@ TEST(Clock, ManualSleepOnMainThreadAdvancesWithoutWaiting)
     EXPECT_EQ(timeGetTime(), 101000u);
 }
 
+// A busy machine: each sleep of the main thread ends late by the overshoot;
+// Sleep(0) still only yields, and a new manual clock is exact again.
+TEST(Clock, ManualSleepsOvershootWhenTold)
+{
+    ScopedManualClock clock(1000);
+    ClockSetSleepOvershoot(3);
+    Sleep(10);
+    EXPECT_EQ(timeGetTime(), 1013u);
+    Sleep(1);
+    EXPECT_EQ(timeGetTime(), 1017u);
+    Sleep(0);
+    EXPECT_EQ(timeGetTime(), 1017u);
+    ClockAdvance(5); // the test's own moves are exact
+    EXPECT_EQ(timeGetTime(), 1022u);
+    ClockUseManual(2000);
+    Sleep(10);
+    EXPECT_EQ(timeGetTime(), 2010u);
+}
+
 TEST(Clock, ManualSleepOnAnotherThreadLeavesTheClock)
 {
     ScopedManualClock clock(1000);

@@ -1,3 +1,4 @@
+#include "platform/clock.h"
 #include "platform/ddraw.h"
 #include "platform/gdi.h"
 #include "platform/win32.h"
@@ -264,6 +265,47 @@ TEST_F(DDrawFixture, NoScanLineAndInjectedFailuresWithCounts)
     EXPECT_EQ(E_OUTOFMEMORY, dd->CreateSurface(&d, &s, nullptr));
     a->Release();
     b->Release();
+}
+
+// The vertical blanks come rate times a second of the clock, each wait ending
+// on the first whole millisecond of the next one; a wait that starts on a
+// blank's first millisecond waits for the one after.
+TEST_F(DDrawFixture, VerticalBlanksComeAtTheRefreshRate)
+{
+    ASSERT_TRUE(ClockIsMainThread());
+    struct Row {
+        DWORD rate;
+        DWORD blanksASecond; // an unknown rate counts as 60
+        DWORD firstFour[4];
+    } rows[] = {
+        {60, 60, {17, 34, 50, 67}},
+        {0, 60, {17, 34, 50, 67}},
+        {75, 75, {14, 27, 40, 54}},
+        {100, 100, {10, 20, 30, 40}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rate);
+        dd->Release();
+        DDrawTestDesktop desk;
+        desk.refreshRate = row.rate;
+        DDrawTestSetDesktop(desk);
+        void* out = nullptr;
+        ASSERT_EQ(DD_OK, DirectDrawCreateEx(nullptr, &out, IID_IDirectDraw7, nullptr));
+        dd = static_cast<IDirectDraw*>(out);
+        ScopedManualClock clock(1000000);
+        for (DWORD end : row.firstFour) {
+            EXPECT_EQ(DD_OK, dd->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr));
+            EXPECT_EQ(timeGetTime(), 1000000 + end);
+        }
+        ClockSet(1000000);
+        DWORD blanks = 0;
+        while (timeGetTime() < 1001000 && blanks < 1000) {
+            dd->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
+            blanks++;
+        }
+        EXPECT_EQ(blanks, row.blanksASecond);
+        EXPECT_EQ(timeGetTime(), 1001000u);
+    }
 }
 
 TEST_F(DDrawFixture, OtherThreadsOnlyMarkThePrimaryForTheMainThread)
