@@ -116,11 +116,23 @@ void GameOnScreen::Stop()
     mPid = -1;
 }
 
+void GameOnScreen::InWindowAt(int left, int top)
+{
+    mInWindow = true;
+    mWindowLeft = left;
+    mWindowTop = top;
+}
+
+bool GameOnScreen::ReadScreen()
+{
+    return mInWindow ? mScreen.ReadAt(mDesktop, mWindowLeft, mWindowTop) : mScreen.Read(mDesktop);
+}
+
 bool GameOnScreen::WaitFor(const std::function<bool(const Screen&)>& test, int timeoutMs)
 {
     const int kPoll = 50;
     for (int waited = 0; waited <= timeoutMs; waited += kPoll) {
-        if (mScreen.Read(mDesktop) && test(mScreen))
+        if (ReadScreen() && test(mScreen))
             return true;
         if (!Running())
             return false;

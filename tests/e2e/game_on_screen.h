@@ -28,6 +28,11 @@ public:
     void Stop();
     bool Running();
 
+    // The game's picture lies unscaled at this screen point from now on (its
+    // window), instead of filling the screen.
+    void InWindowAt(int left, int top);
+    // Reads the screen with the game's picture where it lies now.
+    bool ReadScreen();
     // Reads the screen until the test holds or the time runs out (real time;
     // generous, for a loaded machine and the sanitizer build); the last
     // screen read stays in mScreen.
@@ -55,6 +60,8 @@ private:
     std::string mDisplay;
     TempDir mFolder; // the working folder, the XDG folders
     pid_t mPid = -1;
+    bool mInWindow = false;
+    int mWindowLeft = 0, mWindowTop = 0;
 };
 
 // The arcade's sign of a game, as the arcade's start-up places it.
