@@ -172,7 +172,11 @@ bool GameOnScreen::Key(const char* keysym)
 
 void GameOnScreen::PointerAside()
 {
-    mDesktop.FakeMove(mDesktop.ScreenWidth() - 1, mDesktop.ScreenHeight() - 1);
+    // The game's last pixel: over the game, as a player's pointer at rest.
+    if (mInWindow)
+        mDesktop.FakeMove(mWindowLeft + 799, mWindowTop + 599);
+    else
+        mDesktop.FakeMove(mDesktop.ScreenWidth() - 1, mDesktop.ScreenHeight() - 1);
 }
 
 void GameOnScreen::KeepShot(const std::string& name) const

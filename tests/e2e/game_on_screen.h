@@ -44,7 +44,8 @@ public:
     // A click on a point of the game's picture, and a key.
     bool Click(int gameX, int gameY);
     bool Key(const char* keysym);
-    // The pointer away from everything the game shows (the screen's corner).
+    // The pointer away from everything the game shows (the corner of the
+    // game's picture).
     void PointerAside();
 
     // Keeps the last screen in the folder named by LUMO_ON_SCREEN_SHOTS,
