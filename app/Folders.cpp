@@ -92,6 +92,13 @@ bool DeleteFolderTree(const std::string& folder)
 {
     if (IsUnsafeToDelete(folder))
         return false;
+    // A link in the folder's place goes itself; what it leads to is never entered.
+    std::string host = HostPath(folder);
+    while (host.size() > 1 && host.back() == '/')
+        host.pop_back();
+    struct stat info;
+    if (lstat(host.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+        return unlink(host.c_str()) == 0;
     return DeleteTree(folder);
 }
 
@@ -127,7 +134,8 @@ void Report(AtomicWriteStep step, const std::string& target, const std::string& 
 
 const size_t kTemporarySuffixDigits = 16;
 
-// "<name>.<16 lower-case hex digits>", as CreateTemporaryBeside names them.
+} // namespace
+
 bool IsTemporaryName(const std::string& entry, const std::string& name)
 {
     if (entry.size() != name.size() + 1 + kTemporarySuffixDigits || entry.compare(0, name.size(), name) != 0 ||
@@ -140,8 +148,6 @@ bool IsTemporaryName(const std::string& entry, const std::string& name)
     }
     return true;
 }
-
-} // namespace
 
 void SetAtomicWriteObserver(AtomicWriteObserver observer)
 {

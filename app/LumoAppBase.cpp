@@ -1,5 +1,6 @@
 #include "app/LumoAppBase.h"
 
+#include "app/DataFolderLock.h"
 #include "app/Paths.h"
 #include "audio/DSoundManager.h"
 #include "audio/MusicInterface.h"
@@ -188,6 +189,7 @@ LumoAppBase::~LumoAppBase()
         CloseHandle(mInstanceMutex);
         mInstanceMutex = nullptr;
     }
+    UnlockDataFolder(&mDataFolderLock);
     FreeLibrary(gVersionModule);
     FreeLibrary(gDDrawModule);
     FreeLibrary(gDSoundModule);
@@ -199,6 +201,7 @@ LumoAppBase::~LumoAppBase()
 void LumoAppBase::LoadingFinished() {}
 void LumoAppBase::InitFinished() {}
 void LumoAppBase::ShutdownStarting() {}
+void LumoAppBase::SessionEnding() {}
 void LumoAppBase::MainLoopFinished() {}
 void LumoAppBase::LoadingThreadBody() {}
 void LumoAppBase::WindowSetupStarting() {}

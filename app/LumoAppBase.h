@@ -93,6 +93,8 @@ public:
     bool mCommandLineRead = false;
     bool mAllowHighChars = true;
     HANDLE mInstanceMutex = nullptr;
+    // The lock on the data folder held while the program runs (-1: none).
+    int mDataFolderLock = -1;
     bool mSingleInstance = true;
     UINT mNotifyMessage = 0;
     // Entry i is i below 256 and 255 from 256 on: saturating channel addition.
@@ -355,6 +357,10 @@ public:
     // writes the settings while the main loop runs (after it, Start already
     // has).
     virtual void DisplayLost();
+    // The session asked the program to end (SIGTERM, SIGINT, SIGHUP): what a
+    // quit keeps is kept here, asking nothing, before the framework's shutdown
+    // (which writes the settings). Empty in the base.
+    virtual void SessionEnding();
 
     // Dialog listener.
     void DialogButtonPress(int dialogId, int buttonId) override;
@@ -369,6 +375,13 @@ public:
     void LoadResourceManifest();
     void ShowResourceError();
     void QuitProcess(int code);
+    // Locks the data folder for this copy; false when another copy runs on
+    // it, or none can be kept from it although it can be written, each told
+    // in a box before the process ends.
+    bool GuardDataFolder(bool instanceLockHeld);
+    // After the pack was refused for the reason: true when there is none;
+    // false for one that is there, after the fatal box naming it damaged.
+    bool RefusedPackMissing(const std::string& reason);
     typedef HRESULT(WINAPI* ShellFolderFunc)(HWND, int, HANDLE, DWORD, LPSTR);
     ShellFolderFunc LoadShellFolderFunction(const char* module, HMODULE* handle);
 

@@ -51,8 +51,9 @@ bool LumoAppBase::RunAppStep(bool* updated)
     ParkIfCrashing();
     if (updated)
         *updated = false;
-    // SIGTERM or SIGINT: the framework's own shutdown, never a game's override
-    // that might ask first; in every state of the loop, nested loops included.
+    // SIGTERM, SIGINT or SIGHUP: the framework's own shutdown, never a game's
+    // override that might ask first; in every state of the loop, nested loops
+    // included.
     if (TerminationRequested() && !mShutdown) {
         // A demo being recorded ends here, as at a crash: no close record
         // replays this shutdown, so what it writes must not follow in the stream.
@@ -64,6 +65,7 @@ bool LumoAppBase::RunAppStep(bool* updated)
         // nothing more from its stream, so the shutdown's writes (which no
         // record follows) report no loss of sync.
         mCloseRequested = true;
+        SessionEnding();
         LumoAppBase::Shutdown();
     }
     if (mLeaveNestedLoops)

@@ -221,35 +221,45 @@ bool LumoAppBase::FileExists(const std::string& path)
 
 namespace {
 
-// Whether the file is there although it could not be opened, and why it
-// cannot be read. A path that cannot lead to a file (a missing folder on the
-// way, a name too long) is absent; one whose folders cannot be searched may
-// hold it, so it counts as present.
-bool PresentButUnreadable(const std::string& path, int* error)
+// Whether the file is there although it could not be read, and why. A path
+// that cannot lead to a file (a missing folder on the way, a name too long) is
+// absent; one whose folders cannot be searched may hold it, so it counts as
+// present.
+bool PresentButUnreadable(const std::string& path, std::string* reason)
 {
     std::string host = HostPath(path);
     struct stat info;
     if (stat(host.c_str(), &info) != 0) {
-        *error = errno;
-        return *error != ENOENT && *error != ENOTDIR && *error != ENAMETOOLONG;
+        int error = errno;
+        *reason = std::strerror(error);
+        return error != ENOENT && error != ENOTDIR && error != ENAMETOOLONG;
     }
     if (S_ISDIR(info.st_mode)) {
-        *error = EISDIR;
+        *reason = std::strerror(EISDIR);
         return true;
     }
-    *error = 0;
+    // A FIFO, a socket or a device is no file of ours, nor is anything larger
+    // than a buffer holds.
+    if (!S_ISREG(info.st_mode)) {
+        *reason = "Not a regular file";
+        return true;
+    }
+    if (info.st_size > Buffer::kMaxBytes) {
+        *reason = std::string(std::strerror(EFBIG)) + " (" + std::to_string((long long)info.st_size) + " bytes)";
+        return true;
+    }
+    int error = 0;
     int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        *error = errno;
+        error = errno;
     } else {
         char byte;
         if (read(fd, &byte, 1) < 0)
-            *error = errno;
+            error = errno;
         close(fd);
     }
     // It reads now: it changed while the first look failed.
-    if (*error == 0)
-        *error = EAGAIN;
+    *reason = std::strerror(error == 0 ? EAGAIN : error);
     return true;
 }
 
@@ -265,12 +275,12 @@ bool LumoAppBase::FileUnreadable(const std::string& path, std::string* reason)
         RouteStringThroughDemo(*reason);
         return true;
     }
-    int error = 0;
-    present = PresentButUnreadable(path, &error);
+    std::string why;
+    present = PresentButUnreadable(path, &why);
     RecordDemoBit(DEMO_FILE_EXISTS, present);
     if (!present)
         return false;
-    *reason = std::strerror(error);
+    *reason = why;
     RouteStringThroughDemo(*reason);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "app/LumoAppBase.h"
 
 #include "app/Common.h"
+#include "app/DataFolderLock.h"
 #include "app/MTRand.h"
 #include "app/Paths.h"
 #include "audio/BassMusicInterface.h"
@@ -15,6 +16,7 @@
 #include "graphics/MemoryImage.h"
 #include "platform/clock.h"
 #include "platform/crt_rand.h"
+#include "platform/files.h"
 #include "platform/session.h"
 #include "resources/PakFile.h"
 #include "resources/PakInterface.h"
@@ -24,6 +26,7 @@
 #include <cmath>
 #include <new>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace Lumo {
 
@@ -59,6 +62,50 @@ void LumoAppBase::QuitProcess(int code)
     for (int i = 0; i < 100 && mCursorThreadRunning; i++)
         Sleep(10);
     gQuitProcessHandler(code);
+}
+
+bool LumoAppBase::RefusedPackMissing(const std::string& reason)
+{
+    // No pack at all: the loose files may serve. One that is there but
+    // could not be read whole is never taken for a missing file.
+    struct stat info;
+    if (stat(HostPath("main.pak").c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return true;
+    ShowFatalError("main.pak is damaged or incomplete (" + std::to_string((long long)info.st_size) +
+                   " bytes): " + reason + ". Reinstall the game.");
+    mExitCode = kFatalExitCode;
+    QuitProcess(kFatalExitCode);
+    return false;
+}
+
+bool LumoAppBase::GuardDataFolder(bool instanceLockHeld)
+{
+    // Several screensavers may run; a replay writes nothing.
+    const std::string folder = GetAppDataFolder();
+    if (!mSingleInstance || mDemoPlaying || folder.empty())
+        return true;
+    std::string reason;
+    std::string text;
+    switch (LockDataFolder(folder, &mDataFolderLock, &reason)) {
+    case DATA_FOLDER_LOCKED:
+        return true;
+    case DATA_FOLDER_IN_USE:
+        text = "Another copy of the game is running with the same player files (" + HostPath(folder) +
+               "). This copy ends.";
+        break;
+    case DATA_FOLDER_UNLOCKABLE:
+        // A folder nothing can be written into needs no guard: each failed
+        // write is told.
+        if (instanceLockHeld || !FolderWritable(folder))
+            return true;
+        text = "The player files (" + HostPath(folder) + ") cannot be kept from another copy of the game: " +
+               reason + ". The game ends.";
+        break;
+    }
+    MessageBoxA(nullptr, text.c_str(), "Error", MB_OK);
+    mExitCode = kFatalExitCode;
+    QuitProcess(kFatalExitCode);
+    return false;
 }
 
 void LumoAppBase::DisplayFailed(int32_t result)
@@ -138,17 +185,22 @@ void LumoAppBase::Init()
     if (!HandleChangeDir(mProgramFolder.c_str()))
         _chdir(mProgramFolder.c_str());
 
-    if (PakInterface* pak = GetPakInterface())
-        pak->AddPakFile("main.pak");
+    if (PakInterface* pak = GetPakInterface()) {
+        if (!pak->AddPakFile("main.pak") && !RefusedPackMissing(pak->GetLastError()))
+            return;
+    }
 
     mNotifyMessage = RegisterWindowMessageA((mProductName + "Notify").c_str());
 
     mInstanceMutex = CreateMutexA(nullptr, TRUE, (mProductName + "Mutex").c_str());
-    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    bool instanceLockHeld = mInstanceMutex != nullptr && GetLastError() != ERROR_ALREADY_EXISTS;
+    if (mInstanceMutex != nullptr && !instanceLockHeld) {
         NotifyRunningInstance();
         if (mShutdown)
             return;
     }
+    if (!GuardDataFolder(instanceLockHeld))
+        return;
 
     // A player's game differs from start to start; a test's does not (see ClockRandomSeed).
     mRandomSeed = (int32_t)ClockRandomSeed();

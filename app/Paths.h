@@ -23,7 +23,8 @@ std::string AddTrailingSlash(const std::string& path);
 // Creates every folder along the path; failures (a folder that exists) are ignored.
 void MkDir(const std::string& path);
 // Deletes the folder with its files and sub-folders; true when all of it went.
-// Symbolic links are removed, never followed. A path with a "." or ".."
+// Symbolic links are removed, never followed, the folder itself too when it
+// is one (the link goes, what it leads to stays). A path with a "." or ".."
 // component is refused (false, nothing deleted).
 bool DeleteFolderTree(const std::string& folder);
 // Last-write time in seconds since 1970-01-01 UTC; 0 when the file is not found.
@@ -46,6 +47,9 @@ inline bool WriteFileAtomically(const std::string& path, const std::vector<uint8
 // "<file name>.<16 lower-case hex digits>" in path's folder. Only for a
 // program that alone writes that file; the number removed.
 int RemoveLeftoverTemporaries(const std::string& path);
+// Whether the folder entry is such a temporary file of the file name
+// ("<name>.<16 lower-case hex digits>").
+bool IsTemporaryName(const std::string& entry, const std::string& name);
 
 // Test seam: the steps of WriteFileAtomically, each reported as it is done,
 // with the target and the temporary file's host paths.

@@ -263,6 +263,9 @@ public:
     // The display went away: a scene's progress is saved as at a quit, then
     // the options.
     void DisplayLost() override;
+    void SessionEnding() override;
+    // Saves the progress when a scene is on screen, as a quit does.
+    void SaveSceneInPlay();
     // The exit question; true for yes.
     bool AskQuit(Widget* parent);
     // Opens every address of a link file, each from its "http://" on.

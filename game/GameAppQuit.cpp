@@ -61,12 +61,22 @@ void GameApp::Shutdown()
     LumoAppBase::Shutdown();
 }
 
+void GameApp::SaveSceneInPlay()
+{
+    if (mRunning && !mNoGameLoaded && !mWidgetsDetached && mQuest && mQuest->mVisible)
+        SaveGame();
+}
+
 void GameApp::DisplayLost()
 {
     mDisplayLost = true;
-    if (mRunning && !mNoGameLoaded && !mWidgetsDetached && mQuest && mQuest->mVisible)
-        SaveGame();
+    SaveSceneInPlay();
     LumoAppBase::DisplayLost();
+}
+
+void GameApp::SessionEnding()
+{
+    SaveSceneInPlay();
 }
 
 bool GameApp::AskQuit(Widget* parent)

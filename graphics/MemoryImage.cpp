@@ -129,15 +129,20 @@ void MemoryImage::UpdateAlphaFlags()
     if (!mRescanAlpha || mForced)
         return;
     mHasAlpha = false;
+    mAlphaCounted = false;
     if (mBits) {
         // Without branches, so that the scan runs many pixels a step.
         size_t n = PixelCount();
-        uint32_t clear = 0, partial = 0;
+        size_t clear = 0, partial = 0;
         for (size_t i = 0; i < n; i++) {
             uint32_t a = mBits[i] >> 24;
-            clear |= a == 0;
-            partial |= a - 1 < 254;
+            clear += a == 0;
+            partial += a - 1 < 254;
         }
+        mTransCount = clear;
+        mPartialCount = partial;
+        mAlphaCounted = true;
+        mAlphaScans++;
         mHasTrans = clear != 0;
         mHasAlpha = partial != 0;
     } else if (mColorTable) {

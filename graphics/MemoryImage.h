@@ -38,6 +38,13 @@ public:
     uint8_t* mRLAlphaData = nullptr;      // owned
     uint8_t* mRLAdditiveData = nullptr;   // owned
     bool mRescanAlpha = false;
+    // The pixels of alpha 0 and of alpha 1 to 254, known when the last scan
+    // counted them; a blit then updates them over its own rectangle only, so
+    // that many small blits into a large picture cost their pixels.
+    bool mAlphaCounted = false;
+    size_t mTransCount = 0;
+    size_t mPartialCount = 0;
+    uint32_t mAlphaScans = 0; // whole-picture scans so far
     LumoAppBase* mApp = nullptr; // registered with; not owned
 
     // Registers with the global application object.

@@ -62,6 +62,22 @@ inline uint32_t Ch(uint32_t p, int shift)
     return (p >> shift) & 0xFF;
 }
 
+// The pixels of alpha 0 and of alpha 1 to 254 in the rectangle.
+void CountAlpha(const uint32_t* bits, int width, const Rect& area, size_t& trans, size_t& partial)
+{
+    size_t clear = 0, some = 0;
+    for (int j = 0; j < area.mHeight; j++) {
+        const uint32_t* row = bits + (size_t)(area.mY + j) * width + area.mX;
+        for (int i = 0; i < area.mWidth; i++) {
+            uint32_t a = row[i] >> 24;
+            clear += a == 0;
+            some += a - 1 < 254;
+        }
+    }
+    trans = clear;
+    partial = some;
+}
+
 } // namespace
 
 void MemoryImage::Blt(Image* srcImage, int x, int y, const Rect& srcRect, const Color& color, int mode)
@@ -76,9 +92,17 @@ void MemoryImage::Blt(Image* srcImage, int x, int y, const Rect& srcRect, const 
     const Color c = ClampColor(color);
     const bool white = c == Color::White;
 
+    // Alpha counts known before the blit stay known: only its rectangle changes.
+    const bool counted = !mRescanAlpha && !mForced && mAlphaCounted && src != this;
+    size_t trans = 0, partial = 0;
     if ((mode == 0 || mode == 1) && ClipBlt(x, y, r, src->mWidth, src->mHeight, mWidth, mHeight)) {
         if (mode == 1)
             src->UpdateAlphaFlags();
+        if (counted) {
+            CountAlpha(bits, mWidth, Rect(x, y, r.mWidth, r.mHeight), trans, partial);
+            mTransCount -= trans;
+            mPartialCount -= partial;
+        }
         const uint8_t* runs = (mode == 0 && white && !mHasAlpha && !mHasTrans) ? src->GetRLAlphaData() : nullptr;
         SourcePixels sp;
         if (sp.Open(src, true)) {
@@ -169,8 +193,18 @@ void MemoryImage::Blt(Image* srcImage, int x, int y, const Rect& srcRect, const 
                 }
             }
         }
+        if (counted) {
+            CountAlpha(bits, mWidth, Rect(x, y, r.mWidth, r.mHeight), trans, partial);
+            mTransCount += trans;
+            mPartialCount += partial;
+        }
     }
     BitsChanged();
+    if (counted) {
+        mRescanAlpha = false;
+        mHasTrans = mTransCount != 0;
+        mHasAlpha = mPartialCount != 0;
+    }
 }
 
 void MemoryImage::BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,

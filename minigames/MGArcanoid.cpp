@@ -39,13 +39,57 @@ void MGArcanoid::SetBrickParams(int type, int nextType, int score, int count)
         return;
     }
     // While the game runs, a brick in play must not come to a type it could
-    // not be hit as.
-    if (mVisible && !BricksStayHittable(type - 1, nextType))
+    // not be hit as, nor turn for ever.
+    if (mVisible &&
+        (!BricksStayHittable(type - 1, nextType) || !HitsEndTurning(true, type - 1, nextType, mMaxHitCount)))
         return;
     BrickType& row = mTypes[type - 1];
     row.mNext = nextType;
     row.mScore = score;
     row.mInstances = count;
+}
+
+void MGArcanoid::SetMaxHitCount(int count)
+{
+    if (mVisible && !HitsEndTurning(true, -1, 0, count))
+        return;
+    mMaxHitCount = count;
+}
+
+int MGArcanoid::TurnsForEver(int type, int changed, int next) const
+{
+    bool seen[kTypes] = {};
+    for (int t = type; t >= 0 && t < kTypes; t = t == changed ? next : mTypes[t].mNext) {
+        const int after = t == changed ? next : mTypes[t].mNext;
+        if (after == t)
+            return -1; // unbreakable: it does not count as remaining
+        if (seen[t])
+            return type;
+        seen[t] = true;
+    }
+    return -1;
+}
+
+bool MGArcanoid::HitsEndTurning(bool inPlay, int changed, int next, int maxHits)
+{
+    if (maxHits <= kMaxHitsWhileTurning)
+        return true;
+    int turning = -1;
+    if (inPlay) {
+        for (int i = 0; i < mBrickCount && turning < 0; i++)
+            if (mBricks[i].mState < 0.0)
+                turning = TurnsForEver(mBricks[i].mType, changed, next);
+    } else {
+        for (int j = 0; j < mTypeCount && j < kTypes && turning < 0; j++)
+            if (mTypes[j].mInstances >= 2)
+                turning = TurnsForEver(j, changed, next);
+    }
+    if (turning < 0)
+        return true;
+    MGRefuse(mApp, FormatString("set_mg_arcanoid_max_hit_count %d: brick type %d turns into other types for ever and "
+                                "breaks only on the hit past the maximum, which may be at most %d then",
+                                maxHits, turning + 1, kMaxHitsWhileTurning));
+    return false;
 }
 
 void MGArcanoid::SetField(int x, int y, int cellWidth, int cellHeight, int columns, int rows)
@@ -99,6 +143,8 @@ bool MGArcanoid::Prepare(Image*& bat, Image*& ball, Image* (&pictures)[kTypes], 
     }
     if (pairs == 0)
         return true;
+    if (!HitsEndTurning(false, -1, 0, mMaxHitCount))
+        return false;
 
     if (mColumns < 2 || mRows < 1 || mCellWidth < 1 || mCellHeight < 1) {
         MGRefuse(mApp, FormatString("Arcanoid field of %d x %d cells of %d x %d can not hold bricks", mColumns,

@@ -25,6 +25,8 @@ public:
     static constexpr int kBottom = 498;
     // Random draws for a pair's free cell before the cells are taken in order.
     static constexpr int kMaxCellDraws = 10000;
+    // The most hits a brick that turns into other types for ever may take.
+    static constexpr int kMaxHitsWhileTurning = 1000;
 
     struct BrickType {
         Image* mPicture = nullptr; // the scene object's, not owned
@@ -86,7 +88,7 @@ public:
     void Reload() override;
     void SetBrickTypes(int count) override { mTypeCount = count; }
     void SetBrickParams(int type, int nextType, int score, int count) override;
-    void SetMaxHitCount(int count) override { mMaxHitCount = count; }
+    void SetMaxHitCount(int count) override;
     void SetField(int x, int y, int cellWidth, int cellHeight, int columns, int rows) override;
 
     // The ball centred on (px, py) touches the rectangle.
@@ -120,6 +122,14 @@ private:
     // Whether every brick in play can still be hit with the type's next type
     // as given; false after one script error naming the type.
     bool BricksStayHittable(int type, int next);
+    // The type itself when a brick of it, hit after hit, turns into other
+    // types for ever (never breaking nor staying); -1 otherwise. The type
+    // `changed` is taken as becoming `next`.
+    int TurnsForEver(int type, int changed, int next) const;
+    // Whether every brick (those in play, or else those of the laid types)
+    // ends its turning within the hit maximum: only hits past it break such
+    // a brick, so they must be few. False after one script error.
+    bool HitsEndTurning(bool inPlay, int changed, int next, int maxHits);
 };
 
 } // namespace Lumo

@@ -1,5 +1,6 @@
 #include "minigames/MGBallGame.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/Graphics.h"
@@ -18,24 +19,31 @@ void MGDrawSpinningBall(Graphics* g, Image* ball, double x, double y, double ang
     g->DrawImageTransformF(ball, t, 0.0f, 0.0f);
 }
 
-void MGTurnAtEdges(GameApp* app, const int field[4], double x, double y, int hw, int hh, double& vx, double& vy,
+void MGTurnAtEdges(GameApp* app, const int field[4], double& x, double& y, int hw, int hh, double& vx, double& vy,
                    const MGEdgeMessages& messages)
 {
-    if (x > field[2] - hw) {
+    // The way past an edge is the way back from it, so a bounce lands the
+    // same whatever the pieces of the frame (never past the other edge).
+    const double left = field[0] + hw, right = field[2] - hw, top = field[1] + hh, bottom = field[3] - hh;
+    if (x > right) {
         MGPost(app, messages.mRight);
         vx = -std::fabs(vx);
+        x = std::max(2.0 * right - x, left);
     }
-    if (x < field[0] + hw) {
+    if (x < left) {
         MGPost(app, messages.mLeft);
         vx = std::fabs(vx);
+        x = std::min(2.0 * left - x, right);
     }
-    if (y < field[1] + hh) {
+    if (y < top) {
         MGPost(app, messages.mTop);
         vy = std::fabs(vy);
+        y = std::min(2.0 * top - y, bottom);
     }
-    if (y > field[3] - hh) {
+    if (y > bottom) {
         MGPost(app, messages.mBottom);
         vy = -std::fabs(vy);
+        y = std::max(2.0 * bottom - y, top);
     }
 }
 

@@ -13,14 +13,15 @@ class Image;
 void MGDrawSpinningBall(Graphics* g, Image* ball, double x, double y, double angle);
 // A ball with the half sizes hw and hh turned back at the edges of the field
 // (left, top, right, bottom): each edge it is past posts its message, in the
-// order right, left, top, bottom, and sends the ball back inside.
+// order right, left, top, bottom, and sends the ball back inside: its way
+// past the edge is mirrored back from it.
 struct MGEdgeMessages {
     const char* mRight;
     const char* mLeft;
     const char* mTop;
     const char* mBottom;
 };
-void MGTurnAtEdges(GameApp* app, const int field[4], double x, double y, int hw, int hh, double& vx, double& vy,
+void MGTurnAtEdges(GameApp* app, const int field[4], double& x, double& y, int hw, int hh, double& vx, double& vy,
                    const MGEdgeMessages& messages);
 
 // The ball games' ball never moves faster than this, in pixels per update

@@ -1,6 +1,8 @@
 #include "minigames/MGElectrics.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "app/Common.h"
 #include "app/MTRand.h"
@@ -39,9 +41,185 @@ Image* ObjectPicture(Quest* quest, int slot)
     return quest->mObjects[slot].mImage;
 }
 
+// The neighbour a side leads to and the side it must open to.
+struct Step {
+    int side, dr, dc, facing;
+};
+constexpr Step kSteps[4] = {{MGElectrics::RIGHT, 0, 1, MGElectrics::LEFT},
+                            {MGElectrics::LEFT, 0, -1, MGElectrics::RIGHT},
+                            {MGElectrics::DOWN, 1, 0, MGElectrics::UP},
+                            {MGElectrics::UP, -1, 0, MGElectrics::DOWN}};
+
+// The search for a turning that solves a board. Bulbs keep their
+// orientation; every other tile is turned only once the current reaches it,
+// so the tiles it never reaches stay open. A solution lights a set of tiles
+// joined to the input: following the tile it turns at each step the search
+// reaches every tile of that set, so it finds the solution if there is one.
+struct WireSearch {
+    static constexpr int kTiles = MGElectrics::kRows * MGElectrics::kColumns;
+    static constexpr int kUnturned = -1;
+    int kind[kTiles];
+    int orientation[kTiles]; // kUnturned: not chosen yet
+    int input = 0;
+    int output = 0;
+    static constexpr long kBound = 3000000;
+    long nodes = 0;
+
+    int Openings(int t) const
+    {
+        return orientation[t] == kUnturned ? 0 : MGElectrics::Openings(kind[t], orientation[t]);
+    }
+    // The sides the current may leave a tile by when it enters by `side`:
+    // a turned tile's other openings; an unturned one's as it could turn (a
+    // straight goes on, a corner turns, a T-piece goes anywhere).
+    int Exits(int t, int side, bool hopeful) const
+    {
+        if (orientation[t] != kUnturned || !hopeful)
+            return Openings(t) & side ? Openings(t) & ~side : 0;
+        const int opposite = side == MGElectrics::LEFT    ? MGElectrics::RIGHT
+                             : side == MGElectrics::RIGHT ? MGElectrics::LEFT
+                             : side == MGElectrics::UP    ? MGElectrics::DOWN
+                                                          : MGElectrics::UP;
+        const int all = MGElectrics::LEFT | MGElectrics::RIGHT | MGElectrics::UP | MGElectrics::DOWN;
+        switch (kind[t]) {
+        case MGElectrics::STRAIGHT: return opposite;
+        case MGElectrics::CORNER: return all & ~side & ~opposite;
+        case MGElectrics::T_PIECE: return all & ~side;
+        default: return 0;
+        }
+    }
+    // The tiles the current reaches, as bits: through the turned tiles, or,
+    // when `hopeful`, also through the unturned ones as each way in could
+    // lead on (an upper bound of what any turning of them reaches).
+    uint32_t Lit(bool hopeful) const
+    {
+        bool entered[kTiles][4] = {};
+        int queue[kTiles * 4][2];
+        int count = 0;
+        auto enter = [&](int t, int sideIndex) {
+            if (!entered[t][sideIndex]) {
+                entered[t][sideIndex] = true;
+                queue[count][0] = t;
+                queue[count][1] = sideIndex;
+                count++;
+            }
+        };
+        enter(input, 1); // kSteps[1] is the left side
+        uint32_t lit = 0;
+        for (int next = 0; next < count; next++) {
+            const int t = queue[next][0];
+            const int in = kSteps[queue[next][1]].side;
+            const int exits = Exits(t, in, hopeful);
+            if (!exits && !(orientation[t] == kUnturned ? hopeful && kind[t] != MGElectrics::BULB
+                                                        : (Openings(t) & in) != 0))
+                continue;
+            lit |= 1u << t;
+            const int r = t / MGElectrics::kColumns, c = t % MGElectrics::kColumns;
+            for (int d = 0; d < 4; d++) {
+                const Step& s = kSteps[d];
+                const int nr = r + s.dr, nc = c + s.dc;
+                if (!(exits & s.side) || nr < 0 || nr >= MGElectrics::kRows || nc < 0 || nc >= MGElectrics::kColumns)
+                    continue;
+                // The neighbour is entered by the side facing this tile.
+                enter(nr * MGElectrics::kColumns + nc, d ^ 1);
+            }
+        }
+        return lit;
+    }
+    uint32_t Wanted() const
+    {
+        uint32_t wanted = 1u << output;
+        for (int t = 0; t < kTiles; t++)
+            if (kind[t] == MGElectrics::BULB)
+                wanted |= 1u << t;
+        return wanted;
+    }
+    // 1 solved, 0 not, -1 past the bound of turnings tried.
+    int Search()
+    {
+        if (++nodes > kBound)
+            return -1;
+        const uint32_t wanted = Wanted();
+        const uint32_t lit = Lit(false);
+        if ((lit & wanted) == wanted)
+            return 1;
+        if ((Lit(true) & wanted) != wanted)
+            return 0;
+        // The input tile first; then an unturned tile a lit one opens to.
+        int turn = orientation[input] == kUnturned ? input : -1;
+        for (int t = 0; t < kTiles && turn < 0; t++) {
+            if (!(lit >> t & 1))
+                continue;
+            const int r = t / MGElectrics::kColumns, c = t % MGElectrics::kColumns;
+            for (const Step& s : kSteps) {
+                const int nr = r + s.dr, nc = c + s.dc;
+                if (nr >= 0 && nr < MGElectrics::kRows && nc >= 0 && nc < MGElectrics::kColumns &&
+                    orientation[nr * MGElectrics::kColumns + nc] == kUnturned && (Openings(t) & s.side)) {
+                    turn = nr * MGElectrics::kColumns + nc;
+                    break;
+                }
+            }
+        }
+        if (turn < 0)
+            return 0;
+        // A straight looks the same half a turn on.
+        const int turns = kind[turn] == MGElectrics::STRAIGHT ? 2 : 4;
+        for (int o = 0; o < turns; o++) {
+            orientation[turn] = o;
+            const int found = Search();
+            if (found != 0)
+                return found;
+        }
+        orientation[turn] = kUnturned;
+        return 0;
+    }
+};
+
 } // namespace
 
 MGElectrics::MGElectrics(GameApp* app) : MiniGameWidget(app) {}
+
+bool MGElectrics::Solvable(const Tile (&tiles)[kRows][kColumns], int inputRow, int outputColumn,
+                           int (*solution)[kRows][kColumns], bool* gaveUp)
+{
+    WireSearch search;
+    for (int r = 0; r < kRows; r++)
+        for (int c = 0; c < kColumns; c++) {
+            const Tile& tile = tiles[r][c];
+            const int t = r * kColumns + c;
+            search.kind[t] = tile.mKind;
+            search.orientation[t] = tile.mKind == BULB ? tile.mOrientation : WireSearch::kUnturned;
+        }
+    search.input = inputRow * kColumns;
+    search.output = (kRows - 1) * kColumns + outputColumn;
+    const int found = search.Search();
+    if (gaveUp)
+        *gaveUp = found < 0;
+    if (found <= 0)
+        return false;
+    if (solution)
+        for (int t = 0; t < WireSearch::kTiles; t++)
+            (*solution)[t / kColumns][t % kColumns] = search.orientation[t];
+    return true;
+}
+
+bool MGElectrics::SolvableWith(const Tile (&tiles)[kRows][kColumns], int inputRow, int outputColumn,
+                               const std::string& word)
+{
+    bool gaveUp = false;
+    if (Solvable(tiles, inputRow, outputColumn, nullptr, &gaveUp))
+        return true;
+    if (gaveUp) {
+        // Not known to be solvable, so it may never be won.
+        MGRefuse(mApp, FormatString("%s: the search for a turning of the wire tiles that solves the board gave up",
+                                    word.c_str()));
+        return false;
+    }
+    MGRefuse(mApp, FormatString("%s: no turning of the wire tiles lets the current from row %d light every bulb "
+                                "and the bottom tile of column %d (bulbs do not turn)",
+                                word.c_str(), inputRow + 1, outputColumn + 1));
+    return false;
+}
 
 int MGElectrics::Openings(int kind, int orientation)
 {
@@ -64,6 +242,8 @@ void MGElectrics::SetInputRow(int row)
         MGRefuse(mApp, FormatString("Electrics input row %d is not on the board (1 to %d)", row + 1, kRows));
         return;
     }
+    if (mVisible && !SolvableWith(mTiles, row, mOutputColumn, FormatString("set_mg_electrics_in_row %d", row + 1)))
+        return;
     mInputRow = row;
 }
 
@@ -74,6 +254,9 @@ void MGElectrics::SetOutputColumn(int column)
                  FormatString("Electrics output collumn %d is not on the board (1 to %d)", column + 1, kColumns));
         return;
     }
+    if (mVisible &&
+        !SolvableWith(mTiles, mInputRow, column, FormatString("set_mg_electrics_in_col %d", column + 1)))
+        return;
     mOutputColumn = column;
 }
 
@@ -115,6 +298,9 @@ void MGElectrics::Start()
     mLowInputX = (int)quest->mObjects[low].mCorners[0].x;
     mLowInputY = (int)quest->mObjects[low].mCorners[0].y;
 
+    // Dealt aside: a board that could never be solved is refused as it was.
+    Tile tiles[kRows][kColumns];
+    std::copy(&mTiles[0][0], &mTiles[0][0] + kRows * kColumns, &tiles[0][0]);
     for (int n = 1; n <= kRows; n++) {
         const int slot = quest->FindString(FormatString("$line%d", n));
         const std::string line = slot >= 0 && slot < kQuestStringCapacity ? quest->mStrings[slot].mText : "";
@@ -123,7 +309,7 @@ void MGElectrics::Start()
             continue;
         }
         for (int c = 0; c < kColumns; c++) {
-            Tile& tile = mTiles[n - 1][c];
+            Tile& tile = tiles[n - 1][c];
             tile.mOrientation = Rand(4);
             switch (line[c]) {
             case 'L': tile.mKind = CORNER; break;
@@ -152,6 +338,9 @@ void MGElectrics::Start()
             tile.mAngle = tile.mTarget = tile.mOrientation * 90.0;
         }
     }
+    if (!SolvableWith(tiles, mInputRow, mOutputColumn, "$line1 to $line4"))
+        return;
+    std::copy(&tiles[0][0], &tiles[0][0] + kRows * kColumns, &mTiles[0][0]);
     CheckCircuit();
     mVisible = true;
     mApp->SetCursor(CURSOR_NONE);
@@ -209,11 +398,6 @@ void MGElectrics::CheckCircuit()
 
 void MGElectrics::SpreadCurrent()
 {
-    // The neighbour a side leads to and the side it must open to.
-    struct Step {
-        int side, dr, dc, facing;
-    };
-    static constexpr Step kSteps[4] = {{RIGHT, 0, 1, LEFT}, {LEFT, 0, -1, RIGHT}, {DOWN, 1, 0, UP}, {UP, -1, 0, DOWN}};
     bool changed = true;
     while (changed) {
         changed = false;

@@ -8,6 +8,8 @@
 #include "game/seams/MiniGameWidget.h"
 #include "quest/MiniGameSeam.h"
 
+#include <string>
+
 namespace Lumo {
 
 class Image;
@@ -81,6 +83,19 @@ public:
     // Lights every tile joined to a lit one, pass after pass.
     void SpreadCurrent();
     int LitBulbs() const;
+
+    // Whether some turning of the tiles (bulbs never turn) lets the current
+    // from the left of the input row light every bulb and the bottom tile of
+    // the output column. The orientations of one such turning go to the
+    // solution when given (-1 for a tile the current need not reach). A
+    // search that reaches its bound answers false and says it gave up.
+    static bool Solvable(const Tile (&tiles)[kRows][kColumns], int inputRow, int outputColumn,
+                         int (*solution)[kRows][kColumns] = nullptr, bool* gaveUp = nullptr);
+
+private:
+    // False after one script error when the tiles could never be turned to
+    // a solution with these inputs; the setting word names what was set.
+    bool SolvableWith(const Tile (&tiles)[kRows][kColumns], int inputRow, int outputColumn, const std::string& word);
 };
 
 } // namespace Lumo

@@ -18,6 +18,8 @@ namespace Lumo {
 namespace {
 
 constexpr const char* kReturnSpeedWord = "set_mg_gears_rs";
+// Below 1 no two wheels mesh and every peg near a standing gear refuses.
+constexpr const char* kRadiusDeltaWord = "set_mg_gears_dr";
 
 bool Found(int slot)
 {
@@ -141,7 +143,7 @@ void MGGears::Start()
     for (int i = 0; i < mGearCount; i++)
         if (mGears[i].mKind == START && !StartSpeedPlays(mGears[i].mSpeed))
             return;
-    if (!MGAboveZero(mApp, kReturnSpeedWord, mReturnSpeed))
+    if (!MGAboveZero(mApp, kReturnSpeedWord, mReturnSpeed) || !MGAboveZero(mApp, kRadiusDeltaWord, mRadiusDelta))
         return;
     Reset();
     mVisible = true;
@@ -168,6 +170,13 @@ void MGGears::SetStartSpeed(int speed)
     if (mVisible && !StartSpeedPlays(speed))
         return;
     mStartSpeed = speed;
+}
+
+void MGGears::SetRadiusDelta(int delta)
+{
+    if (mVisible && !MGAboveZero(mApp, kRadiusDeltaWord, delta))
+        return;
+    mRadiusDelta = delta;
 }
 
 void MGGears::SetReturnSpeed(int speed)

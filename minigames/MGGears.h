@@ -97,7 +97,7 @@ public:
         mDragThreshold = drag;
     }
     void SetStartSpeed(int speed) override;
-    void SetRadiusDelta(int delta) override { mRadiusDelta = delta; }
+    void SetRadiusDelta(int delta) override;
     void SetReturnSpeed(int speed) override;
 
     // Wheels of radii a and b whose centres lie d apart mesh.

@@ -33,8 +33,22 @@ bool IsObject(Quest* quest, const std::string& name)
 
 MGHanoi::MGHanoi(GameApp* app) : MiniGameWidget(app) {}
 
+bool MGHanoi::TravelTimesPlay(int horizontalTime, int verticalTime)
+{
+    // A transfer is a dozen moves; each longer than a minute stalls the game.
+    for (int time : {horizontalTime, verticalTime})
+        if (time > kMaxTravelTime) {
+            MGRefuse(mApp, FormatString("set_mg_hanoi_params: a crane move of %d ms is longer than %d ms", time,
+                                        kMaxTravelTime));
+            return false;
+        }
+    return true;
+}
+
 void MGHanoi::SetParams(int hookOffset, int horizontalTime, int verticalTime)
 {
+    if (mVisible && !TravelTimesPlay(horizontalTime, verticalTime))
+        return;
     mHookOffset = hookOffset;
     mHorizontalTime = horizontalTime;
     mVerticalTime = verticalTime;
@@ -61,7 +75,7 @@ bool MGHanoi::FindPicture(Quest* quest, const char* format, int i, Image*& pictu
 void MGHanoi::Start()
 {
     Quest* quest = MGCurrentQuest(mApp);
-    if (!quest)
+    if (!quest || !TravelTimesPlay(mHorizontalTime, mVerticalTime))
         return;
     mClock = 0.0;
     mRunningCount = 0;

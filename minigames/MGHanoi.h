@@ -81,6 +81,8 @@ public:
     int mHookOffset = 0;
     int mHorizontalTime = 0; // ms; 0: 2 ms per pixel
     int mVerticalTime = 0;
+    // The longest crane move a setting may ask for, in ms.
+    static constexpr int kMaxTravelTime = 60000;
 
     // Milliseconds of the game's own time since Start.
     double mClock = 0.0;
@@ -109,6 +111,8 @@ public:
 
     void Start() override;
     void Stop() override;
+    // While the game runs, travel times past the longest move are refused;
+    // otherwise the start checks them.
     void SetParams(int hookOffset, int horizontalTime, int verticalTime) override;
 
     // A press or a release at (x, y): take a top disk or put the taken one.
@@ -127,6 +131,9 @@ public:
     void ApplyMotion(const Motion& m, double t) const;
 
 private:
+    // Whether crane moves of these lengths (ms) play; false after one
+    // script error naming the setting.
+    bool TravelTimesPlay(int horizontalTime, int verticalTime);
     Motion* NewStep(Motion* previous);
     void AdvanceOrRemove(int& slot);
     void OnIdle();

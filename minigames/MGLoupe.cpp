@@ -52,10 +52,8 @@ void MGLoupe::Start()
         MGRefuse(mApp, FormatString("Loupe scale %g is not above 0", mScale));
         return;
     }
-    if (mSpiralN < 1) {
-        MGRefuse(mApp, FormatString("Loupe spiral of %d points", mSpiralN));
+    if (!SpiralCountPlays(mSpiralN))
         return;
-    }
     mBackground = background;
     mFrame = frame;
     mMask = mask;
@@ -116,6 +114,27 @@ void MGLoupe::Start()
 
     mVisible = true;
     mApp->SetCursor(CURSOR_NONE);
+}
+
+bool MGLoupe::SpiralCountPlays(int n)
+{
+    if (n < 1) {
+        MGRefuse(mApp, FormatString("Loupe spiral of %d points", n));
+        return false;
+    }
+    // Each point is tested against every object on each click.
+    if (n > kMaxSpiralPoints) {
+        MGRefuse(mApp, FormatString("set_mg_loupe_spiral_n %d: a click tests at most %d points", n, kMaxSpiralPoints));
+        return false;
+    }
+    return true;
+}
+
+void MGLoupe::SetSpiralN(int n)
+{
+    if (mVisible && !SpiralCountPlays(n))
+        return;
+    mSpiralN = n;
 }
 
 void MGLoupe::Stop()

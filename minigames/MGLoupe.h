@@ -20,6 +20,7 @@ class QuestObject;
 class MGLoupe : public MiniGameWidget, public MGLoupeApi {
 public:
     static constexpr int kMaxObjects = 128;
+    static constexpr int kMaxSpiralPoints = 4096;
     enum Kind { FINDABLE = 0, BACK = 1, SHOWN = 2 };
 
     Image* mBackground = nullptr;
@@ -64,7 +65,9 @@ public:
     void SetScale(double scale) override { mScale = scale; }
     void SetSpiralA(double a) override { mSpiralA = a; }
     void SetSpiralB(double b) override { mSpiralB = b; }
-    void SetSpiralN(int n) override { mSpiralN = n; }
+    // While the search runs, a count that would test nothing or freeze each
+    // click is refused; otherwise the start checks it.
+    void SetSpiralN(int n) override;
 
     // The spiral centre of a click at (x, y).
     void SpiralCentre(int x, int y, int& cx, int& cy) const;
@@ -75,6 +78,9 @@ public:
     bool Hits(const QuestObject& o, int px, int py) const;
 
 private:
+    // Whether a click can play with n spiral points; false after one script
+    // error naming the count.
+    bool SpiralCountPlays(int n);
     // The lens image again about the lens centre.
     void BuildLensImage();
     // Whether the pointer is over this widget or the script's cover.

@@ -27,6 +27,8 @@ MGMatch3::MGMatch3(GameApp* app) : MiniGameWidget(app) {}
 
 void MGMatch3::SetTokenOffset(int x, int y)
 {
+    if (mVisible && !TokenOffsetPlays(mApp, "match3", mBoard, x, y, mWidth, mHeight))
+        return;
     mBoard.mOffsetX = x;
     mBoard.mOffsetY = y;
 }
@@ -62,6 +64,10 @@ void MGMatch3::Start()
     }
     if (mBoard.mTokenPictureCount < 2) {
         MGRefuse(mApp, "Match3 mini-game needs two token pictures at least (MG_token_1, MG_token_2)");
+        return;
+    }
+    if (!TokenOffsetPlays(mApp, "match3", mBoard, mBoard.mOffsetX, mBoard.mOffsetY, mWidth, mHeight)) {
+        mBoard.Clear();
         return;
     }
     mBoard.PlaceTokens();

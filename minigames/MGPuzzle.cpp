@@ -139,6 +139,18 @@ void MGPuzzle::Start()
                          o.mImage ? o.mImage->mHeight : 0});
     }
     const int count = (int)slots.size();
+    // Objects where the last stop left them stand where the pieces lay, not
+    // as the finished picture: that picture is the one kept.
+    bool asStopped = count == mKeptCount;
+    for (int i = 0; i < count && asStopped; i++) {
+        const Kept& k = mKept[i];
+        asStopped = k.mSlot == slots[i] && k.mPicture == quest->mObjects[slots[i]].mImage &&
+                    k.mStoppedX == boxes[i].x && k.mStoppedY == boxes[i].y;
+    }
+    for (int i = 0; i < count && asStopped; i++) {
+        boxes[i].x = mKept[i].mFinishedX;
+        boxes[i].y = mKept[i].mFinishedY;
+    }
     if (count < 2) {
         Refuse(FormatString("A puzzle game needs two pieces at least, MG_p_1 and MG_p_2; the scene has %d", count));
         return;
@@ -184,6 +196,13 @@ void MGPuzzle::Start()
     mPieceCount = count;
     mHeld = -1;
     mMoveCount = 0;
+    mKeptCount = 0;
+    for (int i = 0; i < count; i++) {
+        mKept[i].mSlot = slots[i];
+        mKept[i].mPicture = quest->mObjects[slots[i]].mImage;
+        mKept[i].mFinishedX = boxes[i].x;
+        mKept[i].mFinishedY = boxes[i].y;
+    }
     for (int i = 0; i < count; i++) {
         Piece& p = mPieces[i];
         p.mPicture = quest->mObjects[slots[i]].mImage;
@@ -249,15 +268,24 @@ void MGPuzzle::PutBackPieces()
     Quest* quest = MGCurrentQuest(mApp);
     if (!quest)
         return;
+    mKeptCount = 0;
+    bool kept = true;
     for (int i = 0; i < mPieceCount; i++) {
         const int slot = FindNumbered(quest, "MG_p_", i + 1);
-        if (!slot)
+        if (!slot) {
+            kept = false;
             continue;
+        }
         QuestObject& o = quest->mObjects[slot];
         PlaceObject(o, mPieces[i].mX, mPieces[i].mY);
         o.mVisible = true;
         o.mOpacity = 1.0;
+        mKept[i].mStoppedX = (int)o.mCorners[0].x;
+        mKept[i].mStoppedY = (int)o.mCorners[0].y;
+        kept = kept && mKept[i].mSlot == slot;
     }
+    if (kept)
+        mKeptCount = mPieceCount;
 }
 
 void MGPuzzle::PlaceReadyObject()

@@ -54,6 +54,17 @@ public:
     int mGrabX = 0; // pointer minus the held piece's corner
     int mGrabY = 0;
     bool mDone = false;
+    // The finished picture of the last start, and where the last stop put
+    // each piece object: a start that finds every object still there plays
+    // that picture again.
+    struct Kept {
+        int mSlot = 0;
+        Image* mPicture = nullptr;
+        int mFinishedX = 0, mFinishedY = 0;
+        int mStoppedX = 0, mStoppedY = 0;
+    };
+    Kept mKept[kMaxPieces];
+    int mKeptCount = 0;
 
     // Settings; they survive Start and Stop.
     bool mOverlap = false;

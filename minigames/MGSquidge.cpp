@@ -45,6 +45,8 @@ MGSquidge::MGSquidge(GameApp* app) : MiniGameWidget(app) {}
 
 void MGSquidge::SetTokenOffset(int x, int y)
 {
+    if (mVisible && !TokenOffsetPlays(mApp, "squidge", mBoard, x, y, mWidth, mHeight))
+        return;
     mBoard.mOffsetX = x;
     mBoard.mOffsetY = y;
 }
@@ -95,6 +97,10 @@ void MGSquidge::Start()
     }
     if (mBoard.mTokenPictureCount < 2) {
         MGRefuse(mApp, "Squidge mini-game needs two token pictures at least (MG_token_1, MG_token_2)");
+        mBoard.Clear();
+        return;
+    }
+    if (!TokenOffsetPlays(mApp, "squidge", mBoard, mBoard.mOffsetX, mBoard.mOffsetY, mWidth, mHeight)) {
         mBoard.Clear();
         return;
     }

@@ -8,6 +8,7 @@
 #include "quest/Quest.h"
 #include "quest/QuestRecords.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace Lumo {
@@ -71,6 +72,13 @@ bool BoardSettingPlays(GameApp* app, const char* game, BoardSetting setting, dou
     }
     if (!MGFinite(app, word.c_str(), value))
         return false;
+    // Nothing broken already reaches a fraction of 0.
+    if (value <= 0.0) {
+        MGRefuse(app, FormatString("%s %g: the game would be won before any move; the value must be above 0 and at "
+                                   "most 1",
+                                   word.c_str(), value));
+        return false;
+    }
     if (value > 1.0) {
         std::string name = game;
         name[0] = (char)toupper((unsigned char)name[0]);
@@ -101,6 +109,26 @@ void SetBoardSetting(GameApp* app, const char* game, bool running, BoardSetting 
     case BOARD_SELECTION_SPEED: selectionSpeed = value; break;
     case BOARD_WIN_FRACTION: board.mWinFraction = value; break;
     }
+}
+
+bool TokenOffsetPlays(GameApp* app, const char* game, const MatchBoard& board, int dx, int dy, int width,
+                      int height)
+{
+    long long tokenWidth = 0, tokenHeight = 0;
+    for (int k = 0; k < board.mTokenPictureCount; k++) {
+        tokenWidth = std::max<long long>(tokenWidth, MGWidth(board.mTokenPictures[k]));
+        tokenHeight = std::max<long long>(tokenHeight, MGHeight(board.mTokenPictures[k]));
+    }
+    for (int i = 0; i < board.mCellCount; i++) {
+        const MatchCell& cell = board.mCells[i];
+        const long long x = (long long)cell.mX + dx, y = (long long)cell.mY + dy;
+        if (x + tokenWidth > 0 && x < width && y + tokenHeight > 0 && y < height)
+            continue;
+        MGRefuse(app, FormatString("set_mg_%s_dXY %d %d: the token of net column %d, row %d would lie off the game",
+                                   game, dx, dy, cell.mColumn + 1, cell.mRow + 1));
+        return false;
+    }
+    return true;
 }
 
 void DrawTutorialTip(GameApp* app, Graphics* g)

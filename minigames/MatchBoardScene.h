@@ -26,7 +26,7 @@ void PostMatchesAndPercents(Quest* quest, MatchBoard& board, const MatchCheck& c
 // The board settings a game plays with, each named by its script word
 // ("set_mg_match3_ret_speed" for the game "match3"): the return speed above 0,
 // the appear and fall times not below 0, the selection speed finite, the win
-// fraction finite and at most 1.
+// fraction finite, above 0 and at most 1.
 enum BoardSetting { BOARD_RETURN_SPEED, BOARD_APPEAR_TIME, BOARD_FALL_TIME, BOARD_SELECTION_SPEED, BOARD_WIN_FRACTION };
 // Whether the game can play with the value; false after one script error
 // naming the setting.
@@ -37,6 +37,11 @@ bool BoardSettingsPlay(GameApp* app, const char* game, const MatchBoard& board, 
 // cannot play with the value.
 void SetBoardSetting(GameApp* app, const char* game, bool running, BoardSetting setting, double value,
                      MatchBoard& board, double& selectionSpeed);
+// Whether the token offset (dx, dy) keeps a part of every token on the game
+// (width x height): a token off it is never pressed nor seen. False after one
+// script error naming the offset and the first net whose token would be off.
+bool TokenOffsetPlays(GameApp* app, const char* game, const MatchBoard& board, int dx, int dy, int width,
+                      int height);
 // The quest's tutorial tip at its anchor, while it is up.
 void DrawTutorialTip(GameApp* app, Graphics* g);
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -161,18 +162,60 @@ bool IsTextReadMode(const char* mode)
     return mode[0] == 'r' && strchr(mode, 'b') == nullptr && strchr(mode, '+') == nullptr;
 }
 
+// The open(2) flags of an fopen mode; -1 for a mode fopen refuses.
+int OpenFlags(const char* mode)
+{
+    bool update = strchr(mode, '+') != nullptr;
+    int flags = 0;
+    switch (mode[0]) {
+    case 'r':
+        flags = update ? O_RDWR : O_RDONLY;
+        break;
+    case 'w':
+        flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+        break;
+    case 'a':
+        flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+        break;
+    default:
+        return -1;
+    }
+    if (strchr(mode, 'x') != nullptr)
+        flags |= O_EXCL;
+    if (strchr(mode, 'e') != nullptr)
+        flags |= O_CLOEXEC;
+    return flags;
+}
+
 // fopen that refuses a folder (which the C library opens for reading) with
-// EACCES, as the Windows runtime does.
+// EACCES, as the Windows runtime does, and so a FIFO or a socket, which it
+// opens without waiting for the other end: nothing in a file's place holds
+// the program.
 FILE* OpenFileOnly(const std::string& host, const char* mode)
 {
-    FILE* file = fopen(host.c_str(), mode);
-    if (file == nullptr && errno == EISDIR)
-        errno = EACCES;
+    int flags = OpenFlags(mode);
+    if (flags < 0) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    int fd = open(host.c_str(), flags | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        if (errno == EISDIR)
+            errno = EACCES;
+        return nullptr;
+    }
     struct stat info;
-    if (file != nullptr && fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-        fclose(file);
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+        close(fd);
         errno = EACCES;
         return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* file = fdopen(fd, mode);
+    if (file == nullptr) {
+        int error = errno;
+        close(fd);
+        errno = error;
     }
     return file;
 }

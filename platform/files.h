@@ -20,8 +20,8 @@ std::string HostPath(const std::string& path);
 
 // The C runtime file calls the code uses, with the path rules above. Modes
 // and results are those of the C library: fopen gives null on failure; the
-// others 0 on success, -1 with errno on failure. crt_fopen refuses a folder
-// (EACCES) in every mode. crt_access modes: 0 exists,
+// others 0 on success, -1 with errno on failure. crt_fopen refuses a folder,
+// a FIFO and a socket (EACCES) in every mode, without waiting on a FIFO. crt_access modes: 0 exists,
 // 2 write, 4 read, 6 both. crt_mkdir creates one folder (permissions 0777
 // less the umask).
 FILE* crt_fopen(const char* path, const char* mode);

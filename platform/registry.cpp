@@ -12,6 +12,7 @@
 #include <pwd.h>
 #include <set>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -315,6 +316,57 @@ bool ReadValues(const std::string& folder, std::vector<ValueLine>* lines)
     return true;
 }
 
+// "<values file>.XXXXXX", as mkstemp names the temporary file of a write.
+bool IsValuesTemporary(const char* name)
+{
+    const size_t length = sizeof kValuesFile - 1;
+    if (strncmp(name, kValuesFile, length) != 0 || name[length] != '.' || strlen(name) != length + 7)
+        return false;
+    for (size_t i = length + 1; i < length + 7; i++) {
+        char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return false;
+    }
+    return true;
+}
+
+// A lock on a key's folder, -1 when none could be had: writers hold it shared
+// from their temporary file's creation to its rename, so that one who holds it
+// alone knows that no write is in flight in the folder.
+int LockKeyFolder(const std::string& folder, int operation)
+{
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (flock(fd, operation) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Removes the temporary files that writes cut by a kill left in the folder.
+// Skipped while another process writes there.
+void RemoveCutWrites(const std::string& folder)
+{
+    int lock = LockKeyFolder(folder, LOCK_EX | LOCK_NB);
+    if (lock < 0)
+        return;
+    std::vector<std::string> leftovers;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            struct stat info;
+            std::string path = folder + "/" + entry->d_name;
+            if (IsValuesTemporary(entry->d_name) && lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+                leftovers.push_back(path);
+        }
+        closedir(dir);
+    }
+    for (const std::string& path : leftovers)
+        unlink(path.c_str());
+    close(lock);
+}
+
 // Writes the lines through a temporary file renamed over the old one.
 bool WriteValues(const std::string& folder, const std::vector<ValueLine>& lines)
 {
@@ -342,9 +394,13 @@ bool WriteValues(const std::string& folder, const std::vector<ValueLine>& lines)
     std::string temp = folder + "/" + kValuesFile + ".XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
+    int lock = LockKeyFolder(folder, LOCK_SH);
     int fd = mkstemp(name.data());
-    if (fd < 0)
+    if (fd < 0) {
+        if (lock >= 0)
+            close(lock);
         return false;
+    }
     bool ok = true;
     size_t done = 0;
     while (ok && done < text.size()) {
@@ -360,6 +416,8 @@ bool WriteValues(const std::string& folder, const std::vector<ValueLine>& lines)
     ok = ok && rename(name.data(), target.c_str()) == 0;
     if (!ok)
         unlink(name.data());
+    if (lock >= 0)
+        close(lock);
     return ok;
 }
 
@@ -380,8 +438,11 @@ LSTATUS WINAPI RegOpenKeyExA(HKEY root, LPCSTR subKey, DWORD, REGSAM access, HKE
     LSTATUS status = ResolveKey(root, subKey, &path, ERROR_FILE_NOT_FOUND);
     if (status != ERROR_SUCCESS)
         return status;
-    if (KeyFolder(path, false).empty())
+    std::string folder = KeyFolder(path, false);
+    if (folder.empty())
         return ERROR_FILE_NOT_FOUND;
+    if (!path.empty())
+        RemoveCutWrites(folder);
     *result = NewKey(path, access);
     return ERROR_SUCCESS;
 }
@@ -397,9 +458,12 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY root, LPCSTR subKey, DWORD, LPSTR, DWORD, RE
     LSTATUS status = ResolveKey(root, subKey, &path, ERROR_ACCESS_DENIED);
     if (status != ERROR_SUCCESS)
         return status;
-    bool existed = !KeyFolder(path, false).empty();
+    std::string folder = KeyFolder(path, false);
+    bool existed = !folder.empty();
     if (!existed && KeyFolder(path, true).empty())
         return ERROR_ACCESS_DENIED;
+    if (existed && !path.empty())
+        RemoveCutWrites(folder);
     if (disposition)
         *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
     *result = NewKey(path, access);

@@ -1,4 +1,4 @@
-// The session checks: the display, and SIGTERM/SIGINT as a request to end.
+// The session checks: the display, and SIGTERM/SIGINT/SIGHUP as a request to end.
 #include "platform/session.h"
 
 #include "platform/user_internal.h"
@@ -6,13 +6,14 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
 
-const int kTerminationSignals[] = {SIGTERM, SIGINT};
+const int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 const int kTerminationSignalCount = sizeof kTerminationSignals / sizeof kTerminationSignals[0];
 
 std::atomic<bool> gTerminationRequested{false};
@@ -49,6 +50,41 @@ int OnDisplayConnectionBroken(_XDisplay*)
         static const char kNote[] = "The connection to the display was lost; the program ends.\n";
         ssize_t ignored = write(2, kNote, sizeof kNote - 1);
         (void)ignored;
+        if (gDisplayLost)
+            gDisplayLost();
+    }
+    _exit(gDisplayLostExitCode);
+}
+
+// The X library's error event as its error handler receives it.
+struct XErrorRecord {
+    int type;
+    _XDisplay* display;
+    unsigned long resourceId;
+    unsigned long serial;
+    unsigned char errorCode;
+    unsigned char requestCode;
+    unsigned char minorCode;
+};
+typedef int (*XErrorHandlerFn)(_XDisplay*, XErrorRecord*);
+typedef XErrorHandlerFn (*XSetErrorHandlerFn)(XErrorHandlerFn);
+
+// The server refused a request (another program destroyed our window, say):
+// the X library's own handler would end the process there and then, keeping
+// nothing. It ends as a lost connection does instead, saying why.
+int OnDisplayRequestRefused(_XDisplay*, XErrorRecord* error)
+{
+    if (getpid() == gDisplayProcess && !gDisplayLossSeen.exchange(true)) {
+        char note[200];
+        int length = snprintf(note, sizeof note,
+                              "The display refused a request (X error %d, request %d.%d, resource 0x%lx); the "
+                              "program ends.\n",
+                              error ? error->errorCode : 0, error ? error->requestCode : 0,
+                              error ? error->minorCode : 0, error ? error->resourceId : 0UL);
+        if (length > 0) {
+            ssize_t ignored = write(2, note, (size_t)length < sizeof note ? (size_t)length : sizeof note - 1);
+            (void)ignored;
+        }
         if (gDisplayLost)
             gDisplayLost();
     }
@@ -133,12 +169,15 @@ bool EndOnDisplayLoss(void (*lost)(), int exitCode)
     if (!xlib)
         return false;
     auto setHandler = reinterpret_cast<XSetIOErrorHandlerFn>(dlsym(xlib, "XSetIOErrorHandler"));
+    auto setErrorHandler = reinterpret_cast<XSetErrorHandlerFn>(dlsym(xlib, "XSetErrorHandler"));
     if (setHandler) {
         gDisplayLost = lost;
         gDisplayLostExitCode = exitCode;
         gDisplayProcess = getpid();
         gDisplayLossSeen.store(false);
         setHandler(OnDisplayConnectionBroken);
+        if (setErrorHandler)
+            setErrorHandler(OnDisplayRequestRefused);
     }
     dlclose(xlib);
     return setHandler != nullptr;

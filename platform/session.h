@@ -11,8 +11,8 @@
 // yet. Main thread only.
 bool DisplayAvailable(std::string* reason);
 
-// SIGTERM (the desktop session, a script) and SIGINT (Ctrl+C in a terminal)
-// only note the request from then on; the main loop acts on it. A process
+// SIGTERM (the desktop session, a script), SIGINT (Ctrl+C in a terminal) and
+// SIGHUP (the terminal closed) only note the request from then on; the main loop acts on it. A process
 // forked from this one and still running our code ends at once instead.
 // SIGXFSZ (a file-size limit the session set) is ignored, so that a write past
 // the limit fails with EFBIG instead of ending the program. Install on the
@@ -20,10 +20,10 @@ bool DisplayAvailable(std::string* reason);
 void InstallTerminationSignals();
 // Restores the handlers found at install and forgets a request.
 void UninstallTerminationSignals();
-// True once SIGTERM or SIGINT arrived since the install. Any thread; also
+// True once one of those signals arrived since the install. Any thread; also
 // safe in a signal handler.
 bool TerminationRequested();
-// From now on SIGTERM and SIGINT end the process at once with exit code 128
+// From now on those signals end the process at once with exit code 128
 // plus the signal: for the way out after the main loop, which no longer looks
 // at the request, so that nothing there can keep the program from ending.
 void EndAtOnceOnTermination();
@@ -33,7 +33,9 @@ void EndAtOnceOnTermination();
 // exit(), and the exit handlers then wait on the dead connection for ever.
 // Once the video device runs on X11, this makes such a break call lost() once,
 // in this process, on the thread that met the break, and then end the process
-// at once with _exit(exitCode); lost() must touch no window or box. Does
+// at once with _exit(exitCode); lost() must touch no window or box. A request
+// the server refuses (an X protocol error, such as our window destroyed by
+// another program) ends the same way, its error named on standard error. Does
 // nothing on other video drivers; false then. Main thread, once the video
 // device is open.
 bool EndOnDisplayLoss(void (*lost)(), int exitCode);

@@ -45,6 +45,11 @@ class PathCurve;
 class c_MgLogicBase;
 struct MiniGameRegistry;
 
+// A box quotes at most this much of one word, and of its whole text, then "...".
+constexpr size_t kQuotedWordLimit = 200;
+constexpr size_t kQuotedTextLimit = 4000;
+std::string QuoteWithinLimit(const std::string& message);
+
 class Quest : public QuestBase, public ButtonListener {
 public:
     KeLoEvaluator* mEvaluator = nullptr; // owned
@@ -112,12 +117,17 @@ public:
     int mRunStatements = 0;       // statements the current run has handed to Execute
     bool mRunStopped = false;     // the current run must end (statement limit, missing label)
     const std::string* mStatementText = nullptr; // the statement being dispatched, as written
+    unsigned mStatementSerial = 0; // the dispatch that runs now: each one is numbered anew
+    unsigned mStatementsDispatched = 0;
     unsigned mScriptLoads = 0;    // raised by every load of mScript
     // Includes of the file being loaded.
     int mIncludeDepth = 0;
     int mIncludeCount = 0;
     bool mIncludeLimitReported = false;
-    bool mPreprocessFailed = false; // a fatal error stopped the preprocessing
+    bool mPreprocessFailed = false; // a fatal error, or Cancel in a box, stopped the preprocessing
+    bool mPreprocessing = false;    // a script file is being loaded
+    size_t mPreprocessedBytes = 0;  // the text the load made so far, its includes' too
+    std::string mOuterInclude;      // the line of the outermost include being read, for errors
     char mCursorLetter = ' ';     // 'l' loupe, 'f' finger, 'n' none
     QuestObject* mTutorialAnchor = nullptr; // the scene object the tutorial tip belongs to
     std::deque<DelayedStatement> mDelayed; // scanned by position every frame
@@ -129,8 +139,11 @@ public:
     float mClock = 0.0f; // ticks while the quest logic ran; shown in the error captions
     // While a frame, a load or an input event runs, the script errors shown in
     // it so far, each as its text, line and file: a cause shows its box once
-    // there, however often a loop or a flood of posts repeats it.
+    // there, however often a loop or a flood of posts repeats it. A statement's
+    // place (file, line, text as written) keeps the dispatch that showed its
+    // first box: later passes over it show none.
     std::set<std::string> mErrorsThisFrame;
+    std::map<std::string, unsigned> mErrorPlacesThisFrame;
     int mErrorFrameDepth = 0;
     // Hints: the running hint timer (the hint is drawn while it is positive),
     // and the time a hint shows and its stop delay.
@@ -257,8 +270,10 @@ public:
 
     // Conditions and errors.
     bool CheckCondition(const std::string& word) override;
-    // Non-fatal: Cancel empties the script, so the run stops after the statement.
-    // Inside an ErrorFrame the same text on the same line and file shows one box.
+    // Non-fatal: Cancel empties the script, so the run stops after the statement
+    // (and ends a load: nothing of the file is kept). Inside an ErrorFrame the
+    // same text on the same line and file shows one box, and a statement shows
+    // the boxes of one pass.
     void ScriptError(const std::string& message);
     // Marks a frame, a load or an input event for the script-error boxes; a
     // nested mark belongs to the outermost one.
@@ -267,22 +282,60 @@ public:
         explicit ErrorFrame(Quest& quest) : mQuest(quest)
         {
             if (mQuest.mErrorFrameDepth++ == 0)
-                mQuest.mErrorsThisFrame.clear();
+                Forget();
         }
         ~ErrorFrame()
         {
             if (--mQuest.mErrorFrameDepth == 0)
-                mQuest.mErrorsThisFrame.clear();
+                Forget();
         }
         ErrorFrame(const ErrorFrame&) = delete;
         ErrorFrame& operator=(const ErrorFrame&) = delete;
 
     private:
+        void Forget()
+        {
+            mQuest.mErrorsThisFrame.clear();
+            mQuest.mErrorPlacesThisFrame.clear();
+        }
         Quest& mQuest;
+    };
+    // While the frame's own passes (its update, hover, motion) or an input
+    // event run, the boxes they raise name the pass in place of a script line.
+    class PassPlace {
+    public:
+        PassPlace(Quest& quest, const char* pass)
+            : mQuest(quest), mLine(quest.mCurLine), mFile(quest.mCurFile), mPass(pass)
+        {
+            mQuest.mCurLine = "-";
+            mQuest.mCurFile = pass;
+        }
+        ~PassPlace()
+        {
+            mQuest.mCurLine = mLine;
+            mQuest.mCurFile = mFile;
+        }
+        PassPlace(const PassPlace&) = delete;
+        PassPlace& operator=(const PassPlace&) = delete;
+        // Names the pass again after statements ran; with keep, the place they
+        // left is the one put back at the end.
+        void Again(bool keep)
+        {
+            if (keep && mQuest.mCurFile != mPass) {
+                mLine = mQuest.mCurLine;
+                mFile = mQuest.mCurFile;
+            }
+            mQuest.mCurLine = "-";
+            mQuest.mCurFile = mPass;
+        }
+
+    private:
+        Quest& mQuest;
+        std::string mLine, mFile;
+        const char* mPass;
     };
     // The game ends once the box is closed with OK.
     void FatalError(const std::string& message);
-    // Inside a statement the error quotes it.
     bool CheckParamCount(int found, int min, int max);
 
     // Script files. Loads the file (or its scrambled ".scx" twin) into mScript
@@ -479,6 +532,7 @@ private:
     // A fatal error whose caption names mCurLine and mCurFile: the line the
     // preprocessor is on.
     void PreprocessFatal(const std::string& message);
+    std::string ScriptTooLong() const;
     void ShowFatalBox(const std::string& caption, const std::string& message);
     // mCurLine and mCurFile from the line tag that stands last at or before
     // the position in mScript (unchanged when there is none).

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace Lumo {
 
@@ -19,7 +20,38 @@ bool EndsWith(const std::string& text, const std::string& tail)
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+bool IsBlank(char ch)
+{
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
+}
+
 } // namespace
+
+std::string QuoteWithinLimit(const std::string& message)
+{
+    std::string text;
+    size_t i = 0;
+    while (i < message.size()) {
+        size_t end = i;
+        while (end < message.size() && !IsBlank(message[end]))
+            end++;
+        if (end - i > kQuotedWordLimit) {
+            text.append(message, i, kQuotedWordLimit);
+            text += "...";
+        } else {
+            text.append(message, i, end - i);
+        }
+        i = end;
+        while (i < message.size() && IsBlank(message[i]))
+            text += message[i++];
+        if (text.size() > kQuotedTextLimit) {
+            text.resize(kQuotedTextLimit);
+            text += "...";
+            break;
+        }
+    }
+    return text;
+}
 
 bool Quest::CheckCondition(const std::string& word)
 {
@@ -60,13 +92,30 @@ bool Quest::CheckCondition(const std::string& word)
 
 void Quest::ScriptError(const std::string& message)
 {
-    // A loop or a flood of posts repeats one cause thousands of times in a frame.
-    if (mErrorFrameDepth > 0 && !mErrorsThisFrame.insert(message + '\n' + mCurLine + '\n' + mCurFile).second)
-        return;
+    const std::string text = QuoteWithinLimit(message);
+    if (mErrorFrameDepth > 0) {
+        // A statement failing in a loop shows the boxes of its first failing
+        // pass only, whatever values its texts name.
+        if (mStatementText) {
+            std::string place = mCurFile + '\n' + mCurLine + '\n' + std::to_string(mStatementText->size()) + '\n' +
+                                std::to_string(std::hash<std::string>()(*mStatementText));
+            auto known = mErrorPlacesThisFrame.emplace(std::move(place), mStatementSerial);
+            if (!known.second && known.first->second != mStatementSerial)
+                return;
+        }
+        // A flood of posts repeats one cause thousands of times in a frame,
+        // also from passes that are no statement.
+        if (!mErrorsThisFrame.insert(mStatementText ? text + '\n' + mCurLine + '\n' + mCurFile : text).second)
+            return;
+    }
     std::string caption = FormatString("Error on line %s in %s (t: %.2f)", mCurLine.c_str(), mCurFile.c_str(), mClock);
-    std::string text = message + "\n\nContinue?";
-    if (MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OKCANCEL | MB_ICONHAND) == IDCANCEL)
+    if (MessageBoxA(nullptr, (text + "\n\nContinue?").c_str(), caption.c_str(), MB_OKCANCEL | MB_ICONHAND) ==
+        IDCANCEL) {
         mScript.clear();
+        // Half a file is worse than none: a load the answer ends loads nothing.
+        if (mPreprocessing)
+            mPreprocessFailed = true;
+    }
 }
 
 void Quest::FatalError(const std::string& message)
@@ -76,7 +125,7 @@ void Quest::FatalError(const std::string& message)
 
 void Quest::ShowFatalBox(const std::string& caption, const std::string& message)
 {
-    std::string text = message + "\n\nSorry, you can't continue with this error";
+    std::string text = QuoteWithinLimit(message) + "\n\nSorry, you can't continue with this error";
     if (MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONHAND) == IDOK)
         mApp->Shutdown();
 }
@@ -85,11 +134,9 @@ bool Quest::CheckParamCount(int found, int min, int max)
 {
     if (found >= min && found <= max)
         return true;
-    std::string message = min == max
+    const std::string message = min == max
                               ? FormatString("Syntax error: expecting %d params. Found %d", min, found)
                               : FormatString("Syntax error: expecting from %d to %d params. Found %d", min, max, found);
-    if (mStatementText)
-        message += "\n[" + *mStatementText + "]";
     ScriptError(message);
     return false;
 }

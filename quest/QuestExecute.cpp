@@ -7,6 +7,8 @@
 #include "quest/commands/CommandTable.h"
 #include "quest/script/StatementWords.h"
 
+#include <new>
+
 namespace Lumo {
 
 namespace {
@@ -131,9 +133,21 @@ bool Quest::Execute(const std::string& statement)
     }
     // Commands that run the rest of their statement read it as written.
     const std::string* outer = mStatementText;
+    const unsigned outerSerial = mStatementSerial;
     mStatementText = &statement;
-    bool result = DispatchStatement(*this, count);
+    mStatementSerial = ++mStatementsDispatched;
+    bool result = true;
+    const int runDepth = mRunDepth;
+    try {
+        result = DispatchStatement(*this, count);
+    } catch (const std::bad_alloc&) {
+        mRunDepth = runDepth; // a run nested in the statement did not end
+        // The bounds on content keep this away; should memory still run out,
+        // the statement fails and the game goes on.
+        ScriptError("Not enough memory for the statement: [" + statement + "]");
+    }
     mStatementText = outer;
+    mStatementSerial = outerSerial;
     return result;
 }
 

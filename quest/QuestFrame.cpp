@@ -19,6 +19,7 @@
 #include "quest/particles/ParticleSystem.h"
 
 #include <algorithm>
+#include <new>
 
 namespace Lumo {
 
@@ -73,7 +74,14 @@ void Quest::UpdateF(float step)
     PerfSectionGuard section("Quest::UpdateF");
     if (mModalMessage)
         return;
-    UpdateScene(step);
+    try {
+        UpdateScene(step);
+    } catch (const std::bad_alloc&) {
+        // The bounds on content keep this away; should memory still run out,
+        // the frame ends with a box and the game goes on.
+        mRunDepth = 0;
+        ScriptError("Not enough memory for the scene's frame");
+    }
     if (mVisible)
         MarkWhatChanged();
 }
@@ -81,6 +89,7 @@ void Quest::UpdateF(float step)
 void Quest::UpdateScene(float step)
 {
     ErrorFrame errors(*this);
+    PassPlace place(*this, "the frame update");
     GameApp* app = mApp;
     Page* page = app->mPage;
     const GameConfig& config = app->mConfig;
@@ -149,7 +158,10 @@ void Quest::UpdateScene(float step)
     if (mTutorialAnchor && app->mTutorialDialog)
         app->mTutorialDialog->UpdateF(step);
     UpdateTimedHints(step);
-    UpdateHover(mMouseX, mMouseY);
+    {
+        PassPlace hover(*this, "the hover pass");
+        UpdateHover(mMouseX, mMouseY);
+    }
     LayoutInventory();
     for (int i = 0; i < mObjectCount && i < kQuestObjectCapacity; i++) {
         QuestObject& object = mObjects[i];
@@ -199,6 +211,8 @@ void Quest::UpdateScene(float step)
         mMgLogic->UpdateF(step);
     if (mEndCountdown == 0.0 && mPauseCountdown == 0.0)
         Process();
+    // The last line a statement ran on stays for what runs after the frame.
+    place.Again(true);
     mSeenMessageMark = mNextMessageSerial;
 
     {
@@ -208,6 +222,7 @@ void Quest::UpdateScene(float step)
     }
     {
         PerfSectionGuard motion("Quest::UpdateF::Transformations");
+        PassPlace pass(*this, "the motion pass");
         for (int i = 0; i < mObjectCount && i < kQuestObjectCapacity; i++)
             AnimateObject(mObjects[i]);
         for (int i = 0; i < app->mInventoryCount && i < kInventoryCapacity; i++)
@@ -215,6 +230,7 @@ void Quest::UpdateScene(float step)
     }
     {
         PerfSectionGuard parents("Quest::UpdateF::TransformationsFromParent");
+        PassPlace pass(*this, "the motion pass");
         for (int i = 0; i < mObjectCount && i < kQuestObjectCapacity; i++)
             ApplyParentTransform(mObjects[i]);
     }

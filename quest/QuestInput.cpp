@@ -86,6 +86,7 @@ void Quest::MoveSystemCursor(int x, int y)
 void Quest::MouseDown(int x, int y, int button, int clickCount)
 {
     ErrorFrame errors(*this);
+    PassPlace place(*this, "the input pass");
     GameApp* app = mApp;
     if (mForbidClicking > 0.0)
         return;
@@ -234,6 +235,7 @@ void Quest::ClickScene(int x, int y, int button)
 void Quest::MouseUp(int x, int y, int button, int clickCount)
 {
     ErrorFrame errors(*this);
+    PassPlace place(*this, "the input pass");
     if (mForbidClicking > 0.0)
         return;
     if (HoldsZero())
@@ -254,6 +256,7 @@ void Quest::MouseUp(int x, int y, int button, int clickCount)
 void Quest::MouseMove(int x, int y)
 {
     ErrorFrame errors(*this);
+    PassPlace place(*this, "the input pass");
     GameApp* app = mApp;
     if (TutorialTipActive() && mTutorialString && app->mTutorialDialog)
         app->mTutorialDialog->MouseMove(TruncateToInt(x - mTutorialAnchor->mCorners[0].x),
@@ -269,6 +272,7 @@ void Quest::MouseMove(int x, int y)
 void Quest::MouseDrag(int x, int y)
 {
     ErrorFrame errors(*this);
+    PassPlace place(*this, "the input pass");
     GameApp* app = mApp;
     if (HoldsZero())
         AddMessage("mouse_drag");
@@ -291,6 +295,7 @@ void Quest::MouseDrag(int x, int y)
 void Quest::KeyChar(char ch)
 {
     ErrorFrame errors(*this);
+    PassPlace place(*this, "the input pass");
     if (!HoldsZero())
         return;
     const int upper = std::toupper((unsigned char)ch);
@@ -301,6 +306,7 @@ void Quest::KeyChar(char ch)
 void Quest::KeyDown(int keyCode)
 {
     ErrorFrame errors(*this);
+    PassPlace place(*this, "the input pass");
     if (mApp->IsKeyDown(VK_MENU))
         DevKeyDown(keyCode);
 }

@@ -3,6 +3,7 @@
 // values of a fresh table entry.
 #pragma once
 
+#include <cstddef>
 #include <list>
 #include <string>
 #include <utility>
@@ -23,6 +24,9 @@ constexpr int kQuestStringCapacity = 1024;
 constexpr int kQuestReferenceCapacity = 100;
 constexpr int kQuestMessageCapacity = 1024;
 constexpr int kQuestWordCapacity = 24;
+// The characters of an on-screen string or an object's name: far above any
+// text a screen shows.
+constexpr size_t kQuestTextLimit = 65536;
 constexpr int kQuestCommandSlots = 1024;
 constexpr int kInventorySlotCount = 32;
 constexpr int kPlaceholderSlot = 1023;

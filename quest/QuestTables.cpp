@@ -9,6 +9,7 @@
 #include "graphics/MemoryImage.h"
 #include "quest/expr/KeLoEvaluator.h"
 #include "quest/particles/ParticleSystem.h"
+#include "quest/script/ScriptPaths.h"
 
 namespace Lumo {
 
@@ -163,7 +164,8 @@ int Quest::MakeObject(const char* imageName, const std::string& name, bool fullA
 {
     // The last slot stays the placeholder that failed lookups hand out.
     if (mObjectCount >= kPlaceholderSlot) {
-        ScriptError("Warning: Max number of objects reached!");
+        ScriptError(FormatString("Warning: Max number of objects reached! A scene holds %d objects: '%s' is not made",
+                                 kPlaceholderSlot, name.c_str()));
         mItObject = -1;
         return 0;
     }
@@ -185,7 +187,10 @@ int Quest::MakeObject(const char* imageName, const std::string& name, bool fullA
     r.mBitmap = nullptr;
     r.mWidth = 0;
     r.mHeight = 0;
-    if (imageName) {
+    if (imageName && !StaysInDataFolder(mFolder, imageName)) {
+        // As an include: no picture is read from outside the game's data.
+        ScriptError(OutsideDataError(imageName, mStatementText ? "'" + mWords[0] + "'" : std::string("picture")));
+    } else if (imageName) {
         std::string fullName = mFolder + imageName;
         QuestBitmap* entry = ownCopy ? GetBitmapStrict(fullName, fullAlphaTexture)
                                      : GetBitmap(fullName, fullAlphaTexture);

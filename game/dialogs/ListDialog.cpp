@@ -7,8 +7,10 @@
 #include "app/Paths.h"
 #include "game/GameApp.h"
 #include "game/config/ResourceIds.h"
+#include "game/player/PlayerFiles.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "platform/files.h"
 #include "widgets/DialogButton.h"
 #include "widgets/ListWidget.h"
 #include "widgets/ScrollbarWidget.h"
@@ -286,8 +288,8 @@ void ListDialog::CarryOutDeletes()
     // A replay deletes nothing, as it erases no file.
     if (!mApp->mDemoPlaying) {
         for (const std::string& path : mPendingDeletes)
-            if (IsPlayerFolder(path))
-                DeleteFolderTree(path);
+            if (IsPlayerFolder(path) && !DeletePlayerFolder(path))
+                mApp->Log("Player folder kept: " + HostPath(path) + " holds files the game did not write");
     }
     mPendingDeletes.clear();
 }

@@ -7,6 +7,8 @@
 #include "platform/win32_user.h"
 
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 #include <vector>
 
 namespace Lumo {
@@ -29,12 +31,52 @@ void TellUnreadable(GameApp& app, const char* what, const std::string& path, con
     MessageBoxA(nullptr, text.c_str(), "Error", MB_OK);
 }
 
+namespace {
+
+const char kSaveFileName[] = "save.dat";
+
+// Names for kept copies tried before a damaged file must stay as it is.
+const int kKeptCopyNames = 100;
+
+// "<path>.bad", then "<path>.bad.1", "<path>.bad.2"...
+std::string KeptCopyPath(const std::string& path, int n)
+{
+    return n == 0 ? path + ".bad" : path + ".bad." + std::to_string(n);
+}
+
+bool SameBytes(const Buffer& a, const Buffer& b)
+{
+    const int32_t length = a.GetDataLen();
+    return length == b.GetDataLen() && (length == 0 || std::memcmp(a.GetDataPtr(), b.GetDataPtr(), length) == 0);
+}
+
+} // namespace
+
 bool KeepDamagedCopy(GameApp& app, PlayerFileKind kind, const std::string& path, const Buffer& data)
 {
-    const std::string copy = path + ".bad";
-    if (app.WriteBufferToFile(copy, data))
-        return true;
-    ReportWriteFailure(app, kind, copy);
+    // A copy kept earlier is never written over: the next free name takes
+    // these bytes, unless a copy holds them already.
+    for (int n = 0; n < kKeptCopyNames; n++) {
+        const std::string copy = KeptCopyPath(path, n);
+        Buffer kept;
+        std::string reason;
+        switch (ReadPlayerFile(app, copy, &kept, &reason)) {
+        case PLAYER_FILE_ABSENT:
+            if (app.WriteBufferToFile(copy, data))
+                return true;
+            ReportWriteFailure(app, kind, copy);
+            return false;
+        case PLAYER_FILE_READ:
+            if (SameBytes(kept, data))
+                return true;
+            break;
+        case PLAYER_FILE_UNREADABLE:
+            break;
+        }
+    }
+    app.mLastWriteError = "every name for a kept copy is taken, up to " +
+                          GetFileName(KeptCopyPath(path, kKeptCopyNames - 1));
+    ReportWriteFailure(app, kind, KeptCopyPath(path, 0));
     return false;
 }
 
@@ -71,13 +113,100 @@ void LeaveFullScreenForMessage(GameApp& app)
     }
 }
 
+namespace {
+
+// "<name>.bad" or "<name>.bad.<n>" for n from 1 on.
+bool IsKeptCopyName(const std::string& entry, const std::string& name)
+{
+    const std::string copy = name + ".bad";
+    if (entry == copy)
+        return true;
+    if (entry.size() < copy.size() + 2 || entry.size() > copy.size() + 10 || entry.compare(0, copy.size(), copy) != 0 ||
+        entry[copy.size()] != '.' || entry[copy.size() + 1] == '0')
+        return false;
+    for (size_t i = copy.size() + 1; i < entry.size(); i++)
+        if (entry[i] < '0' || entry[i] > '9')
+            return false;
+    return true;
+}
+
+bool IsSaveOrKeptCopy(const std::string& name)
+{
+    return name == kSaveFileName || IsKeptCopyName(name, kSaveFileName);
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat info;
+    return lstat(HostPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+} // namespace
+
+bool IsPlayerFolderFile(const std::string& name)
+{
+    if (IsSaveOrKeptCopy(name))
+        return true;
+    const size_t suffix = 17; // ".<16 hex digits>"
+    if (name.size() <= suffix)
+        return false;
+    const std::string base = name.substr(0, name.size() - suffix);
+    return IsSaveOrKeptCopy(base) && IsTemporaryName(name, base);
+}
+
+bool DeletePlayerFolder(const std::string& folder)
+{
+    const std::string path = RemoveTrailingSlash(folder);
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return DeleteFileA(path.c_str()) != FALSE;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return false;
+
+    std::vector<std::string> own;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((path + "/*.*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            // The pattern ignores case; the game's names are exact.
+            const std::string name = data.cFileName;
+            if (IsPlayerFolderFile(name) && IsRegularFile(path + "/" + name))
+                own.push_back(name);
+        } while (FindNextFileA(find, &data));
+        FindClose(find);
+    }
+    for (const std::string& name : own)
+        DeleteFileA((path + "/" + name).c_str());
+    return RemoveDirectoryA(path.c_str()) != FALSE;
+}
+
+namespace {
+
+// The leftovers of cut writes of the file and of its kept copies. Copies are
+// made in order of their names, so a cut write of one has every copy before it
+// beside it.
+void RemoveLeftoversOf(const std::string& path)
+{
+    RemoveLeftoverTemporaries(path);
+    for (int n = 0; n < kKeptCopyNames; n++) {
+        const std::string copy = KeptCopyPath(path, n);
+        RemoveLeftoverTemporaries(copy);
+        if (GetFileAttributesA(copy.c_str()) == INVALID_FILE_ATTRIBUTES)
+            break;
+    }
+}
+
+} // namespace
+
 void RemovePlayerFileLeftovers(GameApp& app)
 {
     if (app.mDemoPlaying)
         return;
     const std::string folder = GetAppDataFolder();
-    for (const char* name : {"options.bin", "options.bin.bad", "players.lst", "players.lst.bad"})
-        RemoveLeftoverTemporaries(folder + name);
+    for (const char* name : {"options.bin", "players.lst"})
+        RemoveLeftoversOf(folder + name);
 
     std::vector<std::string> players;
     WIN32_FIND_DATAA data;
@@ -92,10 +221,8 @@ void RemovePlayerFileLeftovers(GameApp& app)
             players.push_back(name);
     } while (FindNextFileA(find, &data));
     FindClose(find);
-    for (const std::string& player : players) {
-        RemoveLeftoverTemporaries(folder + "players/" + player + "/save.dat");
-        RemoveLeftoverTemporaries(folder + "players/" + player + "/save.dat.bad");
-    }
+    for (const std::string& player : players)
+        RemoveLeftoversOf(folder + "players/" + player + "/" + kSaveFileName);
 }
 
 } // namespace Lumo

@@ -32,9 +32,11 @@ enum PlayerFileKind {
     OPTIONS_FILE,  // options.bin
 };
 
-// Keeps the bytes of a damaged file as "<path>.bad" (one generation), before
-// the file is overwritten or deleted; false (and told) when they could not be
-// kept, and the file must then stay as it is.
+// Keeps the bytes of a damaged file as "<path>.bad", before the file is
+// overwritten or deleted. An earlier copy is never written over: the bytes go
+// to the next free "<path>.bad.<n>" unless a kept copy holds them already.
+// False (and told) when they could not be kept, and the file must then stay
+// as it is.
 bool KeepDamagedCopy(GameApp& app, PlayerFileKind kind, const std::string& path, const Buffer& data);
 
 // Tells that a write of path failed, with the reason the writer gave (taken
@@ -46,6 +48,17 @@ void ReportWriteFailure(GameApp& app, PlayerFileKind kind, const std::string& pa
 // 800 by 600, else the window is minimised. The player's own choice stays the
 // stored one (the options keep full screen) until the mode is changed again.
 void LeaveFullScreenForMessage(GameApp& app);
+
+// Whether a name in a player's folder is one the game writes there: the save,
+// its kept damaged copies ("save.dat.bad", "save.dat.bad.<n>") and what a cut
+// write of any of them leaves ("<name>.<16 hex digits>").
+bool IsPlayerFolderFile(const std::string& name);
+
+// Deletes a player's folder as far as it is the game's: a link in its place
+// loses only itself; in a real folder the game's own files (see above) go, and
+// the folder too when nothing else is left in it. Anything else in it stays.
+// True when nothing is left at the path (nothing was there either).
+bool DeletePlayerFolder(const std::string& folder);
 
 // Removes the temporary files that writes of the player files cut by a kill
 // left beside them (options.bin, players.lst, each player's save.dat and the

@@ -55,17 +55,36 @@ void MoveAxis(double current, int target, double time, double* position, int* ta
 
 namespace SceneCommands {
 
+namespace {
+
+// Farther than any screen reaches, and well inside an int.
+constexpr double kFarthestPlace = 1000000.0;
+
+// False, after a box naming the picture, when a place is beyond any screen.
+bool PlaceWithinReach(UCD& player, const std::string& name, double x, double y)
+{
+    if (x >= -kFarthestPlace && x <= kFarthestPlace && y >= -kFarthestPlace && y <= kFarthestPlace)
+        return true;
+    player.SceneError(FormatString("The image %s is placed at %g, %g; a place must be within %g of the screen.",
+                                   name.c_str(), x, y, kFarthestPlace));
+    return false;
+}
+
+} // namespace
+
 void AddBackground(UCD& player, const std::string& text)
 {
     CommandArgs args(player, text, 3);
     std::string name;
     SceneImage* slot = nullptr;
-    if (!args.Name(1, &name) || !(slot = player.AddImage(name)))
+    if (!args.Name(1, &name))
+        return;
+    double x = args.Real(2);
+    double y = args.Real(3);
+    if (!PlaceWithinReach(player, name, x, y) || !(slot = player.AddImage(name)))
         return;
     SceneImage& b = *slot;
     Image* image = player.GetImage(name);
-    double x = args.Real(2);
-    double y = args.Real(3);
     int width = args.Int(4);
     int height = args.Int(5);
     int imageHeight = 0;
@@ -121,6 +140,8 @@ void AddImage(UCD& player, const std::string& text, double alpha)
     int wobbleX = args.IntOr(4, 0);
     int wobbleY = args.IntOr(5, 0);
     int period = args.IntOr(6, 1000);
+    if (!PlaceWithinReach(player, name, x, y))
+        return;
     if ((wobbleX != 0 || wobbleY != 0) && period <= 0) {
         player.SceneError(FormatString("The image %s floats with the period %d; it must be above 0.", name.c_str(), period));
         return;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 
 namespace Lumo {
 
@@ -37,40 +38,53 @@ struct CoverSearch {
     int cells = 0;
     std::vector<Bits> attacks; // per cell: the cells a queen there holds or attacks
     std::vector<std::vector<int>> coveredBy;
-    int widest = 0;            // the most cells one queen covers
     long nodes = 0;
     long bound = 0;
 
-    int FirstOpen(const Bits& covered) const
-    {
-        for (size_t w = 0; w < covered.size(); w++) {
-            uint64_t open = ~covered[w];
-            if (w + 1 == covered.size() && (cells & 63))
-                open &= (uint64_t(1) << (cells & 63)) - 1;
-            if (open)
-                return int(w * 64) + __builtin_ctzll(open);
-        }
-        return -1;
-    }
-    int OpenCount(const Bits& covered) const
+    bool Open(const Bits& covered, int i) const { return !TestBit(covered, i); }
+    int NewlyCovered(const Bits& covered, int queen) const
     {
         int count = 0;
-        for (uint64_t w : covered)
-            count += __builtin_popcountll(w);
-        return cells - count;
+        for (size_t w = 0; w < covered.size(); w++)
+            count += __builtin_popcountll(attacks[size_t(queen)][w] & ~covered[w]);
+        return count;
     }
     // 1 covered, 0 not within the queens, -1 past the bound.
     int Search(const Bits& covered, int queens)
     {
         if (++nodes > bound)
             return -1;
-        const int open = FirstOpen(covered);
-        if (open < 0)
+        int open = 0;
+        int fewest = -1; // the open cell the fewest places cover
+        for (int i = 0; i < cells; i++)
+            if (Open(covered, i)) {
+                open++;
+                if (fewest < 0 || coveredBy[size_t(i)].size() < coveredBy[size_t(fewest)].size())
+                    fewest = i;
+            }
+        if (open == 0)
             return 1;
-        if (queens == 0 || OpenCount(covered) > long(queens) * widest)
+        if (queens == 0)
             return 0;
+        // The queens left cover at most what the best places would each add.
+        std::vector<int> gains(static_cast<size_t>(cells));
+        for (int q = 0; q < cells; q++)
+            gains[size_t(q)] = NewlyCovered(covered, q);
+        std::vector<int> best = gains;
+        const size_t take = std::min(size_t(queens), best.size());
+        std::partial_sort(best.begin(), best.begin() + long(take), best.end(), std::greater<int>());
+        long reach = 0;
+        for (size_t k = 0; k < take; k++)
+            reach += best[k];
+        if (reach < open)
+            return 0;
+        // One of the places covering that cell holds a queen: the ones that
+        // cover most first.
+        std::vector<int> places = coveredBy[size_t(fewest)];
+        std::stable_sort(places.begin(), places.end(),
+                         [&gains](int a, int b) { return gains[size_t(a)] > gains[size_t(b)]; });
         Bits next(covered.size());
-        for (int c : coveredBy[size_t(open)]) {
+        for (int c : places) {
             for (size_t w = 0; w < next.size(); w++)
                 next[w] = covered[w] | attacks[size_t(c)][w];
             const int found = Search(next, queens - 1);
@@ -81,6 +95,15 @@ struct CoverSearch {
     }
 };
 
+// The least number of queens that cover an n x n board, as far as it is
+// known; past the table, the lower bound (n - 1) / 2 rounded up.
+int LeastQueensOnSquare(int n)
+{
+    static constexpr int kKnown[] = {0, 1, 1, 1, 2, 3, 3, 4, 5, 5, 5, 5, 6, 7, 8, 9};
+    constexpr int kKnownSides = int(sizeof(kKnown) / sizeof(kKnown[0]));
+    return n < kKnownSides ? kKnown[n] : n / 2;
+}
+
 } // namespace
 
 std::vector<std::string> c_MgLogicButtons::SplitStatements(const std::string& text)
@@ -90,7 +113,12 @@ std::vector<std::string> c_MgLogicButtons::SplitStatements(const std::string& te
 
 c_MgLogicButtons::Cover c_MgLogicButtons::ChessCoverable(int width, int height, int maxQueens, long bound)
 {
-    if (width < 1 || height < 1)
+    if (width < 1 || height < 1 || maxQueens < 1)
+        return Cover::kNo;
+    // Queens along a whole line of the shorter side hold every row or column.
+    if (maxQueens >= std::min(width, height))
+        return Cover::kYes;
+    if (width == height && maxQueens < LeastQueensOnSquare(width))
         return Cover::kNo;
     CoverSearch search;
     search.cells = width * height;
@@ -100,16 +128,13 @@ c_MgLogicButtons::Cover c_MgLogicButtons::ChessCoverable(int width, int height, 
     search.coveredBy.resize(size_t(search.cells));
     for (int q = 0; q < search.cells; q++) {
         const int qc = q % width, qr = q / width;
-        int count = 0;
         for (int i = 0; i < search.cells; i++) {
             const int c = i % width, r = i / width;
             if (r == qr || c == qc || r - c == qr - qc || r + c == qr + qc) {
                 SetBit(search.attacks[size_t(q)], i);
                 search.coveredBy[size_t(i)].push_back(q);
-                count++;
             }
         }
-        search.widest = std::max(search.widest, count);
     }
     const int found = search.Search(Bits(words), maxQueens);
     return found > 0 ? Cover::kYes : found == 0 ? Cover::kNo : Cover::kUnknown;
@@ -287,10 +312,11 @@ bool c_MgLogicButtons::CheckChess()
     case Cover::kYes:
         return true;
     case Cover::kUnknown:
-        mApp->Log(FormatString("Button board: the chess coverage check of %d x %d with %d queens gave up at its "
-                               "bound; accepted",
-                               mFieldW, mFieldH, queens));
-        return true;
+        // It might never be won: refused, as a sudoku whose check gives up.
+        Refuse(FormatString("Button board: the check whether %d queens can cover a board of %d x %d gave up; give "
+                            "more queens (CHESS_QUEENS_MAX) or a smaller board",
+                            queens, mFieldW, mFieldH));
+        return false;
     case Cover::kNo:
         break;
     }

@@ -30,8 +30,9 @@ public:
     static constexpr int kAll5 = 0;
     static constexpr int kNeib4 = 1;
 
-    // Nodes the chess coverage search visits before it gives up.
-    static constexpr long kCoverSearchBound = 1000000;
+    // Nodes the chess coverage search visits before it gives up (a 12 x 12
+    // board with 6 queens needs some 30,000).
+    static constexpr long kCoverSearchBound = 50000;
 
     struct Cell {
         int column = 0;
@@ -85,7 +86,9 @@ public:
 
     enum class Cover { kYes, kNo, kUnknown };
     // Whether at most maxQueens queens can attack or hold every cell of the
-    // board; kUnknown once the search has visited its bound of nodes.
+    // board: at once for as many queens as the shorter side and for fewer
+    // than a square board is known to need, else by a search that answers
+    // kUnknown once it has visited its bound of nodes.
     static Cover ChessCoverable(int width, int height, int maxQueens, long bound = kCoverSearchBound);
     // Whether lighting every cell of an all-unlit board is reachable with the
     // pattern's crosses (the all-ones vector in their span over GF(2)).

@@ -283,8 +283,9 @@ int c_MgLogicPursuit::CanPlace(const Car& car, int column, int row, int type, in
         if (type == kLine && horizontal == Vertical(rotation))
             continue;
         const int c = column + kSteps[d][0], r = row + kSteps[d][1];
+        // The trash, like a house, is neither empty nor a block: no way on.
         const Cell* next = GetCell(c, r);
-        if (!next || next->type == kTrash || (c == car.column && r == car.row))
+        if (!next || (c == car.column && r == car.row))
             continue;
         if (next->type == kEmpty ||
             ((next->type == kLine || next->type == kCross) &&

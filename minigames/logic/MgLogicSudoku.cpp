@@ -42,7 +42,28 @@ bool c_MgLogicSudoku::ReadConfig(int& puzzle)
         return false;
     }
     puzzle = Rand(fields) + 1;
-    ReadSudokuText(GetString(FormatString("$SUDOKU_FIELD_%d", puzzle)), mValues);
+    const std::string name = FormatString("$SUDOKU_FIELD_%d", puzzle);
+    const std::string& text = GetString(name);
+    // Another length or sign for an empty cell would start a board emptier
+    // than the author wrote; no empty cell, one won before any move.
+    std::string fault;
+    if (text.size() != size_t(kSudokuCells)) {
+        fault = FormatString("%zu characters", text.size());
+    } else {
+        const size_t bad = text.find_first_not_of("0123456789");
+        if (bad != std::string::npos)
+            fault = FormatString("'%c' at row %zu, column %zu", text[bad], bad / 9 + 1, bad % 9 + 1);
+    }
+    if (!fault.empty()) {
+        Refuse(FormatString("Sudoku: %s must be 81 digits, 0 for an empty cell. Found: %s", name.c_str(),
+                            fault.c_str()));
+        return false;
+    }
+    if (text.find('0') == std::string::npos) {
+        Refuse(FormatString("Sudoku: %s has no empty cell: it would be won before any move", name.c_str()));
+        return false;
+    }
+    ReadSudokuText(text, mValues);
     for (int i = 0; i < kSudokuCells; i++) {
         mGiven[i] = mValues[i] != 0;
         mWrong[i] = false;

@@ -86,6 +86,17 @@ std::vector<std::string> DuplicateCommandWords()
     return GetTable().mDuplicates;
 }
 
+std::vector<std::string> CommandWords()
+{
+    std::vector<std::string> words;
+    for (auto family : kFamilies) {
+        CommandFamily f = family();
+        for (size_t i = 0; i < f.mCount; i++)
+            words.push_back(f.mWords[i].mWord);
+    }
+    return words;
+}
+
 bool DispatchStatement(Quest& quest, int count)
 {
     const std::string& word = quest.mWords[0];

@@ -51,6 +51,8 @@ constexpr const char* kStringShape = "\"string\"";
 const CommandWord* FindCommand(const std::string& word);
 // Words that two families both claim (the first family listed keeps them).
 std::vector<std::string> DuplicateCommandWords();
+// Every command word, in the order of the families' tables.
+std::vector<std::string> CommandWords();
 
 // Runs the statement whose count words stand in quest.mWords: the shapes,
 // the table, or the "No such operator" error. Raises the command counters.

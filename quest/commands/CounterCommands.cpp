@@ -22,6 +22,9 @@ const char kListsFull[] = "Warning: max number of lists reached!";
 // A list longer than this is refused: make_list with a huge range would
 // otherwise take all memory.
 constexpr int kListItemLimit = 1000000;
+// All lists together: make_list in a script that runs every frame takes a
+// new slot each time.
+constexpr int64_t kListItemTotalLimit = 4000000;
 
 void SetCounter(QuestCounter& counter, double value)
 {
@@ -177,6 +180,15 @@ bool MakeList(Quest& q, int count)
         if (int64_t(to) - from + 1 > kListItemLimit) {
             q.ScriptError(FormatString("A list holds at most %d items: '%s' not made", kListItemLimit,
                                        q.mWords[1].c_str()));
+            return true;
+        }
+        int64_t total = int64_t(to) - from + 1;
+        for (int i = 1; i < q.mListCount && i < kQuestListCapacity; i++)
+            total += int64_t(q.mLists[i].mItems.size());
+        if (total > kListItemTotalLimit) {
+            q.ScriptError(FormatString("'make_list' would bring the lists to %lld items; lists hold at most %lld "
+                                       "items in all: '%s' not made",
+                                       (long long)total, (long long)kListItemTotalLimit, q.mWords[1].c_str()));
             return true;
         }
         items.reserve(size_t(int64_t(to) - from + 1));

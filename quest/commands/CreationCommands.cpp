@@ -9,6 +9,7 @@
 #include "game/panel/MainPanel.h"
 #include "quest/commands/CommandFamilies.h"
 #include "quest/commands/CommandHelpers.h"
+#include "quest/script/ScriptPaths.h"
 
 #include <algorithm>
 #include <vector>
@@ -159,6 +160,10 @@ bool AddMask(Quest& q, int count)
 {
     if (count < 3) {
         q.ScriptError("No name set for a mask");
+        return true;
+    }
+    if (!StaysInDataFolder(q.mFolder, q.mWords[2])) {
+        q.ScriptError(OutsideDataError(q.mWords[2], "'" + q.mWords[0] + "'"));
         return true;
     }
     QuestObject* object = q.FindObjRecord(q.mWords[1]);

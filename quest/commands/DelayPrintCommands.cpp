@@ -12,6 +12,7 @@
 #include "quest/commands/CommandFamilies.h"
 #include "quest/commands/CommandHelpers.h"
 #include "quest/commands/PictureHelpers.h"
+#include "quest/script/ScriptPaths.h"
 #include "quest/script/StatementWords.h"
 
 #include <algorithm>
@@ -23,6 +24,9 @@ namespace Lumo {
 namespace {
 
 constexpr int kLiteralWrapWidth = 10000;
+// Statements waiting at once: a delay queued every frame, or in a loop, would
+// otherwise grow the queue without end.
+constexpr size_t kDelayedStatementLimit = 100000;
 
 bool HasSeparator(const std::string& word)
 {
@@ -33,6 +37,11 @@ bool Delay(Quest& q, int count)
 {
     if (count < 3) {
         q.ScriptError("'delay' requires time and at least one command");
+        return true;
+    }
+    if (q.mDelayed.size() >= kDelayedStatementLimit) {
+        q.ScriptError(FormatString("'delay' finds %zu statements waiting; at most %zu wait at once",
+                                   q.mDelayed.size(), kDelayedStatementLimit));
         return true;
     }
     double time = 0.0;
@@ -129,7 +138,7 @@ bool PrintOnImgbox(Quest& q, int count)
     const int fontHeight = FONT_DEFAULT ? FONT_DEFAULT->GetHeight() : 0;
     const int64_t wideWidth = int64_t(x) + right + widest;
     const int64_t wideHeight = int64_t(y) + bottom + height - fontHeight;
-    if (!PictureSizeAllowed(q, "print_on_imgbox", wideWidth, wideHeight))
+    if (!PictureSizeAllowed(q, "print_on_imgbox", wideWidth, wideHeight, target->mImage))
         return true;
     // A side below 0 makes an empty picture.
     const int boxWidth = int(std::max<int64_t>(wideWidth, 0));
@@ -205,6 +214,10 @@ bool Back(Quest& q, int count)
             fullAlpha = true;
         else if (!q.mWords[2].empty())
             q.ScriptError(FormatString("Not supported flag: %s", q.mWords[2].c_str()));
+    }
+    if (!StaysInDataFolder(q.mFolder, q.mWords[1])) {
+        q.ScriptError(OutsideDataError(q.mWords[1], "'back'"));
+        return true;
     }
     if (QuestBitmap* entry = q.GetBitmap(q.mFolder + q.mWords[1], fullAlpha))
         q.mBackground = entry->mImage;

@@ -10,6 +10,7 @@
 #include "game/panel/MainPanel.h"
 #include "game/scenes/UCD.h"
 #include "quest/commands/CommandFamilies.h"
+#include "quest/script/ScriptPaths.h"
 
 namespace Lumo {
 
@@ -65,6 +66,11 @@ bool Run(Quest& q, int count)
 {
     if (count < 2) {
         q.ScriptError("No name for running script");
+        return true;
+    }
+    // As an include: nothing outside the game's data is read as a script.
+    if (!StaysInDataFolder(q.mFolder, q.mWords[1])) {
+        q.ScriptError(OutsideDataError(q.mWords[1], "'run'"));
         return true;
     }
     q.LoadScriptFile(q.mFolder + q.mWords[1]);

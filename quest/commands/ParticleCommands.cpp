@@ -78,6 +78,15 @@ bool AddPs(Quest& q, int count)
         q.ScriptError(FormatString("The particle effect \"%s\" can not be read", file.c_str()));
         return true;
     }
+    // A burst larger than the emitter may keep alive never comes out whole,
+    // so the emitter would show nothing: the author is told.
+    for (const ParticleEmitter* emitter : system->mEmitters) {
+        const int room = std::min(emitter->mMaxParticles, kParticleLimit);
+        if (emitter->mNumGenerateParticle > room)
+            q.ScriptError(FormatString("Emitter '%s' of the particle effect \"%s\" makes %d particles at a time; it "
+                                       "keeps at most %d alive, so it makes none",
+                                       emitter->mName.c_str(), file.c_str(), emitter->mNumGenerateParticle, room));
+    }
     ReplaceParticles(q, *object, system);
     object->mPsOffsetX = offsetX;
     object->mPsOffsetY = offsetY;

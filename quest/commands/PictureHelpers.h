@@ -12,18 +12,31 @@
 namespace Lumo {
 
 class DDImage;
+class Image;
 class Quest;
 struct QuestBitmap;
 struct QuestObject;
 
-// Whether a word may make a picture of the size: no larger than the largest
-// picture file the game reads. Otherwise reports the word and the size.
-bool PictureSizeAllowed(Quest& quest, const char* word, int64_t width, int64_t height);
+// A picture a script's numbers size: what a screen can show.
+constexpr int64_t kScriptPictureSide = 4096;
+// All pictures of a scene's bitmap table together (a gigabyte of pixels).
+constexpr int64_t kScenePicturePixels = int64_t(256) << 20;
+
+// Whether a word may make a picture of the size: at most kScriptPictureSide a
+// side, and the scene's pictures (less the one it replaces, if any) stay
+// within kScenePicturePixels. Otherwise reports the word and the size.
+bool PictureSizeAllowed(Quest& quest, const char* word, int64_t width, int64_t height,
+                        const Image* replaced = nullptr);
 // A blank picture of the size, made for the game's display when it has one.
 DDImage* NewPicture(Quest& quest, int width, int height);
 // Appends an entry for a picture the quest made (so that unloading frees it).
 // When the table is full: the bitmap table's warning, the picture deleted and null.
 QuestBitmap* RegisterPicture(Quest& quest, DDImage* picture, const std::string& name, bool changed);
+// Gives the object's new picture (that the word made) an entry: the object's
+// own entry when it holds a picture an earlier word made that nothing else
+// shows (the old picture is freed), else a new one as RegisterPicture.
+QuestBitmap* ReplaceMadePicture(Quest& quest, QuestObject& object, DDImage* picture, const std::string& name,
+                                bool changed);
 // The object's entry, when it has one, stays with this picture from now on.
 void MarkPictureChanged(QuestObject& object);
 // The part of the rectangle (x, y, w, h) inside a picture of the size, worked

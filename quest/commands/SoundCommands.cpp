@@ -10,6 +10,7 @@
 #include "game/GameApp.h"
 #include "quest/commands/CommandFamilies.h"
 #include "quest/commands/CommandHelpers.h"
+#include "quest/script/ScriptPaths.h"
 
 namespace Lumo {
 
@@ -33,6 +34,10 @@ bool LoadSound(Quest& q, int count)
         q.ScriptError("No data for loading sound");
     } else {
         const std::string& file = q.mWords[1];
+        if (!StaysInDataFolder("", file)) {
+            q.ScriptError(OutsideDataError(file, "'load_sound'"));
+            return true;
+        }
         if (q.LoadSoundEntry(entry, file))
             q.mApp->mSoundManager->SetSoundGroup(unsigned(entry.mSoundId), 0);
         if (count != 4)

@@ -33,6 +33,17 @@ Color ColorOf(Quest& q, int first, int count)
     return Color(rgba[0], rgba[1], rgba[2], rgba[3]);
 }
 
+// A text longer than a string holds is refused with a box naming the word;
+// whatever it would have replaced stays.
+bool LengthAllowed(Quest& q, const std::string& word, const std::string& target, size_t length)
+{
+    if (length <= kQuestTextLimit)
+        return true;
+    q.ScriptError(FormatString("'%s' would make %s %zu characters long; strings hold at most %zu", word.c_str(),
+                               target.c_str(), length, kQuestTextLimit));
+    return false;
+}
+
 std::string WholeStatement(Quest& q, int count)
 {
     std::string text;
@@ -48,6 +59,8 @@ bool Name(Quest& q, int count)
         return true;
     }
     std::string text = TextOf(q, q.mWords[2]);
+    if (!LengthAllowed(q, "name", "the name of " + q.mWords[1], text.size()))
+        return true;
     QuestObject* object = q.FindObjRecord(q.mWords[1]);
     object->mDisplayName = text;
     object->mDisplayNameSet = true;
@@ -56,7 +69,9 @@ bool Name(Quest& q, int count)
 
 bool SetString(Quest& q, int count)
 {
-    q.MakeString(q.mWords[0], count >= 2 ? q.mWords[1] : std::string());
+    const std::string text = count >= 2 ? q.mWords[1] : std::string();
+    if (LengthAllowed(q, q.mWords[0], q.mWords[0], text.size()))
+        q.MakeString(q.mWords[0], text);
     return true;
 }
 
@@ -79,9 +94,11 @@ bool Write(Quest& q, int count)
     }
     const std::string format = q.mWords[2];
     QuestString& target = StringRecord(q, q.mWords[1]);
-    target.mText = format;
-    if (count == 3)
+    if (count == 3) {
+        if (LengthAllowed(q, "write", q.mWords[1], format.size()))
+            target.mText = format;
         return true;
+    }
 
     std::list<int> numbers;
     std::list<std::string> texts;
@@ -93,15 +110,34 @@ bool Write(Quest& q, int count)
             q.GetIntParam(word, value);
             numbers.push_back(value);
         } else if (word[0] == '$') {
-            texts.push_back(q.mStrings[q.FindString(word)].mText);
+            // The target reads as its format: it is replaced before its values are read.
+            const QuestString& string = q.mStrings[q.FindString(word)];
+            texts.push_back(&string == &target ? format : string.mText);
         } else if (nameMark != std::string::npos) {
             texts.push_back(q.mObjects[q.find_obj(word.substr(0, nameMark))].mDisplayName);
         } else {
             numbers.push_back(q.mApp->mCounters[q.FindCounter(word)].mValue);
         }
     }
+    // The length first: two strings written into each other double each time.
+    size_t length = 0;
+    {
+        auto number = numbers.begin();
+        auto piece = texts.begin();
+        for (char ch : format) {
+            if (ch == '#' && number != numbers.end())
+                length += FormatString("%d", *number++).size();
+            else if (ch == '$' && piece != texts.end())
+                length += (piece++)->size();
+            else
+                length++;
+        }
+    }
+    if (!LengthAllowed(q, "write", q.mWords[1], length))
+        return true;
     // A mark with no value left stays as written.
     std::string text;
+    text.reserve(length);
     for (char ch : format) {
         if (ch == '#' && !numbers.empty()) {
             text += FormatString("%d", numbers.front());

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <vector>
 
 namespace Lumo {
@@ -22,6 +23,11 @@ namespace {
 
 constexpr int kIncludeDepthLimit = 16;
 constexpr int kIncludeCountLimit = 1000;
+// A loaded script with its includes; the runner's positions are ints, and a
+// scene's scripts are a few hundred kilobytes.
+constexpr size_t kScriptByteLimit = size_t(64) << 20;
+// One brace expression's text: its postfix form takes far more memory.
+constexpr size_t kExpressionLengthLimit = 65536;
 // The start of every line tag the preprocessor writes.
 constexpr const char kLineTag[] = "[c_ln ";
 constexpr size_t kLineTagLength = sizeof kLineTag - 1;
@@ -95,18 +101,30 @@ bool Quest::Preprocess(const std::string& name, std::string& target, bool outerm
         mIncludeCount = 0;
         mIncludeLimitReported = false;
         mPreprocessFailed = false;
+        mPreprocessedBytes = 0;
+        mOuterInclude.clear();
     }
+    const bool wasPreprocessing = mPreprocessing;
+    mPreprocessing = true;
     // While loading, errors name the line being read; the place of the
     // statement being run is put back afterwards.
     const std::string runLine = mCurLine, runFile = mCurFile;
-    Buffer source;
-    std::string shownName;
-    bool found = ReadScript(name, source, shownName);
-    if (found) {
-        PreprocessText(source, shownName, target);
-    } else {
-        MessageBoxA(nullptr, name.c_str(), "Error loading", MB_OK);
-        target.clear();
+    bool found = false;
+    try {
+        Buffer source;
+        std::string shownName;
+        found = ReadScript(name, source, shownName);
+        if (found) {
+            PreprocessText(source, shownName, target);
+        } else {
+            MessageBoxA(nullptr, name.c_str(), "Error loading", MB_OK);
+            target.clear();
+        }
+    } catch (const std::bad_alloc&) {
+        // The bounds on a script's size keep this away; should memory still
+        // run out, the file loads as nothing.
+        ScriptError("Not enough memory to load " + name);
+        mPreprocessFailed = true;
     }
     if (outermost) {
         // Only the whole text can be paired: a block may stand open across an
@@ -116,14 +134,16 @@ bool Quest::Preprocess(const std::string& name, std::string& target, bool outerm
             RebuildLineTags();
             RebuildBlockPartners();
         }
-        // After a fatal error nothing of the file runs.
+        // After a fatal error, or Cancel in a box, nothing of the file runs.
         if (mPreprocessFailed) {
             target.clear();
+            target.shrink_to_fit();
             mLabels.clear();
             mLineTags.clear();
             mBlockPartners.clear();
         }
     }
+    mPreprocessing = wasPreprocessing;
     mCurLine = runLine;
     mCurFile = runFile;
     return found;
@@ -141,12 +161,20 @@ void Quest::PreprocessText(Buffer& source, const std::string& shownName, std::st
     target.clear();
     std::string kept;
     char tag[64];
+    if (size_t(source.GetDataLen()) > kScriptByteLimit) {
+        mCurLine = "1";
+        mCurFile = shownName;
+        PreprocessFatal(ScriptTooLong());
+        return;
+    }
     for (int lineNumber = 1; !source.AtEnd() && !mPreprocessFailed; lineNumber++) {
         std::string line = source.ReadLine();
         if (line.compare(0, kIncludePrefixLength, kIncludePrefix) == 0) {
             IncludeFile(line, lineNumber, shownName, target);
             continue;
         }
+        // Counted where the text is made; an include's text is counted once.
+        const size_t before = target.size();
         kept.clear();
         KeepBracketed(kept, line);
         std::snprintf(tag, sizeof tag, "%s%d ", kLineTag, lineNumber);
@@ -180,12 +208,35 @@ void Quest::PreprocessText(Buffer& source, const std::string& shownName, std::st
                 PreprocessFatal("Error in '{{ }' like expression");
                 return;
             }
+            if (end - i - 1 > kExpressionLengthLimit) {
+                PreprocessFatal(FormatString("An expression of %zu characters: expressions hold at most %zu",
+                                             end - i - 1, kExpressionLengthLimit));
+                return;
+            }
             target += '{';
             target += mEvaluator->ToPostfix(kept.substr(i + 1, end - i - 1));
             target += '}';
             i = end + 1;
         }
+        // Cancel in a box of this line may have emptied the text.
+        if (mPreprocessFailed)
+            return;
+        mPreprocessedBytes += target.size() - before;
+        if (mPreprocessedBytes > kScriptByteLimit) {
+            mCurLine = std::to_string(lineNumber);
+            mCurFile = shownName;
+            PreprocessFatal(ScriptTooLong());
+            return;
+        }
     }
+}
+
+std::string Quest::ScriptTooLong() const
+{
+    std::string message = FormatString("The script is longer than %zu bytes", kScriptByteLimit);
+    if (!mOuterInclude.empty())
+        message += " with the file included by " + mOuterInclude;
+    return message;
 }
 
 void Quest::IncludeFile(const std::string& line, int lineNumber, const std::string& includer, std::string& target)
@@ -199,7 +250,7 @@ void Quest::IncludeFile(const std::string& line, int lineNumber, const std::stri
     }
     std::string quoted = line.substr(kIncludePrefixLength, close - kIncludePrefixLength);
     if (!StaysInDataFolder(mFolder, quoted)) {
-        ScriptError("The file \"" + quoted + "\" of the #include command lies outside the game's data");
+        ScriptError(OutsideDataError(quoted, "#include"));
         return;
     }
     // A file that includes itself (or too many files) is reported once per
@@ -215,10 +266,14 @@ void Quest::IncludeFile(const std::string& line, int lineNumber, const std::stri
         return;
     }
     mIncludeCount++;
+    if (mIncludeDepth == 0)
+        mOuterInclude = FormatString("line %d of %s", lineNumber, includer.c_str());
     mIncludeDepth++;
     std::string text;
     Preprocess(mFolder + quoted, text, false);
     mIncludeDepth--;
+    if (mIncludeDepth == 0)
+        mOuterInclude.clear();
     target += text;
 }
 

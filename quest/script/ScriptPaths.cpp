@@ -48,4 +48,9 @@ bool StaysInDataFolder(const std::string& folder, const std::string& name)
     return Climb(name, depth);
 }
 
+std::string OutsideDataError(const std::string& name, const std::string& command)
+{
+    return "The file \"" + name + "\" of the " + command + " command lies outside the game's data";
+}
+
 } // namespace Lumo

@@ -12,5 +12,7 @@ namespace Lumo {
 // above the data folder (above the folder itself when the folder is absolute).
 // Both separators count.
 bool StaysInDataFolder(const std::string& folder, const std::string& name);
+// The error a command (as "#include" or "'run'") gets for a name that leads out.
+std::string OutsideDataError(const std::string& name, const std::string& command);
 
 } // namespace Lumo

@@ -9,8 +9,9 @@ namespace Lumo {
 
 namespace {
 
-// A run that reaches this many statements is taken for an endless loop.
-constexpr int kRunStatementLimit = 1000000;
+// A run that reaches this many statements is taken for an endless loop: a
+// scene's frame runs a few hundred, and the limit costs tens of milliseconds.
+constexpr int kRunStatementLimit = 100000;
 // Runs nested in one another (a for_each body runs inside the run that met
 // the for_each) before the run is stopped: each level holds native stack.
 constexpr int kRunDepthLimit = 64;

@@ -1,4 +1,5 @@
 #include "app/Common.h"
+#include "app/DataFolderLock.h"
 #include "app/Paths.h"
 #include "platform/files.h"
 
@@ -99,6 +100,25 @@ TEST_F(Folders, DeleteFolderTreeNeverFollowsLinks)
     EXPECT_TRUE(DeleteFolderTree(tree));
     EXPECT_FALSE(Exists(tree));
     EXPECT_TRUE(Exists(outside + "/keep.txt"));
+}
+
+// The folder itself a link (a player's folder moved to another disk): the
+// link goes, whatever way the path is written, and what it leads to stays whole.
+TEST_F(Folders, DeleteFolderTreeOfALinkRemovesOnlyTheLink)
+{
+    std::string elsewhere = mRoot + "/elsewhere";
+    MkDir(elsewhere + "/sub");
+    WriteFile(elsewhere + "/doc.txt");
+    WriteFile(elsewhere + "/sub/note.txt");
+    MkDir(mRoot + "/players");
+    for (const char* written : {"/players/ANN", "/players/ANN/", "\\players\\ann\\"}) {
+        SCOPED_TRACE(written);
+        ASSERT_EQ(symlink("../elsewhere", (mRoot + "/players/ANN").c_str()), 0);
+        EXPECT_TRUE(DeleteFolderTree(mRoot + written));
+        EXPECT_FALSE(Exists(mRoot + "/players/ANN"));
+        EXPECT_TRUE(Exists(elsewhere + "/doc.txt"));
+        EXPECT_TRUE(Exists(elsewhere + "/sub/note.txt"));
+    }
 }
 
 TEST_F(Folders, DeleteFolderTreeRefusesPathsThatLeadElsewhere)
@@ -208,4 +228,43 @@ TEST(OsVersion, ReportsAnNtSystem)
 {
     EXPECT_FALSE(IsWin9x());
     EXPECT_TRUE(IsVistaOrLater());
+}
+
+// The lock on the data folder: one holder at a time, whatever path leads to
+// the folder; a folder that cannot be made is named with its reason.
+TEST(DataFolderLockTest, OneHolderAtATimeByAnyPathToTheFolder)
+{
+    TempDir root;
+    const std::string folder = root.Join("data/Company/Product/");
+    ASSERT_EQ(symlink("data/Company/Product", root.Join("moved").c_str()), 0);
+    int first = -1;
+    int second = -1;
+    std::string reason;
+    ASSERT_EQ(LockDataFolder(folder, &first, &reason), DATA_FOLDER_LOCKED) << reason;
+    EXPECT_GE(first, 0);
+    struct stat info;
+    EXPECT_TRUE(stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) << "the missing folder is made";
+
+    for (const std::string& path : {folder, root.Join("data\\company\\PRODUCT"), root.Join("moved/")}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(LockDataFolder(path, &second, &reason), DATA_FOLDER_IN_USE);
+        EXPECT_EQ(second, -1);
+    }
+    UnlockDataFolder(&first);
+    EXPECT_EQ(first, -1);
+    EXPECT_EQ(LockDataFolder(root.Join("moved"), &second, &reason), DATA_FOLDER_LOCKED);
+    UnlockDataFolder(&second);
+}
+
+TEST(DataFolderLockTest, AFolderThatCannotBeMadeIsUnlockableWithItsReason)
+{
+    TempDir root;
+    root.WriteFile("data", "a file where the folder goes");
+    int fd = -1;
+    std::string reason;
+    EXPECT_EQ(LockDataFolder(root.Join("data/Product"), &fd, &reason), DATA_FOLDER_UNLOCKABLE);
+    EXPECT_EQ(fd, -1);
+    EXPECT_EQ(reason, "Not a directory");
+    EXPECT_FALSE(FolderWritable(root.Join("data/Product")));
+    EXPECT_TRUE(FolderWritable(root.Path()));
 }

@@ -132,6 +132,34 @@ TEST(GameExecutableTest, RunsUntilClosedAndASecondInstanceHandsOver)
     EXPECT_EQ(code, 0);
 }
 
+// Two copies on the same player files that the runtime folder's lock does not
+// bring together (a desktop terminal and an ssh session, or a runtime folder
+// that is missing): the second is told and ends, the first runs on.
+TEST(GameExecutableTest, ASecondCopyOnTheSamePlayerFilesIsToldAndEnds)
+{
+    for (bool missingRuntime : {false, true}) {
+        SCOPED_TRACE(missingRuntime ? "a missing runtime folder" : "another runtime folder");
+        TempDir folder;
+        TempDir data;
+        GameStart start = PlayerGameStart(folder, data, "Cid");
+        pid_t first = StartGame(start);
+        ASSERT_TRUE(WaitUntilRunning(start.runtimeDir, first));
+
+        GameStart other = start;
+        other.runtimeDir = missingRuntime ? folder.Join("missing") : folder.MakeDir("run2");
+        chmod(other.runtimeDir.c_str(), 0700);
+        other.errorsPath = folder.Join("second.txt");
+        EXPECT_EQ(WaitExit(StartGame(other), 30000), 1);
+        EXPECT_NE(TempDir::ReadFile(other.errorsPath)
+                      .find("Another copy of the game is running with the same player files (" +
+                            GameDataFolder(data.Path()) + "/). This copy ends."),
+                  std::string::npos)
+            << TempDir::ReadFile(other.errorsPath);
+        EXPECT_EQ(WaitExit(first, 0), -1); // the first runs on
+        EXPECT_EQ(Terminate(first), 0);
+    }
+}
+
 TEST(GameExecutableTest, ARecordingEndedBySigtermReplaysAndAReplayCutBeforeLoadingEndsWithItsMessage)
 {
     TempDir folder;
@@ -188,6 +216,18 @@ TEST(GameExecutableTest, FatalErrorsAndAMissingDisplayFail)
     EXPECT_EQ(WaitExit(StartGame(start), 30000), 1);
     EXPECT_NE(TempDir::ReadFile(start.errorsPath).find("Demo file not found: "), std::string::npos);
 
+    // A pack cut short, as a broken download leaves it, is named as damaged.
+    const std::string pack = TempDir::ReadFile(GamePath().substr(0, GamePath().rfind('/')) + "/main.pak");
+    ASSERT_GT(pack.size(), 1000u);
+    const std::string cut = pack.substr(0, pack.size() - 630);
+    folder.WriteFile("cut/main.pak", cut);
+    start.options = {"-changedir=" + folder.Join("cut")};
+    EXPECT_EQ(WaitExit(StartGame(start), 30000), 1);
+    EXPECT_NE(TempDir::ReadFile(start.errorsPath)
+                  .find("main.pak is damaged or incomplete (" + std::to_string(cut.size()) + " bytes)"),
+              std::string::npos)
+        << TempDir::ReadFile(start.errorsPath);
+
     start.options.clear();
     start.withoutDisplay = true;
     EXPECT_EQ(WaitExit(StartGame(start), 30000), 1);
@@ -215,6 +255,32 @@ TEST(GameExecutableTest, AFileSizeLimitMakesASaveFailNotTheGame)
     EXPECT_EQ(std::find(files.begin(), files.end(), "players/CID/save.dat"), files.end());
     for (const std::string& path : files)
         EXPECT_FALSE(IsWriterTemporary(path)) << path;
+}
+
+// A logout (SIGTERM), Ctrl+C (SIGINT) and a closed terminal (SIGHUP) end the
+// game with code 0, its options written whole and nothing half-written.
+TEST(GameExecutableTest, EachRequestToEndWritesTheOptions)
+{
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        TempDir folder;
+        TempDir data;
+        const std::string game = GameDataFolder(data.Path());
+        GameStart start = PlayerGameStart(folder, data, "Cid");
+        pid_t running = StartGame(start);
+        ASSERT_TRUE(WaitUntilRunning(start.runtimeDir, running));
+        // Loaded: the new player's fresh progress is on disk.
+        for (int i = 0; i < 3000 && access((game + "/players/CID/save.dat").c_str(), F_OK) != 0; i++)
+            usleep(10000);
+        kill(running, signal);
+        int code = WaitExit(running, 30000);
+        if (code == -1)
+            Terminate(running);
+        EXPECT_EQ(code, 0) << "1000 + n: ended by signal n\n" << TempDir::ReadFile(start.errorsPath);
+        EXPECT_TRUE(OptionsFileWhole(game + "/options.bin"));
+        for (const std::string& path : FilesBelow(game))
+            EXPECT_FALSE(IsWriterTemporary(path)) << path;
+    }
 }
 
 // A start that a damaged players list or options file ends is a failed start.

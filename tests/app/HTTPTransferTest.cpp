@@ -184,6 +184,9 @@ TEST(HTTPTransfer, TimeLimitsEndStuckAndEndlessReplies)
         gCrashReportServer = server.Address();
         HTTPTransfer t;
         t.SendRequestString(kRequest);
+        // The worker takes its start time when it runs: the clock moves only once it has.
+        for (int i = 0; i < 10000 && !server.GotRequest(); i++)
+            usleep(1000);
         // Bytes keep coming: no wait is ever idle for long, but the transfer ends at its limit.
         for (DWORD passed = 0; passed <= HTTPTransfer::kMaxTransferMs && t.running; passed += 10000) {
             usleep(150000);

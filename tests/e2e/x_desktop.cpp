@@ -103,6 +103,12 @@ bool XDesktop::ReadClipboard(int timeoutMs, std::string* text)
     return got;
 }
 
+void XDesktop::DestroyWindow(unsigned long window)
+{
+    XDestroyWindow(mDisplay, window);
+    XSync(mDisplay, False);
+}
+
 bool XDesktop::SendKey(unsigned long window, const char* keysym)
 {
     KeyCode code = XKeysymToKeycode(mDisplay, XStringToKeysym(keysym));

@@ -31,6 +31,8 @@ public:
     // A press and release of the key (a keysym name such as "Escape") sent to
     // the window.
     bool SendKey(unsigned long window, const char* keysym);
+    // Destroys another program's window, as a window closer that does not ask does.
+    void DestroyWindow(unsigned long window);
 
     // True while a window manager runs: the root names a check window that
     // names itself (the window managers' own convention).

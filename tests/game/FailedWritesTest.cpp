@@ -215,8 +215,8 @@ TEST_F(FailedWritesTest, TheDamageBoxSaysErasedOnlyWhenTheSaveWasReplaced)
         bool replaced;
         bool keptAside;
     } cases[] = {
-        {"its bytes cannot be kept aside", [&] { std::filesystem::create_directories(SavePath() + ".bad"); },
-         "Error: Your progress could not be saved: " + SavePath() + ".bad: Is a directory\n" + kNotErased + "\n",
+        {"its bytes cannot be kept aside", [&] { LimitFileSize(damaged.size() - 1); },
+         "Error: Your progress could not be saved: " + SavePath() + ".bad: File too large\n" + kNotErased + "\n",
          false, false},
         {"the fresh save cannot be written", [&] { LimitFileSize(damaged.size() + 8); },
          "Error: Your progress could not be saved: " + SavePath() + ": File too large\n" + kNotErased + "\n", false,
@@ -247,7 +247,10 @@ TEST_F(FailedWritesTest, ASaveWhoseBytesCouldNotBeKeptAsideIsNotWrittenLaterInTh
 {
     const std::string damaged = DamagedSave();
     mAppData.WriteFile("players/ANNA/save.dat", damaged);
+    // Every name a kept copy may take is a folder.
     std::filesystem::create_directories(SavePath() + ".bad");
+    for (int n = 1; n < 100; n++)
+        std::filesystem::create_directories(SavePath() + ".bad." + std::to_string(n));
     Restart();
     mApp->LoadGame();
     std::filesystem::remove(SavePath() + ".bad");

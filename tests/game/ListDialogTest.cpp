@@ -6,13 +6,18 @@
 #include "game/config/ResourceIds.h"
 #include "game/book/Page.h"
 #include "game/dialogs/ListDialog.h"
+#include "game/player/PlayerFiles.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "platform/files.h"
 #include "widgets/ListWidget.h"
 
+#include "support/TempDir.h"
+
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Lumo;
 using namespace LumoTest;
@@ -46,6 +51,80 @@ TEST(PlayerFolders, OnlyNamedDirectChildrenOfThePlayersFolderMayGo)
     for (const Case& c : cases)
         EXPECT_EQ(Profile::IsPlayerFolder(c.path), c.allowed) << c.path;
     SetAppDataFolder(old);
+}
+
+TEST(PlayerFolders, TheGamesOwnFilesAreTheSaveItsKeptCopiesAndTheirCutWrites)
+{
+    struct Case {
+        const char* name;
+        bool own;
+    } cases[] = {
+        {"save.dat", true},
+        {"save.dat.bad", true},
+        {"save.dat.bad.1", true},
+        {"save.dat.bad.12", true},
+        {"save.dat.0123456789abcdef", true},
+        {"save.dat.bad.0123456789abcdef", true},
+        {"save.dat.bad.3.0123456789abcdef", true},
+        {"SAVE.DAT", false},
+        {"save.dat.bad.0", false},
+        {"save.dat.bad.01", false},
+        {"save.dat.bad.", false},
+        {"save.dat.bad.1x", false},
+        {"save.dat.old", false},
+        {"save.dat.0123456789ABCDEF", false},
+        {"save.dat.0123456789abcde", false},
+        {"notes.txt", false},
+        {"notes.txt.0123456789abcdef", false},
+        {"players.lst", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsPlayerFolderFile(c.name), c.own) << c.name;
+}
+
+// A player's folder loses what the game wrote there; what the player put
+// there stays, and a folder that is a link loses only the link.
+TEST(PlayerFolders, DeletingAFolderRemovesOnlyTheGamesFiles)
+{
+    TempDir root;
+    const std::string players = root.MakeDir("players");
+    auto write = [&](const std::string& relative) { root.WriteFile("players/" + relative, "bytes"); };
+    auto there = [&](const std::string& relative) {
+        struct stat info;
+        return lstat((players + "/" + relative).c_str(), &info) == 0;
+    };
+
+    // Only the game's files: the folder goes.
+    for (const char* file : {"save.dat", "save.dat.bad", "save.dat.bad.1", "save.dat.0123456789abcdef"})
+        write(std::string("ANN/") + file);
+    EXPECT_TRUE(DeletePlayerFolder(players + "/ANN"));
+    EXPECT_FALSE(there("ANN"));
+
+    // The player's own files and folders stay, with the folder.
+    for (const char* file : {"save.dat", "save.dat.bad", "notes.txt", "sub/photo.jpg"})
+        write(std::string("BOB/") + file);
+    ASSERT_EQ(symlink((players + "/BOB/notes.txt").c_str(), (players + "/BOB/save.dat.bad.2").c_str()), 0);
+    EXPECT_FALSE(DeletePlayerFolder(players + "/BOB"));
+    EXPECT_FALSE(there("BOB/save.dat"));
+    EXPECT_FALSE(there("BOB/save.dat.bad"));
+    EXPECT_TRUE(there("BOB/save.dat.bad.2")) << "a link is not a file the game wrote";
+    EXPECT_EQ(TempDir::ReadFile(players + "/BOB/notes.txt"), "bytes");
+    EXPECT_EQ(TempDir::ReadFile(players + "/BOB/sub/photo.jpg"), "bytes");
+
+    // A link in the folder's place: the link goes, its target keeps everything.
+    for (const char* file : {"save.dat", "notes.txt", "sub/photo.jpg"})
+        root.WriteFile(std::string("elsewhere/") + file, "bytes");
+    ASSERT_EQ(symlink("../elsewhere", (players + "/CID").c_str()), 0);
+    EXPECT_TRUE(DeletePlayerFolder(players + "/CID"));
+    EXPECT_FALSE(there("CID"));
+    for (const char* file : {"save.dat", "notes.txt", "sub/photo.jpg"})
+        EXPECT_EQ(TempDir::ReadFile(root.Join(std::string("elsewhere/") + file)), "bytes") << file;
+
+    // A file in the folder's place is not the game's; nothing there at all is done.
+    write("DAN");
+    EXPECT_FALSE(DeletePlayerFolder(players + "/DAN"));
+    EXPECT_TRUE(there("DAN"));
+    EXPECT_TRUE(DeletePlayerFolder(players + "/EVE"));
 }
 
 class ListDialogTest : public PanelTest {
@@ -271,6 +350,42 @@ TEST_F(ListDialogTest, ADeletedPlayersFolderGoesOnlyWhenOKIsReleased)
     EXPECT_FALSE(Exists("BOB"));
     EXPECT_TRUE(Exists("ANNA"));
     EXPECT_TRUE(Exists("CARL"));
+}
+
+// Bob's folder is a link to a folder of the player's, Carl's holds a note of
+// his: OK removes the link and the game's files, nothing else.
+TEST_F(ListDialogTest, DeletingPlayersLeavesWhatTheGameDidNotWrite)
+{
+    StartPanels();
+    MakePlayerFolder("ANNA");
+    const std::string elsewhere = HostPath(GetAppDataFolder() + "elsewhere");
+    std::filesystem::create_directories(elsewhere + "/sub");
+    for (const char* file : {"/save.dat", "/notes.txt", "/sub/photo.jpg"})
+        std::ofstream(elsewhere + file) << "mine";
+    std::filesystem::create_directories(PlayerFolder(""));
+    std::filesystem::create_directory_symlink(elsewhere, PlayerFolder("BOB"));
+    MakePlayerFolder("CARL");
+    std::ofstream(PlayerFolder("CARL") + "/notes.txt") << "mine";
+    Driver()
+        .On("list: delete Bob", PanelDriver::Is<Profile::ListDialog>(), DeleteRow(0))
+        .On("delete: yes", PanelDriver::Is<Profile::DeleteDialog>(), ClickYes())
+        .On("list: delete Carl", PanelDriver::Is<Profile::ListDialog>(), DeleteRow(0))
+        .On("delete: yes", PanelDriver::Is<Profile::DeleteDialog>(), ClickYes())
+        .On("list: OK", PanelDriver::Is<Profile::ListDialog>(), ClickOk());
+    RunListDialog(List("0|Bob|Carl|Anna|", "Anna"));
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    EXPECT_EQ(mApp->mListResult, "0|Anna|");
+    EXPECT_FALSE(std::filesystem::is_symlink(PlayerFolder("BOB")));
+    EXPECT_FALSE(Exists("BOB"));
+    for (const char* file : {"/save.dat", "/notes.txt", "/sub/photo.jpg"}) {
+        std::ifstream in(elsewhere + file);
+        std::string text;
+        in >> text;
+        EXPECT_EQ(text, "mine") << file;
+    }
+    EXPECT_FALSE(std::filesystem::exists(PlayerFolder("CARL") + "/save.dat"));
+    EXPECT_TRUE(std::filesystem::exists(PlayerFolder("CARL") + "/notes.txt"));
+    EXPECT_TRUE(Exists("ANNA"));
 }
 
 TEST_F(ListDialogTest, CancelAndEscapeKeepEveryFolder)

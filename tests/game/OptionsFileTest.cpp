@@ -178,6 +178,7 @@ TEST_F(OptionsFileTest, ADamagedFileStopsTheStart)
     for (const std::string& bytes : damaged) {
         SCOPED_TRACE(::testing::PrintToString(bytes));
         mBoxes.mCalls.clear();
+        std::filesystem::remove(OptionsPath() + ".bad"); // the copy of the case before
         mAppData.WriteFile("options.bin", bytes);
         Restart();
         mApp->LoadSettings();

@@ -2,9 +2,12 @@
 // files it opens.
 #include "BookTestSupport.h"
 
+#include <csignal>
 #include <cstdio>
 
 #include "app/Paths.h"
+#include "platform/session.h"
+#include "support/TempDir.h"
 
 using namespace Lumo;
 using namespace LumoTest;
@@ -77,6 +80,67 @@ TEST_F(QuitTest, AClosingWhileMinimizedInASceneSavesFirst)
     EXPECT_EQ(mApp->CountDialogs(), 0);
     EXPECT_TRUE(mApp->FileExists(list));
 }
+
+// SIGTERM (a logout), SIGINT (Ctrl+C) and SIGHUP (the terminal closed) end
+// the game without a question, keeping what a quit keeps: the progress of a
+// scene in play, also with the quit question up; at the book's menu nothing
+// is in play and nothing is saved.
+struct SignalCase {
+    const char* name;
+    int signal;
+    bool scene;
+    bool question;
+};
+
+class QuitSignalTest : public QuitTest, public ::testing::WithParamInterface<SignalCase> {
+protected:
+    void SetUp() override
+    {
+        QuitTest::SetUp();
+        InstallTerminationSignals();
+    }
+    void TearDown() override
+    {
+        UninstallTerminationSignals();
+        QuitTest::TearDown();
+    }
+};
+
+const SignalCase kSignalCases[] = {
+    {"TermInAScene", SIGTERM, true, false},      {"IntInAScene", SIGINT, true, false},
+    {"HupInAScene", SIGHUP, true, false},        {"TermWithTheQuestionUp", SIGTERM, true, true},
+    {"HupWithTheQuestionUp", SIGHUP, true, true}, {"HupAtTheMenu", SIGHUP, false, false},
+};
+
+TEST_P(QuitSignalTest, ASignalToEndSavesWhatAQuitSaves)
+{
+    const SignalCase& c = GetParam();
+    StartLoaded();
+    mApp->mPlayerName = "Anna";
+    const std::string save = HostPath(GetAppDataFolder() + "players/ANNA/save.dat");
+    mApp->Quest(0)->SetVisible(c.scene);
+    // A find made since the last save.
+    mApp->mSaveCount = 1;
+    mApp->mSaves[0] = "MARKER_FOUND_SINCE";
+    if (c.question) {
+        Driver().On("exit: the signal comes", PanelDriver::Is<Profile::ExitDialog>(),
+                    [&c](SlideInPanel*) { raise(c.signal); });
+        mApp->Shutdown();
+        EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    } else {
+        raise(c.signal);
+        EXPECT_FALSE(mApp->RunAppStep(nullptr));
+    }
+    EXPECT_TRUE(mApp->mShutdown);
+    if (c.scene)
+        EXPECT_NE(TempDir::ReadFile(save).find("MARKER_FOUND_SINCE"), std::string::npos);
+    else
+        EXPECT_FALSE(std::filesystem::exists(save));
+    EXPECT_TRUE(Book()->mUrls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalTest, ::testing::ValuesIn(kSignalCases),
+                         [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(QuitTest, NothingHappensOnceTheWidgetsAreDetached)
 {

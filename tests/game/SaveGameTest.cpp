@@ -383,6 +383,7 @@ TEST_F(SaveGameTest, ADamagedSaveIsKeptAsideAndTheProgressStartsOver)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::filesystem::remove(SavePath() + ".bad"); // the copy of the case before
         SaveLayout damaged = ExampleSave();
         c.damage(damaged);
         LoadOnNextStart(damaged.mData);
@@ -437,6 +438,7 @@ TEST_F(SaveGameTest, ReadingStopsAtACountTheSaveCannotHold)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::filesystem::remove(SavePath() + ".bad"); // the copy of the case before
         SaveLayout damaged = ExampleSave();
         c.damage(damaged);
         LoadOnNextStart(damaged.mData);
@@ -466,6 +468,7 @@ TEST_F(SaveGameTest, ASaveCutShortIsReadAsFarAsItGoes)
                 cuts.push_back(cut);
     for (int cut : cuts) {
         SCOPED_TRACE(cut);
+        std::filesystem::remove(SavePath() + ".bad"); // the copy of the cut before
         Buffer data;
         data.WriteBytes(full.mData.GetDataPtr(), cut);
         LoadOnNextStart(data);

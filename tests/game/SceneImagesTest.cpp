@@ -617,3 +617,34 @@ TEST_F(SceneImagesTest, LogAppendsOnlyToAnExistingLog)
     EXPECT_EQ(text, "start\r\nPrint screen\r\n   Loading images/scene/anna\r\n");
     std::remove("log.txt");
 }
+
+// A place beyond any screen is refused with a box before anything is added; a
+// far but sane place (a picture waiting off screen) is taken.
+TEST_F(SceneImagesTest, PicturesPlacedBeyondReachAreRefused)
+{
+    struct Case {
+        const char* command;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"img images/comic/panel1 2234444444444444444444444 10]", false},
+        {"img images/comic/panel1 10 -1000001]", false},
+        {"im0 images/comic/panel1 -99999999999 0]", false},
+        {"bkg images/scene/bubble9 -5000000 10 200 40]", false},
+        {"bkg images/scene/bubble9 10 1000001 200 40]", false},
+        {"img images/comic/panel1 -1000000 1000000]", true},
+        {"bkg images/scene/bubble9 900 -50 200 40]", true},
+    };
+    for (const Case& c : cases) {
+        mBoxes.clear();
+        const int before = mPlayer->mImageCount;
+        mPlayer->UCD::Execute(c.command);
+        EXPECT_EQ(mPlayer->mImageCount, before + (c.taken ? 1 : 0)) << c.command;
+        if (c.taken) {
+            EXPECT_TRUE(mBoxes.empty()) << c.command;
+        } else {
+            ASSERT_EQ(mBoxes.size(), 1u) << c.command;
+            EXPECT_NE(mBoxes[0].find("a place must be within 1e+06 of the screen"), std::string::npos) << mBoxes[0];
+        }
+    }
+}

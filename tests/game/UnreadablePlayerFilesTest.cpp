@@ -6,6 +6,7 @@
 #include "support/Unprivileged.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Lumo;
 
@@ -45,40 +46,70 @@ protected:
     }
 };
 
+enum UnreadableKind { NO_RIGHTS, A_FOLDER, A_LINK_TO_ITSELF, A_FIFO, TOO_LARGE };
+
 struct UnreadableCase {
     const char* name;
-    bool unprivileged; // a file without rights (root reads every file)
+    UnreadableKind kind;
     const char* reason;
+    bool Unprivileged() const { return kind == NO_RIGHTS; } // root reads every file
 };
 
 const UnreadableCase kUnreadable[] = {
-    {"no rights to read it", true, "Permission denied"},
-    {"a folder in its place", false, "Is a directory"},
+    {"no rights to read it", NO_RIGHTS, "Permission denied"},
+    {"a folder in its place", A_FOLDER, "Is a directory"},
+    {"a link to itself", A_LINK_TO_ITSELF, "Too many levels of symbolic links"},
+    {"a FIFO in its place", A_FIFO, "Not a regular file"},
+    {"larger than a player file can be", TOO_LARGE, "File too large (314572800 bytes)"},
 };
 
-// Makes the file at path unreadable the case's way; its bytes, or "" for a folder.
+// What is at path: the bytes of a file, or what stands in a file's place.
+std::string Contents(const std::string& path)
+{
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0)
+        return "(nothing)";
+    if (S_ISDIR(info.st_mode))
+        return "(a folder)";
+    if (S_ISLNK(info.st_mode))
+        return "(a link)";
+    if (S_ISFIFO(info.st_mode))
+        return "(a FIFO)";
+    if (info.st_size > (1 << 20))
+        return "(" + std::to_string((long long)info.st_size) + " bytes)";
+    chmod(path.c_str(), 0600);
+    return TempDir::ReadFile(path);
+}
+
+// Makes the file at path unreadable the case's way; what is there then (see Contents).
 std::string MakeUnreadable(const UnreadableCase& c, const std::string& path, const std::string& bytes)
 {
     std::filesystem::remove_all(path);
-    if (!c.unprivileged) {
+    switch (c.kind) {
+    case A_FOLDER:
         std::filesystem::create_directories(path);
-        return "";
+        return "(a folder)";
+    case A_LINK_TO_ITSELF:
+        EXPECT_EQ(symlink(std::filesystem::path(path).filename().c_str(), path.c_str()), 0);
+        return "(a link)";
+    case A_FIFO:
+        EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+        return "(a FIFO)";
+    case NO_RIGHTS:
+    case TOO_LARGE:
+        break;
     }
     FILE* file = fopen(path.c_str(), "wb");
     if (file) {
         fwrite(bytes.data(), 1, bytes.size(), file);
         fclose(file);
     }
+    if (c.kind == TOO_LARGE) {
+        EXPECT_EQ(truncate(path.c_str(), 300 << 20), 0); // sparse: takes no room
+        return "(314572800 bytes)";
+    }
     chmod(path.c_str(), 0);
     return bytes;
-}
-
-std::string Contents(const std::string& path)
-{
-    if (std::filesystem::is_directory(path))
-        return "(a folder)";
-    chmod(path.c_str(), 0600);
-    return TempDir::ReadFile(path);
 }
 
 } // namespace
@@ -96,10 +127,9 @@ TEST_F(UnreadablePlayerFilesTest, AnUnreadableSaveIsToldAndNeverWrittenOver)
         mApp->mSaveCount = 1;
         mApp->mSaves[0] = "precious";
         mApp->SaveGame();
-        const std::string kept =
-            c.unprivileged ? MakeUnreadable(c, SavePath(), TempDir::ReadFile(SavePath())) : MakeUnreadable(c, SavePath(), "");
+        const std::string kept = MakeUnreadable(c, SavePath(), TempDir::ReadFile(SavePath()));
 
-        std::string report = NextStartInChild(c.unprivileged, [&] {
+        std::string report = NextStartInChild(c.Unprivileged(), [&] {
             mApp->LoadGame();
             std::string notes = mApp->mNoGameLoaded ? "not loaded" : "loaded";
             notes += mApp->mPages[3].mDone ? ", page 3 done" : ", fresh";
@@ -112,7 +142,7 @@ TEST_F(UnreadablePlayerFilesTest, AnUnreadableSaveIsToldAndNeverWrittenOver)
         EXPECT_EQ(report, "Error: Your saved game could not be read: " + SavePath() + ": " + c.reason +
                               ". It stays as it is; nothing will be saved for this player until the game is "
                               "started again.\nloaded, fresh");
-        EXPECT_EQ(Contents(SavePath()), c.unprivileged ? kept : "(a folder)");
+        EXPECT_EQ(Contents(SavePath()), kept);
         EXPECT_FALSE(std::filesystem::exists(SavePath() + ".bad"));
         std::filesystem::remove_all(mAppData.Join("players"));
     }
@@ -125,14 +155,14 @@ TEST_F(UnreadablePlayerFilesTest, AnUnreadablePlayersListEndsTheStartAndIsLeftAs
     for (const UnreadableCase& c : kUnreadable) {
         SCOPED_TRACE(c.name);
         const std::string kept = MakeUnreadable(c, ListPath(), ListBytes("Anna", "0|Anna|Bob|"));
-        std::string report = NextStartInChild(c.unprivileged, [&] {
+        std::string report = NextStartInChild(c.Unprivileged(), [&] {
             mApp->LoadConfig();
             return std::string(mApp->mShutdown ? "stopped" : "running") + ", code " +
                    std::to_string(mApp->mExitCode) + (mApp->mNoPlayerYet ? ", first start" : "");
         });
         EXPECT_EQ(report, "Error: Players list could not be read: " + ListPath() + ": " + c.reason +
                               ". It stays as it is; the game ends.\nstopped, code 1");
-        EXPECT_EQ(Contents(ListPath()), c.unprivileged ? kept : "(a folder)");
+        EXPECT_EQ(Contents(ListPath()), kept);
         EXPECT_FALSE(std::filesystem::exists(mAppData.Join("players")));
         EXPECT_FALSE(std::filesystem::exists(ListPath() + ".bad"));
         std::filesystem::remove_all(ListPath());
@@ -147,7 +177,7 @@ TEST_F(UnreadablePlayerFilesTest, AnUnreadableOptionsFileIsToldAndLeftAsItIs)
         mApp->mMusicVolume = 0.5;
         mApp->SaveSettings();
         const std::string kept = MakeUnreadable(c, OptionsPath(), TempDir::ReadFile(OptionsPath()));
-        std::string report = NextStartInChild(c.unprivileged, [&] {
+        std::string report = NextStartInChild(c.Unprivileged(), [&] {
             mApp->LoadSettings();
             std::string notes = mApp->mShutdown ? "stopped" : "running";
             notes += mApp->mMusicVolume == 0.5 ? ", read" : ", defaults";
@@ -156,7 +186,7 @@ TEST_F(UnreadablePlayerFilesTest, AnUnreadableOptionsFileIsToldAndLeftAsItIs)
         });
         EXPECT_EQ(report, "Error: Options file could not be read: " + OptionsPath() + ": " + c.reason +
                               ". It stays as it is; this run keeps the default options.\nrunning, defaults");
-        EXPECT_EQ(Contents(OptionsPath()), c.unprivileged ? kept : "(a folder)");
+        EXPECT_EQ(Contents(OptionsPath()), kept);
         std::filesystem::remove_all(OptionsPath());
     }
 }
@@ -185,6 +215,7 @@ TEST_F(UnreadablePlayerFilesTest, AListTooShortForWhatItHoldsIsDamaged)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        std::filesystem::remove(ListPath() + ".bad"); // the copy of the case before
         mAppData.WriteFile("players.lst", c.bytes);
         Restart();
         mBoxes.mCalls.clear();

@@ -360,15 +360,53 @@ TEST_F(MGArcanoidTest, ASecondAtSixtyAndAtAHundredHertzMovesTheBallAlike)
         EXPECT_NEAR(at.second, 70, 1e-3);
         EXPECT_NEAR(mGame->mAngle, 40, 1e-3);
     }
-    // Off the right wall and back: each rate turns the ball a little past the
-    // wall, less than one update's way, and keeps that.
+    // Off the right wall and back: the 87 pixels to the wall (at 695 less the
+    // ball's half width of 8) and 213 back from it, at either rate.
     const Flight bouncing{600, 200, 3, 1};
-    const auto slow = fly(bouncing, 60);
-    const auto fast = fly(bouncing, 100);
-    EXPECT_LT(std::fabs(slow.first - fast.first), 2 * std::hypot(3, 1));
-    EXPECT_NEAR(slow.second, 300, 1e-3);
-    EXPECT_NEAR(fast.second, 300, 1e-3);
-    EXPECT_NEAR(fast.first, 687 - (300 - 87), 2 * std::hypot(3, 1));
+    for (int rate : {60, 100}) {
+        const auto at = fly(bouncing, rate);
+        EXPECT_NEAR(at.first, 687 - (300 - 87), 1e-3) << rate;
+        EXPECT_NEAR(at.second, 300, 1e-3) << rate;
+    }
+}
+
+// Five seconds of a rally off the walls, the top and the bottom (no bat in
+// the way) end where the straight path folded into the field ends, and post
+// one message per bounce, at 30, 60 and 144 updates a second alike.
+TEST_F(MGArcanoidTest, ALongRallyKeepsItsCourseAtEveryRate)
+{
+    Run("set_mg_arcanoid_brick_types 0");
+    StartRunning();
+    mGame->mBat = nullptr;
+    const int hw = mGame->mBall->mWidth / 2, hh = mGame->mBall->mHeight / 2;
+    const double left = MGArcanoid::kLeft + hw, right = MGArcanoid::kRight - hw;
+    const double top = MGArcanoid::kTop + hh, bottom = MGArcanoid::kBottom - hh;
+    // The straight path of 500 ticks, folded: its place and edges crossed.
+    auto fold = [](double p, double lo, double hi, int& crossed) {
+        const double w = hi - lo;
+        crossed = p >= lo ? (int)std::floor((p - lo) / w) : (int)std::floor((lo - p) / w) + 1;
+        const double u = std::fmod(std::fabs(p - lo), 2 * w);
+        return u <= w ? lo + u : hi - (u - w);
+    };
+    const double x0 = 400, y0 = 300, vx = 4, vy = -5;
+    int walls = 0, floors = 0;
+    const double endX = fold(x0 + 500 * vx, left, right, walls);
+    const double endY = fold(y0 + 500 * vy, top, bottom, floors);
+    ASSERT_GE(walls + floors, 8) << "a rally of many bounces";
+    for (int rate : {30, 60, 144}) {
+        SCOPED_TRACE(rate);
+        const float step = (float)(100.0 / rate);
+        PutBall(x0, y0, vx, vy);
+        std::vector<std::string> posted;
+        for (int frame = 0; frame < 5 * rate; frame++)
+            for (const std::string& m : Step(step))
+                posted.push_back(m);
+        EXPECT_NEAR(mGame->mBallX, endX, 1e-3);
+        EXPECT_NEAR(mGame->mBallY, endY, 1e-3);
+        EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_arcanoid_wall") +
+                      std::count(posted.begin(), posted.end(), "mg_arcanoid_fail"),
+                  walls + floors);
+    }
 }
 
 TEST_F(MGArcanoidTest, BricksBreakChangeOrStayAndTheDoneMessageFollowsWhatRemains)
@@ -719,6 +757,14 @@ TEST_F(MGArcanoidTest, WhileRunningTheBrickSetterRefusesATypeABrickCouldNotBeHit
         }
         EXPECT_EQ(mGame->mTypes[row.type].mNext, row.next) << row.statement;
     }
+    // A change that reaches only broken bricks is taken: the red ones and
+    // the gold ones that turn red broken by hand, the stones left.
+    for (int i = 0; i < mGame->mBrickCount; i++)
+        if (mGame->mBricks[i].mType != 2)
+            mGame->mBricks[i].mState = 0.0;
+    Run("set_mg_arcanoid_brick_params 1 9 10 8");
+    EXPECT_TRUE(TakeErrors().empty());
+    EXPECT_EQ(mGame->mTypes[0].mNext, 8);
     // Stopped, the setter takes what the next start will judge.
     Run("stop_mg_arcanoid");
     Run("set_mg_arcanoid_brick_params 1 9 10 8");
@@ -727,6 +773,31 @@ TEST_F(MGArcanoidTest, WhileRunningTheBrickSetterRefusesATypeABrickCouldNotBeHit
     Start();
     EXPECT_EQ(TakeErrors().size(), 1u);
     EXPECT_FALSE(mGame->mVisible);
+}
+
+// Bricks that turn into each other for ever break only on the hit past the
+// maximum: with such types a maximum above 1000 is refused by the start and,
+// while the game runs, by either setter (the old values kept).
+TEST_F(MGArcanoidTest, BricksTurningIntoEachOtherForEverBreakWithinAThousandHits)
+{
+    SampleSettings();
+    Run("set_mg_arcanoid_brick_params 1 2 10 8"); // red turns gold, gold turns red
+    Run("set_mg_arcanoid_max_hit_count 1000");
+    Start();
+    EXPECT_TRUE(TakeErrors().empty());
+    ASSERT_TRUE(mGame->mVisible);
+    Run("set_mg_arcanoid_max_hit_count 1001");
+    ExpectOneError("set_mg_arcanoid_max_hit_count 1001: brick type 1 turns into other types for ever");
+    EXPECT_EQ(mGame->mMaxHitCount, 1000);
+
+    // Red breaks again: any maximum is taken; turning it gold again is not.
+    Run("set_mg_arcanoid_brick_params 1 0 10 8");
+    Run("set_mg_arcanoid_max_hit_count 2000000000");
+    EXPECT_TRUE(TakeErrors().empty());
+    EXPECT_EQ(mGame->mMaxHitCount, 2000000000);
+    Run("set_mg_arcanoid_brick_params 1 2 10 8");
+    ExpectOneError("set_mg_arcanoid_max_hit_count 2000000000: brick type 1 turns into other types for ever");
+    EXPECT_EQ(mGame->mTypes[0].mNext, -1);
 }
 
 TEST_F(MGArcanoidTest, AStartThatCouldNotMakeAGameIsRefused)
@@ -759,11 +830,16 @@ TEST_F(MGArcanoidTest, AStartThatCouldNotMakeAGameIsRefused)
         {"a column right of the field", {"set_mg_arcanoid_field 250 80 50 24 10 4"}, nullptr, "outside the game field"},
         {"a row above the field", {"set_mg_arcanoid_field 160 33 50 24 10 4"}, nullptr, "outside the game field"},
         {"a row below the field", {"set_mg_arcanoid_field 160 450 50 24 10 3"}, nullptr, "outside the game field"},
+        {"red and gold turning into each other for ever",
+         {"set_mg_arcanoid_brick_params 1 2 10 8", "set_mg_arcanoid_max_hit_count 2000000000"}, nullptr,
+         "set_mg_arcanoid_max_hit_count 2000000000: brick type 1 turns into other types for ever and breaks only on "
+         "the hit past the maximum, which may be at most 1000 then"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         OpenLocation("quests\\mg_arcanoid\\");
         mGame->Stop();
+        Run("set_mg_arcanoid_max_hit_count 20");
         SampleSettings();
         for (const char* s : row.statements)
             Run(s);

@@ -141,19 +141,23 @@ TEST_F(MGElectricsTest, StartDealsTheSampleLinesShowsWithoutANoteAndHidesTheCurs
 
 TEST_F(MGElectricsTest, EachLineCharacterDealsItsKindAndOrientations)
 {
-    SetLine(2, "|-OPTX");
+    // T-pieces about them: the bulbs can be reached whichever way they stand.
+    for (int n : {1, 3, 4})
+        SetLine(n, "TTTTTT");
+    SetLine(2, "-|TOPX");
     for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
         Quest()->Execute("stop_mg_electrics");
         SeedRandom(seed);
         Quest()->Execute("start_mg_electrics");
+        ASSERT_TRUE(mGame->mVisible);
         EXPECT_EQ(At(1, 0).mKind, MGElectrics::STRAIGHT);
-        EXPECT_EQ(At(1, 0).mOrientation % 2, 1) << "'|' stands upright";
+        EXPECT_EQ(At(1, 0).mOrientation % 2, 0) << "'-' lies";
         EXPECT_EQ(At(1, 1).mKind, MGElectrics::STRAIGHT);
-        EXPECT_EQ(At(1, 1).mOrientation % 2, 0) << "'-' lies";
-        EXPECT_EQ(At(1, 2).mKind, MGElectrics::BULB);
+        EXPECT_EQ(At(1, 1).mOrientation % 2, 1) << "'|' stands upright";
+        EXPECT_EQ(At(1, 2).mKind, MGElectrics::T_PIECE);
         EXPECT_EQ(At(1, 3).mKind, MGElectrics::BULB);
-        EXPECT_EQ(At(1, 3).mOrientation % 2, 0) << "'P' opens up and down";
-        EXPECT_EQ(At(1, 4).mKind, MGElectrics::T_PIECE);
+        EXPECT_EQ(At(1, 4).mKind, MGElectrics::BULB);
+        EXPECT_EQ(At(1, 4).mOrientation % 2, 0) << "'P' opens up and down";
         EXPECT_EQ(At(1, 5).mKind, MGElectrics::STRAIGHT) << "an unknown character keeps the kind";
         EXPECT_EQ(At(1, 5).mAngle, At(1, 5).mOrientation * 90.0);
     }
@@ -164,12 +168,14 @@ TEST_F(MGElectricsTest, EachLineCharacterDealsItsKindAndOrientations)
     expected[0] = (Rand(4), 2 * Rand(2) + 1);
     expected[1] = (Rand(4), 2 * Rand(2));
     expected[2] = Rand(4);
-    expected[3] = (Rand(4), 2 * Rand(2));
-    expected[4] = Rand(4);
+    expected[3] = Rand(4);
+    expected[4] = (Rand(4), 2 * Rand(2));
     expected[5] = Rand(4);
-    SetLine(1, "|-OPTX");
+    SetLine(1, "|-TOPX");
+    SetLine(2, "TTTTTT");
     SeedRandom(11);
     Quest()->Execute("start_mg_electrics");
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{});
     for (int c = 0; c < 6; c++)
         EXPECT_EQ(At(0, c).mOrientation, expected[c]) << "row 1 is dealt first, " << c;
 }
@@ -402,6 +408,9 @@ TEST_F(MGElectricsTest, RowsAndColumnsOffTheBoardAreRefused)
         EXPECT_EQ(mGame->mInputRow, 0);
         EXPECT_EQ(mGame->mOutputColumn, 5);
     }
+    // The sample's board is solved from row 1 into column 6 only: other
+    // inputs are set while no game runs.
+    Quest()->Execute("stop_mg_electrics");
     Quest()->Execute("set_mg_electrics_in_row 4");
     Quest()->Execute("set_mg_electrics_in_col 1");
     EXPECT_EQ(mGame->mInputRow, 3);
@@ -410,6 +419,113 @@ TEST_F(MGElectricsTest, RowsAndColumnsOffTheBoardAreRefused)
     EXPECT_EQ(CentreX(2), 260);
     EXPECT_EQ(CentreY(2), 230);
     EXPECT_TRUE(TakeErrors().empty());
+}
+
+// A board no turning can solve is refused at the start with one error naming
+// the lines, the widget hidden and the board left as it was; while a game
+// runs, an input row or output column it could not be solved with is refused
+// and the old one kept. Bulbs never turn: one that does not open to the
+// left cannot take the current in.
+TEST_F(MGElectricsTest, BoardsAndInputsNoTurningCanSolveAreRefused)
+{
+    const struct {
+        const char* what;
+        std::vector<const char*> lines;
+        bool solvable;
+    } boards[] = {
+        {"the sample", {"-Q-Q-L", "IIIIII", "IIIIII", "IIIIII"}, true},
+        {"all straights", {"IIIIII", "IIIIII", "IIIIII", "IIIIII"}, false},
+        {"all bulbs", {"OOOOOO", "OOOOOO", "OOOOOO", "OOOOOO"}, false},
+        {"an input bulb upright", {"P-LLLL", "LLLLLL", "LLLLLL", "LLLLLL"}, false},
+        {"all corners", {"LLLLLL", "LLLLLL", "LLLLLL", "LLLLLL"}, true},
+        {"all T-pieces", {"TTTTTT", "TTTTTT", "TTTTTT", "TTTTTT"}, true},
+        {"a bulb in the bottom corner", {"TTTTTT", "TTTTTT", "TTTTTT", "TTTTTQ"}, true},
+        {"a bulb the current cannot pass", {"TQTTTT", "TPTTTT", "TQTTTT", "TQTTTT"}, false},
+        {"straights into a corner", {"-----L", "|||||I", "IIIIII", "IIIII|"}, true},
+    };
+    for (const auto& b : boards) {
+        SCOPED_TRACE(b.what);
+        Quest()->Execute("stop_mg_electrics");
+        Put(0, 0, MGElectrics::T_PIECE, 2);
+        const Tile before = At(0, 0);
+        for (int n = 0; n < 4; n++)
+            SetLine(n + 1, b.lines[size_t(n)]);
+        SeedRandom(5);
+        Quest()->Execute("start_mg_electrics");
+        EXPECT_EQ(mGame->mVisible, b.solvable);
+        if (b.solvable) {
+            EXPECT_TRUE(TakeErrors().empty());
+            continue;
+        }
+        ExpectOneError("$line1 to $line4: no turning of the wire tiles lets the current from row 1 light every bulb and "
+                       "the bottom tile of column 6 (bulbs do not turn)");
+        EXPECT_EQ(At(0, 0).mKind, before.mKind) << "the board is left as it was";
+        EXPECT_EQ(At(0, 0).mOrientation, before.mOrientation);
+    }
+
+    // The sample running: only row 1 and column 6 solve it.
+    for (int n = 1; n <= 4; n++)
+        SetLine(n, n == 1 ? "-Q-Q-L" : "IIIIII");
+    Quest()->Execute("start_mg_electrics");
+    ASSERT_TRUE(mGame->mVisible);
+    const struct {
+        const char* statement;
+        const char* error;
+    } running[] = {
+        {"set_mg_electrics_in_row 2", "set_mg_electrics_in_row 2: no turning of the wire tiles lets the current from "
+                                      "row 2 light every bulb and the bottom tile of column 6"},
+        {"set_mg_electrics_in_col 1", "set_mg_electrics_in_col 1: no turning of the wire tiles lets the current from "
+                                      "row 1 light every bulb and the bottom tile of column 1"},
+    };
+    for (const auto& r : running) {
+        Quest()->Execute(r.statement);
+        ExpectOneError(r.error);
+        EXPECT_EQ(mGame->mInputRow, 0);
+        EXPECT_EQ(mGame->mOutputColumn, 5);
+    }
+    Quest()->Execute("set_mg_electrics_in_col 6 is_on");
+    EXPECT_TRUE(TakeErrors().empty());
+    EXPECT_TRUE(mGame->mLowInputOn);
+}
+
+// Each turning the search answers with, laid on the board, lights every bulb
+// and the bottom tile: the game posts its done. Boards of random kinds, with
+// a few bulbs; the others are refused as no turning solves them.
+TEST_F(MGElectricsTest, TheTurningTheSearchFindsSolvesTheBoard)
+{
+    const char kKinds[] = "LITLITLITO";
+    int solved = 0;
+    for (uint32_t seed = 1; seed <= 300; seed++) {
+        SeedRandom(seed);
+        std::string lines[4];
+        for (std::string& line : lines)
+            for (int c = 0; c < 6; c++)
+                line += kKinds[Rand(10)];
+        SCOPED_TRACE(lines[0] + " " + lines[1] + " " + lines[2] + " " + lines[3]);
+        Quest()->Execute("stop_mg_electrics");
+        for (int n = 0; n < 4; n++)
+            SetLine(n + 1, lines[n]);
+        Quest()->Execute("start_mg_electrics");
+        TakePosted();
+        if (!mGame->mVisible) {
+            const std::vector<std::string> errors = TakeErrors();
+            ASSERT_EQ(errors.size(), 1u) << errors.front() << " / " << errors.back();
+            EXPECT_NE(errors[0].find("$line1 to $line4: no turning of the wire tiles"), std::string::npos) << errors[0];
+            continue;
+        }
+        int solution[MGElectrics::kRows][MGElectrics::kColumns];
+        ASSERT_TRUE(MGElectrics::Solvable(mGame->mTiles, mGame->mInputRow, mGame->mOutputColumn, &solution));
+        solved++;
+        for (int r = 0; r < 4; r++)
+            for (int c = 0; c < 6; c++)
+                if (solution[r][c] >= 0)
+                    Put(r, c, At(r, c).mKind, solution[r][c]);
+        TakePosted();
+        mGame->CheckCircuit();
+        const std::vector<std::string> posted = TakePosted();
+        EXPECT_NE(std::find(posted.begin(), posted.end(), "mg_electrics_done"), posted.end());
+    }
+    EXPECT_GT(solved, 30) << "many boards of these kinds can be solved";
 }
 
 // A tile turning at a speed of 0 or below never reaches its quarter and never

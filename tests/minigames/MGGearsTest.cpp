@@ -471,10 +471,12 @@ TEST_F(MGGearsTest, StartsThatCouldNeverBeDoneAndGearsOffTheTableAreRefused)
 }
 
 // A gear off its peg that returns at a speed of 0 or below never comes home
-// to be taken again, and a start gear that stands drives nothing: such
-// settings are refused by the setter while the game runs and by the start.
-// The start speed's sign is the way the start gear turns.
-TEST_F(MGGearsTest, SpeedsAtWhichAGearNeverComesHomeOrNothingTurnsAreRefused)
+// to be taken again, a start gear that stands drives nothing, and with a
+// radius delta of 0 or below no two wheels mesh (and every peg near a
+// standing gear refuses): such settings are refused by the setter while the
+// game runs and by the start. The start speed's sign is the way the start
+// gear turns.
+TEST_F(MGGearsTest, SettingsAtWhichAGearNeverComesHomeMeshesOrTurnsAreRefused)
 {
     const struct {
         const char* statement;
@@ -483,12 +485,15 @@ TEST_F(MGGearsTest, SpeedsAtWhichAGearNeverComesHomeOrNothingTurnsAreRefused)
         {"set_mg_gears_rs 0", "set_mg_gears_rs 0: the value must be a number above 0"},
         {"set_mg_gears_rs -5", "set_mg_gears_rs -5: the value must be a number above 0"},
         {"set_mg_gears_speed 0", "set_mg_gears_speed 0: the start gear must turn"},
+        {"set_mg_gears_dr 0", "set_mg_gears_dr 0: the value must be a number above 0"},
+        {"set_mg_gears_dr -10", "set_mg_gears_dr -10: the value must be a number above 0"},
     };
     for (const auto& c : running) {
         Quest()->Execute(c.statement);
         ExpectOneError(c.error);
         EXPECT_EQ(mGame->mReturnSpeed, 20);
         EXPECT_EQ(mGame->mStartSpeed, 5);
+        EXPECT_EQ(mGame->mRadiusDelta, 20);
     }
 
     auto prepareAndStart = [this](const std::vector<const char*>& statements) {
@@ -507,6 +512,8 @@ TEST_F(MGGearsTest, SpeedsAtWhichAGearNeverComesHomeOrNothingTurnsAreRefused)
     } stopped[] = {
         {{"set_mg_gears_rs -5"}, "set_mg_gears_rs -5: the value must be a number above 0"},
         {{"set_mg_gears_rs 20", "set_mg_gears_speed 0"}, "set_mg_gears_speed 0: the start gear must turn"},
+        {{"set_mg_gears_speed 5", "set_mg_gears_dr 0"}, "set_mg_gears_dr 0: the value must be a number above 0"},
+        {{"set_mg_gears_dr -10"}, "set_mg_gears_dr -10: the value must be a number above 0"},
     };
     for (const auto& c : stopped) {
         prepareAndStart(c.statements);
@@ -514,10 +521,33 @@ TEST_F(MGGearsTest, SpeedsAtWhichAGearNeverComesHomeOrNothingTurnsAreRefused)
         EXPECT_FALSE(mGame->mVisible) << c.error;
         EXPECT_FALSE(Quest()->CheckCondition("mg_gears_shown")) << c.error;
     }
-    prepareAndStart({"set_mg_gears_speed -5"});
+    prepareAndStart({"set_mg_gears_dr 1", "set_mg_gears_speed -5"});
     EXPECT_TRUE(TakeErrors().empty());
     EXPECT_TRUE(mGame->mVisible);
     EXPECT_EQ(G(mGame->mGearCount - 2).mSpeed, -5.0);
+    EXPECT_EQ(mGame->mRadiusDelta, 1);
+}
+
+// The sample's two winning moves still win with a radius delta far wider
+// than the default: the peg test then blocks nothing.
+TEST_F(MGGearsTest, TheSampleIsWonWithTheDefaultAndAWideRadiusDelta)
+{
+    for (int delta : {20, 1000}) {
+        SCOPED_TRACE(delta);
+        Quest()->Execute("stop_mg_gears");
+        Quest()->Execute(FormatString("set_mg_gears_dr %d", delta));
+        Quest()->Execute("prepare_mg_gears");
+        for (int g = 1; g <= mGame->mGearCount; g++)
+            Quest()->Execute(FormatString("mg_gears_teeth %d 16", g));
+        Quest()->Execute("start_mg_gears");
+        ASSERT_TRUE(TakeErrors().empty());
+        TakePosted();
+        Carry(0);
+        Carry(1);
+        const std::vector<std::string> posted = TakePosted();
+        EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_gears_set"), 2);
+        EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_gears_done"), 1);
+    }
 }
 
 TEST_F(MGGearsTest, PegsAndGearsAreDrawnAtTheirCentresUnderThePanel)

@@ -360,14 +360,21 @@ TEST_F(MGHanoiTest, StartsWithoutAGameToPlayAreRefused)
                  q->Execute(FormatString("load tower as tower%02d", i));
          },
          "Hanoi names at most 9 towers and 9 disks, found 10 and 3"},
+        {"a crane move of 2e9 ms", [](ObservedQuest* q) { q->Execute("set_mg_hanoi_params 10 2000000000 200"); },
+         "set_mg_hanoi_params: a crane move of 2000000000 ms is longer than 60000 ms"},
+        {"a lift of a minute and a millisecond",
+         [](ObservedQuest* q) { q->Execute("set_mg_hanoi_params 10 300 60001"); },
+         "set_mg_hanoi_params: a crane move of 60001 ms is longer than 60000 ms"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        mGame->mVisible = false;
+        mGame->SetParams(10, 300, 200);
         OpenLocation("quests\\mg_hanoi\\");
         row.prepare(Quest());
         Updates(1);
         TakeErrors();
-        Start();
+        ASSERT_TRUE(Quest()->Execute("start_mg_hanoi"));
         EXPECT_FALSE(mGame->mVisible);
         EXPECT_FALSE(Quest()->CheckCondition("mg_hanoi_shown"));
         const std::vector<std::string> errors = TakeErrors();
@@ -388,6 +395,17 @@ TEST_F(MGHanoiTest, StartsWithoutAGameToPlayAreRefused)
     Move(0, 1);
     EXPECT_EQ(Settle(), (std::vector<std::string>{"mg_hanoi_obj_taken_0", "mg_hanoi_done"}));
     EXPECT_TRUE(TakeErrors().empty());
+
+    // While it runs, a setting past a minute is refused and the times kept;
+    // a minute itself is taken.
+    Quest()->Execute("set_mg_hanoi_params 10 2000000000 200");
+    ExpectOneError("set_mg_hanoi_params: a crane move of 2000000000 ms is longer than 60000 ms");
+    EXPECT_EQ(mGame->mHorizontalTime, 300);
+    EXPECT_EQ(mGame->mVerticalTime, 200);
+    Quest()->Execute("set_mg_hanoi_params 12 60000 -5");
+    EXPECT_TRUE(TakeErrors().empty());
+    EXPECT_EQ(mGame->mHookOffset, 12);
+    EXPECT_EQ(mGame->mHorizontalTime, 60000);
 }
 
 // Objects found only under one-digit names, or missing, are said once at

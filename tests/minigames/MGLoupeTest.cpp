@@ -218,6 +218,10 @@ TEST_F(MGLoupeTest, AStartThatCouldNeverBeDoneIsRefused)
         {"no mask", [](ObservedQuest* q) { q->mObjectNames.erase("MG_loupe_mask"); }, "No such object or reference"},
         {"scale 0", [](ObservedQuest* q) { q->Execute("set_mg_loupe_scale 0"); }, "Loupe scale 0 is not above 0"},
         {"no spiral", [](ObservedQuest* q) { q->Execute("set_mg_loupe_spiral_n 0"); }, "Loupe spiral of 0 points"},
+        {"a spiral that freezes each click", [](ObservedQuest* q) { q->Execute("set_mg_loupe_spiral_n 100000000"); },
+         "set_mg_loupe_spiral_n 100000000: a click tests at most 4096 points"},
+        {"one point past the most", [](ObservedQuest* q) { q->Execute("set_mg_loupe_spiral_n 4097"); },
+         "set_mg_loupe_spiral_n 4097: a click tests at most 4096 points"},
         {"nothing to find", [](ObservedQuest* q) { q->mObjectNames.erase("MG_obj_1"); },
          "No object MG_obj_1 to find in a loupe game"},
         {"an object off the screen", [](ObservedQuest* q) { q->Execute("tport MG_obj_2 -40 300"); },
@@ -239,6 +243,34 @@ TEST_F(MGLoupeTest, AStartThatCouldNeverBeDoneIsRefused)
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(row.error), std::string::npos) << errors[0];
     }
+}
+
+// While the search runs, a spiral count that would test nothing or freeze
+// each click is refused and the count kept; the most points are taken, and a
+// click with them still finds the objects under its spiral.
+TEST_F(MGLoupeTest, WhileSearchingASpiralCountOfNoPointOrPastTheMostIsRefused)
+{
+    Start();
+    ASSERT_TRUE(mGame->mVisible);
+    const struct {
+        const char* statement;
+        const char* error;
+    } rows[] = {
+        {"set_mg_loupe_spiral_n 0", "Loupe spiral of 0 points"},
+        {"set_mg_loupe_spiral_n -3", "Loupe spiral of -3 points"},
+        {"set_mg_loupe_spiral_n 100000000", "set_mg_loupe_spiral_n 100000000: a click tests at most 4096 points"},
+    };
+    for (const auto& row : rows) {
+        Quest()->Execute(row.statement);
+        ExpectOneError(row.error);
+        EXPECT_EQ(mGame->mSpiralN, 24) << row.statement;
+    }
+    Quest()->Execute("set_mg_loupe_spiral_n 4096");
+    EXPECT_TRUE(TakeErrors().empty());
+    EXPECT_EQ(mGame->mSpiralN, 4096);
+    TakePosted();
+    mGame->MouseUp(246 - kHotSpot, 176 - kHotSpot, 0, 1);
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{"mg_loupe_obj_1_found"});
 }
 
 // Stop lets the lens image go; a new start makes another (ASan sees a leak).

@@ -335,6 +335,14 @@ TEST_F(MGMatch3Test, AStartThatCouldNeverPlayIsRefused)
          "No net MG_net_1_1"},
         {"one kind", [](ObservedQuest* q) { q->mObjectNames.erase("MG_token_2"); }, "two token pictures"},
         {"a win never reached", [](ObservedQuest* q) { q->Execute("set_mg_match3_win_cond 1.5"); }, "above 1"},
+        {"a win before any move", [](ObservedQuest* q) { q->Execute("set_mg_match3_win_cond 0"); },
+         "set_mg_match3_win_cond 0: the game would be won before any move; the value must be above 0 and at most 1"},
+        {"a win below 0", [](ObservedQuest* q) { q->Execute("set_mg_match3_win_cond -1"); },
+         "set_mg_match3_win_cond -1: the game would be won before any move"},
+        {"tokens off the game", [](ObservedQuest* q) { q->Execute("set_mg_match3_dXY 100000 100000"); },
+         "set_mg_match3_dXY 100000 100000: the token of net column 1, row 1 would lie off the game"},
+        {"tokens off to the top left", [](ObservedQuest* q) { q->Execute("set_mg_match3_dXY -100000 16"); },
+         "set_mg_match3_dXY -100000 16: the token of net column 1, row 1 would lie off the game"},
         {"tokens that never come back", [](ObservedQuest* q) { q->Execute("set_mg_match3_ret_speed 0"); },
          "set_mg_match3_ret_speed 0: the value must be a number above 0"},
         {"tokens that run away", [](ObservedQuest* q) { q->Execute("set_mg_match3_ret_speed -10"); },
@@ -358,6 +366,7 @@ TEST_F(MGMatch3Test, AStartThatCouldNeverPlayIsRefused)
         mGame->SetReturnSpeed(10.0);
         mGame->SetAppearTime(30.0);
         mGame->SetFallTime(100.0);
+        mGame->SetTokenOffset(3, 16);
         OpenLocation("quests\\mg_match3\\");
         row.prepare(Quest());
         Updates(1);
@@ -386,11 +395,19 @@ TEST_F(MGMatch3Test, WhileRunningASettingTheBoardCouldNotPlayWithIsRefused)
         {"set_mg_match3_tanim_time -30", "set_mg_match3_tanim_time -30: the value must be a number not below 0"},
         {"set_mg_match3_fanim_time -1", "set_mg_match3_fanim_time -1: the value must be a number not below 0"},
         {"set_mg_match3_win_cond 2", "Match3 mini-game winning condition above 1 can never be reached"},
+        {"set_mg_match3_win_cond 0", "set_mg_match3_win_cond 0: the game would be won before any move"},
+        {"set_mg_match3_win_cond -0.5", "set_mg_match3_win_cond -0.5: the game would be won before any move"},
+        {"set_mg_match3_dXY 100000 100000", "set_mg_match3_dXY 100000 100000: the token of net column 1, row 1 "
+                                            "would lie off the game"},
+        {"set_mg_match3_dXY 3 -5000", "set_mg_match3_dXY 3 -5000: the token of net column 1, row 1 would lie off "
+                                      "the game"},
     };
     for (const auto& row : rows) {
         Quest()->Execute(row.statement);
         ExpectOneError(row.error);
     }
+    EXPECT_EQ(Board().mOffsetX, before.mOffsetX);
+    EXPECT_EQ(Board().mOffsetY, before.mOffsetY);
     for (double value : {std::nan(""), (double)INFINITY}) {
         mGame->SetSelectionSpeed(value);
         ExpectOneError("set_mg_match3_canim_speed");

@@ -575,6 +575,8 @@ TEST_F(MGPuzzleTest, AStartThatCouldNeverBeDoneIsRefused)
          "Piece MG_p_1 does not fit the scatter area"},
         {"a negative margin", [this]() { Quest()->Execute("set_mg_puzzle_margin -100"); }, "start_mg_puzzle",
          "Margin -100 of a puzzle game is below 0"},
+        {"a margin one below 0", [this]() { Quest()->Execute("set_mg_puzzle_margin -1"); }, "start_mg_puzzle",
+         "Margin -1 of a puzzle game is below 0"},
         {"tolerance 0", [this]() { mGame->SetTolerance(0); }, "start_mg_puzzle",
          "Tolerance 0 of a puzzle game is not above 0"},
         {"a negative tolerance", [this]() { mGame->SetTolerance(-2); }, "start_mg_puzzle_rot",
@@ -593,6 +595,11 @@ TEST_F(MGPuzzleTest, AStartThatCouldNeverBeDoneIsRefused)
          [this]() { ClearPixels(PictureOf("MG_p_2"), [](int u, int v) { return u > 0 && v > 0; }); },
          "start_mg_puzzle", "Piece MG_p_2 of a puzzle game has no pixel a click can take"},
     };
+    // The least margin is 0.
+    Quest()->Execute("set_mg_puzzle_margin 0");
+    Start("start_mg_puzzle");
+    EXPECT_TRUE(mGame->mVisible);
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         OpenLocation("quests\\mg_puzzle\\");
@@ -611,6 +618,52 @@ TEST_F(MGPuzzleTest, AStartThatCouldNeverBeDoneIsRefused)
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(row.error), std::string::npos) << errors[0];
     }
+}
+
+// A stop in the middle of a game leaves the scene objects where the pieces
+// lay; the next start plays the same finished picture again from a new
+// scatter, and is won by putting the pieces where the picture has them.
+TEST_F(MGPuzzleTest, AStartAfterAStopMidGamePlaysTheFinishedPictureAgain)
+{
+    for (const char* word : {"start_mg_puzzle", "start_mg_puzzle_rot"}) {
+        SCOPED_TRACE(word);
+        OpenLocation("quests\\mg_puzzle\\");
+        Updates(1);
+        Start(word);
+        ASSERT_TRUE(mGame->mVisible);
+        Updates(2);
+        Quest()->Execute("stop_mg_puzzle");
+        const std::vector<std::pair<int, int>> stoppedAt = Corners();
+        Start(word);
+        EXPECT_EQ(TakeErrors(), std::vector<std::string>{});
+        ASSERT_TRUE(mGame->mVisible);
+        EXPECT_NE(Corners(), stoppedAt) << "scattered again";
+        for (int i = 0; i < 4; i++) {
+            EXPECT_EQ(Group(i), std::vector<int>{i});
+            for (int n = 0; n < 4; n++) {
+                EXPECT_EQ(mGame->mPieces[i].mOffsets[n].mDx, kHome[i][0] - kHome[n][0]) << i << " to " << n;
+                EXPECT_EQ(mGame->mPieces[i].mOffsets[n].mDy, kHome[i][1] - kHome[n][1]) << i << " to " << n;
+            }
+        }
+        for (int i = 0; i < 4; i++)
+            mGame->mPieces[i].mAngle = mGame->mPieces[i].mTargetAngle = 0.0;
+        Layout({{0, 100, 120}});
+        CarryTo(1, 200, 120);
+        CarryTo(2, 100, 220);
+        TakePosted();
+        CarryTo(3, 204, 216);
+        EXPECT_EQ(Posted(), (std::vector<std::string>{"mg_puzzle_merged", "mg_puzzle_done"}));
+        Quest()->Execute("stop_mg_puzzle");
+    }
+    // Objects the script puts elsewhere after the stop are a new picture.
+    Start("start_mg_puzzle");
+    Quest()->Execute("stop_mg_puzzle");
+    for (int i = 0; i < 4; i++)
+        Quest()->Execute(FormatString("tport MG_p_%d %d %d", i + 1, 50 + kHome[i][0], 10 + kHome[i][1]));
+    Quest()->Execute("tport MG_p_4 620 400");
+    Updates(1);
+    Start("start_mg_puzzle");
+    ExpectOneError("Piece MG_p_4 of a puzzle game touches no other piece at tolerance 10");
 }
 
 TEST_F(MGPuzzleTest, ARefusedStartLeavesTheRunningGameAsItWas)

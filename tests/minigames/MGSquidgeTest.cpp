@@ -360,6 +360,7 @@ TEST_F(MGSquidgeTest, TheShuffleDealsAFreshBoardWithoutALine)
 
 TEST_F(MGSquidgeTest, AStartThatCouldNeverPlayIsRefused)
 {
+    const MatchBoard before = mGame->mBoard;
     struct Row {
         const char* name;
         std::function<void(ObservedQuest*)> prepare;
@@ -377,6 +378,10 @@ TEST_F(MGSquidgeTest, AStartThatCouldNeverPlayIsRefused)
         {"no mask", [](ObservedQuest* q) { q->mObjectNames.erase("MG_mask"); }, "No such object or reference"},
         {"no highlight", [](ObservedQuest* q) { q->mObjectNames.erase("MG_HL"); }, "No such object or reference"},
         {"a win never reached", [](ObservedQuest* q) { q->Execute("set_mg_squidge_win_cond 1.01"); }, "above 1"},
+        {"a win before any move", [](ObservedQuest* q) { q->Execute("set_mg_squidge_win_cond 0"); },
+         "set_mg_squidge_win_cond 0: the game would be won before any move"},
+        {"tokens off the game", [](ObservedQuest* q) { q->Execute("set_mg_squidge_dXY 0 100000"); },
+         "set_mg_squidge_dXY 0 100000: the token of net column 1, row 1 would lie off the game"},
         {"tokens that never come back", [](ObservedQuest* q) { q->Execute("set_mg_squidge_ret_speed 0"); },
          "set_mg_squidge_ret_speed 0: the value must be a number above 0"},
         {"a fall backwards", [](ObservedQuest* q) { q->Execute("set_mg_squidge_fanim_time -100"); },
@@ -387,6 +392,7 @@ TEST_F(MGSquidgeTest, AStartThatCouldNeverPlayIsRefused)
         mGame->SetWinFraction(1.0);
         mGame->SetReturnSpeed(10.0);
         mGame->SetFallTime(100.0);
+        mGame->SetTokenOffset(before.mOffsetX, before.mOffsetY);
         OpenLocation("quests\\mg_squidge\\");
         row.prepare(Quest());
         Updates(1);
@@ -408,6 +414,13 @@ TEST_F(MGSquidgeTest, AStartThatCouldNeverPlayIsRefused)
     Quest()->Execute("set_mg_squidge_ret_speed -3");
     ExpectOneError("set_mg_squidge_ret_speed -3: the value must be a number above 0");
     EXPECT_EQ(mGame->mBoard.mReturnSpeed, 10.0);
+    Quest()->Execute("set_mg_squidge_win_cond 0");
+    ExpectOneError("set_mg_squidge_win_cond 0: the game would be won before any move");
+    EXPECT_EQ(mGame->mBoard.mWinFraction, before.mWinFraction);
+    Quest()->Execute("set_mg_squidge_dXY -100000 -100000");
+    ExpectOneError("set_mg_squidge_dXY -100000 -100000: the token of net column 1, row 1 would lie off the game");
+    EXPECT_EQ(mGame->mBoard.mOffsetX, before.mOffsetX);
+    EXPECT_EQ(mGame->mBoard.mOffsetY, before.mOffsetY);
 }
 
 TEST_F(MGSquidgeTest, NetsBeyondTwoHundredFiftySixAreLeftOutWithOneError)

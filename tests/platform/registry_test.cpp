@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -224,4 +227,51 @@ TEST_F(RegistryTest, DamagedValuesFileKeepsItsGoodLines)
               "# Registry values: name, type, bytes in hexadecimal\nBad 4 2a0\nNoType\n%zz 1 61\nAlso 1 6e6577\n");
     EXPECT_EQ(RegDeleteValueA(key, "Good"), ERROR_FILE_NOT_FOUND);
     RegCloseKey(key);
+}
+
+// A write cut by a kill leaves its temporary file; the next open of the key
+// removes it, while a write in flight (the folder held by a writer) and names
+// that are not a write's temporary file stay.
+TEST_F(RegistryTest, TemporaryFilesOfCutWritesGoWhenTheKeyIsOpenedAgain)
+{
+    HKEY key = Create("SOFTWARE\\Co\\Test3D");
+    ASSERT_EQ(SetString(key, "Kept", "old"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    const std::string folder = mConfig.Join("Co/Test3D");
+    const char* cut[] = {".values.a1B2c3", ".values.XXXXXX"};
+    const char* others[] = {".values.a1B2c", ".values.a1B2c3d", ".values.a1-2c3", ".values_a1B2c3", "values.a1B2c3"};
+    for (const char* name : cut)
+        mConfig.WriteFile(std::string("Co/Test3D/") + name, "cut");
+    for (const char* name : others)
+        mConfig.WriteFile(std::string("Co/Test3D/") + name, "kept");
+    ASSERT_EQ(mkdir((folder + "/.values.Folder").c_str(), 0700), 0);
+
+    // A writer in another process holds the folder: nothing is removed yet.
+    int writer = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(flock(writer, LOCK_SH), 0);
+    key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Co\\Test3D", 0, KEY_READ, &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+    for (const char* name : cut)
+        EXPECT_EQ(TempDir::ReadFile(folder + "/" + name), "cut") << name;
+    close(writer);
+
+    for (bool create : {false, true}) {
+        SCOPED_TRACE(create ? "created" : "opened");
+        key = create ? Create("SOFTWARE\\Co\\Test3D") : nullptr;
+        if (!create) {
+            ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Co\\Test3D", 0, KEY_READ, &key), ERROR_SUCCESS);
+        }
+        RegCloseKey(key);
+        for (const char* name : cut) {
+            struct stat info;
+            EXPECT_NE(lstat((folder + "/" + name).c_str(), &info), 0) << name;
+            mConfig.WriteFile(std::string("Co/Test3D/") + name, "cut"); // again, for the next way in
+        }
+        for (const char* name : others)
+            EXPECT_EQ(TempDir::ReadFile(folder + "/" + name), "kept") << name;
+        EXPECT_TRUE(IsDir(folder + "/.values.Folder"));
+    }
+    EXPECT_NE(TempDir::ReadFile(folder + "/.values").find("Kept"), std::string::npos);
 }

@@ -59,7 +59,7 @@ TEST(SessionSignalsTest, AFileSizeLimitMakesAFailedWrite)
 
 TEST(SessionSignalsTest, OnceTheLoopIsOverARequestToEndEndsAtOnce)
 {
-    for (int signal : {SIGTERM, SIGINT}) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
         std::string report = ReportFromChild(
             [signal] {

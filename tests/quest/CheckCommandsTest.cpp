@@ -273,8 +273,8 @@ TEST_F(CheckCommandsTest, CountersAndTimers)
     EXPECT_EQ(Posts("check_counter"), Texts{});
     EXPECT_EQ(Posts("check_timer t"), Texts{});
     EXPECT_EQ(TakeErrors(), (Texts{"No such counter \"missing\"",
-                                   "Syntax error: expecting from 2 to 3 params. Found 1\n[check_counter]",
-                                   "Syntax error: expecting 3 params. Found 2\n[check_timer t]"}));
+                                   "Syntax error: expecting from 2 to 3 params. Found 1",
+                                   "Syntax error: expecting 3 params. Found 2"}));
 }
 
 TEST_F(CheckCommandsTest, MouseButtonsPostWhileHeldDown)
@@ -315,8 +315,7 @@ TEST_F(CheckCommandsTest, MouseButtonsPostWhileHeldDown)
     EXPECT_EQ(Posts("check_mouse_pressed Left"), Texts{});
     EXPECT_EQ(Posts("check_mouse_pressed left now"), Texts{});
     EXPECT_EQ(TakeErrors(), (Texts{"Mouse button must be \"left\"(default),\"right\" or \"middle\".\nFound:\"Left\".",
-                                   "Syntax error: expecting from 1 to 2 params. Found 3\n"
-                                   "[check_mouse_pressed left now]"}));
+                                   "Syntax error: expecting from 1 to 2 params. Found 3"}));
 }
 
 TEST_F(CheckCommandsTest, SegmentsCrossOnlyInsideTheirEnds)

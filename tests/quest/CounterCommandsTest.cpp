@@ -69,9 +69,9 @@ TEST_F(CounterCommandsTest, StepsKeepTheDoubleAndRoundTheInt)
 
     Run({"inc_counter nothing", "set_counter n", "make_counter", "inc_counter n 1 2"});
     EXPECT_EQ(TakeErrors(), (Texts{"No such counter \"nothing\"",
-                                   "Syntax error: expecting 3 params. Found 2\n[set_counter n]",
-                                   "Syntax error: expecting from 2 to 3 params. Found 1\n[make_counter]",
-                                   "Syntax error: expecting from 2 to 3 params. Found 4\n[inc_counter n 1 2]"}));
+                                   "Syntax error: expecting 3 params. Found 2",
+                                   "Syntax error: expecting from 2 to 3 params. Found 1",
+                                   "Syntax error: expecting from 2 to 3 params. Found 4"}));
     EXPECT_EQ(mApp->mCounterCount, 2);
 }
 

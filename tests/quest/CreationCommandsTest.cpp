@@ -132,8 +132,8 @@ TEST_F(CreationCommandsTest, MakeWordsCreateObjectsWithoutPictures)
     Run({"make", "make_group", "make_hint", "make_main_board now", "make_spec_obj", "make_spec_obj chest"});
     EXPECT_EQ(TakeErrors(), (Texts{"No name for an object while making", "No name for an object while making",
                                    "No name for an object while making",
-                                   "Syntax error: expecting 1 params. Found 2\n[make_main_board now]",
-                                   "Syntax error: expecting 2 params. Found 1\n[make_spec_obj]",
+                                   "Syntax error: expecting 1 params. Found 2",
+                                   "Syntax error: expecting 2 params. Found 1",
                                    "Unknown parameter 'chest' in command 'make_spec_obj chest'."}));
     EXPECT_EQ(mQuest->mObjectCount, objects);
 }
@@ -244,8 +244,8 @@ TEST_F(CreationCommandsTest, GroupAndHintMembers)
                                    "Group setting error: object h is not a group",
                                    "Group setting error: object g is not a hint", "No data for setting group",
                                    "No data for setting hint",
-                                   "Syntax error: expecting 3 params. Found 2\n[remove_from_group a]",
-                                   "Syntax error: expecting 3 params. Found 4\n[remove_hint a h b]"}));
+                                   "Syntax error: expecting 3 params. Found 2",
+                                   "Syntax error: expecting 3 params. Found 4"}));
     EXPECT_EQ(Obj("g").mMemberCount, 2);
     EXPECT_EQ(Obj("h").mMemberCount, 1);
 
@@ -275,7 +275,7 @@ TEST_F(CreationCommandsTest, RemovingHintsClearsTheRunningHint)
     mQuest->mHintCountdown = 50.0;
     Exec("remove_hint a");
     EXPECT_DOUBLE_EQ(mQuest->mHintCountdown, 0.0);
-    EXPECT_EQ(TakeErrors(), Texts{"Syntax error: expecting 3 params. Found 2\n[remove_hint a]"});
+    EXPECT_EQ(TakeErrors(), Texts{"Syntax error: expecting 3 params. Found 2"});
     EXPECT_EQ(Obj("h").mMemberCount, 1);
 
     mQuest->mHintCountdown = 50.0;

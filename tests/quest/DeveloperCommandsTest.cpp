@@ -136,8 +136,8 @@ TEST_F(DeveloperCommandsTest, SkipSceneReportsUnknownWordsAndGoesOn)
     EXPECT_TRUE(mPanel->mSkipWanted);
 
     Run({"skip_scene", "skip_scene auto 1 2 3"});
-    EXPECT_EQ(TakeErrors(), (Texts{"Syntax error: expecting from 2 to 4 params. Found 1\n[skip_scene]",
-                                   "Syntax error: expecting from 2 to 4 params. Found 5\n[skip_scene auto 1 2 3]"}));
+    EXPECT_EQ(TakeErrors(), (Texts{"Syntax error: expecting from 2 to 4 params. Found 1",
+                                   "Syntax error: expecting from 2 to 4 params. Found 5"}));
     EXPECT_EQ(mApp->mSkipMode, 12);
 }
 

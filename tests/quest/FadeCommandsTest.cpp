@@ -140,7 +140,7 @@ TEST_F(FadeCommandsTest, FadeStepsRecordRestartPauseAndClear)
     Run({"add_fade_step obj 10", "restart_fading", "pause_fading", "resume_fading", "clear_fade_steps obj 1"});
     EXPECT_EQ(TakeErrors(), (Texts{"Not enough data for adding fade node", "Not enough data for fading restart",
                                    "Not enough data fading pause", "Not enough data fading resume",
-                                   "Syntax error: expecting 2 params. Found 3\n[clear_fade_steps obj 1]"}));
+                                   "Syntax error: expecting 2 params. Found 3"}));
     EXPECT_TRUE(Obj().mPathX.empty());
 }
 
@@ -161,9 +161,9 @@ TEST_F(FadeCommandsTest, OpacitiesAndTheReadyOverride)
     EXPECT_TRUE(mBoxes.empty());
 
     Run({"opacity obj", "set_opacity obj 1 2", "ready obj"});
-    EXPECT_EQ(TakeErrors(), (Texts{"Syntax error: expecting 3 params. Found 2\n[opacity obj]",
-                                   "Syntax error: expecting 3 params. Found 4\n[set_opacity obj 1 2]",
-                                   "Syntax error: expecting 3 params. Found 2\n[ready obj]"}));
+    EXPECT_EQ(TakeErrors(), (Texts{"Syntax error: expecting 3 params. Found 2",
+                                   "Syntax error: expecting 3 params. Found 4",
+                                   "Syntax error: expecting 3 params. Found 2"}));
     EXPECT_EQ(Obj().mOpacity, 0.5);
     EXPECT_EQ(Obj().mReady, 2);
 }

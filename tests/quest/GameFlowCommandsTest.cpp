@@ -51,8 +51,8 @@ TEST_F(GameFlowCommandsTest, SwitchesSetTheRequestAndCountdownAndBackAndRestartE
     }
     Exec("switch");
     Exec("switch_back now");
-    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"Syntax error: expecting 2 params. Found 1\n[switch]",
-                                                      "Syntax error: expecting 1 params. Found 2\n[switch_back now]"}));
+    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"Syntax error: expecting 2 params. Found 1",
+                                                      "Syntax error: expecting 1 params. Found 2"}));
 }
 
 TEST_F(GameFlowCommandsTest, EndingsSetThePageFlagsAndTheEndCountdownAndStopTheRun)

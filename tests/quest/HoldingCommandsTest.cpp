@@ -148,7 +148,7 @@ TEST_F(HoldingCommandsTest, EachPassCountsTowardTheRunsStatementLimit)
 {
     RunScript("[post a][2000000000x ends][post b]");
     EXPECT_EQ(TakePosted(), (Texts{"a"}));
-    const Texts limit{"The script ran 1000000 statements in one run and was stopped. Does a loop never end?"};
+    const Texts limit{"The script ran 100000 statements in one run and was stopped. Does a loop never end?"};
     EXPECT_EQ(TakeErrors(), limit);
     // A composed statement is a run of its own.
     EXPECT_FALSE(Exec("2000000000x ends"));
@@ -180,9 +180,9 @@ TEST_F(HoldingCommandsTest, MultiUseAndDrop)
     EXPECT_TRUE(TakeErrors().empty());
 
     Run({"multiuse", "drop a b", "take"});
-    EXPECT_EQ(TakeErrors(), (Texts{"Syntax error: expecting from 2 to 3 params. Found 1\n[multiuse]",
-                                   "Syntax error: expecting from 1 to 2 params. Found 3\n[drop a b]",
-                                   "Syntax error: expecting from 2 to 4 params. Found 1\n[take]"}));
+    EXPECT_EQ(TakeErrors(), (Texts{"Syntax error: expecting from 2 to 3 params. Found 1",
+                                   "Syntax error: expecting from 1 to 2 params. Found 3",
+                                   "Syntax error: expecting from 2 to 4 params. Found 1"}));
 }
 
 TEST_F(HoldingCommandsTest, TakeHoldsByTheMouseTheCentreOrTheOffsetsGiven)

@@ -140,8 +140,8 @@ TEST_F(InventoryCommandsTest, DrawingOrderMovesWhoseLookupMissesChangeNothing)
     Run({"put a b", "put a beside b", "to_front", "to_front_real a b"});
     EXPECT_EQ(TakeErrors(), (Texts{"'put' requires two objects and a preposition: 'under' or 'over'",
                                    "Only 'under' and 'over' allowed in 'put'",
-                                   "Syntax error: expecting 2 params. Found 1\n[to_front]",
-                                   "Syntax error: expecting 2 params. Found 3\n[to_front_real a b]"}));
+                                   "Syntax error: expecting 2 params. Found 1",
+                                   "Syntax error: expecting 2 params. Found 3"}));
     // An unknown preposition goes on as "over".
     EXPECT_EQ(Order(), (Texts{"b", "a", "c"}));
 }

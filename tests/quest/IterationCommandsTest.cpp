@@ -105,7 +105,7 @@ TEST_F(IterationCommandsTest, WordErrors)
     EXPECT_EQ(TakeErrors(), (Texts{"No messages set for expectation", "No messages set for expectation",
                                    "No counter set for expectation",
                                    "Unknown parameter 'by' in command 'use_qm a by b'.",
-                                   "Syntax error: expecting 4 params. Found 3\n[use_qm a from_name]"}));
+                                   "Syntax error: expecting 4 params. Found 3"}));
 }
 
 TEST_F(IterationCommandsTest, NoMoreEndsTheRun)

@@ -449,6 +449,13 @@ TEST_F(ButtonsTest, InitRefusesBoardsItCannotPlay)
         {"no queen", board(5, 5, 4, 0), nullptr, "Button board: CHESS_QUEENS_MAX must be at least 1. Found: 0"},
         {"two queens", board(5, 5, 4, 2), nullptr,
          "Button board: 2 queens cannot cover a board of 5 x 5 (CHESS_QUEENS_MAX)"},
+        {"five queens on twelve by twelve", board(12, 12, 4, 5), nullptr,
+         "Button board: 5 queens cannot cover a board of 12 x 12 (CHESS_QUEENS_MAX)"},
+        {"eight queens on fifteen by fifteen", board(15, 15, 4, 8), nullptr,
+         "Button board: 8 queens cannot cover a board of 15 x 15 (CHESS_QUEENS_MAX)"},
+        {"a check that gives up", board(16, 16, 4, 8), nullptr,
+         "Button board: the check whether 8 queens can cover a board of 16 x 16 gave up; give more queens "
+         "(CHESS_QUEENS_MAX) or a smaller board"},
         {"far away", board(5, 5, 1 << 24, 5), nullptr, "Button board: the board reaches past 16777216 pixels"},
     };
     for (const Case& c : cases) {
@@ -601,14 +608,22 @@ TEST(ButtonRulesTest, ChessCoverageAndInvertReach)
         int w, h, queens;
         c_MgLogicButtons::Cover cover;
     };
+    using Cover = c_MgLogicButtons::Cover;
+    // Square boards from 10 x 10 up with the least number of queens that
+    // cover them and one fewer; a line of queens along the shorter side.
     const CoverCase covers[] = {
-        {1, 1, 1, c_MgLogicButtons::Cover::kYes}, {5, 5, 3, c_MgLogicButtons::Cover::kYes},
-        {5, 5, 2, c_MgLogicButtons::Cover::kNo},  {4, 4, 2, c_MgLogicButtons::Cover::kYes},
-        {8, 8, 5, c_MgLogicButtons::Cover::kYes}, {3, 7, 2, c_MgLogicButtons::Cover::kNo},
+        {1, 1, 1, Cover::kYes},    {5, 5, 3, Cover::kYes},    {5, 5, 2, Cover::kNo},     {4, 4, 2, Cover::kYes},
+        {8, 8, 5, Cover::kYes},    {8, 8, 4, Cover::kNo},     {3, 7, 2, Cover::kNo},     {10, 10, 5, Cover::kYes},
+        {10, 10, 4, Cover::kNo},   {11, 11, 5, Cover::kYes},  {11, 11, 4, Cover::kNo},   {12, 12, 6, Cover::kYes},
+        {12, 12, 5, Cover::kNo},   {13, 13, 7, Cover::kYes},  {13, 13, 6, Cover::kNo},   {14, 14, 7, Cover::kNo},
+        {15, 15, 8, Cover::kNo},   {20, 20, 9, Cover::kNo},   {22, 22, 10, Cover::kNo},  {5, 9, 5, Cover::kYes},
+        {16, 2, 2, Cover::kYes},   {4, 4, 0, Cover::kNo},
     };
     for (const CoverCase& c : covers)
-        EXPECT_EQ(c_MgLogicButtons::ChessCoverable(c.w, c.h, c.queens), c.cover) << c.w << "x" << c.h;
-    EXPECT_EQ(c_MgLogicButtons::ChessCoverable(8, 8, 4, 1000), c_MgLogicButtons::Cover::kUnknown) << "bound";
+        EXPECT_EQ(c_MgLogicButtons::ChessCoverable(c.w, c.h, c.queens), c.cover) << c.w << "x" << c.h << "/"
+                                                                                  << c.queens;
+    EXPECT_EQ(c_MgLogicButtons::ChessCoverable(12, 12, 6, 1000), Cover::kUnknown) << "bound";
+    EXPECT_EQ(c_MgLogicButtons::ChessCoverable(16, 16, 8), Cover::kUnknown) << "bound";
 
     EXPECT_TRUE(c_MgLogicButtons::InvertSolvable(5, 5, c_MgLogicButtons::kAll5));
     EXPECT_FALSE(c_MgLogicButtons::InvertSolvable(5, 5, c_MgLogicButtons::kNeib4));

@@ -588,21 +588,45 @@ TEST_F(MgLogicSudokuTest, OnePuzzleDrawnWithRand)
     }
 }
 
-TEST_F(MgLogicSudokuTest, AWrongLengthPuzzleLeavesTheBoardEmpty)
+// A puzzle text of another length, or one written with another sign for
+// an empty cell, would start an empty or nearly empty board; one with no
+// empty cell would be won before any move. Each is refused and nothing is
+// painted.
+TEST_F(MgLogicSudokuTest, APuzzleTextNotOfEightyOneDigitsOrAlreadySolvedIsRefused)
 {
-    for (const std::string& text : {SolvedGrid().substr(0, 80), SolvedGrid() + "5"}) {
-        Set("$SUDOKU_FIELD_1", text);
-        ASSERT_NE(Start(), nullptr) << text.size();
-        EXPECT_EQ(std::count(mLogic->mValues, mLogic->mValues + kSudokuCells, 0), kSudokuCells);
-        EXPECT_EQ(std::count(mLogic->mGiven, mLogic->mGiven + kSudokuCells, true), 0);
-        EXPECT_PRED2(Near, CellPixel(2), kBoardColour) << "nothing painted";
-        EXPECT_EQ(ClickLogic(CellX(2), CellY(2)), Texts{"SHOW_INPUT_RECT_cpp"}) << "every cell free";
+    std::string dotted = Emptied({2, 3});
+    dotted[2] = dotted[3] = '.';
+    const struct {
+        std::string text;
+        const char* variant;
+        const char* error;
+    } cases[] = {
+        {SolvedGrid().substr(0, 80), "normal",
+         "Sudoku: $SUDOKU_FIELD_1 must be 81 digits, 0 for an empty cell. Found: 80 characters"},
+        {SolvedGrid() + "5", "normal",
+         "Sudoku: $SUDOKU_FIELD_1 must be 81 digits, 0 for an empty cell. Found: 82 characters"},
+        {"", "normal", "Sudoku: $SUDOKU_FIELD_1 must be 81 digits, 0 for an empty cell. Found: 0 characters"},
+        {dotted, "normal",
+         "Sudoku: $SUDOKU_FIELD_1 must be 81 digits, 0 for an empty cell. Found: '.' at row 1, column 3"},
+        {SolvedGrid(), "normal", "Sudoku: $SUDOKU_FIELD_1 has no empty cell: it would be won before any move"},
+        {SolvedGrid(), "check", "Sudoku: $SUDOKU_FIELD_1 has no empty cell: it would be won before any move"},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        Set("$GAMEPLAY_VARIANT", c.variant);
+        Set("$SUDOKU_FIELD_1", c.text);
+        const uint32_t before = CellPixel(2);
+        EXPECT_EQ(Start(), nullptr) << c.error;
+        EXPECT_EQ(mQuest->mMgLogic, nullptr) << c.error;
+        EXPECT_EQ(TakeErrors(), Texts{c.error});
+        EXPECT_PRED2(Near, CellPixel(2), before) << c.error << ": nothing painted";
     }
 }
 
 TEST_F(MgLogicSudokuTest, InitRefusesWhatItCannotPlay)
 {
-    std::string clash = Emptied({0});
+    std::string clash = Emptied({0, 80});
     clash[0] = clash[3];
     // Row 1 leaves its first cell only 1, which column 1 already holds.
     std::string noSolution = "023456789" + std::string(18, '0') + "1" + std::string(53, '0');

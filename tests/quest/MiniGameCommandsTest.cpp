@@ -328,9 +328,8 @@ TEST_F(MiniGameCommandsTest, LogicWordsMakeUpdateAndReplaceTheLogic)
     // Counts.
     EXPECT_EQ(Calls("mg_logic_init"), Texts{});
     EXPECT_EQ(Calls("mg_logic_init buttons auto_update_before_transforms x"), Texts{});
-    EXPECT_EQ(TakeErrors(), (Texts{"Syntax error: expecting from 2 to 3 params. Found 1\n[mg_logic_init]",
-                                   "Syntax error: expecting from 2 to 3 params. Found 4\n"
-                                   "[mg_logic_init buttons auto_update_before_transforms x]"}));
+    EXPECT_EQ(TakeErrors(), (Texts{"Syntax error: expecting from 2 to 3 params. Found 1",
+                                   "Syntax error: expecting from 2 to 3 params. Found 4"}));
     // An unknown type (the words are exact) leaves no logic.
     EXPECT_EQ(Calls("mg_logic_init Buttons"), Texts{"sign.Deleted()"});
     EXPECT_EQ(mQuest->mMgLogic, nullptr);

@@ -59,8 +59,8 @@ TEST_F(PanelCommandsTest, TaskSetsTheRequestBytesOrGivesTheBoardAStringOrAnObjec
     Run({"task $none", "task lamp", "task", "task key now"});
     EXPECT_EQ(mPanel->mPendingObject, &Obj("key"));
     EXPECT_EQ(TakeErrors(), (Texts{"No such string \"$none\"", "No such object or reference\"lamp\"",
-                                   "Syntax error: expecting 2 params. Found 1\n[task]",
-                                   "Syntax error: expecting 2 params. Found 3\n[task key now]"}));
+                                   "Syntax error: expecting 2 params. Found 1",
+                                   "Syntax error: expecting 2 params. Found 3"}));
     EXPECT_EQ(mQuest->mCommandCounts[22], 8);
 
     // A board that stands still takes the task at once and blinks it.
@@ -89,7 +89,7 @@ TEST_F(PanelCommandsTest, SayShowsTheStringInTheBubble)
     EXPECT_EQ(mPanel->mSayId, "$hello");
     EXPECT_EQ(mQuest->mCommandCounts[23], 1);
     Run({"say", "say $none"});
-    EXPECT_EQ(TakeErrors(), (Texts{"Syntax error: expecting 2 params. Found 1\n[say]", "No such string \"$none\""}));
+    EXPECT_EQ(TakeErrors(), (Texts{"Syntax error: expecting 2 params. Found 1", "No such string \"$none\""}));
     EXPECT_EQ(mPanel->mSayId, "$hello");
 }
 
@@ -124,7 +124,7 @@ TEST_F(PanelCommandsTest, TutorialKeepsTheStringAndGivesItToTheTip)
     ASSERT_NE(mApp->mTutorialDialog->mTip, nullptr);
     EXPECT_EQ(mApp->mTutorialDialog->mTip->mText, "Hello");
     Run({"tutorial", "tutorial $none"});
-    EXPECT_EQ(TakeErrors(), (Texts{"Syntax error: expecting 2 params. Found 1\n[tutorial]",
+    EXPECT_EQ(TakeErrors(), (Texts{"Syntax error: expecting 2 params. Found 1",
                                    "No such string \"$none\""}));
     EXPECT_EQ(mQuest->mTutorialString, &Str("$hello"));
 }
@@ -277,9 +277,9 @@ TEST_F(PanelCommandsTest, ZonesKeepInputInsideThemUntilUnlocked)
     EXPECT_FALSE(mQuest->IsInputBlockedAt(5, 25));
 
     Run({"lock_zone 1 2 3", "lock_to_object", "unlock_zone now"});
-    EXPECT_EQ(TakeErrors(), (Texts{"Syntax error: expecting 5 params. Found 4\n[lock_zone 1 2 3]",
-                                   "Syntax error: expecting 2 params. Found 1\n[lock_to_object]",
-                                   "Syntax error: expecting 1 params. Found 2\n[unlock_zone now]"}));
+    EXPECT_EQ(TakeErrors(), (Texts{"Syntax error: expecting 5 params. Found 4",
+                                   "Syntax error: expecting 2 params. Found 1",
+                                   "Syntax error: expecting 1 params. Found 2"}));
     EXPECT_EQ(mQuest->mLockZone.mX, kLockZoneOff);
 }
 
@@ -360,7 +360,7 @@ TEST_F(SaySoundTest, ABareNameIsLookedForInTheVoiceFolderAndAFolderIsKept)
     EXPECT_EQ(hi.mSoundId, -1);
     EXPECT_TRUE(mRecording->mGroups.empty());
     EXPECT_EQ(TakeErrors(), (Texts{"File was not loaded at 'sounds\\marlow\\hello'",
-                                   "Syntax error: expecting 3 params. Found 2\n[say_sound $hi]",
+                                   "Syntax error: expecting 3 params. Found 2",
                                    "No such string \"$none\""}));
 }
 

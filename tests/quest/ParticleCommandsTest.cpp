@@ -120,8 +120,8 @@ TEST_F(ParticleCommandsTest, EmissionAndPlayTime)
     EXPECT_EQ(TakeErrors(), (Texts{"Object 'bare' has no particles attached to it.",
                                    "Object 'bare' has no particles attached to it.",
                                    "Object 'bare' has no particles attached to it.",
-                                   "Syntax error: expecting 2 params. Found 3\n[start_ps_emit chest x]",
-                                   "Syntax error: expecting from 2 to 3 params. Found 4\n[play_ps chest 1 2]"}));
+                                   "Syntax error: expecting 2 params. Found 3",
+                                   "Syntax error: expecting from 2 to 3 params. Found 4"}));
 
     Exec("add_ps chest fx/spark.xml");
     ParticleSystem* system = Obj().mParticles;
@@ -150,7 +150,7 @@ TEST_F(ParticleCommandsTest, EmissionAndPlayTime)
     }
     EXPECT_TRUE(mBoxes.empty());
     Exec("set_ps_play_time chest");
-    EXPECT_EQ(TakeErrors(), Texts{"Syntax error: expecting 3 params. Found 2\n[set_ps_play_time chest]"});
+    EXPECT_EQ(TakeErrors(), Texts{"Syntax error: expecting 3 params. Found 2"});
 }
 
 TEST_F(ParticleCommandsTest, MovePsColliderShiftsEveryPoint)
@@ -246,13 +246,49 @@ TEST_F(ParticleCommandsTest, AnimationStrips)
                                    "No data for making animation strip",
                                    "'play_anim' requires an object name and a time for full animation cycle",
                                    "No data for showing animation strip",
-                                   "Syntax error: expecting 2 params. Found 3\n[stop_anim strip 1]"}));
+                                   "Syntax error: expecting 2 params. Found 3"}));
     // Without a picture the frame words do nothing.
     Obj("bare").mFrame = 0.5;
     Run({"animate bare 3", "set_frame bare 7", "add_frame bare 1", "play_anim bare 10"});
     EXPECT_DOUBLE_EQ(Obj("bare").mFrame, 0.5);
     EXPECT_FALSE(Obj("bare").mAnimated);
     EXPECT_TRUE(mBoxes.empty());
+}
+
+// An emitter whose burst is larger than it may keep alive would never emit
+// (a burst comes out whole or not at all): the effect says so when added.
+TEST_F(ParticleCommandsTest, AnEmitterWhoseBurstIsOverItsCapIsNamed)
+{
+    mWork.WriteFile("fx/burst.xml", R"(<Effect>
+  <ParticleEmitter>
+    <GeneralSettings name="Flood" maxParticles="50000" timeForGenerate="1" numGenerateParticle="33333"/>
+    <VisualParams partType="1"/>
+    <MovingAandDynamic startSpeed0="1"/>
+    <GravityAndPhisic gravityForce="0"/>
+  </ParticleEmitter>
+  <ParticleEmitter>
+    <GeneralSettings name="Small" maxParticles="5" timeForGenerate="1" numGenerateParticle="6"/>
+    <VisualParams partType="1"/>
+    <MovingAandDynamic startSpeed0="1"/>
+    <GravityAndPhisic gravityForce="0"/>
+  </ParticleEmitter>
+  <ParticleEmitter>
+    <GeneralSettings name="Full" maxParticles="10" timeForGenerate="1" numGenerateParticle="10"/>
+    <VisualParams partType="1"/>
+    <MovingAandDynamic startSpeed0="1"/>
+    <GravityAndPhisic gravityForce="0"/>
+  </ParticleEmitter>
+</Effect>
+)");
+    Exec("add_ps chest fx/burst.xml");
+    EXPECT_EQ(TakeErrors(),
+              (Texts{"Emitter 'Flood' of the particle effect \"fx/burst.xml\" makes 33333 particles at a time; it keeps "
+                     "at most 10000 alive, so it makes none",
+                     "Emitter 'Small' of the particle effect \"fx/burst.xml\" makes 6 particles at a time; it keeps at "
+                     "most 5 alive, so it makes none"}));
+    // The effect is attached all the same; the emitter within its cap emits.
+    ASSERT_NE(Obj().mParticles, nullptr);
+    EXPECT_EQ(Obj().mParticles->GetEmitterCount(), 3u);
 }
 
 } // namespace

@@ -222,10 +222,10 @@ TEST_F(PathCommandsTest, PauseResumeSetTimeAndClear)
     EXPECT_TRUE(mBoxes.empty());
 
     Run({"pause_path", "resume_path obj 1", "set_path_time obj", "clear_path"});
-    EXPECT_EQ(TakeErrors(), (Texts{"Syntax error: expecting 2 params. Found 1\n[pause_path]",
-                                   "Syntax error: expecting 2 params. Found 3\n[resume_path obj 1]",
+    EXPECT_EQ(TakeErrors(), (Texts{"Syntax error: expecting 2 params. Found 1",
+                                   "Syntax error: expecting 2 params. Found 3",
                                    "Setting path time requires an object name and a time",
-                                   "Syntax error: expecting 2 params. Found 1\n[clear_path]"}));
+                                   "Syntax error: expecting 2 params. Found 1"}));
 }
 
 } // namespace

@@ -212,6 +212,14 @@ TEST_F(PictureCommandsTest, ScreenshotOnDrawsTheSceneWithoutTheScreenOnlyParts)
     EXPECT_EQ(Near(Pixel(shot, 0, 5), kBlue), kBlue);
     EXPECT_EQ(Near(Pixel(shot, 3, 3), kGreen), kGreen);
     EXPECT_TRUE(TakeErrors().empty());
+
+    // A shift to the ends of the ints draws nothing of the scene, with a first
+    // draw that touches every picture too.
+    mQuest->mFirstDraw = true;
+    Exec("screenshot_on shot 2147483647 -2147483648");
+    EXPECT_EQ(Near(Pixel(shot, 0, 5), kBlue), kBlue);
+    EXPECT_EQ(Near(Pixel(shot, 3, 3), kGreen), kGreen);
+    EXPECT_TRUE(TakeErrors().empty());
 }
 
 TEST_F(PictureCommandsTest, ButtonizeStretchesTheNineCelsToAnySize)
@@ -248,6 +256,15 @@ TEST_F(PictureCommandsTest, ButtonizeStretchesTheNineCelsToAnySize)
     EXPECT_EQ(Obj("twin").mImage, old);
     EXPECT_EQ(mQuest->mBitmaps[tables - 1].mImage, old);
     EXPECT_TRUE(TakeErrors().empty());
+
+    // A side below 0, down to the least int, makes an empty picture as 0 does.
+    for (const char* statement : {"buttonize twin -2147483648 -2147483648", "buttonize twin 0 20"}) {
+        Exec("load plate as twin");
+        Exec(statement);
+        EXPECT_EQ(Obj("twin").mImage->mWidth, 0) << statement;
+        EXPECT_EQ(Obj("twin").mWidth, 0) << statement;
+        EXPECT_TRUE(TakeErrors().empty()) << statement;
+    }
 }
 
 TEST_F(PictureCommandsTest, ShadeKeepsTheAlphaAndBlackensTheColour)
@@ -325,9 +342,9 @@ TEST_F(PictureCommandsTest, AFullBitmapTableMakesNoPictureAndChangesNothing)
     EXPECT_EQ(plate.mImage->mWidth, 9);
 }
 
-// A picture sized by script numbers is made only up to the size of the
-// largest picture file the game reads, worked out without int overflow; a
-// larger one is refused naming the word and the size, and nothing changes.
+// A picture sized by script numbers is made only up to what a screen can show
+// (4096 a side), worked out without int overflow; a larger one is refused
+// naming the word and the size, and nothing changes.
 TEST_F(PictureCommandsTest, OversizedPicturesAreRefusedAndChangeNothing)
 {
     QuestObject& plate = MakePictureWordObjects();
@@ -335,13 +352,15 @@ TEST_F(PictureCommandsTest, OversizedPicturesAreRefusedAndChangeNothing)
     Exec("resize tall 20 100000");
     Image* old = plate.mImage;
     const int tables = mQuest->mBitmapCount;
-    const char* kLimits = " pixels; pictures are at most 16384 pixels a side and 67108864 pixels in all";
+    const char* kLimits = " pixels; pictures are at most 4096 pixels a side and 16777216 pixels in all";
     const struct {
         const char* statement;
         const char* size;
     } cases[] = {
         {"buttonize plate 100000 100000", "'buttonize' would make a picture of 100000 x 100000"},
         {"buttonize plate 16385 4", "'buttonize' would make a picture of 16385 x 4"},
+        {"buttonize plate 4097 4", "'buttonize' would make a picture of 4097 x 4"},
+        {"buttonize plate 4 4097", "'buttonize' would make a picture of 4 x 4097"},
         {"buttonize plate 9000 9000", "'buttonize' would make a picture of 9000 x 9000"},
         // Text 16 x 10 in the box font, less one font height.
         {"print_on_imgbox $tip plate box 60000 60000 60000 60000",
@@ -362,8 +381,8 @@ TEST_F(PictureCommandsTest, OversizedPicturesAreRefusedAndChangeNothing)
     EXPECT_EQ(mQuest->mBitmapCount, tables);
 
     // The largest side is allowed.
-    Exec("buttonize plate 16384 4");
-    EXPECT_EQ(plate.mImage->mWidth, 16384);
+    Exec("buttonize plate 4096 4");
+    EXPECT_EQ(plate.mImage->mWidth, 4096);
     EXPECT_TRUE(TakeErrors().empty());
 }
 

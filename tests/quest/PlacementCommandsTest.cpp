@@ -81,9 +81,9 @@ TEST_F(PlacementCommandsTest, AlignSides)
         {"align obj obj ref top 4.5", 0, 274.5, {}},
         {"align obj obj ref bottom", 0, 0, {"Non-implemented feature!"}},
         {"align obj float 100 top", 0, 0, {"Param 2 must be 'obj' or 'int'"}},
-        {"align obj int 100", 0, 0, {"Syntax error: expecting from 5 to 6 params. Found 4\n[align obj int 100]"}},
+        {"align obj int 100", 0, 0, {"Syntax error: expecting from 5 to 6 params. Found 4"}},
         {"align obj int 100 top 1 2", 0, 0,
-         {"Syntax error: expecting from 5 to 6 params. Found 7\n[align obj int 100 top 1 2]"}},
+         {"Syntax error: expecting from 5 to 6 params. Found 7"}},
     };
     for (const Case& c : cases) {
         Place(0, 0);
@@ -138,7 +138,7 @@ TEST_F(PlacementCommandsTest, FloatDrawModes)
     Run({"float_draw obj sometimes", "float_draw obj"});
     EXPECT_EQ(Obj().mFloatDraw, 2);
     EXPECT_EQ(TakeErrors(), (Texts{"Unknown parameter 'sometimes' found in 'float_draw' command.",
-                                   "Syntax error: expecting 3 params. Found 2\n[float_draw obj]"}));
+                                   "Syntax error: expecting 3 params. Found 2"}));
 }
 
 TEST_F(PlacementCommandsTest, MoveSpeedsAndTargets)
@@ -225,8 +225,8 @@ TEST_F(PlacementCommandsTest, StringMovesAddToARunningMove)
     EXPECT_TRUE(mBoxes.empty());
 
     Run({"move $s 1 2", "move $s by 1 2"});
-    EXPECT_EQ(TakeErrors(), (Texts{"Syntax error: expecting 5 params. Found 4\n[move $s 1 2]",
-                                   "Syntax error: expecting 6 params. Found 5\n[move $s by 1 2]"}));
+    EXPECT_EQ(TakeErrors(), (Texts{"Syntax error: expecting 5 params. Found 4",
+                                   "Syntax error: expecting 6 params. Found 5"}));
     EXPECT_EQ(Str().mMoveToX, 20);
 }
 
@@ -251,7 +251,7 @@ TEST_F(PlacementCommandsTest, SpeedAndFacingWords)
 
     Run({"set_speed obj", "move_rotating obj", "set_on_rails"});
     EXPECT_EQ(TakeErrors(), (Texts{"'set_speed' requires an object name and its new speed",
-                                   "Syntax error: expecting 3 params. Found 2\n[move_rotating obj]",
+                                   "Syntax error: expecting 3 params. Found 2",
                                    "'set_on_rails' requires an object name"}));
 }
 
@@ -268,7 +268,7 @@ TEST_F(PlacementCommandsTest, MoveToCenterMovesOntoTheReferencesMiddle)
     EXPECT_NEAR(std::hypot(Obj().mVelX, Obj().mVelY), std::hypot(105.0, 195.0) / 10, 1e-9);
     EXPECT_TRUE(mBoxes.empty());
     Exec("move_to_center obj ref");
-    EXPECT_EQ(TakeErrors(), Texts{"Syntax error: expecting 4 params. Found 3\n[move_to_center obj ref]"});
+    EXPECT_EQ(TakeErrors(), Texts{"Syntax error: expecting 4 params. Found 3"});
 }
 
 TEST_F(PlacementCommandsTest, MoveOneAxis)

@@ -143,16 +143,15 @@ TEST_F(QuestConditionsTest, ParamCountOutsideItsRangeIsASyntaxError)
     }
 }
 
-// Inside a statement the count error quotes it, so that one of several on a
-// line can be told from the others.
-TEST_F(QuestConditionsTest, AParamCountErrorQuotesItsStatement)
+// The count error is its text alone; the caption names the line and file.
+TEST_F(QuestConditionsTest, AParamCountErrorIsItsTextAloneWithTheLineInTheCaption)
 {
     WriteQuestFile("test.scr", "[post a]\n[use_qm a from_name b][use_qm x][post b]\n");
     mQuest->LoadScriptFile(std::string(kFolder) + "test.scr");
     mQuest->Process();
     ASSERT_EQ(mBoxes.size(), 1u);
     EXPECT_EQ(mBoxes[0].caption, "Error on line 2 in quests/test/test.scr (t: 0.00)");
-    EXPECT_EQ(mBoxes[0].text, "Syntax error: expecting 4 params. Found 2\n[use_qm x]\n\nContinue?");
+    EXPECT_EQ(mBoxes[0].text, "Syntax error: expecting 4 params. Found 2\n\nContinue?");
     EXPECT_EQ(mQuest->mPosted, (std::vector<std::string>{"a", "b"}));
 }
 

@@ -271,6 +271,9 @@ TEST_F(QuestHoverTest, AHeldItemOverHundredsOfObjectsWarnsOfTheFullMessageTableO
     PointerAt(115, 115);
     for (int frame = 0; frame < 2; frame++) {
         Step(1);
+        // The caption names the pass, not the last line the runner passed.
+        ASSERT_EQ(mBoxes.size(), 1u);
+        EXPECT_EQ(mBoxes[0].caption.substr(0, 37), "Error on line - in the hover pass (t:") << frame;
         EXPECT_EQ(TakeErrors(), std::vector<std::string>{"Warning! Max number of messages reached."}) << frame;
         EXPECT_GE(mQuest->mPosted.size(), 400u * 6u) << "every message was still offered";
         TakePosted();

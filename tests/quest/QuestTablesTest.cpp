@@ -137,8 +137,10 @@ TEST_F(QuestTablesTest, ObjectTableStopsBeforeThePlaceholderSlot)
     EXPECT_EQ(mQuest->mItObject, kPlaceholderSlot - 1);
     EXPECT_EQ(TakeErrors(), std::vector<std::string>{"Warning: Max number of objects reached!"});
 
+    // A refused creation names the capacity and the object.
     mQuest->MakeObject(nullptr, "late", false, false);
-    EXPECT_EQ(TakeErrors(), std::vector<std::string>{"Warning: Max number of objects reached!"});
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{
+                                "Warning: Max number of objects reached! A scene holds 1023 objects: 'late' is not made"});
     EXPECT_EQ(mQuest->mObjectCount, kPlaceholderSlot);
     EXPECT_EQ(mQuest->mItObject, -1);
     EXPECT_EQ(mQuest->FindObjSilent("late"), -1);

@@ -316,16 +316,30 @@ TEST_F(ScriptRunnerTest, CancelStopsTheRunAndLaterRuns)
     EXPECT_TRUE(TakePosted().empty());
 }
 
-TEST_F(ScriptRunnerTest, AnEndlessLoopStopsAfterAMillionStatements)
+TEST_F(ScriptRunnerTest, AnEndlessLoopStopsAfterAHundredThousandStatements)
 {
-    EXPECT_EQ(Posts("[post a][while not_never][endw][post b]"), Posted{"a"});
-    EXPECT_EQ(TakeErrors(),
-              std::vector<std::string>{
-                  "The script ran 1000000 statements in one run and was stopped. Does a loop never end?"});
+    const std::vector<std::string> limit{
+        "The script ran 100000 statements in one run and was stopped. Does a loop never end?"};
+    // The line tag and two statements before the loop, then three a pass:
+    // the 100,001st statement is never run.
+    EXPECT_EQ(Posts("[post a][let {n = 0}][while not_never][let {n = n + 1}][endw][post b]"), Posted{"a"});
+    EXPECT_EQ(TakeErrors(), limit);
+    EXPECT_EQ(mQuest->mEvaluator->Evaluate("n"), 33332.0);
     // The next run starts afresh.
     mQuest->mMessageCount = 0;
     RunScript("[post c]");
     EXPECT_EQ(TakePosted(), Posted{"c"});
+    // A label that calls itself: the return stack stops growing with the run.
+    EXPECT_TRUE(Posts("[@a][gosub @a]").empty());
+    EXPECT_EQ(TakeErrors(), limit);
+    EXPECT_LE(mQuest->mReturnStack.size(), 100000u);
+    // One line of many statements counts the same way.
+    std::string steps = "[let {m = 0}]";
+    for (int i = 0; i < 100005; i++)
+        steps += "[let {m = m + 1}]";
+    RunScript(steps);
+    EXPECT_EQ(mQuest->mEvaluator->Evaluate("m"), 99998.0);
+    EXPECT_EQ(TakeErrors(), limit);
 }
 
 TEST_F(ScriptRunnerTest, RunFromStopsAfterEndfe)

@@ -101,8 +101,7 @@ TEST_F(SoundCommandsTest, PlaySoundWordsThatAreNotLooped)
     Exec("play_sound snd a b c d e f");
     Exec("play_sound ghost");
     EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"Unknown parameter 'twice'", "Unknown parameter 'looped'",
-                                                      "Syntax error: expecting from 2 to 7 params. Found 8\n"
-                                                      "[play_sound snd a b c d e f]",
+                                                      "Syntax error: expecting from 2 to 7 params. Found 8",
                                                       "No such sound \"ghost\""}));
     EXPECT_TRUE(TakePosted().empty());
 }
@@ -144,7 +143,7 @@ TEST_F(SoundCommandsTest, StopSound)
     Exec("stop_sound ghost");
     Exec("stop_sound");
     EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"No such sound \"ghost\"",
-                                                      "Syntax error: expecting 2 params. Found 1\n[stop_sound]"}));
+                                                      "Syntax error: expecting 2 params. Found 1"}));
 }
 
 TEST_F(SoundCommandsTest, ALoopStoppedInTheFrameItWasStartedNeverPlays)

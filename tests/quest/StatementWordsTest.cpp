@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include <climits>
+#include <cstdlib>
+#include <fstream>
 #include <set>
 
 using namespace Lumo;
@@ -130,6 +132,28 @@ TEST_F(StatementWordsTest, NoWordBelongsToTwoFamilies)
     EXPECT_TRUE(DuplicateCommandWords().empty());
     EXPECT_EQ(FindCommand("nosuch"), nullptr);
     EXPECT_NE(FindCommand("if"), nullptr);
+}
+
+// The quest fuzz targets reach the commands through their dictionary: a new
+// word belongs there too.
+TEST_F(StatementWordsTest, TheFuzzDictionaryHoldsEveryCommandWord)
+{
+    const char* source = std::getenv("LUMO_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::ifstream dictionary(std::string(source) + "/fuzz/quest.dict");
+    ASSERT_TRUE(dictionary.good());
+    std::set<std::string> entries;
+    for (std::string line; std::getline(dictionary, line);)
+        if (line.size() >= 2 && line.front() == '"' && line.back() == '"')
+            entries.insert(line.substr(1, line.size() - 2));
+    const std::vector<std::string> words = CommandWords();
+    EXPECT_GT(words.size(), 300u);
+    // The keys of statement shapes hold a double quote: no word does.
+    for (const std::string& word : words) {
+        if (word.find('"') == std::string::npos) {
+            EXPECT_EQ(entries.count(word), 1u) << word;
+        }
+    }
 }
 
 TEST_F(StatementWordsTest, SkippingCountsOnlyTheFirstWord)
@@ -256,7 +280,8 @@ TEST_F(StatementWordsTest, RangeWordsNestOnlyAFewDeep)
     for (int i = 0; i < 1000; i++)
         deep += "r(1_2_";
     deep += "5" + std::string(1000, ')');
-    const std::string error = "'" + deep + "' holds r() words nested more than 16 deep";
+    // The box quotes the start of the word.
+    const std::string error = "'" + deep.substr(0, 199) + "... holds r() words nested more than 16 deep";
     int value = 7;
     mQuest->GetIntParam(deep, value);
     EXPECT_EQ(value, 0);

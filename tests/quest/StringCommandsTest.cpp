@@ -70,9 +70,8 @@ TEST_F(StringCommandsTest, ANewStringTakesTheDefaultsAndItsFieldsAreSet)
     EXPECT_EQ(Str("$s").mText, "again");
     Exec("color $s 1 2");
     Exec("mode $s");
-    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"Syntax error: expecting from 5 to 6 params. Found 4\n"
-                                                      "[color $s 1 2]",
-                                                      "Syntax error: expecting 3 params. Found 2\n[mode $s]"}));
+    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"Syntax error: expecting from 5 to 6 params. Found 4",
+                                                      "Syntax error: expecting 3 params. Found 2"}));
 }
 
 TEST_F(StringCommandsTest, ComparePostsTheWordsAsWrittenWhenTheTextsAreEqual)

@@ -168,7 +168,7 @@ TEST_F(TimerHintCommandsTest, HintKeepsTheRunningTimerForTheSameObjectOnly)
     EXPECT_DOUBLE_EQ(mQuest->mHintTime, 40.0);
 
     Run({"hint", "dehint now", "dehint"});
-    EXPECT_EQ(TakeErrors(), (Texts{"No hint specified", "Syntax error: expecting 1 params. Found 2\n[dehint now]"}));
+    EXPECT_EQ(TakeErrors(), (Texts{"No hint specified", "Syntax error: expecting 1 params. Found 2"}));
     EXPECT_EQ(mQuest->mHintObject, -1);
     EXPECT_EQ(mQuest->mHintAvailability, -1);
 }

@@ -282,7 +282,7 @@ TEST_F(TransformCommandsTest, OscillateFastStretchAndAim)
 
     Run({"oscillate obj 1", "fast_stretch obj", "aim obj 1"});
     EXPECT_EQ(TakeErrors(), (Texts{"'oscillate' needs an object name, an amplitude and a period",
-                                   "Syntax error: expecting 3 params. Found 2\n[fast_stretch obj]",
+                                   "Syntax error: expecting 3 params. Found 2",
                                    "'aim' reqiures an object name and a pair of screen coordinates"}));
 }
 

@@ -1,5 +1,7 @@
 #include "support/GameProcess.h"
 
+#include "game/player/OptionsFile.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <dirent.h>
@@ -145,6 +147,17 @@ std::vector<std::string> FilesBelow(const std::string& folder)
     std::vector<std::string> files;
     ListFiles(folder, "", &files);
     return files;
+}
+
+bool OptionsFileWhole(const std::string& path)
+{
+    const std::string options = TempDir::ReadFile(path);
+    if (options.size() != 36)
+        return false;
+    int32_t check = 0;
+    for (int i = 0; i < 4; i++)
+        check |= (int32_t)((uint32_t)(uint8_t)options[i] << (8 * i));
+    return check == Lumo::OptionsCheck(reinterpret_cast<const uint8_t*>(options.data()) + 4, 32);
 }
 
 bool IsWriterTemporary(const std::string& path)

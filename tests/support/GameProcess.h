@@ -45,6 +45,9 @@ GameStart PlayerGameStart(const TempDir& folder, const TempDir& data, const std:
 // The files under folder, as paths relative to it (folders are walked, not listed).
 std::vector<std::string> FilesBelow(const std::string& folder);
 
+// Whether the options file holds its 36 bytes with the check that fits them.
+bool OptionsFileWhole(const std::string& path);
+
 // Whether the path ends as a temporary file of the atomic writer does
 // ("<name>.<16 lower-case hex digits>"): what a write cut by a kill leaves.
 bool IsWriterTemporary(const std::string& path);
