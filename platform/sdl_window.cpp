@@ -143,12 +143,12 @@ const uint32_t* RowOf(const uint32_t* pixels, int pitchBytes, int x, int y)
 }
 
 // The largest step of a colour channel between the part of the pixels and
-// what the window was last handed there: 0 when they are the same. Stops
-// counting past limit.
+// what the window was last handed there: 0 when they are the same. Stops at
+// the first step past limit.
 int LargestStep(const UserWindow& w, const uint32_t* pixels, int pitchBytes, const SDL_Rect& part, int limit)
 {
     int largest = 0;
-    for (int y = part.y; y < part.y + part.h && largest <= limit; y++) {
+    for (int y = part.y; y < part.y + part.h; y++) {
         const uint32_t* row = RowOf(pixels, pitchBytes, part.x, y);
         const uint32_t* shown = &w.shown[(size_t)y * w.textureWidth + part.x];
         if (std::memcmp(row, shown, (size_t)part.w * 4) == 0)
@@ -159,6 +159,8 @@ int LargestStep(const UserWindow& w, const uint32_t* pixels, int pitchBytes, con
                 continue;
             for (int shift = 0; shift < 24; shift += 8)
                 largest = std::max(largest, std::abs((int)((a >> shift) & 0xFF) - (int)((b >> shift) & 0xFF)));
+            if (largest > limit)
+                return largest;
         }
     }
     return largest;
@@ -255,16 +257,18 @@ bool PresentWindowPixels(HWND window, const uint32_t* pixels, int width, int hei
         }
         parts.insert(parts.end(), w->held.begin(), w->held.end());
         w->held.clear();
+        // Slow motion is told apart only where it is held back.
+        const bool holdSlow = !KeepsWhatItShowed(w->renderer) && now - w->lastPresentMs < kSlowIntervalMs;
         int largest = 0;
         for (const SDL_Rect& part : parts) {
-            const int step = LargestStep(*w, pixels, pitchBytes, part, kSlightStep);
+            const int step = LargestStep(*w, pixels, pitchBytes, part, holdSlow && largest <= kSlightStep ? kSlightStep : 0);
             if (step > 0)
                 uploads.push_back(part);
             largest = std::max(largest, step);
         }
         if (uploads.empty())
             return true; // nothing changed: the window shows these pixels already
-        if (largest <= kSlightStep && !KeepsWhatItShowed(w->renderer) && now - w->lastPresentMs < kSlowIntervalMs) {
+        if (holdSlow && largest <= kSlightStep) {
             w->held = uploads;
             return true;
         }

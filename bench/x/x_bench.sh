@@ -79,8 +79,11 @@ start_game() {
      XDG_RUNTIME_DIR="$home/run" "$xs" start 15000 -- "${pin[@]}" "$game") >"$work/start.txt" 2>"$work/start.err"
   pid=$(awk '$1 == "pid" {print $2}' "$work/start.txt")
   [ -n "$pid" ] && running+=("$pid")
-  awk '$1 == "first_frame_ms" {f = $2} $1 == "cpu_ms" {c = $2} $1 == "main_thread_runnable_ms" {w = $2}
-       END {if (f != "") print f, c, w}' "$work/start.txt" >>"$work/starts.txt"
+  # The starts with the game's own renderer; those told to use OpenGL apart.
+  local kind=start
+  [ $# -gt 0 ] && kind=start_told
+  awk -v kind="$kind" '$1 == "first_frame_ms" {f = $2} $1 == "cpu_ms" {c = $2} $1 == "main_thread_runnable_ms" {w = $2}
+       END {if (f != "") print kind, f, c, w}' "$work/start.txt" >>"$work/starts.txt"
 }
 
 stop() {
@@ -202,7 +205,7 @@ FILENAME ~ /rows/ {
   if ($1 == "peak") { k = "peak"; V[k, ++N[k]] = $2; V["heap", ++N["heap"]] = $3; next }
   V[$1, ++N[$1]] = $2; if ($3 != "") R[$1] = $3
 }
-FILENAME ~ /starts/ { V["start", ++N["start"]] = $1; V["startcpu", ++N["startcpu"]] = $2; V["startwait", ++N["startwait"]] = $3 }
+FILENAME ~ /starts/ { V[$1, ++N[$1]] = $2; V[$1 "cpu", ++N[$1 "cpu"]] = $3; V[$1 "wait", ++N[$1 "wait"]] = $4 }
 END {
   for (k in N) M[k] = median(k)
   printf "  peer, 800x600 frame uploaded and presented 60 times a second (SDL %s renderer): full screen %s %%, in a window %s %%\n",
@@ -219,9 +222,11 @@ END {
          missed ? sprintf(" (%d runs did not reach it)", missed) : ""
   printf "  start to the first frame on the screen, %d starts: %s ms (<= 300 ms: %s); CPU time by then %s ms, the main thread waiting for a processor %s ms\n",
          N["start"], row("start", "%.0f"), verdict(M["start"] <= 300, "start"), row("startcpu", "%.0f"), row("startwait", "%.0f")
+  printf "  the same with SDL told to use its OpenGL renderer, %d starts: %s ms; CPU time by then %s ms\n",
+         N["start_told"], row("start_told", "%.0f"), row("start_toldcpu", "%.0f")
   printf "  peak memory of the game, the sample book to the greenhouse: %s MB (< 150 MB: %s), of which the heap now %s MB\n",
          row("peak", "%.1f"), verdict(Hi["peak"] < 150, "peak"), row("heap", "%.1f")
 }' "$work/rows.txt" "$work/starts.txt"
 if [ -s "$work/mapped.txt" ]; then
-  echo "  the largest files mapped in the greenhouse: $(awk '{printf "%s%s %s MB", (NR > 1 ? ", " : ""), $2, $3}' "$work/mapped.txt")"
+  echo "  the largest files mapped in the greenhouse: $(awk '{mb = $2; $1 = $2 = ""; sub(/^ +/, ""); printf "%s%s %s MB", (NR > 1 ? ", " : ""), $0, mb}' "$work/mapped.txt")"
 fi

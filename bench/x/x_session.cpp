@@ -213,7 +213,7 @@ int Peak(int pid)
     const double heap = holders["heap"];
     std::printf("peak_MB %.1f\nheap_MB %.1f\n", hwm, heap);
     for (size_t i = 0; i < largest.size() && i < 4; i++)
-        std::printf("mapped %s %.1f MB\n", largest[i].second.c_str(), largest[i].first);
+        std::printf("mapped %.1f %s\n", largest[i].first, largest[i].second.c_str());
     return 0;
 }
 
