@@ -46,6 +46,13 @@ AudioMixer* Setup()
 
 } // namespace
 
+// The working folder changes during a load: libFuzzer's paths are made absolute first.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    FuzzScratch::KeepPathsAbsolute(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 1 << 14)
@@ -68,8 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     for (int tick = 0; tick < 600; tick++) {
         quest.UpdateAmbientSounds(1.0f);
-        if (mixer && tick % 50 == 0)
+        if (mixer && tick % 50 == 0) {
             mixer->Advance(1000);
+            mixer->TakeCaptured(); // the null sink keeps what it mixed until taken
+        }
         if (tick == 300)
             quest.PauseAllSounds();
         if (tick == 320)

@@ -94,6 +94,13 @@ void Load(const std::string& folder, const uint8_t* data, size_t size, bool scra
 
 } // namespace
 
+// The working folder changes: libFuzzer's paths are made absolute first.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    FuzzScratch::KeepPathsAbsolute(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string& folder = Folder();

@@ -2,6 +2,7 @@
 // picture, sound or font file exists, so only system fonts and program resources
 // load) and looks ids up. Nothing may crash, leak or hang.
 #include "resources/ResourceManager.h"
+#include "support/FuzzScratch.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -10,22 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string TempFolder()
-{
-    static std::string path;
-    if (path.empty()) {
-        char name[] = "/tmp/manifest_fuzz_XXXXXX";
-        if (!mkdtemp(name))
-            abort();
-        path = name;
-        atexit([] {
-            unlink((path + "/resources.xml").c_str());
-            rmdir(path.c_str());
-        });
-    }
-    return path;
-}
 
 // Loads are tried only on names inside the scratch folder (which holds nothing but
 // the manifest), so no device or outside file is ever opened.
@@ -49,9 +34,16 @@ bool Harmless(Lumo::ResourceManager::BaseRes* res)
 
 } // namespace
 
+// The working folder changes: libFuzzer's paths are made absolute first.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    FuzzScratch::KeepPathsAbsolute(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool entered = chdir(TempFolder().c_str()) == 0;
+    static bool entered = chdir(FuzzScratch::Folder("manifest_fuzz", "").c_str()) == 0;
     if (!entered)
         abort();
     std::string name = "resources.xml";

@@ -98,6 +98,13 @@ void Play(World& w, const uint8_t* data, size_t size)
 
 } // namespace
 
+// The working folder changes during a load: libFuzzer's paths are made absolute first.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    FuzzScratch::KeepPathsAbsolute(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 1 << 14)

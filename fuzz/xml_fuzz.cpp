@@ -2,6 +2,7 @@
 // same elements and the same end.
 #include "resources/PakWriter.h"
 #include "resources/XMLParser.h"
+#include "support/FuzzScratch.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -11,21 +12,9 @@
 
 namespace {
 
-std::string TempFolder()
+const std::string& TempFolder()
 {
-    static std::string path;
-    if (path.empty()) {
-        char name[] = "/tmp/xml_fuzz_XXXXXX";
-        if (!mkdtemp(name))
-            abort();
-        path = name;
-        atexit([] {
-            unlink((path + "/doc.xml").c_str());
-            unlink((path + "/x.pak").c_str());
-            rmdir(path.c_str());
-        });
-    }
-    return path;
+    return FuzzScratch::Folder("xml_fuzz", "");
 }
 
 void WriteFile(const std::string& path, const std::string& bytes)

@@ -118,8 +118,15 @@ bool Graphics::ClipLine(double& x1, double& y1, double& x2, double& y2) const
     if (rightEdge <= bx) {
         if (rightEdge <= ax)
             return false;
-        by += (by - ay) / (bx - ax) * (lastCol - bx);
-        bx = lastCol;
+        // A first end already past the last column (a fraction short of the
+        // edge) is where the segment ends: moving beyond it would leave the clip.
+        if (ax > lastCol) {
+            bx = ax;
+            by = ay;
+        } else {
+            by += (by - ay) / (bx - ax) * (lastCol - bx);
+            bx = lastCol;
+        }
     }
     if (by < ay) {
         std::swap(ax, bx);
@@ -134,8 +141,14 @@ bool Graphics::ClipLine(double& x1, double& y1, double& x2, double& y2) const
     if (bottomEdge <= by) {
         if (bottomEdge <= ay)
             return false;
-        bx += (bx - ax) / (by - ay) * (lastRow - by);
-        by = lastRow;
+        // Likewise for a first end left inside the last row by the side clips.
+        if (ay > lastRow) {
+            bx = ax;
+            by = ay;
+        } else {
+            bx += (bx - ax) / (by - ay) * (lastRow - by);
+            by = lastRow;
+        }
     }
     x1 = ax;
     y1 = ay;

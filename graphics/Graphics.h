@@ -122,8 +122,17 @@ public:
 
 private:
     const Color& ImageColor() const;
-    int TransX(int x) const { return (int)((float)x + mTransX); }
-    int TransY(int y) const { return (int)((float)y + mTransY); }
+    int TransX(int x) const { return ToPixel((float)x + mTransX); }
+    int TransY(int y) const { return ToPixel((float)y + mTransY); }
+    // A translated place as a whole pixel; places far off every picture are held
+    // at a billion pixels, where adding a picture's size cannot overflow.
+    static int ToPixel(float place)
+    {
+        const float kFar = 1073741824.0f;
+        if (place >= -kFar && place <= kFar)
+            return (int)place;
+        return place > 0 ? (int)kFar : -(int)kFar;
+    }
     bool SourceFits(Image* image, const Rect& srcRect) const;
     void DrawImageTransformImpl(Image* image, const Transform& transform, float x, float y, const Rect& srcRect,
                                 bool floatForm);

@@ -105,7 +105,7 @@ bool Quest::SceneState(std::vector<double>& s)
     GameApp* app = mApp;
     bool unseen = false;
     for (MiniGameWidget* game : {app->mMGElectrics, app->mMGLoupe, app->mMGPong, app->mMGArcanoid, app->mMGHanoi,
-                                 app->mMGMemento, app->mMGMatch3, app->mMGPuzzle})
+                                 app->mMGMemento, app->mMGMatch3, app->mMGPuzzle, app->mMGComp, app->mMGCashr})
         if (game && game->mVisible)
             unseen = true;
     if (mHintCountdown > 0.0 || app->mDebugMode || mTutorialString != nullptr)

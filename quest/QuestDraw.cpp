@@ -134,6 +134,7 @@ void Quest::Draw(Graphics* g)
     if (mApp->mPage && mApp->mPage->mFadeBlur == 1.0f)
         return;
 
+    const int panelPasses = mApp->mMainPanel ? mApp->mMainPanel->mDrawPasses : 0;
     g->SetFont(FONT_DEFAULT);
     if (mBackground)
         g->DrawImageF(mBackground, 0.0f, 0.0f);
@@ -177,6 +178,11 @@ void Quest::Draw(Graphics* g)
             break;
         }
     }
+    // The games the panel draws are drawn over the scene when no panel is:
+    // a scene without one still shows its keys and its word.
+    if (!mScreenshot && (!mApp->mMainPanel || mApp->mMainPanel->mDrawPasses == panelPasses))
+        for (MiniGameWidget* game : {mApp->mMGComp, mApp->mMGCashr})
+            DrawMiniGame(game, g);
     for (int i = 0; i < mObjectCount; i++) {
         QuestObject* o = mObjZBuf[i];
         if (o && !o->mInInventory && o->mGroupTag == kSetPlain && o->mSpecialKind == 0 && HasParticles(*o) &&

@@ -127,6 +127,9 @@ public:
     double mSkipSpeed = 0.0;
     double mSkipTarget = -91.0;
     int mOverSkip = 0;
+    // Counts the panel's drawings: a scene drawn without one draws the
+    // panel's two games itself.
+    int mDrawPasses = 0;
     Image* mSkipImages[2] = {};
     double mHintClickCooldown = 0.0;
     double mSkipBlink = 0.0; // blink time left

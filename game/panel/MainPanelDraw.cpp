@@ -45,6 +45,7 @@ void DrawFaded(Graphics* g, Image* image, int x, int y, double alpha)
 
 void MainPanel::Draw(Graphics* g)
 {
+    mDrawPasses++;
     for (MiniGameWidget* game : {mApp->mMGComp, mApp->mMGCashr}) {
         if (game && game->mVisible) {
             game->mDrawNow = true;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -86,6 +88,58 @@ TEST(CommandLineSplitTest, OptionsNamesAndValues)
         app.SplitCommandLine(row.first);
         EXPECT_EQ(app.mOptions, row.second) << "[" << row.first << "]";
     }
+}
+
+// This test program started again with the arguments; what it printed as its
+// command line (the test main's --lumo-print-command-line).
+std::string CommandLineOfChild(const std::string& program, const std::vector<std::string>& arguments)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return "pipe failed";
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char chunk[512];
+    ssize_t n;
+    while ((n = read(out[0], chunk, sizeof chunk)) > 0)
+        text.append(chunk, size_t(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    return text;
+}
+
+// The text rebuilt from the process's real arguments: the program in quotes,
+// an argument with a space or an empty one quoted, any other as it is, so
+// that the split gives the options back.
+TEST(CommandLineSplitTest, RebuiltFromTheProcessArguments)
+{
+    char self[4096] = {};
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(length, 0);
+    const std::string program(self, size_t(length));
+    const std::string text =
+        CommandLineOfChild(program, {"--lumo-print-command-line", "", "a b", "-x=\"q\"", "-demofile=my file.dmo"});
+    EXPECT_EQ(text, "\"" + program + "\" --lumo-print-command-line \"\" \"a b\" -x=\"q\" \"-demofile=my file.dmo\"");
+
+    OptionLog app;
+    std::string before = GetCommandLineA();
+    SetCommandLineForTests(text);
+    app.ReadCommandLine();
+    SetCommandLineForTests(before);
+    EXPECT_EQ(app.mOptions, (Options{{"--lumo-print-command-line", ""}, {"a b", ""}, {"-x", "q"}, {"-demofile", "my file.dmo"}}));
 }
 
 TEST(CommandLineSplitTest, ProgramNameIsDropped)

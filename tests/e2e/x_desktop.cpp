@@ -3,8 +3,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <poll.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,7 +23,14 @@ bool Named(Display* display, Window window, const std::string& name)
 
 } // namespace
 
-XDesktop::XDesktop(const std::string& display) : mDisplay(XOpenDisplay(display.c_str())) {}
+XDesktop::XDesktop(const std::string& display) : mDisplay(XOpenDisplay(display.c_str()))
+{
+    // A server busy with clients coming and going may refuse one for a moment.
+    for (int attempt = 0; attempt < 50 && !mDisplay; attempt++) {
+        usleep(100 * 1000);
+        mDisplay = XOpenDisplay(display.c_str());
+    }
+}
 
 XDesktop::~XDesktop()
 {
@@ -283,4 +292,101 @@ std::vector<XWindowPlace> XDesktop::SizeChanges()
         sizes.push_back(place);
     }
     return sizes;
+}
+
+bool XDesktop::GrabScreen(int* width, int* height, std::vector<unsigned int>* rgb)
+{
+    const int w = ScreenWidth(), h = ScreenHeight();
+    XImage* image = XGetImage(mDisplay, DefaultRootWindow(mDisplay), 0, 0, w, h, AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    rgb->resize(size_t(w) * h);
+    const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xff0000 &&
+                        image->green_mask == 0xff00 && image->blue_mask == 0xff;
+    for (int y = 0; y < h; y++) {
+        const unsigned char* row = reinterpret_cast<const unsigned char*>(image->data) + size_t(y) * image->bytes_per_line;
+        for (int x = 0; x < w; x++) {
+            unsigned int pixel;
+            if (direct)
+                pixel = row[4 * x] | (row[4 * x + 1] << 8) | (row[4 * x + 2] << 16);
+            else
+                pixel = (unsigned int)(XGetPixel(image, x, y) & 0xffffff);
+            (*rgb)[size_t(y) * w + x] = pixel;
+        }
+    }
+    XDestroyImage(image);
+    *width = w;
+    *height = h;
+    return true;
+}
+
+bool XDesktop::HasXTest()
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    return XTestQueryExtension(mDisplay, &event, &error, &major, &minor);
+}
+
+namespace {
+
+// A short hold between a press and its release, as a hand gives it: a
+// press and release in one batch may fall within one update of the game.
+void Hold()
+{
+    usleep(60 * 1000);
+}
+
+} // namespace
+
+bool XDesktop::FakeMove(int x, int y)
+{
+    if (!HasXTest())
+        return false;
+    XTestFakeMotionEvent(mDisplay, DefaultScreen(mDisplay), x, y, CurrentTime);
+    XSync(mDisplay, False);
+    return true;
+}
+
+bool XDesktop::FakeClick(int x, int y)
+{
+    if (!FakeMove(x, y))
+        return false;
+    Hold();
+    XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
+    XSync(mDisplay, False);
+    Hold();
+    XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
+    XSync(mDisplay, False);
+    return true;
+}
+
+bool XDesktop::FakeKey(const char* keysym)
+{
+    if (!HasXTest())
+        return false;
+    KeyCode code = XKeysymToKeycode(mDisplay, XStringToKeysym(keysym));
+    if (code == 0)
+        return false;
+    XTestFakeKeyEvent(mDisplay, code, True, CurrentTime);
+    XSync(mDisplay, False);
+    Hold();
+    XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
+    XSync(mDisplay, False);
+    return true;
+}
+
+bool XDesktop::FakeChord(const char* modifier, const char* keysym)
+{
+    if (!HasXTest())
+        return false;
+    KeyCode held = XKeysymToKeycode(mDisplay, XStringToKeysym(modifier));
+    if (held == 0)
+        return false;
+    XTestFakeKeyEvent(mDisplay, held, True, CurrentTime);
+    XSync(mDisplay, False);
+    Hold();
+    const bool sent = FakeKey(keysym);
+    Hold();
+    XTestFakeKeyEvent(mDisplay, held, False, CurrentTime);
+    XSync(mDisplay, False);
+    return sent;
 }

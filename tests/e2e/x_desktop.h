@@ -57,6 +57,20 @@ public:
     // the X server reports them to every client that follows it.
     std::vector<XWindowPlace> SizeChanges();
 
+    // What the screen shows now, read from the root window: 0xRRGGBB pixels
+    // row by row; false when it cannot be read.
+    bool GrabScreen(int* width, int* height, std::vector<unsigned int>* rgb);
+    // Input as a player's hands give it, through the XTest extension: the
+    // pointer moved, the left button pressed and released, a key (a keysym
+    // name such as "BackSpace" or "c") pressed and released. They go where
+    // the X server sends real input. False when the extension is missing.
+    bool HasXTest();
+    bool FakeMove(int x, int y);
+    bool FakeClick(int x, int y);
+    bool FakeKey(const char* keysym);
+    // A key pressed while a modifier (such as "Alt_L") is held.
+    bool FakeChord(const char* modifier, const char* keysym);
+
 private:
     struct _XDisplay* mDisplay;
 };

@@ -1,6 +1,7 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "graphics/MemoryImage.h"
 
 #include <gtest/gtest.h>
 
@@ -203,12 +204,63 @@ TEST(Graphics, RectanglesAndLines)
          {"DrawLine 3,0 3,9 ff000000 m0"}},
         {"line translated", [](Graphics& g) { g.Translate(1, 1); g.DrawLine(0, 0, 5, 0); },
          {"DrawLine 1,1 6,1 ff000000 m0"}},
+        {"line ending on the clip's right edge",
+         [](Graphics& g) { g.ClipRect(0, 0, 10, 10); g.DrawLine(2, 4, 10, 4); },
+         {"DrawLine 2,4 9,4 ff000000 m0"}},
+        {"line ending on the clip's bottom edge",
+         [](Graphics& g) { g.ClipRect(0, 0, 10, 10); g.DrawLine(6, 2, 6, 10); },
+         {"DrawLine 6,2 6,9 ff000000 m0"}},
     };
     for (const Case& c : cases) {
         RecordingImage img(40, 30);
         Graphics g(&img);
         c.draw(g);
         EXPECT_EQ(img.calls, c.calls) << c.name;
+    }
+}
+
+// Real pixels: nothing a clipped line draws lands outside the clip, and the
+// line still reaches the clip's last column or row.
+TEST(Graphics, ClippedLinesDrawOnlyInsideTheClip)
+{
+    struct Case {
+        const char* name;
+        Rect clip;
+        int x1, y1, x2, y2;
+        int lastX, lastY; // a pixel by the clip's edge that the line draws
+    } cases[] = {
+        {"horizontal, ending on the right edge", Rect(0, 0, 50, 20), 10, 5, 50, 5, 49, 5},
+        {"slanted, ending on the right edge", Rect(0, 0, 50, 20), 10, 8, 50, 12, 48, 11},
+        {"vertical, ending on the bottom edge", Rect(0, 0, 50, 20), 5, 3, 5, 20, 5, 19},
+        {"slanted, ending on the bottom edge", Rect(0, 0, 50, 20), 3, 10, 9, 20, 8, 19},
+        // Clipped on the left and right, the line is left inside the last row;
+        // the bottom clip must not carry it back past the right edge.
+        {"rising through the bottom-right corner", Rect(0, 0, 50, 20), -5, 22, 50, 19, 49, 19},
+        {"falling through the bottom-left corner", Rect(5, 0, 45, 20), -7, 11, 33, 39, 5, 19},
+    };
+    for (const Case& c : cases) {
+        for (bool aa : {false, true}) {
+            MemoryImage img(nullptr);
+            img.Create(100, 30);
+            Graphics g(&img);
+            g.ClipRect(c.clip.mX, c.clip.mY, c.clip.mWidth, c.clip.mHeight);
+            g.SetColor(Color::White);
+            if (aa)
+                g.DrawLineAA(c.x1, c.y1, c.x2, c.y2);
+            else
+                g.DrawLine(c.x1, c.y1, c.x2, c.y2);
+            const uint32_t* bits = img.GetBits();
+            EXPECT_NE(bits[c.lastY * 100 + c.lastX], 0u) << c.name << (aa ? " (AA)" : "");
+            for (int y = 0; y < 30; y++)
+                for (int x = 0; x < 100; x++) {
+                    if (c.clip.Contains(Point(x, y)))
+                        continue;
+                    // The anti-aliased line shades a neighbour across the line: only
+                    // a full-strength pixel belongs to the line itself.
+                    uint32_t pixel = bits[y * 100 + x];
+                    EXPECT_TRUE(aa ? pixel < 0xFF000000u : pixel == 0) << c.name << (aa ? " (AA)" : "") << " drew " << x << "," << y;
+                }
+        }
     }
 }
 
@@ -307,6 +359,38 @@ TEST(Graphics, TransformChoosesTheCheapestPath)
             g.DrawImageTransform(&src, t, 20, 20);
         EXPECT_EQ(img.calls, c.calls) << c.name;
     }
+}
+
+// Places at the ends of the int range, alone or with a translation that takes
+// them past it, land far off the picture: nothing is drawn or clipped in.
+TEST(Graphics, PlacesAtTheEndsOfTheIntRangeDrawNothing)
+{
+    RecordingImage src(10, 6);
+    struct Case {
+        int x, y;
+        float transX;
+    } cases[] = {
+        {2147483647, 0, 0.0f},
+        {-2147483647 - 1, 5, 0.0f},
+        {0, 2147483647, 0.0f},
+        {2147483600, 0, 100.5f},
+        {-2147483600, 0, -100.5f},
+    };
+    for (const Case& c : cases) {
+        RecordingImage img(40, 30);
+        Graphics g(&img);
+        g.mTransX = c.transX;
+        g.DrawImage(&src, c.x, c.y);
+        g.ClipRect(c.x, c.y, 8, 8);
+        EXPECT_EQ(img.calls, Log{}) << c.x << "," << c.y << " +" << c.transX;
+        EXPECT_TRUE(g.mClipRect.mWidth <= 0 || g.mClipRect.mHeight <= 0) << R(g.mClipRect);
+    }
+    // A sane place is unchanged by the hold.
+    RecordingImage img(40, 30);
+    Graphics g(&img);
+    g.mTransX = 0.5f;
+    g.DrawImage(&src, 3, 4);
+    EXPECT_EQ(img.calls, Log{"Blt 3,4 (0,0,10,6) ffffffff m0"});
 }
 
 TEST(Graphics, TransformsOffTheClipOrNotNumbersDrawNothing)

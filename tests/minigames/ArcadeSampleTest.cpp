@@ -39,15 +39,17 @@ std::map<std::string, Sign> Signs()
         if (words >> game >> x >> y)
             signs[game] = {x + 58, y + 48, ""};
     }
-    // "[if sign_<game>_is_clicked] [switch <location>]" in the main script.
+    // "[if sign_<game>_is_clicked ...] [switch <location>]" in the main script
+    // (the condition may go on, as it does for a game not won yet).
     const std::string game = ReadSample("quests/arcade/game.scr");
-    const std::string rule = "[if sign_", clicked = "_is_clicked] [switch ";
+    const std::string rule = "[if sign_", clicked = "_is_clicked", to = "[switch ";
     for (size_t at = game.find(rule); at != std::string::npos; at = game.find(rule, at + 1)) {
         const size_t name = at + rule.size(), end = game.find(clicked, name), line = game.find('\n', at);
-        if (end == std::string::npos || end > line)
+        const size_t target = game.find(to, at);
+        if (end == std::string::npos || end > line || target == std::string::npos || target > line)
             continue;
-        const size_t target = end + clicked.size();
-        signs[game.substr(name, end - name)].location = game.substr(target, game.find(']', target) - target);
+        const size_t from = target + to.size();
+        signs[game.substr(name, end - name)].location = game.substr(from, game.find(']', from) - from);
     }
     return signs;
 }

@@ -428,6 +428,46 @@ TEST_F(MGCompTest, TheKeysTheWordAndTheUsedRowAreDrawn)
     EXPECT_GT(inked(typing, 110, 380, 240, 40), 5000);
 }
 
+// The sample's keyboard location shows no heads-up panel: the scene draws
+// the keys and the word where the panel would have drawn them, as the player
+// sees them in every frame.
+TEST_F(MGCompTest, WithoutAPanelTheSceneDrawsTheKeysAndTheWord)
+{
+    ASSERT_FALSE(Quest()->mMainBoardMade);
+    Start();
+    Type('a');
+    MemoryImage screen;
+    DrawScreen(screen);
+    auto cel = [](Image* picture, int cel, int x, int y) {
+        return Pixel(picture, cel * picture->GetCelWidth() + x, y);
+    };
+    const uint32_t* bits = screen.GetBits();
+    for (int y = 12; y < 30; y += 6)
+        for (int x = 12; x < 30; x += 6) {
+            SCOPED_TRACE(FormatString("%d,%d", x, y));
+            // B as it is, A greyed.
+            EXPECT_TRUE(SameColour(bits[(400 + y) * 800 + 150 + x], cel(mGame->mButtons, 1, x, y)));
+            EXPECT_TRUE(SameColour(bits[(400 + y) * 800 + 100 + x], cel(mGame->mDisabled, 0, x, y)));
+        }
+    // "CAB": a blank, the A, a blank.
+    auto sameCel = [&](int left, int celIndex) {
+        int opaque = 0, same = 0;
+        for (int y = 0; y < 20; y++)
+            for (int x = 0; x < 20; x++) {
+                const uint32_t want = cel(mGame->mFont, celIndex, x, y);
+                if (want >> 24 != 0xFF)
+                    continue;
+                opaque++;
+                // The chalk's soft edge may take a few steps of the board.
+                same += SameColour(bits[(140 + y) * 800 + left + x], want, 8);
+            }
+        return opaque > 0 && same == opaque;
+    };
+    EXPECT_TRUE(sameCel(100, 6));
+    EXPECT_TRUE(sameCel(120, 0));
+    EXPECT_TRUE(sameCel(140, 6));
+}
+
 TEST_F(MGCompTest, AStartThatCouldNeverBeFinishedIsRefused)
 {
     auto many = [](const char* value, int n) {

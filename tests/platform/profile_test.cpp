@@ -25,6 +25,10 @@ const char* kIni =
     "[wind]\n"
     "delay=10\n"
     "count = -3\n"
+    "empty=\"\"\n"
+    "single = 'a b'\n"
+    "lone=\"\n"
+    "mixed=\"x'\n"
     "broken line without equals\n"
     "[birds]\n"
     "extra=yes\n"
@@ -46,6 +50,10 @@ TEST(Profile, ValuesAreFoundWithoutCaseAndTrimmed)
         {"Birds", "Volume", "0.5, 1"},
         {"BIRDS", "volume", "0.5, 1"},      // the first of repeated keys wins
         {"birds", "pan", "-1, 1"},          // quotes removed
+        {"wind", "empty", ""},              // a pair of quotes alone is the empty text
+        {"wind", "single", "a b"},
+        {"wind", "lone", "\""},              // one quote is no pair
+        {"wind", "mixed", "\"x'"},
         {"birds", "extra", "yes"},          // repeated sections merge
         {"Wind", "delay", "10"},
         {"wind", "missing", "dflt"},

@@ -164,7 +164,8 @@ TEST_F(XMLFixtureTest, InvalidUtf8IsAnIllegalCharacter)
         "\xF8\x80\x80\x80\x80", // overlong 5-byte form
         "\xFC\x80\x80\x80\x80\x80",
         "\xFF",
-        "\xED\xA0\x80",     // a surrogate
+        "\xED\xA0\x80",     // the first surrogate, U+D800
+        "\xED\xBF\xBF",     // the last surrogate, U+DFFF
         "\xEF\xBF\xBE",     // U+FFFE
         "\xEF\xBF\xBF",     // U+FFFF
         "\xC3\x41",         // a wrong following byte
@@ -184,6 +185,8 @@ TEST_F(XMLFixtureTest, CharactersOutsideTheCodePageBecomeQuestionMarks)
     // U+4E2D (3 bytes), U+1F600 (4 bytes), a second U+FEFF (delivered), U+00E9 (not in Windows-1251).
     EXPECT_EQ(ParseLoose("\xEF\xBB\xBF<a>\xE4\xB8\xAD\xF0\x9F\x98\x80\xEF\xBB\xBF\xC3\xA9</a>"),
               "S a @1\nT [a] ???? @1\nE [a] a @1\nend");
+    // U+D7FF and U+E000, just outside the surrogates, are characters.
+    EXPECT_EQ(ParseLoose("\xEF\xBB\xBF<a>\xED\x9F\xBF\xEE\x80\x80</a>"), "S a @1\nT [a] ?? @1\nE [a] a @1\nend");
     // U+0420 is a letter, never the space that its low byte would be.
     EXPECT_EQ(ParseLoose("\xEF\xBB\xBF<a>\xD0\xA0 \xD0\xA0</a>"), "S a @1\nT [a] \xD0 \xD0 @1\nE [a] a @1\nend");
 }

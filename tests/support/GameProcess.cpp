@@ -57,6 +57,8 @@ pid_t StartGame(const GameStart& start)
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("XDG_RUNTIME_DIR", start.runtimeDir.c_str(), 1);
         setenv("XDG_DATA_HOME", start.dataDir.c_str(), 1);
+        if (!start.configDir.empty())
+            setenv("XDG_CONFIG_HOME", start.configDir.c_str(), 1);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(game.c_str()));
         for (const std::string& option : start.options)

@@ -16,6 +16,7 @@ struct GameStart {
     std::vector<std::string> options;
     std::string runtimeDir; // XDG_RUNTIME_DIR
     std::string dataDir;    // XDG_DATA_HOME
+    std::string configDir;  // XDG_CONFIG_HOME; empty: as this process has it
     std::string workDir;    // the working folder; empty: this one
     std::string errorsPath; // standard error goes here; empty: this process's
     bool withoutDisplay = false; // no video driver asked for and no DISPLAY, as over ssh

@@ -1,4 +1,5 @@
 #include "support/TempDir.h"
+#include "support/OrphanFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -26,17 +27,30 @@ void MakeParents(const std::string& path)
     }
 }
 
+std::string TempBase()
+{
+    const char* base = getenv("TMPDIR");
+    return base && *base ? base : "/tmp";
+}
+
 } // namespace
+
+std::string TempDir::MakeUnique(const std::string& prefix)
+{
+    std::string pattern = TempBase() + "/" + prefix + std::to_string(getpid()) + "-XXXXXX";
+    return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
+void TempDir::RemoveOrphans(const std::string& prefix)
+{
+    LumoTest::RemoveOrphanFolders(TempBase(), prefix, '-');
+}
 
 TempDir::TempDir()
 {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/lumo-test-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-        ADD_FAILURE() << "mkdtemp failed for " << pattern << ": " << strerror(errno);
-        return;
-    }
-    mPath = pattern;
+    mPath = MakeUnique("lumo-test-");
+    if (mPath.empty())
+        ADD_FAILURE() << "cannot make a folder in " << TempBase() << ": " << strerror(errno);
 }
 
 TempDir::~TempDir()

@@ -1,6 +1,8 @@
 // A private temporary folder for one test: made under $TMPDIR (default /tmp)
 // on construction, removed with everything in it on destruction. Symbolic
-// links inside are removed, never followed.
+// links inside are removed, never followed. The name holds the process id, so
+// that the folders of a test program that died are found and removed
+// (RemoveOrphans).
 #pragma once
 
 #include <string>
@@ -27,6 +29,12 @@ public:
 
     // Reads the whole file (any path); empty when it cannot be read.
     static std::string ReadFile(const std::string& path);
+
+    // "<$TMPDIR or /tmp>/<prefix><process id>-XXXXXX", made; empty on failure.
+    static std::string MakeUnique(const std::string& prefix);
+    // Removes this user's folders "<prefix><pid>-*" under $TMPDIR (or /tmp)
+    // whose process has ended (one that crashed or was killed could not).
+    static void RemoveOrphans(const std::string& prefix);
 
 private:
     std::string mPath;

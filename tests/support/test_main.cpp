@@ -1,7 +1,11 @@
 #include "app/CrashCatcher.h"
+#include "app/Paths.h"
+#include "support/TempDir.h"
+#include "platform/command_line.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -9,7 +13,9 @@
 #include <unistd.h>
 
 namespace {
-char gScratchHome[] = "/tmp/lumo-test-home-XXXXXX";
+const char kPrintCommandLineOption[] = "--lumo-print-command-line";
+const char kScratchHomePrefix[] = "lumo-test-home-";
+std::string gScratchHome;
 pid_t gScratchOwner = 0;
 
 // Also when a test ends the program with exit(); a forked death-test child leaves
@@ -38,8 +44,11 @@ class FreshHomePerTest : public testing::EmptyTestEventListener {
 public:
     void OnTestStart(const testing::TestInfo&) override
     {
-        mHome = std::string(gScratchHome) + "/t" + std::to_string(++mCount);
+        mHome = gScratchHome + "/t" + std::to_string(++mCount);
         UseHome(mHome);
+        // The application-data folder a test before set (its own folders, gone
+        // now) is not this test's: what this test writes there stays in its home.
+        Lumo::SetAppDataFolder(mHome + "/.local/share/");
     }
     void OnTestEnd(const testing::TestInfo&) override
     {
@@ -59,6 +68,11 @@ int main(int argc, char** argv)
     // again as its crash window.
     if (argc > 1 && std::string(argv[1]) == Lumo::kCrashWindowOption)
         return Lumo::CrashCatcher::RunCrashWindowProcess();
+    // A child a test starts with chosen arguments prints the command line it sees.
+    if (argc > 1 && std::string(argv[1]) == kPrintCommandLineOption) {
+        fputs(GetCommandLineA(), stdout);
+        return 0;
+    }
     // Tests never need a display or a sound card.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -68,9 +82,16 @@ int main(int argc, char** argv)
     setenv("LUMO_BINARY_DIR", LUMO_BINARY_DIR_DEFAULT, 0);
     // Settings, saves and the registry go to a scratch home, never the user's.
     // A death test's child, run as a fresh process, keeps its parent's (a child
-    // that dies of a signal could not remove one of its own).
-    if (std::getenv("LUMO_TEST_SCRATCH_HOME") == nullptr && mkdtemp(gScratchHome) != nullptr) {
-        setenv("LUMO_TEST_SCRATCH_HOME", gScratchHome, 1);
+    // that dies of a signal could not remove one of its own). The folders of
+    // test programs that crashed or were stopped before they could remove
+    // them go first.
+    if (std::getenv("LUMO_TEST_SCRATCH_HOME") == nullptr) {
+        TempDir::RemoveOrphans(kScratchHomePrefix);
+        TempDir::RemoveOrphans("lumo-test-");
+        gScratchHome = TempDir::MakeUnique(kScratchHomePrefix);
+    }
+    if (!gScratchHome.empty()) {
+        setenv("LUMO_TEST_SCRATCH_HOME", gScratchHome.c_str(), 1);
         gScratchOwner = getpid();
         std::atexit(RemoveScratchHome);
         UseHome(gScratchHome);

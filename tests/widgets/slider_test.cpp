@@ -28,6 +28,16 @@ TEST(Slider, InputScripts)
          "slider 4 0 | slider 4 0", 0},
         {"release without a change still reports", 0.5, "move 55 5; down 55 5; up 55 5", "slider 4 0.5", 0.5},
         {"right button acts alike", 0, "move 55 5; down 55 5 -1; up 55 5 -1", "slider 4 0.5", 0.5},
+        // At 0.5 the thumb covers pixels 50 to 59: a press there grabs it, a
+        // press beside it sets the value at the press and the drag does nothing.
+        {"press on the thumb's first pixel", 0.5, "move 50 5; down 50 5; drag 75 5; up 75 5",
+         "slider 4 0.75 | slider 4 0.75", 0.75},
+        {"press on the thumb's last pixel", 0.5, "move 59 5; down 59 5; drag 84 5; up 84 5",
+         "slider 4 0.75 | slider 4 0.75", 0.75},
+        {"press one pixel past the thumb", 0.5, "move 60 5; down 60 5; drag 90 5; up 90 5", "slider 4 0.545455",
+         60.0 / 110},
+        {"press one pixel before the thumb", 0.5, "move 49 5; down 49 5; drag 20 5; up 20 5", "slider 4 0.445455",
+         49.0 / 110},
     };
     for (const SliderCase& c : cases) {
         SCOPED_TRACE(c.name);

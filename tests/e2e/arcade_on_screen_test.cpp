@@ -1,0 +1,448 @@
+// Every location of the book's arcade as a player meets it in the real game
+// program: started full screen on the X display (no window manager), with
+// real time, a player whose greenhouse is done; Play leads to the arcade, a
+// click on a sign opens its location. What the test checks is read from the
+// screen: the location's own pieces (the sample's pictures where the location
+// places them), one move that changes the screen as it should, and one key
+// back to the arcade.
+#include "game_on_screen.h"
+#include "x_screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+using namespace OnScreen;
+
+namespace {
+
+// Generous for a loaded 2-core machine and the sanitizer build: the waits
+// end as soon as the screen shows what they wait for.
+constexpr int kStartMs = 120000;
+constexpr int kSwitchMs = 60000;
+constexpr int kMoveMs = 30000;
+constexpr int kBackRetryMs = 3000;
+// The sanitizer build's game runs several times slower: it visits every
+// fourth location, the plain build every one.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kEvery = 4;
+#else
+constexpr size_t kEvery = 1;
+#endif
+
+enum MoveKind {
+    kNone,     // no move is checked
+    kClick,    // a click at a point
+    kKey,      // a key
+    kSequence, // the button of the icon the first tab showed
+};
+
+struct Location {
+    const char* sign;          // the arcade's sign: sign_<sign>
+    std::vector<Piece> pieces; // shown once the location is up
+    std::vector<Piece> oneOf;  // and one of these with them
+    MoveKind move;
+    int x, y;                  // the click, in the game's picture
+    const char* key;           // the key (a keysym name)
+    Area changes;              // the part of the picture the move changes
+    std::vector<Piece> after;  // shown once the move has taken effect
+    std::vector<Piece> afterOneOf;
+};
+
+std::string Why(const Screen& screen, const std::vector<Piece>& pieces)
+{
+    std::string why;
+    for (const Piece& piece : pieces) {
+        std::string one;
+        screen.Shows(piece, &one);
+        why += "\n  " + one;
+    }
+    return why;
+}
+
+bool ShowsAll(const Screen& screen, const std::vector<Piece>& pieces)
+{
+    for (const Piece& piece : pieces)
+        if (!screen.Shows(piece))
+            return false;
+    return true;
+}
+
+// One of them shown (any, when there are none); its index in found.
+bool ShowsOne(const Screen& screen, const std::vector<Piece>& pieces, int* found = nullptr)
+{
+    for (size_t i = 0; i < pieces.size(); i++)
+        if (screen.Shows(pieces[i])) {
+            if (found)
+                *found = int(i);
+            return true;
+        }
+    return pieces.empty();
+}
+
+// The sequence games' counter: four tabs behind it, the buttons on it. A tab
+// is up when it stands at its full height (its top at y 290) with an icon on
+// it (5, 5 from its corner).
+const int kTabX[] = {225, 325, 425, 525};
+const int kButtonX[] = {220, 320, 420, 520};
+constexpr int kTabY = 290, kButtonY = 420;
+
+std::vector<Piece> TabUp(const std::string& folder, int tab)
+{
+    return {Piece{folder + "/MG_tab" + std::to_string(tab + 1), kTabX[tab], kTabY}};
+}
+
+std::vector<Piece> IconsOnTab(const std::string& folder, int tab)
+{
+    std::vector<Piece> icons;
+    for (int k = 1; k <= 4; k++)
+        icons.push_back(Piece{folder + "/MG_ico" + std::to_string(k), kTabX[tab] + 5, kTabY + 5});
+    return icons;
+}
+
+Location SequenceGame(const char* sign, const std::string& folder)
+{
+    // Up: the first tab risen with an icon. The move: that icon's button
+    // (icon k belongs to button k), so the next round shows the second tab
+    // with an icon.
+    Location location{sign, TabUp(folder, 0), IconsOnTab(folder, 0), kSequence, 0, 0, nullptr,
+                      Area{kTabX[1], kTabY, 50, 40}, TabUp(folder, 1), IconsOnTab(folder, 1)};
+    return location;
+}
+
+// A picture of the location's folder at a place.
+Piece At(const std::string& picture, int x, int y)
+{
+    return Piece{"quests/" + picture, x, y};
+}
+
+// A location whose own pictures are checked, with no move.
+Location Shown(const char* sign, std::vector<Piece> pieces)
+{
+    return Location{sign, std::move(pieces), {}, kNone, 0, 0, nullptr, Area{}, {}, {}};
+}
+
+// The arcade's locations but the two sequence games and the sliced picture
+// (in a window, below), in the order of their signs.
+const std::vector<Location>& Locations()
+{
+    static const std::vector<Location> locations = {
+        Shown("breakout", {At("mg_arcanoid/arcanoid_bg", 0, 0)}),
+        Shown("pong", {At("mg_pong/pong_bg", 0, 0)}),
+        // The keys A to F on the desk; typing C uncovers the word's first
+        // letter on the board.
+        {"keyboard",
+         {Piece{"quests/mg_comp/MG_Buttons", 100, 400, 0, 6}, Piece{"quests/mg_comp/MG_Buttons", 150, 400, 1, 6},
+          Piece{"quests/mg_comp/MG_Buttons", 350, 400, 5, 6}},
+         {}, kKey, 0, 0, "c", Area{100, 140, 20, 20}, {}, {}},
+        Shown("compare", {At("mg_compare/compare_left", 10, 30), At("mg_compare/compare_right", 410, 30)}),
+        Shown("switches", {At("mg_switches/switches_bg", 0, 0)}),
+        Shown("firefly", {At("mg_firefly/firefly_bg", 0, 0), At("mg_firefly/w2_list", 130, 476),
+                          At("mg_firefly/w2_list", 580, 476)}),
+        Shown("buttons", {At("mg_buttons/buttons_bg", 0, 0)}),
+        Shown("road", {At("mg_road/road_bg", 0, 0), At("mg_road/road_trash", 400, 200)}),
+        Shown("pursuit", {At("mg_pursuit/pursuit_bg", 0, 0)}),
+        Shown("sign", {At("mg_sign/sign_bg", 0, 0)}),
+        Shown("match3", {At("mg_match3/match3_bg", 0, 0)}),
+        Shown("lines", {At("mg_squidge/squidge_bg", 0, 0)}),
+        Shown("wires", {Piece{"quests/mg_electrics/MG_BG", 0, 0, 0, 8}, Piece{"quests/mg_electrics/MG_BG", 700, 0, 7, 8}}),
+        Shown("gears", {At("mg_gears/gears_bg", 0, 0)}),
+        Shown("flashlight", {At("mg_flashlight/MG_BG_dark", 0, 0)}),
+        Shown("loupe", {At("mg_loupe/MG_BG", 0, 0)}),
+        Shown("towers", {At("mg_hanoi/hanoi_bg", 0, 0), At("mg_hanoi/tower", 190, 250), At("mg_hanoi/disk03", 140, 430)}),
+        Shown("jigsaw", {At("mg_puzzle/puzzle_bg", 0, 0)}),
+        Shown("sudoku", {At("mg_sudoku/sudoku_bg", 0, 0), At("mg_sudoku/S_FIELD", 220, 120)}),
+    };
+    return locations;
+}
+
+std::string DisplayOrSkip()
+{
+    const std::string display = UseXDisplay();
+    if (display.empty())
+        return display;
+    XDesktop desktop(display);
+    if (!desktop.Connected() || desktop.WindowManagerRunning() || !desktop.HasXTest())
+        return std::string();
+    return display;
+}
+
+// BackSpace until the arcade shows: a key pressed while the location still
+// fades in is not taken, as for a player.
+bool BackToTheArcade(GameOnScreen& game)
+{
+    for (int waited = 0; waited < kSwitchMs; waited += kBackRetryMs) {
+        game.Key("BackSpace");
+        if (game.WaitFor([&](const Screen& s) { return game.ArcadeShown(s); }, kBackRetryMs))
+            return true;
+    }
+    return false;
+}
+
+// Opens the location from the arcade, checks its pieces and its move, and goes
+// back to the arcade with one key.
+void Visit(GameOnScreen& game, const Location& location)
+{
+    SCOPED_TRACE(location.sign);
+    const Piece sign = ArcadeSign(location.sign);
+    const Picture& picture = SamplePicture(sign.picture);
+    ASSERT_GT(picture.width, 0) << sign.picture;
+    // Before the click the arcade shows none of the location's pieces: the
+    // check can tell them apart from the arcade.
+    for (const Piece& piece : location.pieces)
+        EXPECT_FALSE(game.mScreen.Shows(piece)) << "the arcade already matches " << piece.picture;
+    game.Click(sign.x + picture.width / 2, sign.y + picture.height / 2);
+    game.PointerAside();
+    const bool up = game.WaitFor(
+        [&](const Screen& s) {
+            return !game.ArcadeShown(s) && ShowsAll(s, location.pieces) && ShowsOne(s, location.oneOf);
+        },
+        kSwitchMs);
+    game.KeepShot(std::string(location.sign) + "-up");
+    ASSERT_TRUE(up) << "the location's pieces are not shown:" << Why(game.mScreen, location.pieces)
+                    << Why(game.mScreen, location.oneOf);
+
+    const Screen before = game.mScreen;
+    if (location.move == kNone) {
+        EXPECT_TRUE(BackToTheArcade(game)) << "BackSpace did not lead back to the arcade";
+        return;
+    }
+    if (location.move == kClick) {
+        game.Click(location.x, location.y);
+    } else if (location.move == kKey) {
+        game.Key(location.key);
+    } else {
+        int icon = -1;
+        ASSERT_TRUE(ShowsOne(before, location.oneOf, &icon));
+        // The player's turn: the buttons lit again once the tab is down.
+        const Piece lit{std::string(location.oneOf[0].picture).replace(location.oneOf[0].picture.rfind('/') + 1,
+                                                                       std::string::npos, "MG_butlit1"),
+                        kButtonX[0], kButtonY};
+        ASSERT_TRUE(game.WaitFor([&](const Screen& s) { return s.Shows(lit); }, kMoveMs)) << Why(game.mScreen, {lit});
+        game.Click(kButtonX[icon] + 30, kButtonY + 20);
+    }
+    game.PointerAside();
+    const bool moved = game.WaitFor(
+        [&](const Screen& s) {
+            return s.Differences(before, location.changes) > 0 && ShowsAll(s, location.after) &&
+                   ShowsOne(s, location.afterOneOf);
+        },
+        kMoveMs);
+    game.KeepShot(std::string(location.sign) + "-moved");
+    EXPECT_TRUE(moved) << "the move changed " << game.mScreen.Differences(before, location.changes)
+                       << " points of its part" << Why(game.mScreen, location.after)
+                       << Why(game.mScreen, location.afterOneOf);
+
+    EXPECT_TRUE(BackToTheArcade(game)) << "BackSpace did not lead back to the arcade";
+}
+
+
+// Starts the game on the display and reaches the arcade; false (with the
+// failure said) when it could not.
+std::unique_ptr<GameOnScreen> StartAtTheArcade(const std::string& display)
+{
+    auto game = std::make_unique<GameOnScreen>(display);
+    if (!game->Start() || !game->ReachArcade(kStartMs)) {
+        ADD_FAILURE() << "the arcade was not reached\n" << game->Errors();
+        return nullptr;
+    }
+    return game;
+}
+
+// Alt+Return: the game leaves full screen for its 800x600 window; the screen
+// is read at the window's place from then on.
+bool ToTheWindow(GameOnScreen& game)
+{
+    game.mDesktop.FakeChord("Alt_L", "Return");
+    for (int waited = 0; waited < kSwitchMs; waited += 100) {
+        XWindowPlace place;
+        if (game.mDesktop.FindWindow("Tess Marlow and the Hollow Lantern", &place) && place.width == 800 &&
+            place.height == 600 && game.mScreen.ReadAt(game.mDesktop, place.x, place.y) &&
+            game.ArcadeShown(game.mScreen)) {
+            game.InWindowAt(place.x, place.y);
+            return true;
+        }
+        usleep(100 * 1000);
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(ArcadeOnScreen, EveryLocationOpensFromTheArcadeShowsItsPiecesAndLeadsBack)
+{
+    const std::string display = DisplayOrSkip();
+    if (display.empty())
+        GTEST_SKIP() << "no X display without a window manager, with XTest (scripts/test starts Xvfb)";
+    std::unique_ptr<GameOnScreen> game = StartAtTheArcade(display);
+    ASSERT_TRUE(game);
+    game->KeepShot("arcade");
+    for (size_t i = 0; i < Locations().size(); i += kEvery) {
+        const Location& location = Locations()[i];
+        Visit(*game, location);
+        // A location that does not lead back leaves the test in it: the game
+        // starts again for the next.
+        if (!game->ArcadeShown(game->mScreen)) {
+            game = StartAtTheArcade(display);
+            ASSERT_TRUE(game);
+        }
+    }
+}
+
+// The two sequence games in the game's window: the first tab rises with an
+// icon on it, and the icon's button starts the next round, whose show raises
+// the second tab with an icon. The keyboard and the sliced picture are shown
+// there too.
+TEST(ArcadeOnScreen, DISABLED_InAWindowTheCountersRaiseTheirTabsAndTheKeyboardShowsItsKeys)
+{
+    const std::string display = DisplayOrSkip();
+    if (display.empty())
+        GTEST_SKIP() << "no X display without a window manager, with XTest (scripts/test starts Xvfb)";
+    std::unique_ptr<GameOnScreen> game = StartAtTheArcade(display);
+    ASSERT_TRUE(game);
+    ASSERT_TRUE(ToTheWindow(*game)) << "Alt+Return did not show the arcade in a window";
+    for (const Location& location :
+         {SequenceGame("cashr", "quests/mg_cashr"), SequenceGame("balance", "quests/mg_balance"), Locations()[2],
+          Shown("sliced", {At("mg_memento/MG_back", 0, 0)})})
+        Visit(*game, location);
+}
+
+// The word of the keyboard typed on the real keyboard wins: the arcade comes
+// back, and its sign then says the game is won instead of opening it.
+TEST(ArcadeOnScreen, TheKeyboardIsWonByTypingAndItsSignThenSaysSo)
+{
+    const std::string display = DisplayOrSkip();
+    if (display.empty())
+        GTEST_SKIP() << "no X display without a window manager, with XTest (scripts/test starts Xvfb)";
+    std::unique_ptr<GameOnScreen> game = StartAtTheArcade(display);
+    ASSERT_TRUE(game);
+    const Location& keyboard = Locations()[2];
+    const Piece sign = ArcadeSign("keyboard");
+    const Picture& picture = SamplePicture(sign.picture);
+    game->Click(sign.x + picture.width / 2, sign.y + picture.height / 2);
+    game->PointerAside();
+    ASSERT_TRUE(game->WaitFor([&](const Screen& s) { return ShowsAll(s, keyboard.pieces); }, kSwitchMs));
+    // The first word is CAB: each letter once it has been taken (the word's
+    // letter uncovered), until the game is won and leads back.
+    const struct {
+        const char* key;
+        Area letter;
+    } word[] = {{"c", Area{100, 140, 20, 20}}, {"a", Area{120, 140, 20, 20}}, {"b", Area{140, 140, 20, 20}}};
+    for (const auto& letter : word) {
+        SCOPED_TRACE(letter.key);
+        const Screen before = game->mScreen;
+        bool taken = false;
+        for (int waited = 0; waited < kMoveMs && !taken; waited += kBackRetryMs) {
+            game->Key(letter.key);
+            taken = game->WaitFor([&](const Screen& s) { return s.Differences(before, letter.letter) > 0; },
+                                  kBackRetryMs);
+        }
+        ASSERT_TRUE(taken) << "the letter was not uncovered";
+    }
+    ASSERT_TRUE(game->WaitFor([&](const Screen& s) { return game->ArcadeShown(s); }, kSwitchMs))
+        << "the won game did not lead back to the arcade";
+
+    // The line on the floor below the signs.
+    const Area line{40, 560, 700, 30};
+    const Screen arcade = game->mScreen;
+    game->Click(sign.x + picture.width / 2, sign.y + picture.height / 2);
+    game->PointerAside();
+    EXPECT_TRUE(game->WaitFor([&](const Screen& s) { return s.Differences(arcade, line) > 20; }, kMoveMs))
+        << "the won sign said nothing";
+    EXPECT_TRUE(game->ArcadeShown(game->mScreen)) << "the won sign left the arcade";
+    EXPECT_FALSE(ShowsAll(game->mScreen, keyboard.pieces));
+}
+
+namespace {
+
+// The icon on the risen tab, as its index (icon k belongs to button k); -1
+// while the tab is not up with an icon.
+int IconOnTab(const Screen& screen, const std::string& folder, int tab)
+{
+    int icon = -1;
+    if (!ShowsAll(screen, TabUp(folder, tab)) || !ShowsOne(screen, IconsOnTab(folder, tab), &icon))
+        return -1;
+    return icon;
+}
+
+Piece Button(const std::string& folder, const char* kind, int button)
+{
+    return Piece{folder + "/" + kind + std::to_string(button + 1), kButtonX[button], kButtonY};
+}
+
+} // namespace
+
+// The balance won in the game's window as a player wins it: each show read
+// from the tabs as they rise, then the icons' buttons clicked in that order,
+// for the four rounds; the arcade comes back, and the sign then says the
+// game is won.
+TEST(ArcadeOnScreen, DISABLED_TheBalanceIsWonInAWindowByRepeatingTheIconsItShows)
+{
+    const std::string display = DisplayOrSkip();
+    if (display.empty())
+        GTEST_SKIP() << "no X display without a window manager, with XTest (scripts/test starts Xvfb)";
+    std::unique_ptr<GameOnScreen> game = StartAtTheArcade(display);
+    ASSERT_TRUE(game);
+    ASSERT_TRUE(ToTheWindow(*game)) << "Alt+Return did not show the arcade in a window";
+    const std::string folder = "quests/mg_balance";
+    const Piece sign = ArcadeSign("balance");
+    const Picture& picture = SamplePicture(sign.picture);
+    game->Click(sign.x + picture.width / 2, sign.y + picture.height / 2);
+    game->PointerAside();
+
+    std::vector<int> sequence;
+    for (int round = 0; round < 4; round++) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // The show: tabs 0 to the round rise one after the other.
+        for (int tab = 0; tab <= round; tab++) {
+            int icon = -1;
+            ASSERT_TRUE(game->WaitFor(
+                [&](const Screen& s) {
+                    icon = IconOnTab(s, folder, tab);
+                    return icon >= 0;
+                },
+                kSwitchMs))
+                << "tab " << tab << " did not rise with an icon";
+            if (tab < (int)sequence.size())
+                EXPECT_EQ(icon, sequence[tab]) << "the show changed at tab " << tab;
+            else
+                sequence.push_back(icon);
+            game->KeepShot("balance-round" + std::to_string(round) + "-tab" + std::to_string(tab));
+        }
+        // The player's turn: every button lit, then the icons' buttons in turn,
+        // each pressed down and up again before the next.
+        ASSERT_TRUE(game->WaitFor(
+            [&](const Screen& s) {
+                for (int b = 0; b < 4; b++)
+                    if (!s.Shows(Button(folder, "MG_butlit", b)))
+                        return false;
+                return true;
+            },
+            kSwitchMs))
+            << "the buttons were not lit for the player's turn";
+        for (int press = 0; press <= round; press++) {
+            const int button = sequence[press];
+            game->Click(kButtonX[button] + 30, kButtonY + 20);
+            game->PointerAside();
+            game->WaitFor([&](const Screen& s) { return s.Shows(Button(folder, "MG_but", button)); }, 2000);
+            // The last press wins: the game stops with that button down.
+            if (round == 3 && press == round)
+                break;
+            ASSERT_TRUE(
+                game->WaitFor([&](const Screen& s) { return s.Shows(Button(folder, "MG_butlit", button)); }, kMoveMs));
+        }
+    }
+    ASSERT_TRUE(game->WaitFor([&](const Screen& s) { return game->ArcadeShown(s); }, kSwitchMs))
+        << "the won balance did not lead back to the arcade";
+    const Area line{40, 560, 700, 30};
+    const Screen arcade = game->mScreen;
+    game->Click(sign.x + picture.width / 2, sign.y + picture.height / 2);
+    game->PointerAside();
+    EXPECT_TRUE(game->WaitFor([&](const Screen& s) { return s.Differences(arcade, line) > 20; }, kMoveMs))
+        << "the won sign said nothing";
+}

@@ -1,0 +1,194 @@
+#include "game_on_screen.h"
+
+#include "app/Buffer.h"
+#include "game/GameApp.h"
+#include "game/player/SaveFile.h"
+#include "support/GameProcess.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace OnScreen {
+
+namespace {
+
+const char kPlayer[] = "Tess";
+// The menu's Play button: its first cel, where the book's menu places it.
+const Piece kPlayButton{"images/interface/but_play", 517, 206, 0, 4};
+
+// The book's pages as the sample lists them: the title, the contents, the
+// comic, the greenhouse, the end and the arcade.
+constexpr int kPages = 6;
+constexpr int kComic = 2, kGreenhouse = 3, kEnd = 4;
+
+// The player's save, as the game writes it, with the comic and the greenhouse
+// done and the end open: Play then turns to the arcade.
+std::string SaveWithTheGreenhouseDone()
+{
+    Lumo::GameApp app;
+    app.mPageCount = kPages;
+    for (int i = 0; i < kPages; i++)
+        app.mPages[i].mOpen = true;
+    app.mPages[kComic].mDone = true;
+    app.mPages[kGreenhouse].mDone = true;
+    app.mPages[kGreenhouse].mProgress4 = true;
+    app.mPages[kEnd].mOpen = true;
+    Lumo::Buffer save;
+    Lumo::WriteSaveData(app, save);
+    return std::string(reinterpret_cast<const char*>(save.GetDataPtr()), (size_t)save.GetDataLen());
+}
+
+std::string BinaryDir()
+{
+    const char* dir = std::getenv("LUMO_BINARY_DIR");
+    return dir ? dir : ".";
+}
+
+} // namespace
+
+Piece ArcadeSign(const std::string& sign)
+{
+    // Six signs to a row, 128 pixels apart from 22, 80; rows 112 apart.
+    static const char* const kSigns[] = {"breakout", "pong",      "keyboard", "cashr",      "balance", "compare",
+                                         "switches", "firefly",   "buttons",  "road",       "pursuit", "sign",
+                                         "match3",   "lines",     "wires",    "gears",      "flashlight", "loupe",
+                                         "towers",   "sliced",    "jigsaw",   "sudoku"};
+    for (int i = 0; i < int(sizeof kSigns / sizeof kSigns[0]); i++)
+        if (sign == kSigns[i])
+            return Piece{"quests/arcade/sign_" + sign, 22 + 128 * (i % 6), 80 + 112 * (i / 6), 0, 1};
+    return Piece{"quests/arcade/sign_" + sign, -1000, -1000, 0, 1};
+}
+
+GameOnScreen::GameOnScreen(const std::string& display) : mDesktop(display), mDisplay(display) {}
+
+GameOnScreen::~GameOnScreen()
+{
+    Stop();
+}
+
+bool GameOnScreen::Start()
+{
+    if (!mDesktop.Connected())
+        return false;
+    const std::string work = mFolder.MakeDir("work");
+    std::error_code error;
+    std::filesystem::create_symlink(BinaryDir() + "/main/main.pak", work + "/main.pak", error);
+    if (std::filesystem::exists(BinaryDir() + "/main/environmental"))
+        std::filesystem::create_directory_symlink(BinaryDir() + "/main/environmental", work + "/environmental", error);
+    if (std::getenv("LUMO_GAME_LOG"))
+        std::filesystem::create_symlink(std::getenv("LUMO_GAME_LOG"), work + "/log.txt", error);
+    const std::string data = mFolder.MakeDir("data");
+    const std::string game = LumoTest::GameDataFolder(data).substr(data.size() + 1);
+    mFolder.WriteFile("data/" + game + "/players.lst", LumoTest::PlayersListOf(kPlayer));
+    mFolder.WriteFile("data/" + game + "/players/" + Lumo::GameApp::ProfileFolderName(kPlayer) + "/save.dat",
+                      SaveWithTheGreenhouseDone());
+
+    LumoTest::GameStart start;
+    start.options = {"-changedir=" + work};
+    start.runtimeDir = mFolder.MakeDir("run");
+    chmod(start.runtimeDir.c_str(), 0700);
+    start.dataDir = data;
+    start.configDir = mFolder.MakeDir("config");
+    start.errorsPath = mFolder.Join("stderr.txt");
+    start.xDisplay = mDisplay;
+    mPid = LumoTest::StartGame(start);
+    return mPid > 0;
+}
+
+bool GameOnScreen::Running()
+{
+    return mPid > 0 && LumoTest::WaitExit(mPid, 0) == -1;
+}
+
+void GameOnScreen::Stop()
+{
+    if (mPid <= 0)
+        return;
+    kill(mPid, SIGTERM);
+    if (LumoTest::WaitExit(mPid, 10000) == -1) {
+        kill(mPid, SIGKILL);
+        LumoTest::WaitExit(mPid, 10000);
+    }
+    mPid = -1;
+}
+
+void GameOnScreen::InWindowAt(int left, int top)
+{
+    mInWindow = true;
+    mWindowLeft = left;
+    mWindowTop = top;
+}
+
+bool GameOnScreen::ReadScreen()
+{
+    return mInWindow ? mScreen.ReadAt(mDesktop, mWindowLeft, mWindowTop) : mScreen.Read(mDesktop);
+}
+
+bool GameOnScreen::WaitFor(const std::function<bool(const Screen&)>& test, int timeoutMs)
+{
+    const int kPoll = 50;
+    for (int waited = 0; waited <= timeoutMs; waited += kPoll) {
+        if (ReadScreen() && test(mScreen))
+            return true;
+        if (!Running())
+            return false;
+        usleep(kPoll * 1000);
+    }
+    return false;
+}
+
+bool GameOnScreen::ArcadeShown(const Screen& screen) const
+{
+    for (const char* sign : {"breakout", "balance", "match3", "sudoku"})
+        if (!screen.Shows(ArcadeSign(sign)))
+            return false;
+    return true;
+}
+
+bool GameOnScreen::ReachArcade(int timeoutMs)
+{
+    PointerAside();
+    if (!WaitFor([](const Screen& s) { return s.Shows(kPlayButton); }, timeoutMs))
+        return false;
+    const Picture& play = SamplePicture(kPlayButton.picture);
+    Click(kPlayButton.x + play.width / kPlayButton.cels / 2, kPlayButton.y + play.height / 2);
+    PointerAside();
+    return WaitFor([this](const Screen& s) { return ArcadeShown(s); }, timeoutMs);
+}
+
+bool GameOnScreen::Click(int gameX, int gameY)
+{
+    return mDesktop.FakeClick(mScreen.ScreenX(gameX), mScreen.ScreenY(gameY));
+}
+
+bool GameOnScreen::Key(const char* keysym)
+{
+    return mDesktop.FakeKey(keysym);
+}
+
+void GameOnScreen::PointerAside()
+{
+    // The game's last pixel: over the game, as a player's pointer at rest.
+    if (mInWindow)
+        mDesktop.FakeMove(mWindowLeft + 799, mWindowTop + 599);
+    else
+        mDesktop.FakeMove(mDesktop.ScreenWidth() - 1, mDesktop.ScreenHeight() - 1);
+}
+
+void GameOnScreen::KeepShot(const std::string& name) const
+{
+    const char* folder = std::getenv("LUMO_ON_SCREEN_SHOTS");
+    if (folder && *folder)
+        mScreen.Save(std::string(folder) + "/" + name + ".png");
+}
+
+std::string GameOnScreen::Errors() const
+{
+    return TempDir::ReadFile(mFolder.Join("stderr.txt"));
+}
+
+} // namespace OnScreen

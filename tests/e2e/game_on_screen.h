@@ -1,0 +1,71 @@
+// The real game program (build/main/game) as a player starts it on the X
+// display: full screen, real time, its own folders, a player whose book has
+// the greenhouse done; and a player's hands and eyes on it (XTest input, the
+// screen read back). Everything it writes is removed with it.
+#pragma once
+
+#include "screen_reader.h"
+#include "support/TempDir.h"
+#include "x_desktop.h"
+
+#include <functional>
+#include <string>
+#include <sys/types.h>
+
+namespace OnScreen {
+
+class GameOnScreen {
+public:
+    explicit GameOnScreen(const std::string& display);
+    ~GameOnScreen();
+    GameOnScreen(const GameOnScreen&) = delete;
+    GameOnScreen& operator=(const GameOnScreen&) = delete;
+
+    // Writes the player "Tess" whose greenhouse page is done (so Play opens
+    // the arcade) and starts the game; false when it could not be started.
+    bool Start();
+    // Ends the game (SIGTERM, then SIGKILL) and waits for it.
+    void Stop();
+    bool Running();
+
+    // The game's picture lies unscaled at this screen point from now on (its
+    // window), instead of filling the screen.
+    void InWindowAt(int left, int top);
+    // Reads the screen with the game's picture where it lies now.
+    bool ReadScreen();
+    // Reads the screen until the test holds or the time runs out (real time;
+    // generous, for a loaded machine and the sanitizer build); the last
+    // screen read stays in mScreen.
+    bool WaitFor(const std::function<bool(const Screen&)>& test, int timeoutMs);
+    // From the book's menu to the arcade: Play once the menu shows.
+    bool ReachArcade(int timeoutMs);
+    bool ArcadeShown(const Screen& screen) const;
+
+    // A click on a point of the game's picture, and a key.
+    bool Click(int gameX, int gameY);
+    bool Key(const char* keysym);
+    // The pointer away from everything the game shows (the corner of the
+    // game's picture).
+    void PointerAside();
+
+    // Keeps the last screen in the folder named by LUMO_ON_SCREEN_SHOTS,
+    // when it is set, as <name>.png.
+    void KeepShot(const std::string& name) const;
+
+    std::string Errors() const; // what the game wrote on standard error
+
+    XDesktop mDesktop;
+    Screen mScreen;
+
+private:
+    std::string mDisplay;
+    TempDir mFolder; // the working folder, the XDG folders
+    pid_t mPid = -1;
+    bool mInWindow = false;
+    int mWindowLeft = 0, mWindowTop = 0;
+};
+
+// The arcade's sign of a game, as the arcade's start-up places it.
+Piece ArcadeSign(const std::string& sign);
+
+} // namespace OnScreen
