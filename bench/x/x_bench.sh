@@ -51,7 +51,7 @@ for _ in $(seq 50); do
 done
 if ! DISPLAY=$display "$xs" pixel 0 0 >/dev/null 2>&1; then
   kill "$xvfb" 2>/dev/null
-  print_not_run "Xvfb did not start on $display ($(head -c 200 "$work/xvfb.log"))"
+  print_not_run "Xvfb did not start on $display ($(head -n 1 "$work/xvfb.log" | cut -c1-120))"
   rm -rf "$work"
   exit 0
 fi
