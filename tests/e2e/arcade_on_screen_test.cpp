@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -184,6 +185,23 @@ std::string DisplayOrSkip()
     return display;
 }
 
+// Clicks the arcade's sign until the screen shows what the click leads to: a
+// click while the arcade still fades in is not taken, as for a player.
+bool ClickSignUntil(GameOnScreen& game, const char* name, const std::function<bool(const Screen&)>& shown)
+{
+    const Piece sign = ArcadeSign(name);
+    const Picture& picture = SamplePicture(sign.picture);
+    if (picture.width <= 0)
+        return false;
+    for (int waited = 0; waited < kSwitchMs; waited += kBackRetryMs) {
+        game.Click(sign.x + picture.width / 2, sign.y + picture.height / 2);
+        game.PointerAside();
+        if (game.WaitFor(shown, kBackRetryMs))
+            return true;
+    }
+    return false;
+}
+
 // BackSpace until the arcade shows: a key pressed while the location still
 // fades in is not taken, as for a player. It is pressed again only while
 // the location still stands with its pieces: a second key on a loaded
@@ -204,20 +222,17 @@ bool BackToTheArcade(GameOnScreen& game, const Location& location)
 void Visit(GameOnScreen& game, const Location& location)
 {
     SCOPED_TRACE(location.sign);
-    const Piece sign = ArcadeSign(location.sign);
-    const Picture& picture = SamplePicture(sign.picture);
-    ASSERT_GT(picture.width, 0) << sign.picture;
     // Before the click the arcade shows none of the location's pieces: the
     // check can tell them apart from the arcade.
     for (const Piece& piece : location.pieces)
         EXPECT_FALSE(game.mScreen.Shows(piece)) << "the arcade already matches " << piece.picture;
-    game.Click(sign.x + picture.width / 2, sign.y + picture.height / 2);
-    game.PointerAside();
-    const bool up = game.WaitFor(
-        [&](const Screen& s) {
-            return !game.ArcadeShown(s) && ShowsAll(s, location.pieces) && ShowsOne(s, location.oneOf);
-        },
-        kSwitchMs);
+    const bool left = ClickSignUntil(game, location.sign, [&](const Screen& s) { return !game.ArcadeShown(s); });
+    const bool up = left && game.WaitFor(
+                                [&](const Screen& s) {
+                                    return !game.ArcadeShown(s) && ShowsAll(s, location.pieces) &&
+                                           ShowsOne(s, location.oneOf);
+                                },
+                                kSwitchMs);
     game.KeepShot(std::string(location.sign) + "-up");
     ASSERT_TRUE(up) << "the location's pieces are not shown:" << Why(game.mScreen, location.pieces)
                     << Why(game.mScreen, location.oneOf);
@@ -337,10 +352,7 @@ TEST(ArcadeOnScreen, TheKeyboardIsWonByTypingAndItsSignThenSaysSo)
     std::unique_ptr<GameOnScreen> game = StartAtTheArcade(display);
     ASSERT_TRUE(game);
     const Location& keyboard = Locations()[2];
-    const Piece sign = ArcadeSign("keyboard");
-    const Picture& picture = SamplePicture(sign.picture);
-    game->Click(sign.x + picture.width / 2, sign.y + picture.height / 2);
-    game->PointerAside();
+    ASSERT_TRUE(ClickSignUntil(*game, "keyboard", [&](const Screen& s) { return !game->ArcadeShown(s); }));
     ASSERT_TRUE(game->WaitFor([&](const Screen& s) { return ShowsAll(s, keyboard.pieces); }, kSwitchMs));
     // The first word is CAB: each letter once it has been taken (the word's
     // letter uncovered), until the game is won and leads back.
@@ -365,9 +377,7 @@ TEST(ArcadeOnScreen, TheKeyboardIsWonByTypingAndItsSignThenSaysSo)
     // The line on the floor below the signs.
     const Area line{40, 560, 700, 30};
     const Screen arcade = game->mScreen;
-    game->Click(sign.x + picture.width / 2, sign.y + picture.height / 2);
-    game->PointerAside();
-    EXPECT_TRUE(game->WaitFor([&](const Screen& s) { return s.Differences(arcade, line) > 20; }, kMoveMs))
+    EXPECT_TRUE(ClickSignUntil(*game, "keyboard", [&](const Screen& s) { return s.Differences(arcade, line) > 20; }))
         << "the won sign said nothing";
     EXPECT_TRUE(game->ArcadeShown(game->mScreen)) << "the won sign left the arcade";
     EXPECT_FALSE(ShowsAll(game->mScreen, keyboard.pieces));
@@ -405,10 +415,7 @@ TEST(ArcadeOnScreen, TheBalanceIsWonInAWindowByRepeatingTheIconsItShows)
     ASSERT_TRUE(game);
     ASSERT_TRUE(ToTheWindow(*game)) << "Alt+Return did not show the arcade in a window";
     const std::string folder = "quests/mg_balance";
-    const Piece sign = ArcadeSign("balance");
-    const Picture& picture = SamplePicture(sign.picture);
-    game->Click(sign.x + picture.width / 2, sign.y + picture.height / 2);
-    game->PointerAside();
+    ASSERT_TRUE(ClickSignUntil(*game, "balance", [&](const Screen& s) { return !game->ArcadeShown(s); }));
 
     std::vector<int> sequence;
     for (int round = 0; round < 4; round++) {
@@ -457,8 +464,6 @@ TEST(ArcadeOnScreen, TheBalanceIsWonInAWindowByRepeatingTheIconsItShows)
         << "the won balance did not lead back to the arcade";
     const Area line{40, 560, 700, 30};
     const Screen arcade = game->mScreen;
-    game->Click(sign.x + picture.width / 2, sign.y + picture.height / 2);
-    game->PointerAside();
-    EXPECT_TRUE(game->WaitFor([&](const Screen& s) { return s.Differences(arcade, line) > 20; }, kMoveMs))
+    EXPECT_TRUE(ClickSignUntil(*game, "balance", [&](const Screen& s) { return s.Differences(arcade, line) > 20; }))
         << "the won sign said nothing";
 }
