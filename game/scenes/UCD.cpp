@@ -160,7 +160,7 @@ void UCD::StartScript(const std::string& text)
     mDragX = 0;
     mIgnoreClicks = false;
     mTypeInterval = 15;
-    mStartedBy = nullptr;
+    mQuestScene = false;
     mQuestDialog = false;
     mOwnLayout = false;
     mLineHeld = false;
@@ -246,9 +246,8 @@ UCD::PassEnd UCD::Pass(float fraction)
     Page* page = mApp ? mApp->mPage : nullptr;
     if (page && (page->mTurnDir != 0 || page->mFadeBlurDir == 1) && !mState.empty())
         mState = "Done";
-    // A quest's scene goes with the quest: nothing of it stays over the book.
-    if (mStartedBy && !mState.empty() &&
-        !(mApp && static_cast<const Widget*>(mApp->mQuest) == mStartedBy && mStartedBy->mVisible))
+    // A quest's scene goes with the page's scene: nothing of it stays over the book.
+    if (mQuestScene && !mState.empty() && !(mApp && mApp->mQuest && mApp->mQuest->mVisible))
         mState = "Done";
 
     bool dialogShown = page && page->mDialogShown;

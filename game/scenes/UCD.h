@@ -149,9 +149,10 @@ public:
     bool mEndSound = false;
     bool mEndMusic = false;
     int mEndSong = 0;
-    // The quest whose play_scene or play_dialog started the scene: the scene
-    // ends once that quest is no longer shown. Null for the book's scenes.
-    const Widget* mStartedBy = nullptr;
+    // A quest's play_scene or play_dialog started the scene: it ends once no
+    // quest is shown (the page left for the book), so that nothing of it is
+    // drawn over the book. The book's own scenes are not.
+    bool mQuestScene = false;
     // A quest's play_dialog started the script. Until the script places its
     // speaker or its bubble (any command but the plain waits and "new"), its
     // line is shown in the default bubble and held there for its reading
@@ -266,6 +267,7 @@ private:
     // The last command that moved the reading back, as written (for the error).
     std::string mLastJumpBack;
     std::vector<double> mDrawnState;
+    std::vector<double> mScratchState; // kept, so that an update at rest allocates nothing
     bool mDrawnStateKnown = false;
 };
 

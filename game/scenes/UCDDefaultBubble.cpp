@@ -144,7 +144,8 @@ void UCD::MarkWhatChanged()
         mDrawnStateKnown = false;
         return;
     }
-    std::vector<double> state;
+    std::vector<double>& state = mScratchState;
+    state.clear();
     AppendDrawnState(state);
     // Floating images move by the clock alone.
     bool floating = false;

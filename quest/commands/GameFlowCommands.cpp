@@ -193,7 +193,7 @@ bool PlayScene(Quest& q, int count)
     }
     if (app->mUCD) {
         app->mUCD->PlayScene(q.mWords[1]);
-        app->mUCD->mStartedBy = &q;
+        app->mUCD->mQuestScene = true;
     }
     CheckWait(q, count, "Second parameter for 'play_scene' may only be 'wait'");
     return true;
@@ -219,7 +219,7 @@ bool PlayDialog(Quest& q, int count)
     } else if (UCD* ucd = app->mUCD) {
         ucd->mSceneName = "string";
         ucd->StartScript(found->second.mText);
-        ucd->mStartedBy = &q;
+        ucd->mQuestScene = true;
         ucd->mQuestDialog = true;
     }
     CheckWait(q, count, "Second parameter for 'play_dialog' may only be 'wait'");

@@ -2,7 +2,7 @@
 // speaker is typed into the say bubble where the panel's say stands and stays
 // there for its reading time (a click ends it sooner); the screen after each
 // pass of a talking scene equals a whole redraw (a new line leaves nothing of
-// the old one); a quest's scene ends with its quest; the characters of a
+// the old one); a quest's scene ends once no quest is shown; the characters of a
 // scene are drawn in the heads-up panel's pass, where the scene places them.
 #include "SceneTestSupport.h"
 
@@ -165,13 +165,13 @@ TEST_F(SceneDialogLineTest, TheScreenAfterEachPassEqualsAWholeRedraw)
     EXPECT_EQ("", DifferenceFromAWholeRedraw());
 }
 
-TEST_F(SceneDialogLineTest, AQuestsSceneEndsWhenItsQuestIsNoLongerShown)
+TEST_F(SceneDialogLineTest, AQuestsSceneEndsWhenNoQuestIsShown)
 {
     QuestBase* quest = mApp->mQuest;
     ASSERT_NE(quest, nullptr);
     quest->SetVisible(true);
     StartQuestDialog(kLocked);
-    mPlayer->mStartedBy = quest;
+    mPlayer->mQuestScene = true;
     Steps(5);
     EXPECT_EQ(mPlayer->mState, "Reading");
     quest->SetVisible(false);
