@@ -23,6 +23,7 @@ set(LUMO_UNITY_ALONE
   minigames/MGMemento.cpp
   minigames/logic/MgLogicRoad.cpp
   platform/music_fmod.cpp
+  platform/x11_title_bars.cpp
   platform/user_windows.cpp
   platform/version_info.cpp
   quest/QuestDraw.cpp

@@ -1,9 +1,12 @@
 // MessageBoxA/W: an SDL message box in a window session; headless, a test's
 // answer or the default button with the text on standard error. A request to
-// end the program closes a box unanswered.
+// end the program closes a box unanswered. On an X display without a window
+// manager no title bar is drawn: the box then shows its caption above its
+// text. An error box's caption and text also go to standard error.
 #include "platform/input_inject.h"
 #include "platform/session.h"
 #include "platform/user_internal.h"
+#include "platform/x11_title_bars.h"
 
 #include <atomic>
 #include <chrono>
@@ -130,6 +133,10 @@ int ShowBox(HWND owner, const std::string& textUtf8, const std::string& captionU
                 unanswered = id;
 
     if (!UserHeadless() && !TerminationRequested()) {
+        UINT kind = flags & MB_ICONMASK;
+        if (kind == MB_ICONERROR)
+            std::fprintf(stderr, "[MessageBox] %s: %s\n", captionUtf8.c_str(), textUtf8.c_str());
+        const std::string shownText = XTitleBarsDrawn() ? textUtf8 : captionUtf8 + "\n\n" + textUtf8;
         SDL_MessageBoxButtonData data[3];
         for (int i = 0; i < buttons.count; ++i) {
             Uint32 buttonFlags = 0;
@@ -140,9 +147,8 @@ int ShowBox(HWND owner, const std::string& textUtf8, const std::string& captionU
                 buttonFlags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
             data[i] = SDL_MessageBoxButtonData{buttonFlags, buttons.ids[i], buttons.labels[i]};
         }
-        UINT icon = flags & MB_ICONMASK;
-        Uint32 boxFlags = icon == MB_ICONERROR ? SDL_MESSAGEBOX_ERROR
-                          : icon == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
+        Uint32 boxFlags = kind == MB_ICONERROR ? SDL_MESSAGEBOX_ERROR
+                          : kind == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
                                                    : SDL_MESSAGEBOX_INFORMATION;
         SDL_Window* parent = nullptr;
         {
@@ -152,7 +158,7 @@ int ShowBox(HWND owner, const std::string& textUtf8, const std::string& captionU
                 parent = w->sdl;
         }
         SDL_MessageBoxData box = {boxFlags | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT, parent, captionUtf8.c_str(),
-                                  textUtf8.c_str(), buttons.count, data, nullptr};
+                                  shownText.c_str(), buttons.count, data, nullptr};
         int pressed = -1;
         int shown;
         bool interrupted;

@@ -109,6 +109,8 @@ void Quest::ScriptError(const std::string& message)
             return;
     }
     std::string caption = FormatString("Error on line %s in %s (t: %.2f)", mCurLine.c_str(), mCurFile.c_str(), mClock);
+    // The log keeps the line and the file where no title bar shows them.
+    mApp->Log(caption + ": " + text);
     if (MessageBoxA(nullptr, (text + "\n\nContinue?").c_str(), caption.c_str(), MB_OKCANCEL | MB_ICONHAND) ==
         IDCANCEL) {
         mScript.clear();
@@ -126,6 +128,7 @@ void Quest::FatalError(const std::string& message)
 void Quest::ShowFatalBox(const std::string& caption, const std::string& message)
 {
     std::string text = QuoteWithinLimit(message) + "\n\nSorry, you can't continue with this error";
+    mApp->Log(caption + ": " + QuoteWithinLimit(message));
     if (MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONHAND) == IDOK)
         mApp->Shutdown();
 }

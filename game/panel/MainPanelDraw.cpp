@@ -53,6 +53,9 @@ void MainPanel::Draw(Graphics* g)
             game->mDrawNow = false;
         }
     }
+    // The scene player's characters stand in the scene, under the boards.
+    if (mApp->mUCD)
+        mApp->mUCD->DrawCharacters(g);
 
     DrawTaskBoard(g);
     g->DrawImage(IMAGE_HUD_BOARD, mConfig->Main_x, mConfig->Main_y);

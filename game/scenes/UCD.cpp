@@ -39,6 +39,16 @@ bool IsWordLetter(char c)
            c == '!' || c == '?' || c == '\'' || c == '-';
 }
 
+// The commands that neither place a speaker nor lay out a bubble: a plain
+// line may use them and still be shown in the default bubble.
+bool IsPlainCommand(const std::string& command)
+{
+    for (const char* word : {"wait]", "new]", "slow]", "wait ", "pause "})
+        if (command.compare(0, std::char_traits<char>::length(word), word) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 UCD::UCD(GameApp* app) : mApp(app) {}
@@ -150,6 +160,10 @@ void UCD::StartScript(const std::string& text)
     mDragX = 0;
     mIgnoreClicks = false;
     mTypeInterval = 15;
+    mQuestScene = false;
+    mQuestDialog = false;
+    mOwnLayout = false;
+    mLineHeld = false;
 }
 
 void UCD::Log(const std::string& line)
@@ -193,6 +207,12 @@ void UCD::PutOffScreen(SceneCharacter& character, bool leftSide)
 
 void UCD::UpdateF(float fraction)
 {
+    Step(fraction);
+    MarkWhatChanged();
+}
+
+void UCD::Step(float fraction)
+{
     // Interval-0 typing runs further passes with a whole step each. Reading
     // straight on, the script's length is as many as there can be; more means
     // it jumps back without waiting, which never ends: the scene ends instead.
@@ -225,6 +245,9 @@ UCD::PassEnd UCD::Pass(float fraction)
 {
     Page* page = mApp ? mApp->mPage : nullptr;
     if (page && (page->mTurnDir != 0 || page->mFadeBlurDir == 1) && !mState.empty())
+        mState = "Done";
+    // A quest's scene goes with the page's scene: nothing of it stays over the book.
+    if (mQuestScene && !mState.empty() && !(mApp && mApp->mQuest && mApp->mQuest->mVisible))
         mState = "Done";
 
     bool dialogShown = page && page->mDialogShown;
@@ -312,6 +335,15 @@ UCD::PassEnd UCD::Pass(float fraction)
 bool UCD::Read(uint32_t elapsed)
 {
     if (mReadPos >= (int)mScript.size()) {
+        if (!mLineHeld && ShowsDefaultBubble()) {
+            // The plain line stays for its reading time, as the panel's say
+            // does; a click ends it sooner.
+            mLineHeld = true;
+            mPauseLength = LineReadingTime();
+            mTick = Now();
+            mState = "WaitPause";
+            return false;
+        }
         mState = "Done";
         return false;
     }
@@ -346,6 +378,8 @@ bool UCD::Read(uint32_t elapsed)
             SceneError("Script ended within '[]'");
         } else {
             mTick += (uint32_t)mTypeInterval + 1;
+            if (!IsPlainCommand(command))
+                mOwnLayout = true;
             const int opening = mReadPos - (int)command.size() - 1;
             Execute(command);
             if (mReadPos <= opening)
@@ -376,7 +410,7 @@ bool UCD::WordWraps(const SceneCharacter& speaker)
     std::string word = mScript.substr((size_t)mReadPos, end - (size_t)mReadPos);
     Graphics g;
     g.SetFont(FONT_DEFAULT);
-    Rect frame(0, 0, speaker.mTextWidth, 1000);
+    Rect frame(0, 0, WrapWidth(speaker), 1000);
     // A line feed starts the wrapping afresh, so only the text from the last
     // one on can change the height (unless a colour code could hide it).
     const std::string& text = speaker.mText;

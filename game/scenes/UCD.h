@@ -100,6 +100,8 @@ public:
     // A walk that needs more steps than this (a minute of updates) is taken
     // for one that never ends: a click puts the character where it goes.
     static constexpr double kEndlessWalkSteps = 6000.0;
+    // The default bubble's text width.
+    static constexpr int kDefaultBubbleTextWidth = 340;
 
     GameApp* mApp;
     int mLineChars = 0;
@@ -147,6 +149,17 @@ public:
     bool mEndSound = false;
     bool mEndMusic = false;
     int mEndSong = 0;
+    // A quest's play_scene or play_dialog started the scene: it ends once no
+    // quest is shown (the page left for the book), so that nothing of it is
+    // drawn over the book. The book's own scenes are not.
+    bool mQuestScene = false;
+    // A quest's play_dialog started the script. Until the script places its
+    // speaker or its bubble (any command but the plain waits and "new"), its
+    // line is shown in the default bubble and held there for its reading
+    // time at the end of the script.
+    bool mQuestDialog = false;
+    bool mOwnLayout = false;
+    bool mLineHeld = false;
 
     explicit UCD(GameApp* app);
     ~UCD() override;
@@ -179,6 +192,11 @@ public:
     void DrawCharacters(Graphics* g);
     void DrawCharacterBody(int index, bool flip, Graphics* g);
     void DrawCharacterMoods(int index, Graphics* g, bool flip);
+    // A line typed with no speaker placed by the script: shown in the default
+    // bubble, the heads-up panel's say board where the panel's say stands.
+    bool ShowsDefaultBubble() const;
+    Rect DefaultBubbleRect() const;
+    void DrawDefaultBubble(Graphics* g);
 
     void MouseMove(int x, int y) override;
     void MouseDown(int x, int y, int button, int clickCount) override;
@@ -212,8 +230,20 @@ private:
     };
     enum MouseEvent { MOUSE_MOVE, MOUSE_DRAG, MOUSE_DOWN, MOUSE_UP };
 
+    // The per-frame step, then what it changed of the picture marked.
+    void Step(float fraction);
     // One pass of the per-frame step.
     PassEnd Pass(float fraction);
+    // Marks the widget for redrawing when anything its drawing (and the
+    // characters' drawing in the panel) reads has changed since it was drawn.
+    void MarkWhatChanged();
+    void AppendDrawnState(std::vector<double>& s) const;
+    // The text width the typed words wrap at.
+    int WrapWidth(const SceneCharacter& speaker) const;
+    // The default bubble's whole line (the script without its commands), and
+    // how long it is held for reading, in ms.
+    std::string PlainLine() const;
+    int LineReadingTime() const;
     // Takes one character of the script; true when interval-0 typing goes on at once.
     bool Read(uint32_t elapsed);
     // Would the next word start a new line of the speaker's text?
@@ -236,6 +266,9 @@ private:
     Image* mBuiltinPlaceholder = nullptr;
     // The last command that moved the reading back, as written (for the error).
     std::string mLastJumpBack;
+    std::vector<double> mDrawnState;
+    std::vector<double> mScratchState; // kept, so that an update at rest allocates nothing
+    bool mDrawnStateKnown = false;
 };
 
 } // namespace Lumo

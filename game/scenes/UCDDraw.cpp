@@ -95,8 +95,11 @@ void UCD::Draw(Graphics* g)
     }
 
     Font* font = g->GetFont();
+    const bool defaultBubble = ShowsDefaultBubble();
     for (int i = 0; i < mCharacterCount; i++) {
         SceneCharacter& c = mCharacters[i];
+        if (defaultBubble && i == mSpeaker)
+            continue;
         const int* col = c.mTextColor;
         bool opaque = col[3] == 255;
         if (opaque) {
@@ -111,6 +114,9 @@ void UCD::Draw(Graphics* g)
         if (!opaque)
             g->SetTintImages(false);
     }
+
+    if (defaultBubble)
+        DrawDefaultBubble(g);
 
     for (int i = 0; i < mButtonCount; i++) {
         SceneButton& b = mButtons[i];

@@ -191,8 +191,10 @@ bool PlayScene(Quest& q, int count)
         q.ScriptError("Scene not set");
         return true;
     }
-    if (app->mUCD)
+    if (app->mUCD) {
         app->mUCD->PlayScene(q.mWords[1]);
+        app->mUCD->mQuestScene = true;
+    }
     CheckWait(q, count, "Second parameter for 'play_scene' may only be 'wait'");
     return true;
 }
@@ -217,6 +219,8 @@ bool PlayDialog(Quest& q, int count)
     } else if (UCD* ucd = app->mUCD) {
         ucd->mSceneName = "string";
         ucd->StartScript(found->second.mText);
+        ucd->mQuestScene = true;
+        ucd->mQuestDialog = true;
     }
     CheckWait(q, count, "Second parameter for 'play_dialog' may only be 'wait'");
     return true;

@@ -2,7 +2,9 @@
 // "-crash" the crash window fits on the screen, another program can paste the
 // report from the clipboard while it is open, and Escape closes it (an OK-only
 // box). SIGTERM ends the game while a box waits for an answer, and no box stays
-// on the screen.
+// on the screen. Without a window manager, which would draw the title bar, a
+// box shows its caption above its text; an error box also goes to standard
+// error.
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 #include "x_desktop.h"
@@ -10,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <string>
+#include <utility>
+#include <vector>
 #include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -131,4 +137,54 @@ TEST_F(BoxesOnScreen, SigtermEndsTheGameWhileTheCrashWindowWaits)
     kill(mGame, SIGTERM);
     EXPECT_EQ(GameEnd(), 1000 + SIGSEGV);
     EXPECT_TRUE(BoxGone("Fatal Error!"));
+}
+
+// The bands of rows of the box that hold letters, top down: SDL draws them
+// light on its dark box, the buttons' labels last.
+static std::vector<std::pair<int, int>> TextBands(XDesktop& desktop, const XWindowPlace& box)
+{
+    int width = 0, height = 0;
+    std::vector<unsigned int> rgb;
+    std::vector<std::pair<int, int>> bands;
+    if (!desktop.GrabScreen(&width, &height, &rgb))
+        return bands;
+    bool inBand = false;
+    for (int y = std::max(0, box.y); y < std::min(height, box.y + box.height); y++) {
+        int light = 0;
+        for (int x = std::max(0, box.x); x < std::min(width, box.x + box.width); x++) {
+            const unsigned int p = rgb[size_t(y) * width + x];
+            if (((p >> 16) & 0xFF) > 170 && ((p >> 8) & 0xFF) > 170 && (p & 0xFF) > 170)
+                light++;
+        }
+        if (light > 0 && !inBand)
+            bands.push_back({y - box.y, y - box.y});
+        if (light > 0)
+            bands.back().second = y - box.y;
+        inBand = light > 0;
+    }
+    return bands;
+}
+
+TEST_F(BoxesOnScreen, WithoutAWindowManagerABoxShowsItsCaptionAboveItsTextAndAnErrorGoesToStandardError)
+{
+    if (mDesktop->WindowManagerRunning())
+        GTEST_SKIP() << "a window manager draws the title bars";
+    ASSERT_TRUE(StartAndWaitForBox("-bogus", "FATAL ERROR"));
+    // The caption ("FATAL ERROR"), the text, the OK button's label.
+    std::vector<std::pair<int, int>> bands;
+    for (int i = 0; i < 100 && bands.size() < 3; i++) {
+        usleep(20 * 1000);
+        bands = TextBands(*mDesktop, mBox);
+    }
+    std::string rows;
+    for (const auto& band : bands)
+        rows += " " + std::to_string(band.first) + "-" + std::to_string(band.second);
+    ASSERT_TRUE(mDesktop->SendKey(mBox.id, "Return"));
+    EXPECT_EQ(GameEnd(), 1);
+    ASSERT_EQ(bands.size(), 3u) << "rows with letters:" << rows;
+    // Two lines of one font: the caption's as tall as the text's.
+    EXPECT_NEAR(bands[0].second - bands[0].first, bands[1].second - bands[1].first, 3) << rows;
+    EXPECT_NE(TempDir::ReadFile(mFolder.Join("stderr.txt")).find("FATAL ERROR: Invalid command line parameter: -bogus"),
+              std::string::npos)
+        << TempDir::ReadFile(mFolder.Join("stderr.txt"));
 }

@@ -70,7 +70,7 @@ GameOnScreen::~GameOnScreen()
     Stop();
 }
 
-bool GameOnScreen::Start()
+bool GameOnScreen::Start(const std::string& save)
 {
     if (!mDesktop.Connected())
         return false;
@@ -85,7 +85,7 @@ bool GameOnScreen::Start()
     const std::string game = LumoTest::GameDataFolder(data).substr(data.size() + 1);
     mFolder.WriteFile("data/" + game + "/players.lst", LumoTest::PlayersListOf(kPlayer));
     mFolder.WriteFile("data/" + game + "/players/" + Lumo::GameApp::ProfileFolderName(kPlayer) + "/save.dat",
-                      SaveWithTheGreenhouseDone());
+                      save.empty() ? SaveWithTheGreenhouseDone() : save);
 
     LumoTest::GameStart start;
     start.options = {"-changedir=" + work};
@@ -149,7 +149,7 @@ bool GameOnScreen::ArcadeShown(const Screen& screen) const
     return true;
 }
 
-bool GameOnScreen::ReachArcade(int timeoutMs)
+bool GameOnScreen::ClickPlay(int timeoutMs)
 {
     PointerAside();
     if (!WaitFor([](const Screen& s) { return s.Shows(kPlayButton); }, timeoutMs))
@@ -157,6 +157,13 @@ bool GameOnScreen::ReachArcade(int timeoutMs)
     const Picture& play = SamplePicture(kPlayButton.picture);
     Click(kPlayButton.x + play.width / kPlayButton.cels / 2, kPlayButton.y + play.height / 2);
     PointerAside();
+    return true;
+}
+
+bool GameOnScreen::ReachArcade(int timeoutMs)
+{
+    if (!ClickPlay(timeoutMs))
+        return false;
     return WaitFor([this](const Screen& s) { return ArcadeShown(s); }, timeoutMs);
 }
 

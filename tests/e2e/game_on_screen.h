@@ -22,8 +22,9 @@ public:
     GameOnScreen& operator=(const GameOnScreen&) = delete;
 
     // Writes the player "Tess" whose greenhouse page is done (so Play opens
-    // the arcade) and starts the game; false when it could not be started.
-    bool Start();
+    // the arcade), or whose save is the one given, and starts the game; false
+    // when it could not be started.
+    bool Start(const std::string& save = std::string());
     // Ends the game (SIGTERM, then SIGKILL) and waits for it.
     void Stop();
     bool Running();
@@ -37,6 +38,8 @@ public:
     // generous, for a loaded machine and the sanitizer build); the last
     // screen read stays in mScreen.
     bool WaitFor(const std::function<bool(const Screen&)>& test, int timeoutMs);
+    // Play, once the book's menu shows it.
+    bool ClickPlay(int timeoutMs);
     // From the book's menu to the arcade: Play once the menu shows.
     bool ReachArcade(int timeoutMs);
     bool ArcadeShown(const Screen& screen) const;

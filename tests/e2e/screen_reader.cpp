@@ -117,7 +117,8 @@ bool Screen::Shows(const Piece& piece, std::string* why) const
             if (!plain(x, y))
                 continue;
             points++;
-            if (Near(At(piece.x + x, piece.y + y), pixel(x, y), 40))
+            const int shownX = piece.mirrored ? celWidth - 1 - x : x;
+            if (Near(At(piece.x + shownX, piece.y + y), pixel(x, y), 40))
                 matched++;
         }
     if (why)

@@ -29,6 +29,7 @@ struct Piece {
     int x = 0, y = 0;    // its top-left corner in the game's picture
     int cel = 0;
     int cels = 1;
+    bool mirrored = false; // drawn mirrored left to right
 };
 
 // A part of the game's picture.

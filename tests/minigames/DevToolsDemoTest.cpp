@@ -254,7 +254,7 @@ std::string PathText(const std::vector<PathDot>& path)
 
 TEST(DevToolsDemoTest, TheMothNudgedInMoveModeAndItsPathEditedAndRestartedReplayTheSame)
 {
-    constexpr int32_t kMove = kSceneUpdate + 260; // the moth is out, the welcome over
+    constexpr int32_t kMove = kSceneUpdate + 340; // the moth is out, the welcome (said once the scene is uncovered) over
     constexpr int32_t kDrop = kMove + 70;
     constexpr int32_t kLeave = kMove + 150;
     constexpr int32_t kPath = kLeave + 30;

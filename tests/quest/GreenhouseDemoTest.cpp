@@ -571,7 +571,7 @@ struct PanelWatch {
 
 TEST(GreenhouseDemoTest, TheSceneDrivesThePanelTheLockedChestTalksUnderALockAndThePageEndsDone)
 {
-    constexpr int32_t kChest = kSceneUpdate + 270; // the welcome is over
+    constexpr int32_t kChest = kSceneUpdate + 340; // the welcome, said once the scene is uncovered, is over
     constexpr int32_t kOpen = kChest + 260;
     constexpr int32_t kEnd = kOpen + 960;
     SessionHooks hooks = EndAt(kEnd);

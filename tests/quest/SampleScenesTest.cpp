@@ -2,12 +2,14 @@
 // picture and ends once the logo scene is over or on a click; the greenhouse
 // keeps in the player's saves what was done and, opened anew, comes back as
 // it was left; its panel lies over every thing of the room; its nudge keeps
-// quiet while the key is carried; and the greenhouse notes that it is ready,
+// quiet while the key is carried or someone talks; its greeting waits until
+// the scene is uncovered; and the greenhouse notes that it is ready,
 // fades the finds the player clicks out of the scene, shows their count and
 // answers a right click on the chest.
 #include "QuestFixture.h"
 
 #include "game/book/Page.h"
+#include "game/panel/MainPanel.h"
 #include "graphics/Image.h"
 #include "support/TempDir.h"
 
@@ -231,8 +233,9 @@ TEST_F(SampleScenesTest, TheGreenhousesPanelIsDrawnOverEveryThingOfTheRoom)
     }
 }
 
-// The nudge comes round every thirty seconds, but not while the key is carried.
-TEST_F(SampleScenesTest, TheGreenhousesNudgeKeepsQuietWhileTheKeyIsCarried)
+// The nudge comes round every thirty seconds, but not while the key is
+// carried, nor while Anna talks, nor while the locked chest's line is read.
+TEST_F(SampleScenesTest, TheGreenhousesNudgeKeepsQuietWhileTheKeyIsCarriedOrSomeoneTalks)
 {
     LoadGreenhouse();
     Step(2);
@@ -246,8 +249,48 @@ TEST_F(SampleScenesTest, TheGreenhousesNudgeKeepsQuietWhileTheKeyIsCarried)
     Step();
     mQuest->AddMessage("gh_nudge_time_out");
     Step();
+    EXPECT_EQ(mQuest->GetStringRecord("$_SAY_STR"), nullptr) << "while Anna talks";
+    mQuest->AddMessage("dialog_talk1_done");
+    Step();
+    mQuest->AddMessage("gh_nudge_time_out");
+    Step();
     ASSERT_NE(mQuest->GetStringRecord("$_SAY_STR"), nullptr);
     EXPECT_EQ(mQuest->GetStringRecord("$_SAY_STR")->mText, "Stuck? The hint button shows where something is hidden.");
+
+    // The locked chest's line, on a page opened anew with nothing done.
+    mApp->mSaveCount = 0;
+    LoadGreenhouse();
+    Step(2);
+    mQuest->AddMessage("chest_is_clicked");
+    Step();
+    EXPECT_TRUE(mQuest->CheckCondition("gh_talking"));
+    mQuest->AddMessage("gh_nudge_time_out");
+    Step();
+    EXPECT_EQ(mQuest->GetStringRecord("$_SAY_STR"), nullptr) << "while the line is read";
+    mQuest->AddMessage("dialog_string_done");
+    Step();
+    mQuest->AddMessage("gh_nudge_time_out");
+    Step();
+    ASSERT_NE(mQuest->GetStringRecord("$_SAY_STR"), nullptr);
+    EXPECT_TRUE(TakeErrors().empty());
+}
+
+// The greeting comes once the scene is out of the dark (the uncovering takes
+// 60 ticks from the moment the scene is ready), so that all its time is seen.
+TEST_F(SampleScenesTest, TheGreenhousesGreetingWaitsUntilTheSceneIsUncovered)
+{
+    MainPanel* panel = new MainPanel(mApp);
+    mApp->mMainPanel = panel;
+    mApp->mConfig.HUD__Anim_say_show_min_time = 200; // the sample's: a say stays two seconds
+    LoadGreenhouse();
+    Step(2);
+    ASSERT_TRUE(mQuest->CheckCondition("gh_ready"));
+    EXPECT_NE(panel->mSayId, "$welcome");
+    Step(55);
+    EXPECT_NE(panel->mSayId, "$welcome") << "while the scene still comes out of the dark";
+    Step(10);
+    EXPECT_EQ(panel->mSayId, "$welcome");
+    EXPECT_TRUE(TakeErrors().empty());
 }
 
 } // namespace

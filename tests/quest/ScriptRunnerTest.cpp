@@ -2,6 +2,8 @@
 // messages the scripts post.
 #include "QuestFixture.h"
 
+#include "support/TempDir.h"
+
 using namespace Lumo;
 using namespace QuestTest;
 
@@ -234,6 +236,17 @@ TEST_F(ScriptRunnerTest, LineTagsNameTheStatementInErrors)
     EXPECT_EQ(mBoxes[0].text, "No such operator\"nosuch\"\n\nContinue?");
     EXPECT_EQ(mQuest->mCurLine, "3");
     EXPECT_EQ(mQuest->mCurFile, "quests/test/test.scr");
+}
+
+// The log (a log.txt the author made in the game's folder) keeps the error
+// with its line and file, for a display where the box's title bar is not drawn.
+TEST_F(ScriptRunnerTest, AnErrorGoesToTheLogWithItsLineAndFile)
+{
+    mWork.WriteFile("log.txt", "");
+    RunScript("[post a]\n[nosuch]\n");
+    EXPECT_EQ(TempDir::ReadFile(mWork.Join("log.txt")),
+              "Error on line 2 in quests/test/test.scr (t: 0.00): No such operator\"nosuch\"\r\n");
+    TakeErrors();
 }
 
 // After every kind of jump the next error names the line it stands on, not

@@ -1,0 +1,163 @@
+// The greenhouse's words as a player meets them in the real game program,
+// full screen on the X display (no window manager), with real time: a player
+// whose three finds are made and whose key is in the bar. Read from the
+// screen: the locked chest's line (a line of dialogs.info with no speaker)
+// shows in the say bubble and stays to be read; Anna stands where the talk
+// places her, her answers come once her question is typed, without a click,
+// and her reply leaves nothing of the question behind.
+#include "game_on_screen.h"
+#include "x_screenshot.h"
+
+#include "app/Buffer.h"
+#include "game/GameApp.h"
+#include "game/player/SaveFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+using namespace OnScreen;
+
+namespace {
+
+// Generous for a loaded machine and the sanitizer build: the waits end as
+// soon as the screen shows what they wait for.
+constexpr int kStartMs = 120000;
+constexpr int kShowMs = 20000;
+// A line typed at a click starts at once: well within this, and well before
+// the nudge, which comes thirty seconds after the scene starts.
+constexpr int kLineMs = 6000;
+
+// The say bubble's place at the top right (right of the hanging pot, below
+// the roof's edge), the second line of Anna's question in her bubble, and her
+// reply's line.
+constexpr Area kSayArea{460, 42, 300, 36};
+constexpr Area kSecondLine{460, 85, 80, 12};
+constexpr Area kFirstLine{460, 60, 250, 16};
+
+const Piece kChest{"quests/room1/chest", 560, 300};
+const Piece kAnna{"images/scene/anna", 520, 180, 0, 1, true}; // she walks in from the right, facing left
+const Piece kYes{"images/scene/btn_yes", 300, 450};
+const Piece kNo{"images/scene/btn_no", 430, 450};
+
+// The save of a player who found the three things and took the key: Play
+// leads straight into the greenhouse, with the key in the bar.
+std::string SaveWithTheKeyTaken()
+{
+    Lumo::GameApp app;
+    app.mPageCount = 6;
+    for (int i = 0; i < 6; i++)
+        app.mPages[i].mOpen = true;
+    app.mPages[2].mDone = true;      // the comic
+    app.mPages[3].mProgress4 = true; // the greenhouse, entered before
+    for (const char* word : {"GH_FIND01", "GH_FIND02", "GH_FIND03", "GH_KEY"})
+        app.mSaves[app.mSaveCount++] = word;
+    Lumo::Buffer save;
+    Lumo::WriteSaveData(app, save);
+    return std::string(reinterpret_cast<const char*>(save.GetDataPtr()), (size_t)save.GetDataLen());
+}
+
+std::string DisplayOrSkip()
+{
+    const std::string display = UseXDisplay();
+    if (display.empty())
+        return display;
+    XDesktop desktop(display);
+    if (!desktop.Connected() || desktop.WindowManagerRunning() || !desktop.HasXTest())
+        return std::string();
+    return display;
+}
+
+// Pixels of the area where dark letters lie over the greenhouse: dark, and
+// unlike the scene's background picture there and round it (its dark window
+// bars are not letters, nor their edges, which the scaled screen blends).
+int Letters(const Screen& screen, const Area& area)
+{
+    const Picture& background = SamplePicture("quests/room1/bg");
+    if (background.width != 800)
+        return -1;
+    auto dark = [](unsigned int p) { return ((p >> 16) & 0xFF) < 110 && ((p >> 8) & 0xFF) < 110 && (p & 0xFF) < 110; };
+    auto unlike = [](unsigned int p, unsigned int q) {
+        int d = 0;
+        for (int shift : {0, 8, 16})
+            d += std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF));
+        return d > 90;
+    };
+    int count = 0;
+    for (int y = area.y; y < area.y + area.height; y++)
+        for (int x = area.x; x < area.x + area.width; x++) {
+            const unsigned int shown = screen.At(x, y);
+            if (!dark(shown))
+                continue;
+            bool letter = true;
+            for (int dy = -2; dy <= 2 && letter; dy++)
+                for (int dx = -2; dx <= 2 && letter; dx++) {
+                    const int bx = std::clamp(x + dx, 0, 799), by = std::clamp(y + dy, 0, 599);
+                    letter = unlike(shown, background.argb[size_t(by) * 800 + bx] & 0xFFFFFF);
+                }
+            if (letter) {
+                count++;
+            }
+        }
+    return count;
+}
+
+} // namespace
+
+TEST(GreenhouseOnScreen, TheLockedChestsLineIsShownToBeReadAndAnnaAnswersOnceHerQuestionIsTyped)
+{
+    const std::string display = DisplayOrSkip();
+    if (display.empty())
+        GTEST_SKIP() << "no X display without a window manager, with XTest (scripts/test starts Xvfb)";
+    GameOnScreen game(display);
+    ASSERT_TRUE(game.Start(SaveWithTheKeyTaken()));
+    ASSERT_TRUE(game.ClickPlay(kStartMs)) << game.Errors();
+    ASSERT_TRUE(game.WaitFor([](const Screen& s) { return s.Shows(kChest); }, kStartMs))
+        << "the greenhouse did not open\n" << game.Errors();
+
+    // The greeting comes once the scene is out of the dark, and goes.
+    EXPECT_TRUE(game.WaitFor([](const Screen& s) { return Letters(s, kSayArea) > 40; }, kShowMs)) << "no greeting";
+    ASSERT_TRUE(game.WaitFor([](const Screen& s) { return Letters(s, kSayArea) <= 10; }, kShowMs));
+
+    // The locked chest: its line is typed into the say bubble and stays there
+    // for its reading time (about 1.2 s of typing and 2.4 s held).
+    game.Click(630, 370);
+    game.PointerAside();
+    ASSERT_TRUE(game.WaitFor([](const Screen& s) { return Letters(s, kSayArea) > 40; }, kLineMs))
+        << "the locked chest's line is not shown";
+    game.KeepShot("greenhouse-locked-line");
+    usleep(2000 * 1000);
+    ASSERT_TRUE(game.ReadScreen());
+    EXPECT_GT(Letters(game.mScreen, kSayArea), 40) << "the line did not stay to be read";
+    EXPECT_TRUE(game.WaitFor([](const Screen& s) { return Letters(s, kSayArea) <= 10; }, kShowMs))
+        << "the line stayed";
+
+    // The key from the bar onto the chest: Anna walks in where the talk places
+    // her, and the answers come once her question is typed.
+    game.Click(165, 530);
+    game.mDesktop.FakeMove(game.mScreen.ScreenX(600), game.mScreen.ScreenY(360));
+    usleep(200 * 1000);
+    game.Click(630, 370);
+    game.PointerAside();
+    ASSERT_TRUE(game.WaitFor([](const Screen& s) { return s.Shows(kYes) && s.Shows(kNo); }, kShowMs))
+        << "no answers without a click";
+    std::string why;
+    EXPECT_TRUE(game.mScreen.Shows(kAnna, &why)) << why;
+    EXPECT_GT(Letters(game.mScreen, kSecondLine), 20) << "the question's second line";
+    game.KeepShot("greenhouse-question");
+
+    // Yes: the reply takes the place of the question, whose second line goes.
+    game.Click(350, 470);
+    game.PointerAside();
+    EXPECT_TRUE(game.WaitFor(
+        [](const Screen& s) {
+            return !s.Shows(kYes) && Letters(s, kFirstLine) > 40 && Letters(s, kSecondLine) <= 2;
+        },
+        kShowMs))
+        << "letters left of the question: " << Letters(game.mScreen, kSecondLine);
+    game.KeepShot("greenhouse-reply");
+}
