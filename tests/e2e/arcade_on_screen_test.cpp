@@ -146,11 +146,16 @@ const std::vector<Location>& Locations()
          {}, kKey, 0, 0, "c", Area{100, 140, 20, 20}, {}, {}},
         SequenceGame("cashr", "quests/mg_cashr", "cashr_counter"),
         SequenceGame("balance", "quests/mg_balance", "balance_counter"),
-        Shown("compare", {At("mg_compare/compare_left", 10, 30), At("mg_compare/compare_right", 410, 30)}),
+        // A click on the first difference marks it, also on its twin in the
+        // left picture.
+        {"compare",
+         {At("mg_compare/compare_left", 10, 30), At("mg_compare/compare_right", 410, 30)},
+         {}, kClick, 484, 94, nullptr, Area{58, 76, 52, 36}, {}, {}},
         Shown("switches", {At("mg_switches/switches_bg", 0, 0)}),
         Shown("firefly", {At("mg_firefly/firefly_bg", 0, 0), At("mg_firefly/w2_list", 130, 476),
                           At("mg_firefly/w2_list", 580, 476)}),
-        Shown("buttons", {At("mg_buttons/buttons_bg", 0, 0)}),
+        // A click on the middle button lights or darkens it.
+        {"buttons", {At("mg_buttons/buttons_bg", 0, 0)}, {}, kClick, 400, 300, nullptr, Area{380, 280, 40, 40}, {}, {}},
         Shown("road", {At("mg_road/road_bg", 0, 0), At("mg_road/road_trash", 400, 200)}),
         Shown("pursuit", {At("mg_pursuit/pursuit_bg", 0, 0)}),
         Shown("sign", {At("mg_sign/sign_bg", 0, 0)}),

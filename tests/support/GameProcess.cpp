@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <csignal>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,8 +31,14 @@ std::string GamePath()
 pid_t StartGame(const GameStart& start)
 {
     std::string game = GamePath();
+    const pid_t parent = getpid();
     pid_t pid = fork();
     if (pid == 0) {
+        // A test that ends without ending its game (a crash, a timeout) takes
+        // the game with it: no window is left over the next test's screen.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(125);
         if (!start.workDir.empty() && chdir(start.workDir.c_str()) != 0)
             _exit(126);
         if (!start.errorsPath.empty()) {
