@@ -68,9 +68,11 @@ class WarningDialog : public SlideInPanel {
 public:
     PanelButton mOk{DIALOG_YES_ID};
     std::string mText;
-    // Return and Escape answer OK once the panel stands and both keys have
-    // been seen up there (a key still held from the name entry is no answer).
+    // Return and Escape answer OK once the panel stands: a press of either
+    // since the panel was built, or one held down there once both keys have
+    // been seen up (a key still held from the name entry is no answer).
     bool mKeysArmed = false;
+    unsigned mPressesBefore = 0;
 
     WarningDialog(GameApp* app, Widget* parent, const std::string& text);
     void Update() override;
@@ -85,6 +87,7 @@ public:
 
 private:
     void AnswerKeys();
+    unsigned AnswerKeyPresses() const;
 };
 
 // No buttons: once fully shown it loads the chosen player's progress, then
