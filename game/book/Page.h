@@ -169,7 +169,7 @@ public:
 
     // The profile panels, run modally.
     bool RunLoadDialog(const std::string& text);
-    std::string AskPlayerName(const std::string& text);
+    std::string AskPlayerName(const std::string& text, const std::string& typed = "");
     // The outcome is left in GameApp::mListResult.
     void RunPlayerList(const std::string& name, const std::string& list, const std::string& text);
 

@@ -316,7 +316,8 @@ void Page::AskFirstPlayerName()
 
     std::string name;
     for (;;) {
-        name = AskPlayerName(app->mLocalTexts.list_add_name);
+        // A refused name comes back in the field to be corrected.
+        name = AskPlayerName(app->mLocalTexts.list_add_name, name);
         if (!IsRefusedName(name) || app->mShutdownRequested)
             break;
         // Spaces only are no name at all, which has its own note.

@@ -42,6 +42,25 @@ std::string SaveWithTheGreenhouseDone()
     return std::string(reinterpret_cast<const char*>(save.GetDataPtr()), (size_t)save.GetDataLen());
 }
 
+} // namespace
+
+std::string SaveInTheGreenhouse(const std::vector<std::string>& saves)
+{
+    Lumo::GameApp app;
+    app.mPageCount = kPages;
+    for (int i = 0; i < kPages; i++)
+        app.mPages[i].mOpen = true;
+    app.mPages[kComic].mDone = true;
+    app.mPages[kGreenhouse].mProgress4 = true;
+    for (const std::string& save : saves)
+        app.mSaves[app.mSaveCount++] = save;
+    Lumo::Buffer bytes;
+    Lumo::WriteSaveData(app, bytes);
+    return std::string(reinterpret_cast<const char*>(bytes.GetDataPtr()), (size_t)bytes.GetDataLen());
+}
+
+namespace {
+
 std::string BinaryDir()
 {
     const char* dir = std::getenv("LUMO_BINARY_DIR");
@@ -72,6 +91,11 @@ GameOnScreen::~GameOnScreen()
 
 bool GameOnScreen::Start()
 {
+    return Start(SaveWithTheGreenhouseDone());
+}
+
+bool GameOnScreen::Start(const std::string& save)
+{
     if (!mDesktop.Connected())
         return false;
     const std::string work = mFolder.MakeDir("work");
@@ -85,7 +109,7 @@ bool GameOnScreen::Start()
     const std::string game = LumoTest::GameDataFolder(data).substr(data.size() + 1);
     mFolder.WriteFile("data/" + game + "/players.lst", LumoTest::PlayersListOf(kPlayer));
     mFolder.WriteFile("data/" + game + "/players/" + Lumo::GameApp::ProfileFolderName(kPlayer) + "/save.dat",
-                      SaveWithTheGreenhouseDone());
+                      save);
 
     LumoTest::GameStart start;
     start.options = {"-changedir=" + work};
@@ -168,6 +192,16 @@ bool GameOnScreen::Click(int gameX, int gameY)
 bool GameOnScreen::Key(const char* keysym)
 {
     return mDesktop.FakeKey(keysym);
+}
+
+bool GameOnScreen::Type(const std::string& text)
+{
+    for (char ch : text) {
+        const char name[2] = {ch, 0};
+        if (!mDesktop.FakeKey(ch == ' ' ? "space" : name))
+            return false;
+    }
+    return true;
 }
 
 void GameOnScreen::PointerAside()

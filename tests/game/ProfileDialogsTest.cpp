@@ -126,6 +126,23 @@ TEST_F(ProfileDialogsTest, TheMessageAnswersAPressReleasedWithinOneUpdate)
         }
 }
 
+// A letter the game's code page has no byte for arrives as '?': no name may
+// hold one, so the fields do not take it rather than show it.
+TEST_F(ProfileDialogsTest, TheNameFieldsTakeNoLetterTheyCannotHold)
+{
+    StartPanels();
+    Driver()
+        .On("first name", PanelDriver::Is<Profile::FirstInputDialog>(), [&](SlideInPanel*) {
+            mDriver->Type("Zo\xc3\xab-\xc3\x85sa?", true);
+        })
+        .On("new name", PanelDriver::Is<Profile::InputDialog>(), [&](SlideInPanel*) {
+            mDriver->Type("Zo\xc3\xab-\xc3\x85sa?", true);
+        });
+    EXPECT_EQ(RunNameEntryDialog(new Profile::FirstInputDialog(mApp, nullptr, "Name")), "Zo-sa");
+    EXPECT_EQ(ShowInputDialog(mApp, nullptr, "Name"), "Zo-sa");
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+}
+
 TEST_F(ProfileDialogsTest, FirstNamePanelOpensWithTheDefaultNameSelected)
 {
     StartPanels();
