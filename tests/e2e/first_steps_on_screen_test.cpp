@@ -124,7 +124,7 @@ std::unique_ptr<GameOnScreen> StartAtTheMenu(const std::string& display, const s
 // the caret in it before anything is typed. A refused name gets the note,
 // which a Return pressed and released at once closes; the name is then back in
 // the field to be corrected.
-TEST(PlayersOnScreen, TheNameBoxShowsItsFieldAndCaretAndARefusedNameComesBackAfterAQuickReturn)
+TEST(FirstStepsOnScreen, TheNameBoxShowsItsFieldAndCaretAndARefusedNameComesBackAfterAQuickReturn)
 {
     const std::string display = DisplayOrSkip();
     if (display.empty())
@@ -171,7 +171,7 @@ TEST(PlayersOnScreen, TheNameBoxShowsItsFieldAndCaretAndARefusedNameComesBackAft
 
 // A click whose press and release come at once, with the pointer moved onto
 // Play just before: the book turns to the page Play leads to.
-TEST(PlayersOnScreen, AQuickClickOnPlayTurnsTheBook)
+TEST(FirstStepsOnScreen, AQuickClickOnPlayTurnsTheBook)
 {
     const std::string display = DisplayOrSkip();
     if (display.empty())
@@ -190,7 +190,7 @@ TEST(PlayersOnScreen, AQuickClickOnPlayTurnsTheBook)
 // The greenhouse with its three things found and the chest open: the seeds'
 // close-up opens at once. Its task line lies whole inside the picture, light
 // on the frame's dark brown.
-TEST(PlayersOnScreen, TheCloseUpsTaskLineFitsTheScreenAndReads)
+TEST(FirstStepsOnScreen, TheCloseUpsTaskLineFitsTheScreenAndReads)
 {
     const std::string display = DisplayOrSkip();
     if (display.empty())
@@ -219,4 +219,71 @@ TEST(PlayersOnScreen, TheCloseUpsTaskLineFitsTheScreenAndReads)
     EXPECT_LT(ink.right, 760) << "the task line runs to the picture's edge";
     EXPECT_GT(ink.contrast, 120) << "the task line does not stand out from the frame";
     EXPECT_GT(ink.lightest, 180) << "the task line is not light on the dark frame";
+}
+
+namespace {
+
+struct BallGame {
+    const char* sign;
+    const char* court; // the location's background
+    Area line;         // where the line in the court says how it starts
+};
+
+} // namespace
+
+// Breakout and the Duel open waiting for a click: a line in the court says
+// so, and the task board rises with the game's goal. A click in the court
+// takes the game up, a second serves: the line goes, and the board goes down
+// behind the panel, where nothing of it shows above the panel's edge.
+TEST(FirstStepsOnScreen, TheBallGamesSayHowTheyStartShowTheirGoalAndHideTheLoweredBoard)
+{
+    const std::string display = DisplayOrSkip();
+    if (display.empty())
+        GTEST_SKIP() << "no X display without a window manager, with XTest (scripts/test starts Xvfb)";
+    const BallGame games[] = {
+        {"breakout", "quests/mg_arcanoid/arcanoid_bg", Area{160, 296, 520, 30}},
+        {"pong", "quests/mg_pong/pong_bg", Area{146, 316, 549, 30}},
+    };
+    // The task board raised (its paper at the height where a short goal's
+    // board stands), and its top strip that would stick out when lowered.
+    const Area raised{260, 420, 280, 60};
+    const Area strip{250, 500, 300, 8};
+    for (const BallGame& ball : games) {
+        SCOPED_TRACE(ball.sign);
+        std::unique_ptr<GameOnScreen> game = std::make_unique<GameOnScreen>(display);
+        ASSERT_TRUE(game->Start());
+        ASSERT_TRUE(game->ReachArcade(kStartMs)) << game->Errors();
+        const Piece sign = ArcadeSign(ball.sign);
+        const Area middle = Middle(sign);
+        game->Click(middle.x, middle.y);
+        game->PointerAside();
+        const Piece court{ball.court, 0, 0};
+        const bool opened = game->WaitFor(
+            [&](const Screen& s) {
+                return s.Shows(court) && InkOver(s, ball.line, ball.court, 0, 0).points > 30 &&
+                       InkOver(s, raised, ball.court, 0, 0).points > 200;
+            },
+            kShowMs);
+        game->KeepShot(std::string(ball.sign) + "-opened");
+        ASSERT_TRUE(opened) << "no line in the court and no goal on the task board";
+        EXPECT_GT(InkOver(game->mScreen, ball.line, ball.court, 0, 0).lightest, 200) << "the line does not read";
+        // A click in the court takes the game up and sends the goal's board
+        // down behind the panel; the next click serves and the line goes. (A
+        // wait until the screen holds: the ball may cross the board's place.)
+        game->Click(420, 200);
+        usleep(500 * 1000);
+        game->Click(420, 200);
+        game->PointerAside();
+        const bool playing = game->WaitFor(
+            [&](const Screen& s) {
+                return InkOver(s, raised, ball.court, 0, 0).points < 20 && InkOver(s, strip, ball.court, 0, 0).points == 0 &&
+                       InkOver(s, ball.line, ball.court, 0, 0).points < 10;
+            },
+            kShowMs);
+        EXPECT_TRUE(playing) << "with the ball in play: " << InkOver(game->mScreen, raised, ball.court, 0, 0).points
+                             << " points of the raised board, " << InkOver(game->mScreen, strip, ball.court, 0, 0).points
+                             << " of the lowered board's strip above the panel, "
+                             << InkOver(game->mScreen, ball.line, ball.court, 0, 0).points << " of the line";
+        game->KeepShot(std::string(ball.sign) + "-playing");
+    }
 }
