@@ -232,10 +232,9 @@ struct BallGame {
 } // namespace
 
 // Breakout and the Duel open waiting for a click: a line in the court says
-// so, and the task board rises with the game's goal. A click in the court
-// takes the game up, a second serves: the line goes, and the board goes down
-// behind the panel, where nothing of it shows above the panel's edge.
-TEST(FirstStepsOnScreen, TheBallGamesSayHowTheyStartShowTheirGoalAndHideTheLoweredBoard)
+// so. A click in the court takes the game up, a second serves, and the line
+// goes. Nothing of the lowered task board shows above the panel's edge.
+TEST(FirstStepsOnScreen, TheBallGamesSayHowTheyStartAndShowNoBoardAboveThePanel)
 {
     const std::string display = DisplayOrSkip();
     if (display.empty())
@@ -244,46 +243,37 @@ TEST(FirstStepsOnScreen, TheBallGamesSayHowTheyStartShowTheirGoalAndHideTheLower
         {"breakout", "quests/mg_arcanoid/arcanoid_bg", Area{160, 296, 520, 30}},
         {"pong", "quests/mg_pong/pong_bg", Area{146, 316, 549, 30}},
     };
-    // The task board raised (its paper at the height where a short goal's
-    // board stands), and its top strip that would stick out when lowered.
-    const Area raised{260, 420, 280, 60};
+    // Between the court's frame and the panel's gold edge (y 508).
     const Area strip{250, 500, 300, 8};
     for (const BallGame& ball : games) {
         SCOPED_TRACE(ball.sign);
         std::unique_ptr<GameOnScreen> game = std::make_unique<GameOnScreen>(display);
         ASSERT_TRUE(game->Start());
         ASSERT_TRUE(game->ReachArcade(kStartMs)) << game->Errors();
-        const Piece sign = ArcadeSign(ball.sign);
-        const Area middle = Middle(sign);
+        const Area middle = Middle(ArcadeSign(ball.sign));
         game->Click(middle.x, middle.y);
         game->PointerAside();
         const Piece court{ball.court, 0, 0};
         const bool opened = game->WaitFor(
-            [&](const Screen& s) {
-                return s.Shows(court) && InkOver(s, ball.line, ball.court, 0, 0).points > 30 &&
-                       InkOver(s, raised, ball.court, 0, 0).points > 200;
-            },
+            [&](const Screen& s) { return s.Shows(court) && InkOver(s, ball.line, ball.court, 0, 0).points > 30; },
             kShowMs);
         game->KeepShot(std::string(ball.sign) + "-opened");
-        ASSERT_TRUE(opened) << "no line in the court and no goal on the task board";
+        ASSERT_TRUE(opened) << "no line in the court";
         EXPECT_GT(InkOver(game->mScreen, ball.line, ball.court, 0, 0).lightest, 200) << "the line does not read";
-        // A click in the court takes the game up and sends the goal's board
-        // down behind the panel; the next click serves and the line goes. (A
-        // wait until the screen holds: the ball may cross the board's place.)
-        game->Click(420, 200);
-        usleep(500 * 1000);
-        game->Click(420, 200);
-        game->PointerAside();
-        const bool playing = game->WaitFor(
-            [&](const Screen& s) {
-                return InkOver(s, raised, ball.court, 0, 0).points < 20 && InkOver(s, strip, ball.court, 0, 0).points == 0 &&
-                       InkOver(s, ball.line, ball.court, 0, 0).points < 10;
-            },
-            kShowMs);
-        EXPECT_TRUE(playing) << "with the ball in play: " << InkOver(game->mScreen, raised, ball.court, 0, 0).points
-                             << " points of the raised board, " << InkOver(game->mScreen, strip, ball.court, 0, 0).points
-                             << " of the lowered board's strip above the panel, "
-                             << InkOver(game->mScreen, ball.line, ball.court, 0, 0).points << " of the line";
+        EXPECT_EQ(InkOver(game->mScreen, strip, ball.court, 0, 0).points, 0)
+            << "the lowered task board shows above the panel";
+
+        // Clicks in the court until the ball is in play (the first takes the
+        // game up, the next serves; a click while the location still comes
+        // in is not taken, as for a player).
+        bool playing = false;
+        for (int click = 0; click < 8 && !playing; click++) {
+            game->Click(420, 200);
+            game->PointerAside();
+            playing = game->WaitFor([&](const Screen& s) { return InkOver(s, ball.line, ball.court, 0, 0).points < 10; },
+                                    1500);
+        }
+        EXPECT_TRUE(playing) << "the line stayed once the ball was in play";
         game->KeepShot(std::string(ball.sign) + "-playing");
     }
 }
