@@ -26,7 +26,7 @@ namespace {
 constexpr int kStartMs = 120000;
 constexpr int kSwitchMs = 60000;
 constexpr int kMoveMs = 30000;
-constexpr int kBackRetryMs = 3000;
+constexpr int kBackRetryMs = 5000;
 // The sanitizer build's game runs several times slower: it visits every
 // fourth location, the plain build every one.
 #if defined(__SANITIZE_ADDRESS__)
@@ -101,13 +101,14 @@ std::vector<Piece> IconsOnTab(const std::string& folder, int tab)
     return icons;
 }
 
-Location SequenceGame(const char* sign, const std::string& folder)
+Location SequenceGame(const char* sign, const std::string& folder, const char* counterPicture)
 {
     // Up: the first tab risen with an icon. The move: that icon's button
     // (icon k belongs to button k), so the next round shows the second tab
     // with an icon.
-    Location location{sign, {}, IconsOnTab(folder, 0), kSequence, 0, 0, nullptr,
-                      Area{kTabX[1], kTabY, 50, 40}, {}, IconsOnTab(folder, 1)};
+    const Piece counter{folder + "/" + counterPicture, 0, 330};
+    Location location{sign, {counter}, IconsOnTab(folder, 0), kSequence, 0, 0, nullptr,
+                      Area{kTabX[1], kTabY, 50, 40}, {counter}, IconsOnTab(folder, 1)};
     return location;
 }
 
@@ -142,8 +143,8 @@ const std::vector<Location>& Locations()
          {Piece{"quests/mg_comp/MG_Buttons", 100, 400, 0, 6}, Piece{"quests/mg_comp/MG_Buttons", 150, 400, 1, 6},
           Piece{"quests/mg_comp/MG_Buttons", 350, 400, 5, 6}},
          {}, kKey, 0, 0, "c", Area{100, 140, 20, 20}, {}, {}},
-        SequenceGame("cashr", "quests/mg_cashr"),
-        SequenceGame("balance", "quests/mg_balance"),
+        SequenceGame("cashr", "quests/mg_cashr", "cashr_counter"),
+        SequenceGame("balance", "quests/mg_balance", "balance_counter"),
         Shown("compare", {At("mg_compare/compare_left", 10, 30), At("mg_compare/compare_right", 410, 30)}),
         Shown("switches", {At("mg_switches/switches_bg", 0, 0)}),
         Shown("firefly", {At("mg_firefly/firefly_bg", 0, 0), At("mg_firefly/w2_list", 130, 476),
@@ -154,11 +155,17 @@ const std::vector<Location>& Locations()
         Shown("sign", {At("mg_sign/sign_bg", 0, 0)}),
         Shown("match3", {At("mg_match3/match3_bg", 0, 0)}),
         Shown("lines", {At("mg_squidge/squidge_bg", 0, 0)}),
-        Shown("wires", {Piece{"quests/mg_electrics/MG_BG", 0, 0, 0, 8}, Piece{"quests/mg_electrics/MG_BG", 700, 0, 7, 8}}),
+        // A click on the first tile of the second row turns it.
+        {"wires",
+         {Piece{"quests/mg_electrics/MG_BG", 0, 0, 0, 8}, Piece{"quests/mg_electrics/MG_BG", 700, 0, 7, 8}},
+         {}, kClick, 160, 227, nullptr, Area{125, 192, 70, 70}, {}, {}},
         Shown("gears", {At("mg_gears/gears_bg", 0, 0)}),
         Shown("flashlight", {At("mg_flashlight/MG_BG_dark", 0, 0)}),
         Shown("loupe", {At("mg_loupe/MG_BG", 0, 0)}),
-        Shown("towers", {At("mg_hanoi/hanoi_bg", 0, 0), At("mg_hanoi/tower", 190, 250), At("mg_hanoi/disk03", 140, 430)}),
+        // A click on the first tower's top disk takes it off the tower.
+        {"towers",
+         {At("mg_hanoi/hanoi_bg", 0, 0), At("mg_hanoi/tower", 190, 250), At("mg_hanoi/disk03", 140, 430)},
+         {}, kClick, 199, 399, nullptr, Area{172, 390, 56, 18}, {}, {}},
         Sliced(),
         Shown("jigsaw", {At("mg_puzzle/puzzle_bg", 0, 0)}),
         Shown("sudoku", {At("mg_sudoku/sudoku_bg", 0, 0), At("mg_sudoku/S_FIELD", 220, 120)}),
@@ -178,11 +185,14 @@ std::string DisplayOrSkip()
 }
 
 // BackSpace until the arcade shows: a key pressed while the location still
-// fades in is not taken, as for a player.
-bool BackToTheArcade(GameOnScreen& game)
+// fades in is not taken, as for a player. It is pressed again only while
+// the location still stands with its pieces: a second key on a loaded
+// machine, with the way back already under way, would reach the arcade.
+bool BackToTheArcade(GameOnScreen& game, const Location& location)
 {
     for (int waited = 0; waited < kSwitchMs; waited += kBackRetryMs) {
-        game.Key("BackSpace");
+        if (waited == 0 || ShowsAll(game.mScreen, location.pieces))
+            game.Key("BackSpace");
         if (game.WaitFor([&](const Screen& s) { return game.ArcadeShown(s); }, kBackRetryMs))
             return true;
     }
@@ -214,7 +224,7 @@ void Visit(GameOnScreen& game, const Location& location)
 
     const Screen before = game.mScreen;
     if (location.move == kNone) {
-        EXPECT_TRUE(BackToTheArcade(game)) << "BackSpace did not lead back to the arcade";
+        EXPECT_TRUE(BackToTheArcade(game, location)) << "BackSpace did not lead back to the arcade";
         return;
     }
     if (location.move == kClick) {
@@ -243,7 +253,7 @@ void Visit(GameOnScreen& game, const Location& location)
                        << " points of its part" << Why(game.mScreen, location.after)
                        << Why(game.mScreen, location.afterOneOf);
 
-    EXPECT_TRUE(BackToTheArcade(game)) << "BackSpace did not lead back to the arcade";
+    EXPECT_TRUE(BackToTheArcade(game, location)) << "BackSpace did not lead back to the arcade";
 }
 
 
@@ -312,8 +322,8 @@ TEST(ArcadeOnScreen, InAWindowTheCountersRaiseTheirTabsAndTheKeyboardShowsItsKey
     ASSERT_TRUE(game);
     ASSERT_TRUE(ToTheWindow(*game)) << "Alt+Return did not show the arcade in a window";
     for (const Location& location :
-         {SequenceGame("cashr", "quests/mg_cashr"), SequenceGame("balance", "quests/mg_balance"), Locations()[2],
-          Sliced()})
+         {SequenceGame("cashr", "quests/mg_cashr", "cashr_counter"),
+          SequenceGame("balance", "quests/mg_balance", "balance_counter"), Locations()[2], Sliced()})
         Visit(*game, location);
 }
 
@@ -435,8 +445,9 @@ TEST(ArcadeOnScreen, TheBalanceIsWonInAWindowByRepeatingTheIconsItShows)
             game->Click(kButtonX[button] + 30, kButtonY + 20);
             game->PointerAside();
             game->WaitFor([&](const Screen& s) { return s.Shows(Button(folder, "MG_but", button)); }, 2000);
-            // The last press wins: the game stops with that button down.
-            if (round == 3 && press == round)
+            // A round's last press starts the next show at once (the buttons
+            // stay dark through it), and the last round's wins.
+            if (press == round)
                 break;
             ASSERT_TRUE(
                 game->WaitFor([&](const Screen& s) { return s.Shows(Button(folder, "MG_butlit", button)); }, kMoveMs));
