@@ -136,10 +136,15 @@ TEST(FirstStepsOnScreen, TheNameBoxShowsItsFieldAndCaretAndARefusedNameComesBack
     game->PointerAside();
     ASSERT_TRUE(game->WaitFor([](const Screen& s) { return s.Shows(kListBox); }, kShowMs))
         << "the players' list did not open";
-    // The new-player line under Tess.
-    game->Click(330, 245);
-    game->PointerAside();
-    ASSERT_TRUE(game->WaitFor(NameBoxStands, kShowMs)) << "the name box did not open with its field framed";
+    // The new-player line under Tess, clicked again while the list still
+    // comes in (a click then is not taken, as for a player).
+    bool nameBox = false;
+    for (int waited = 0; waited < kShowMs && !nameBox; waited += 3000) {
+        game->Click(330, 245);
+        game->PointerAside();
+        nameBox = game->WaitFor(NameBoxStands, 3000);
+    }
+    ASSERT_TRUE(nameBox) << "the name box did not open with its field framed";
     game->KeepShot("name-box");
     // The caret blinks at the field's start, a dark upright stroke.
     const Area caretPlace{kNameField.x, kNameField.y + 6, 12, kNameField.height - 12};
