@@ -321,8 +321,8 @@ bool ShowYesNoDialog(GameApp* app, Widget* parent, std::string text);
 void ShowWarningDialog(GameApp* app, Widget* parent, std::string text);
 // The question whether to delete a player.
 bool ShowDeleteDialog(GameApp* app, Widget* parent, std::string text);
-// A new player's name; empty when cancelled.
-std::string ShowInputDialog(GameApp* app, Widget* parent, std::string title);
+// A new player's name, the field holding typed at first; empty when cancelled.
+std::string ShowInputDialog(GameApp* app, Widget* parent, std::string title, const std::string& typed = "");
 // Runs a name-entry panel: the text its field held when it closed with OK or
 // Enter, else the empty string.
 std::string RunNameEntryDialog(Dialog* dialog);

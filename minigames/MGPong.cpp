@@ -230,7 +230,9 @@ void MGPong::MouseUp(int x, int y, int button, int clickCount)
 {
     if (!mFree) {
         if (button == 0 && mVX == 0.0 && mVY == 0.0) {
-            const int e = Rand(45);
+            // 1 to 44 degrees: a serve straight along the middle line comes
+            // back straight from both bats' middles and never ends.
+            const int e = 1 + Rand(44);
             const int s = Rand(2);
             const double theta = e * kDegree;
             const double vx = std::fabs(std::cos(theta) * mSpeed);

@@ -306,8 +306,11 @@ bool WidgetManager::KeyChar(char ch)
 
 bool WidgetManager::KeyDown(int keyCode)
 {
-    if (keyCode >= 0 && keyCode <= 254)
+    if (keyCode >= 0 && keyCode <= 254) {
+        if (!mKeyDown[keyCode])
+            mKeyPresses[keyCode]++;
         mKeyDown[keyCode] = true;
+    }
     if (mFocusWidget != nullptr)
         mFocusWidget->KeyDown(keyCode);
     return true;

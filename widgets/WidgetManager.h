@@ -38,6 +38,9 @@ public:
     int mLastMouseY = 0;
     int mDownButtons = 0;
     bool mKeyDown[255] = {};
+    // Presses of each key (a down while it was up), so that a press released
+    // before anyone polled mKeyDown is still seen.
+    unsigned mKeyPresses[255] = {};
 
     explicit WidgetManager(LumoAppBase* app);
     ~WidgetManager() override;

@@ -149,6 +149,9 @@ public:
     float ToBookV(float y);
     // Whether the pixel of the image lies inside it and has an alpha above 128.
     static bool HitsOpaquePixel(Image* image, int x, int y);
+    // Whether the point (relative to the menu board) is on an opaque pixel of
+    // the picture's first cel placed at x, y on the board.
+    static bool OnBoardPicture(Image* image, int x, int y, float mx, float my);
 
     // The work image with the contents tab drawn into it; the menu time restarts.
     void PrepareImages();
@@ -166,7 +169,7 @@ public:
 
     // The profile panels, run modally.
     bool RunLoadDialog(const std::string& text);
-    std::string AskPlayerName(const std::string& text);
+    std::string AskPlayerName(const std::string& text, const std::string& typed = "");
     // The outcome is left in GameApp::mListResult.
     void RunPlayerList(const std::string& name, const std::string& list, const std::string& text);
 
@@ -211,6 +214,9 @@ private:
     void UpdateDebugKeys();
     void UpdateEffects(float step);
     void UpdateMenuHover(float step);
+    // A menu button acts while its frame runs, or when the pointer is on its
+    // picture now: a click may come before an update has lit the button.
+    bool MenuButtonPointed(float frame, Image* image, int x, int y) const;
     void UpdateMenuButtons();
     void AskFirstPlayerName();
     void UpdateBreathing(float step);

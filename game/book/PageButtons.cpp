@@ -49,7 +49,8 @@ void Page::ButtonClicked(int id)
         mApp->PlaySample(SOUND_CLICK);
 
     // The menu buttons act only on the desk page at rest, and only while the
-    // pointer rests on their pictures (the update keeps the frames at 0 otherwise).
+    // pointer rests on their pictures.
+    const GameConfig& c = mApp->mConfig;
     bool menuReady = mCurPage == 0 && mTurnDir == 0;
     switch (id) {
     case 1:
@@ -58,23 +59,23 @@ void Page::ButtonClicked(int id)
         break;
     case 3: StartOrEndPage(); break;
     case 4:
-        if (menuReady && mProfileFrame > 0.0f)
+        if (menuReady && MenuButtonPointed(mProfileFrame, IMAGE_BUT_PROFILE, c.ProfileX, c.ProfileY))
             ProfileClicked();
         break;
     case 5:
-        if (menuReady && mOptionsFrame > 0.0f)
+        if (menuReady && MenuButtonPointed(mOptionsFrame, IMAGE_BUT_OPTIONS, c.OptionsX, c.OptionsY))
             OptionsClicked();
         break;
     case 8:
-        if (menuReady && mMinigameFrame > 0.0f)
+        if (menuReady && MenuButtonPointed(mMinigameFrame, IMAGE_BUT_MINIGAME, c.MinigameX, c.MinigameY))
             ExtrasClicked();
         break;
     case 6:
-        if (menuReady && mExitFrame > 0.0f)
+        if (menuReady && MenuButtonPointed(mExitFrame, IMAGE_BUT_EXIT, c.ExitX, c.ExitY))
             mApp->Shutdown();
         break;
     case 9:
-        if (menuReady && mPlayFrame > 0.0f)
+        if (menuReady && MenuButtonPointed(mPlayFrame, IMAGE_BUT_PLAY, c.PlayX, c.PlayY))
             PlayClicked();
         break;
     default: break;

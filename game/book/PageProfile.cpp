@@ -57,9 +57,9 @@ bool Page::RunLoadDialog(const std::string& text)
     return (new Profile::LoadDialog(mApp, this, text))->DoModalYesNo(mApp);
 }
 
-std::string Page::AskPlayerName(const std::string& text)
+std::string Page::AskPlayerName(const std::string& text, const std::string& typed)
 {
-    return RunNameEntryDialog(new Profile::FirstInputDialog(mApp, this, text));
+    return RunNameEntryDialog(new Profile::FirstInputDialog(mApp, this, text, typed));
 }
 
 void Page::RunPlayerList(const std::string& name, const std::string& list, const std::string& text)

@@ -227,18 +227,29 @@ bool Page::HitsOpaquePixel(Image* image, int x, int y)
     return bits && (bits[(size_t)y * memory->mWidth + x] >> 24) > 128;
 }
 
+bool Page::OnBoardPicture(Image* image, int x, int y, float mx, float my)
+{
+    if (!image)
+        return false;
+    int w = image->GetCelWidth(), h = image->GetCelHeight();
+    return x < mx && mx < x + w && y < my && my < y + h && HitsOpaquePixel(image, (int)(mx - x), (int)(my - y));
+}
+
+bool Page::MenuButtonPointed(float frame, Image* image, int x, int y) const
+{
+    if (frame > 0.0f)
+        return true;
+    const GameConfig& c = mApp->mConfig;
+    const Point mouse = mApp->GetMousePos();
+    return OnBoardPicture(image, x, y, (float)(mouse.x - c.BoardX), (float)(mouse.y - c.BoardY));
+}
+
 void Page::UpdateMenuHover(float step)
 {
     const GameConfig& c = mApp->mConfig;
     const float mx = mMouseX - c.BoardX;
     const float my = mMouseY - c.BoardY;
-    auto over = [&](Image* image, int x, int y) {
-        if (!image)
-            return false;
-        int w = image->GetCelWidth(), h = image->GetCelHeight();
-        return x < mx && mx < x + w && y < my && my < y + h &&
-               HitsOpaquePixel(image, (int)(mx - x), (int)(my - y));
-    };
+    auto over = [&](Image* image, int x, int y) { return OnBoardPicture(image, x, y, mx, my); };
 
     struct MenuButton {
         ButtonWidget* button;
@@ -305,7 +316,8 @@ void Page::AskFirstPlayerName()
 
     std::string name;
     for (;;) {
-        name = AskPlayerName(app->mLocalTexts.list_add_name);
+        // A refused name comes back in the field to be corrected.
+        name = AskPlayerName(app->mLocalTexts.list_add_name, name);
         if (!IsRefusedName(name) || app->mShutdownRequested)
             break;
         // Spaces only are no name at all, which has its own note.

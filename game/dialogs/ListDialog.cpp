@@ -379,9 +379,11 @@ void ListDialog::AddPlayer(int newLine)
         ShowWarningDialog(mApp, nullptr, text);
         mInputEnabled = true;
     };
+    // A refused name comes back in the field to be corrected.
+    std::string name;
     for (;;) {
         mInputEnabled = false;
-        std::string name = ShowInputDialog(mApp, nullptr, t.list_add_name);
+        name = ShowInputDialog(mApp, nullptr, t.list_add_name, name);
         mInputEnabled = true;
         // An empty name is the cancelled entry, never a duplicate; spaces
         // only are no name either, and have their own note.

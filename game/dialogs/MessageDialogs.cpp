@@ -7,6 +7,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "platform/win32_user.h"
+#include "widgets/WidgetManager.h"
 
 namespace Lumo {
 namespace Profile {
@@ -105,6 +106,7 @@ WarningDialog::WarningDialog(GameApp* app, Widget*, const std::string& text)
 {
     app->PlaySample(SOUND_WARNING);
     StartBelowScreen(IMAGE_W_WARNING);
+    mPressesBefore = AnswerKeyPresses();
 }
 
 void WarningDialog::Update()
@@ -123,15 +125,24 @@ void WarningDialog::AnswerKeys()
     if (mSlide != 1.0f || mClosing || mApp->IsInactiveOrMinimized())
         return;
     const bool down = mApp->IsKeyDown(VK_RETURN) || mApp->IsKeyDown(VK_ESCAPE);
+    // A press may be released before this update polls the keys.
+    const bool pressed = AnswerKeyPresses() != mPressesBefore;
     if (!mKeysArmed) {
         mKeysArmed = !down;
-        return;
+        if (!pressed)
+            return;
     }
-    if (down) {
+    if (down || pressed) {
         // As the Escape shortcuts of the other panels: no click sound.
         mResultId = mOk.mId;
         mClosing = true;
     }
+}
+
+unsigned WarningDialog::AnswerKeyPresses() const
+{
+    const unsigned* presses = mApp->mWidgetManager->mKeyPresses;
+    return presses[VK_RETURN] + presses[VK_ESCAPE];
 }
 
 void WarningDialog::Draw(Graphics* g)

@@ -58,6 +58,11 @@ void NameEntryDialog::EditTextEntered(int, const std::string& text)
     mApp->CloseDialog(this);
 }
 
+bool NameEntryDialog::AllowChar(int, char ch)
+{
+    return ch != '?';
+}
+
 void NameEntryDialog::Report(int id)
 {
     *mEnteredText = mEdit->mString;
@@ -72,10 +77,10 @@ void NameEntryDialog::DrawBox(Graphics* g)
     DrawCentredTitle(g, mApp->mLocalTexts.list_add_name, mWidth / 2, mApp->mConfig.ETY);
 }
 
-FirstInputDialog::FirstInputDialog(GameApp* app, Widget*, const std::string& title)
+FirstInputDialog::FirstInputDialog(GameApp* app, Widget*, const std::string& title, const std::string& typed)
     : NameEntryDialog(app, title, BUTTONS_FOOTER)
 {
-    mEdit->SetText(app->mDefaultPlayerName, true);
+    mEdit->SetText(typed.empty() ? app->mDefaultPlayerName : typed, true);
     StartBelowScreen(IMAGE_W_NAME);
 }
 
@@ -112,8 +117,11 @@ void FirstInputDialog::MouseUp(int, int, int)
     ReleasePressed({&mOk});
 }
 
-InputDialog::InputDialog(GameApp* app, Widget*, const std::string& title) : NameEntryDialog(app, title, BUTTONS_YES_NO)
+InputDialog::InputDialog(GameApp* app, Widget*, const std::string& title, const std::string& typed)
+    : NameEntryDialog(app, title, BUTTONS_YES_NO)
 {
+    if (!typed.empty())
+        mEdit->SetText(typed, true);
     StartBelowScreen(IMAGE_W_NAME);
 }
 

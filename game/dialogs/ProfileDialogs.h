@@ -68,9 +68,11 @@ class WarningDialog : public SlideInPanel {
 public:
     PanelButton mOk{DIALOG_YES_ID};
     std::string mText;
-    // Return and Escape answer OK once the panel stands and both keys have
-    // been seen up there (a key still held from the name entry is no answer).
+    // Return and Escape answer OK once the panel stands: a press of either
+    // since the panel was built, or one held down there once both keys have
+    // been seen up (a key still held from the name entry is no answer).
     bool mKeysArmed = false;
+    unsigned mPressesBefore = 0;
 
     WarningDialog(GameApp* app, Widget* parent, const std::string& text);
     void Update() override;
@@ -85,6 +87,7 @@ public:
 
 private:
     void AnswerKeys();
+    unsigned AnswerKeyPresses() const;
 };
 
 // No buttons: once fully shown it loads the chosen player's progress, then
@@ -120,6 +123,9 @@ public:
     using Dialog::MouseUp;
     // Enter: the text is the answer at once, without the slide-out.
     void EditTextEntered(int id, const std::string& text) override;
+    // '?' is no character of any name, and what a letter the code page has
+    // no byte for arrives as: the field does not take it.
+    bool AllowChar(int id, char ch) override;
 
 protected:
     void Report(int id) override;
@@ -127,12 +133,12 @@ protected:
 };
 
 // The first player's name, with one OK button (1000); opens with
-// "Common/default_name" typed.
+// "Common/default_name" typed, or with the name typed before, selected.
 class FirstInputDialog : public NameEntryDialog {
 public:
     PanelButton mOk{DIALOG_YES_ID};
 
-    FirstInputDialog(GameApp* app, Widget* parent, const std::string& title);
+    FirstInputDialog(GameApp* app, Widget* parent, const std::string& title, const std::string& typed = "");
     void Update() override;
     void Draw(Graphics* g) override;
     void MouseMove(int x, int y) override;
@@ -140,13 +146,14 @@ public:
     void MouseUp(int x, int y, int clickCode) override;
 };
 
-// A new player's name, with OK (1000) and Cancel (1001); opens empty.
+// A new player's name, with OK (1000) and Cancel (1001); opens empty, or with
+// the name typed before, selected.
 class InputDialog : public NameEntryDialog {
 public:
     PanelButton mOk{DIALOG_YES_ID};
     PanelButton mCancel{DIALOG_NO_ID};
 
-    InputDialog(GameApp* app, Widget* parent, const std::string& title);
+    InputDialog(GameApp* app, Widget* parent, const std::string& title, const std::string& typed = "");
     void Update() override;
     void Draw(Graphics* g) override;
     void MouseMove(int x, int y) override;

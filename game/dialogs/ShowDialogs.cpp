@@ -29,11 +29,11 @@ bool ShowDeleteDialog(GameApp* app, Widget* parent, std::string text)
     return dialog->DoModalYesNo(app);
 }
 
-std::string ShowInputDialog(GameApp* app, Widget* parent, std::string title)
+std::string ShowInputDialog(GameApp* app, Widget* parent, std::string title, const std::string& typed)
 {
     if (!app)
         return std::string();
-    return RunNameEntryDialog(new Profile::InputDialog(app, parent, title));
+    return RunNameEntryDialog(new Profile::InputDialog(app, parent, title, typed));
 }
 
 std::string RunNameEntryDialog(Dialog* dialog)

@@ -42,6 +42,25 @@ std::string SaveWithTheGreenhouseDone()
     return std::string(reinterpret_cast<const char*>(save.GetDataPtr()), (size_t)save.GetDataLen());
 }
 
+} // namespace
+
+std::string SaveInTheGreenhouse(const std::vector<std::string>& saves)
+{
+    Lumo::GameApp app;
+    app.mPageCount = kPages;
+    for (int i = 0; i < kPages; i++)
+        app.mPages[i].mOpen = true;
+    app.mPages[kComic].mDone = true;
+    app.mPages[kGreenhouse].mProgress4 = true;
+    for (const std::string& save : saves)
+        app.mSaves[app.mSaveCount++] = save;
+    Lumo::Buffer bytes;
+    Lumo::WriteSaveData(app, bytes);
+    return std::string(reinterpret_cast<const char*>(bytes.GetDataPtr()), (size_t)bytes.GetDataLen());
+}
+
+namespace {
+
 std::string BinaryDir()
 {
     const char* dir = std::getenv("LUMO_BINARY_DIR");
@@ -175,6 +194,16 @@ bool GameOnScreen::Click(int gameX, int gameY)
 bool GameOnScreen::Key(const char* keysym)
 {
     return mDesktop.FakeKey(keysym);
+}
+
+bool GameOnScreen::Type(const std::string& text)
+{
+    for (char ch : text) {
+        const char name[2] = {ch, 0};
+        if (!mDesktop.FakeKey(ch == ' ' ? "space" : name))
+            return false;
+    }
+    return true;
 }
 
 void GameOnScreen::PointerAside()

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 namespace OnScreen {
@@ -47,6 +48,8 @@ public:
     // A click on a point of the game's picture, and a key.
     bool Click(int gameX, int gameY);
     bool Key(const char* keysym);
+    // Letters, digits and spaces typed, each key pressed and released at once.
+    bool Type(const std::string& text);
     // The pointer away from everything the game shows (the corner of the
     // game's picture).
     void PointerAside();
@@ -67,6 +70,10 @@ private:
     bool mInWindow = false;
     int mWindowLeft = 0, mWindowTop = 0;
 };
+
+// Tess's save with the comic read and the greenhouse entered but not done
+// (Play opens the greenhouse), the page's saves (GH_...) as given.
+std::string SaveInTheGreenhouse(const std::vector<std::string>& saves);
 
 // The arcade's sign of a game, as the arcade's start-up places it.
 Piece ArcadeSign(const std::string& sign);

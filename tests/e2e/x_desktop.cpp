@@ -379,6 +379,30 @@ bool XDesktop::FakeKey(const char* keysym)
     return true;
 }
 
+bool XDesktop::FakeTap(const char* keysym)
+{
+    if (!HasXTest())
+        return false;
+    KeyCode code = XKeysymToKeycode(mDisplay, XStringToKeysym(keysym));
+    if (code == 0)
+        return false;
+    XTestFakeKeyEvent(mDisplay, code, True, CurrentTime);
+    XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
+    XSync(mDisplay, False);
+    return true;
+}
+
+bool XDesktop::FakeQuickClick(int x, int y)
+{
+    if (!HasXTest())
+        return false;
+    XTestFakeMotionEvent(mDisplay, DefaultScreen(mDisplay), x, y, CurrentTime);
+    XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
+    XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
+    XSync(mDisplay, False);
+    return true;
+}
+
 bool XDesktop::FakeChord(const char* modifier, const char* keysym)
 {
     if (!HasXTest())

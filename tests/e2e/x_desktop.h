@@ -68,6 +68,10 @@ public:
     bool FakeMove(int x, int y);
     bool FakeClick(int x, int y);
     bool FakeKey(const char* keysym);
+    // The same with press and release sent in one batch, as scripted and
+    // remote keyboards send them: both reach the game before its next update.
+    bool FakeTap(const char* keysym);
+    bool FakeQuickClick(int x, int y);
     // A key pressed while a modifier (such as "Alt_L") is held.
     bool FakeChord(const char* modifier, const char* keysym);
 

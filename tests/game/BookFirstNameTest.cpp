@@ -71,9 +71,10 @@ protected:
 
 TEST_F(BookFirstNameTest, NamesThatCannotNameAFolderAreRefusedAndAskedAgain)
 {
-    // Every refused character once, inside a name, and a name of spaces only.
+    // Every refused character once, inside a name, and a name of spaces only
+    // ('?' is refused too, but the field does not even take it).
     std::vector<std::string> names;
-    for (char c : std::string("\\/:*?\"<>|@!#$%^&()_+;'.~`"))
+    for (char c : std::string("\\/:*\"<>|@!#$%^&()_+;'.~`"))
         names.push_back(std::string("Ab") + c + "c");
     names.push_back("   ");
     // Spaces, hyphens and digits stand.
@@ -91,6 +92,26 @@ TEST_F(BookFirstNameTest, NamesThatCannotNameAFolderAreRefusedAndAskedAgain)
     // Asked once only.
     Pg()->UpdateF(1.0f);
     EXPECT_EQ(mApp->CountDialogs(), 0);
+}
+
+// After the note the refused name is back in the field, selected, in place of
+// the default name.
+TEST_F(BookFirstNameTest, ARefusedNameComesBackInTheFieldToBeCorrected)
+{
+    mApp->mDefaultPlayerName = "Reader";
+    Answer({"Mia:Lou"});
+    Driver().On("warning", PanelDriver::Is<Profile::WarningDialog>(), [this](SlideInPanel* p) {
+        mDriver->ClickAt(p, mApp->mConfig.WBX + 10, mApp->mConfig.EBY + 10);
+    });
+    Driver().On("name kept, then corrected", PanelDriver::Is<Profile::FirstInputDialog>(), [this](SlideInPanel* p) {
+        const EditWidget* edit = static_cast<Profile::FirstInputDialog*>(p)->mEdit;
+        EXPECT_EQ(edit->mString, "Mia:Lou");
+        EXPECT_EQ(edit->mHilitePos, 0);
+        mDriver->Type("MiaLou", true);
+    });
+    Pg()->UpdateF(1.0f);
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    EXPECT_EQ(mApp->mPlayerName, "MiaLou");
 }
 
 TEST_F(BookFirstNameTest, ABlankNameTakesTheDefaultNameAndABlankDefaultGivesPlayer)

@@ -217,6 +217,35 @@ TEST_F(BookMenuTest, ClicksOnTheHitAreasReachThePageThroughTheManager)
     EXPECT_TRUE(mApp->mShutdown);
 }
 
+// A click whose move, press and release all come before the next update (no
+// update has lit the button yet) counts where the pointer is on the button's
+// picture; on a clear pixel of its rectangle it does not.
+TEST_F(BookMenuTest, AClickWithinOneUpdateCountsOnTheButtonsPictureOnly)
+{
+    StartBook();
+    Page* page = Pg();
+    const GameConfig& c = mApp->mConfig;
+    Image* image = IMAGE_BUT_PLAY;
+    // The first clear and the first opaque pixel of the button's first cel.
+    int clearX = -1, clearY = -1, opaqueX = -1, opaqueY = -1;
+    for (int y = 0; y < image->GetCelHeight(); y++)
+        for (int x = 0; x < image->GetCelWidth(); x++) {
+            const bool opaque = Page::HitsOpaquePixel(image, x, y);
+            if (opaque && opaqueX < 0)
+                opaqueX = x, opaqueY = y;
+            if (!opaque && clearX < 0)
+                clearX = x, clearY = y;
+        }
+    ASSERT_GE(opaqueX, 0);
+    ASSERT_GE(clearX, 0);
+    ASSERT_EQ(page->mPlayFrame, 0.0f);
+    Click(c.BoardX + c.PlayX + clearX, c.BoardY + c.PlayY + clearY);
+    EXPECT_EQ(page->mTurnDir, 0) << "a click on a clear pixel";
+    Click(c.BoardX + c.PlayX + opaqueX, c.BoardY + c.PlayY + opaqueY);
+    EXPECT_EQ(page->mTurnDir, -1) << "a click on the picture";
+    EXPECT_EQ(page->mJumpTarget, 2);
+}
+
 TEST_F(BookMenuTest, OptionsAndExtrasOpenTheirDialogsAndWaitForThem)
 {
     StartBook();

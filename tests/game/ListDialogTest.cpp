@@ -1,6 +1,7 @@
 // The player list panel: its lines, plates and answers, adding and deleting
 // players, and the folders that go only when OK confirms.
 #include "PanelTestSupport.h"
+#include "widgets/EditWidget.h"
 
 #include "app/Paths.h"
 #include "game/config/ResourceIds.h"
@@ -298,6 +299,30 @@ TEST_F(ListDialogTest, RefusedNamesAreAskedAgainUntilCancelled)
     EXPECT_EQ(mMessages, (std::vector<std::string>{t.list_illegal_name, t.list_exists_name, t.list_exists_name,
                                                    t.list_illegal_name}));
     EXPECT_EQ(mApp->mListResult, "-1|Anna|bob_|");
+}
+
+// After the note the refused name is back in the field, all of it selected:
+// a key corrects it, typing replaces it.
+TEST_F(ListDialogTest, ARefusedNameComesBackInTheFieldToBeCorrected)
+{
+    StartPanels();
+    const GameConfig& c = mApp->mConfig;
+    Driver()
+        .On("list: the new-player line", PanelDriver::Is<Profile::ListDialog>(), ClickLine(1))
+        .On("name: with spaces", PanelDriver::Is<Profile::InputDialog>(), TypeName("Tess Fan 2"))
+        .On("message: illegal", PanelDriver::Is<Profile::WarningDialog>(), NoteMessage())
+        .On("name: kept, then Cancel", PanelDriver::Is<Profile::InputDialog>(),
+            [&](SlideInPanel* p) {
+                const EditWidget* edit = static_cast<Profile::InputDialog*>(p)->mEdit;
+                EXPECT_EQ(edit->mString, "Tess Fan 2");
+                EXPECT_EQ(edit->mHilitePos, 0);
+                EXPECT_EQ(edit->mCursorPos, 10);
+                mDriver->ClickAt(p, c.ECBX + 10, c.EBY + 10);
+            })
+        .On("list: Cancel", PanelDriver::Is<Profile::ListDialog>(), ClickCancel());
+    RunListDialog(List("0|Anna|", "Anna"));
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    EXPECT_EQ(mMessages, std::vector<std::string>{mApp->mLocalTexts.list_illegal_name});
 }
 
 // A name of spaces only is no name: its own note says so, and the name is

@@ -98,6 +98,51 @@ TEST_F(ProfileDialogsTest, TheMessageAnswersReturnAndEscapeOnceItStands)
     }
 }
 
+// A press released before the next update (scripted, remote and on-screen
+// keyboards send such presses) answers too: while the panel enters or once it
+// stands, it is answered as soon as it stands.
+TEST_F(ProfileDialogsTest, TheMessageAnswersAPressReleasedWithinOneUpdate)
+{
+    StartPanels();
+    for (int key : {VK_RETURN, VK_ESCAPE})
+        for (bool whileEntering : {false, true}) {
+            SCOPED_TRACE(std::to_string(key) + (whileEntering ? " while entering" : " once standing"));
+            auto* panel = new Profile::WarningDialog(mApp, nullptr, "Please type a name.");
+            mApp->AddDialog(987, panel);
+            panel->Update();
+            if (!whileEntering)
+                while (panel->mSlide < 1.0f)
+                    panel->Update();
+            mApp->mWidgetManager->KeyDown(key);
+            mApp->mWidgetManager->KeyUp(key);
+            for (int i = 0; i < 1000 && panel->mSlide < 1.0f; i++)
+                panel->Update();
+            EXPECT_FALSE(panel->mClosing);
+            panel->Update();
+            EXPECT_TRUE(panel->mClosing);
+            EXPECT_EQ(panel->mResultId, DIALOG_YES_ID);
+            mApp->CloseDialog(987);
+            Updates(1);
+        }
+}
+
+// A letter the game's code page has no byte for arrives as '?': no name may
+// hold one, so the fields do not take it rather than show it.
+TEST_F(ProfileDialogsTest, TheNameFieldsTakeNoLetterTheyCannotHold)
+{
+    StartPanels();
+    Driver()
+        .On("first name", PanelDriver::Is<Profile::FirstInputDialog>(), [&](SlideInPanel*) {
+            mDriver->Type("Zo\xc3\xab-\xc3\x85sa?", true);
+        })
+        .On("new name", PanelDriver::Is<Profile::InputDialog>(), [&](SlideInPanel*) {
+            mDriver->Type("Zo\xc3\xab-\xc3\x85sa?", true);
+        });
+    EXPECT_EQ(RunNameEntryDialog(new Profile::FirstInputDialog(mApp, nullptr, "Name")), "Zo-sa");
+    EXPECT_EQ(ShowInputDialog(mApp, nullptr, "Name"), "Zo-sa");
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+}
+
 TEST_F(ProfileDialogsTest, FirstNamePanelOpensWithTheDefaultNameSelected)
 {
     StartPanels();

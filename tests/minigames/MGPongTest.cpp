@@ -98,19 +98,20 @@ TEST_F(MGPongTest, NothingMovesUntilAClickInTheFieldThenTheHeldButtonLaunches)
     ASSERT_NE(mGame->mVX, 0.0);
     EXPECT_NEAR(std::hypot(mGame->mVX, mGame->mVY), 5.0, 1e-9);
     const double below = std::atan2(mGame->mVY, std::fabs(mGame->mVX)) * 180 / kPi;
-    EXPECT_GE(below, -1e-9);
+    EXPECT_GE(below, 1.0 - 1e-6);
     EXPECT_LE(below, 44.0 + 1e-6);
     Release(400, 300);
 }
 
-// The angle and the side are Rand(45) and Rand(2), in that order.
+// The angle and the side are 1 + Rand(44) and Rand(2), in that order: a serve
+// is never straight along the middle line.
 TEST_F(MGPongTest, TheLaunchTakesItsAngleAndSideFromTheRandomNumbers)
 {
     StartCaptured();
     bool left = false, right = false;
     for (uint32_t seed = 1; seed <= 12; seed++) {
         SeedRandom(seed);
-        const int e = Rand(45);
+        const int e = 1 + Rand(44);
         const int s = Rand(2);
         SeedRandom(seed);
         Run("restart_mg_pong");
@@ -449,6 +450,32 @@ TEST_F(MGPongTest, SpeedsTheGameCouldNotPlayAtAreRefused)
 // A rally through the window's input against the opponent's default pace:
 // the player keeps the bat by the ball, set off to send it where the
 // opponent's bat is furthest, and wins; a bat left at the top lets the ball by.
+// Left alone after the serve, with both bats still in the middle, the duel
+// does not rally for ever: a ball gets past within a few rallies. The seed is
+// one whose first number would have served straight along the middle line
+// (Rand(45) giving 0), from where the two middles sent it back straight.
+TEST_F(MGPongTest, LeftAloneBetweenCentredBatsTheServeEndsInAScore)
+{
+    uint32_t seed = 1;
+    while (seed < 10000 && (SeedRandom(seed), Rand(45)) != 0)
+        seed++;
+    ASSERT_LT(seed, 10000u);
+    StartCaptured(277);
+    SeedRandom(seed);
+    Press(400, 277);
+    Updates(1);
+    Release(400, 277);
+    ASSERT_NE(mGame->mVX, 0.0);
+    EXPECT_NE(mGame->mVY, 0.0) << "served along the middle line";
+    bool scored = false;
+    for (int i = 0; i < 3000 && !scored; i++) {
+        Updates(1);
+        for (const std::string& m : Messages())
+            scored = scored || m == "mg_pong_fail" || m == "mg_pong_win";
+    }
+    EXPECT_TRUE(scored) << "the ball rallied for 3000 updates";
+}
+
 TEST_F(MGPongTest, FollowingTheBallWinsAndAStillBatFails)
 {
     Start();

@@ -293,4 +293,24 @@ TEST_F(SampleScenesTest, TheGreenhousesGreetingWaitsUntilTheSceneIsUncovered)
     EXPECT_TRUE(TakeErrors().empty());
 }
 
+// Once the three things are found the skip board swings out over the hint
+// button: from then on the nudge no longer points at that button, and the
+// page goes on to the key and the chest.
+TEST_F(SampleScenesTest, TheGreenhousesNudgeEndsWhereTheSkipBoardCoversTheHintButton)
+{
+    LoadGreenhouse();
+    Step(2);
+    for (const char* find : {"find01_is_clicked", "find02_is_clicked", "find03_is_clicked"}) {
+        mQuest->AddMessage(find);
+        Step();
+    }
+    Step(2);
+    ASSERT_TRUE(mQuest->CheckCondition("gh_all_found"));
+    EXPECT_TRUE(mQuest->CheckCondition("gh_skip_offered"));
+    EXPECT_FALSE(mQuest->CheckCondition("chest_opened"));
+    mQuest->AddMessage("gh_nudge_time_out");
+    Step();
+    EXPECT_EQ(mQuest->GetStringRecord("$_SAY_STR"), nullptr);
+}
+
 } // namespace

@@ -23,6 +23,17 @@ Canvas Box(int w, int h, uint32_t seed)
     return c;
 }
 
+// The name box: the name's field (Graphics EEY, EEW, EEH, centred) framed on
+// the sheet, so that the empty field shows where the name goes.
+Canvas NameBox()
+{
+    Canvas c = Box(420, 240, 403);
+    const int w = 300, h = 40, x = (420 - 6 - w) / 2 + 3, y = 80;
+    c.FillRoundRect(x, y, w, h, 6, WithAlpha(kWhite, 150));
+    c.RoundRectOutline(x, y, w, h, 6, 2, kInk);
+    return c;
+}
+
 // A dialog button without its label; the game writes the label. Left-hand
 // buttons point left, right-hand ones right.
 Canvas Button(int w, int h, bool left, Rgba base, int cels = 1)
@@ -143,7 +154,7 @@ void WriteDialogPictures(Output& out)
     Face& bold = out.Bold();
     out.Png(kFolder + "w_options.png", Box(480, 540, 401));
     out.Png(kFolder + "w_profile.png", Box(440, 440, 402));
-    out.Png(kFolder + "w_name.png", Box(420, 240, 403));
+    out.Png(kFolder + "w_name.png", NameBox());
     out.Png(kFolder + "w_warning.png", Box(420, 280, 404));
     out.Png(kFolder + "w_simple.png", Box(420, 240, 405));
     out.Png(kFolder + "bl_simple.png", Button(150, 44, true, kTeal));

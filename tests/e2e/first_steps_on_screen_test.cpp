@@ -1,0 +1,284 @@
+// The book's menu, the player boxes and the greenhouse's close-up as a player
+// meets them in the real game program (full screen on the X display, no window
+// manager, real time). Keys and clicks come also as scripted and remote
+// keyboards send them: press and release in one batch, both before the game's
+// next update. What the tests check is read from the screen.
+#include "game_on_screen.h"
+#include "x_screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+using namespace OnScreen;
+
+namespace {
+
+// Generous for a loaded 2-core machine and the sanitizer build: the waits end
+// as soon as the screen shows what they wait for.
+constexpr int kStartMs = 120000;
+constexpr int kShowMs = 30000;
+
+const Piece kPlayButton{"images/interface/but_play", 517, 206, 0, 4};
+const Piece kProfileButton{"images/interface/btn_profile", 517, 138, 0, 8};
+// The panels where they stand: the players' list, the name box, the note.
+const Piece kListBox{"images/interface/w_profile", 180, 80};
+const Piece kNameBox{"images/interface/w_name", 190, 150};
+// The name box's field: 300 by 40 pixels, 80 below the box's top, centred.
+const Area kNameField{250, 230, 300, 40};
+// The note's OK button: the name box has none there.
+const Piece kNoteOk{"images/interface/br_simple", 325, 336};
+
+std::string DisplayOrSkip()
+{
+    const std::string display = UseXDisplay();
+    if (display.empty())
+        return display;
+    XDesktop desktop(display);
+    if (!desktop.Connected() || desktop.WindowManagerRunning() || !desktop.HasXTest())
+        return std::string();
+    return display;
+}
+
+int Luminance(unsigned int rgb)
+{
+    return (299 * ((rgb >> 16) & 0xFF) + 587 * ((rgb >> 8) & 0xFF) + 114 * (rgb & 0xFF)) / 1000;
+}
+
+// The points of the area, on a grid of 2 game pixels, where the screen is
+// not the sample's picture lying at (left, top): what is drawn over it.
+struct Ink {
+    int points = 0;
+    int right = -1;             // the rightmost such point
+    int lightest = 0, darkest = 255; // their luminance
+    int contrast = 0;           // the most any differs in luminance from the picture
+};
+
+Ink InkOver(const Screen& screen, const Area& area, const std::string& picture, int left, int top)
+{
+    const Picture& under = SamplePicture(picture);
+    Ink ink;
+    for (int y = area.y; y < area.y + area.height; y += 2)
+        for (int x = area.x; x < area.x + area.width; x += 2) {
+            const int px = x - left, py = y - top;
+            if (px < 0 || py < 0 || px >= under.width || py >= under.height)
+                continue;
+            const unsigned int own = under.argb[(size_t)py * under.width + px] & 0xFFFFFF;
+            const unsigned int shown = screen.At(x, y);
+            int most = 0;
+            for (int shift = 0; shift < 24; shift += 8)
+                most = std::max(most, std::abs((int)((shown >> shift) & 0xFF) - (int)((own >> shift) & 0xFF)));
+            if (most <= 40)
+                continue;
+            ink.points++;
+            ink.right = std::max(ink.right, x);
+            ink.lightest = std::max(ink.lightest, Luminance(shown));
+            ink.darkest = std::min(ink.darkest, Luminance(shown));
+            ink.contrast = std::max(ink.contrast, std::abs(Luminance(shown) - Luminance(own)));
+        }
+    return ink;
+}
+
+// The boxes are paper alike: the name box is told by its field's frame, a
+// line of ink along the field's top.
+bool NameBoxStands(const Screen& screen)
+{
+    for (int x = kNameField.x + 10; x < kNameField.x + kNameField.width - 10; x += 6) {
+        const unsigned int rgb = screen.At(x, kNameField.y);
+        if (Luminance(rgb) > 90 || ((rgb >> 16) & 0xFF) < ((rgb >> 0) & 0xFF))
+            return false;
+    }
+    return true;
+}
+
+bool NoteStands(const Screen& screen)
+{
+    return screen.Shows(kNoteOk) && !NameBoxStands(screen);
+}
+
+Area Middle(const Piece& piece)
+{
+    const Picture& picture = SamplePicture(piece.picture);
+    return Area{piece.x + picture.width / piece.cels / 2, piece.y + picture.height / 2, 1, 1};
+}
+
+std::unique_ptr<GameOnScreen> StartAtTheMenu(const std::string& display, const std::string& save = "")
+{
+    auto game = std::make_unique<GameOnScreen>(display);
+    const bool started = save.empty() ? game->Start() : game->Start(save);
+    game->PointerAside();
+    if (!started || !game->WaitFor([](const Screen& s) { return s.Shows(kPlayButton); }, kStartMs)) {
+        ADD_FAILURE() << "the book's menu was not reached\n" << game->Errors();
+        return nullptr;
+    }
+    return game;
+}
+
+} // namespace
+
+// Players, then the new-player line: the name box shows its field framed and
+// the caret in it before anything is typed. A refused name gets the note,
+// which a Return pressed and released at once closes; the name is then back in
+// the field to be corrected.
+TEST(FirstStepsOnScreen, TheNameBoxShowsItsFieldAndCaretAndARefusedNameComesBackAfterAQuickReturn)
+{
+    const std::string display = DisplayOrSkip();
+    if (display.empty())
+        GTEST_SKIP() << "no X display without a window manager, with XTest (scripts/test starts Xvfb)";
+    std::unique_ptr<GameOnScreen> game = StartAtTheMenu(display);
+    ASSERT_TRUE(game);
+    const Area profile = Middle(kProfileButton);
+    game->Click(profile.x, profile.y);
+    game->PointerAside();
+    ASSERT_TRUE(game->WaitFor([](const Screen& s) { return s.Shows(kListBox); }, kShowMs))
+        << "the players' list did not open";
+    // The new-player line under Tess, clicked again while the list still
+    // comes in (a click then is not taken, as for a player).
+    bool nameBox = false;
+    for (int waited = 0; waited < kShowMs && !nameBox; waited += 3000) {
+        game->Click(330, 245);
+        game->PointerAside();
+        nameBox = game->WaitFor(NameBoxStands, 3000);
+    }
+    ASSERT_TRUE(nameBox) << "the name box did not open with its field framed";
+    game->KeepShot("name-box");
+    // The caret blinks at the field's start, a dark upright stroke.
+    const Area caretPlace{kNameField.x, kNameField.y + 6, 12, kNameField.height - 12};
+    EXPECT_TRUE(game->WaitFor(
+        [&](const Screen& s) {
+            const Ink ink = InkOver(s, caretPlace, kNameBox.picture, kNameBox.x, kNameBox.y);
+            return ink.points >= 4 && ink.darkest < 90;
+        },
+        kShowMs))
+        << "no caret in the empty field";
+
+    ASSERT_TRUE(game->Type("tess fan"));
+    game->mDesktop.FakeTap("Return");
+    ASSERT_TRUE(game->WaitFor(NoteStands, kShowMs)) << "the refused name got no note";
+    game->KeepShot("name-note");
+    // Once the note stands (its text is written), one quick Return.
+    usleep(1500 * 1000);
+    game->mDesktop.FakeTap("Return");
+    ASSERT_TRUE(game->WaitFor([](const Screen& s) { return NameBoxStands(s) && !s.Shows(kNoteOk); }, kShowMs))
+        << "a Return pressed and released at once did not close the note";
+    game->KeepShot("name-kept");
+    // The refused name stands in the field: "tess fan", about 90 pixels of
+    // text from its left end.
+    const Ink typed = InkOver(game->mScreen, Area{kNameField.x + 14, kNameField.y + 6, 200, kNameField.height - 12},
+                              kNameBox.picture, kNameBox.x, kNameBox.y);
+    EXPECT_GT(typed.points, 30) << "the field is empty after the note";
+    EXPECT_GT(typed.right, kNameField.x + 60);
+}
+
+// A click whose press and release come at once, with the pointer moved onto
+// Play just before: the book turns to the page Play leads to.
+TEST(FirstStepsOnScreen, AQuickClickOnPlayTurnsTheBook)
+{
+    const std::string display = DisplayOrSkip();
+    if (display.empty())
+        GTEST_SKIP() << "no X display without a window manager, with XTest (scripts/test starts Xvfb)";
+    std::unique_ptr<GameOnScreen> game = StartAtTheMenu(display);
+    ASSERT_TRUE(game);
+    // The menu stands still a moment, the pointer off every button.
+    usleep(1000 * 1000);
+    const Area play = Middle(kPlayButton);
+    game->mDesktop.FakeQuickClick(game->mScreen.ScreenX(play.x), game->mScreen.ScreenY(play.y));
+    game->PointerAside();
+    EXPECT_TRUE(game->WaitFor([&](const Screen& s) { return game->ArcadeShown(s); }, kShowMs))
+        << "the quick click on Play was lost";
+}
+
+// The greenhouse with its three things found and the chest open: the seeds'
+// close-up opens at once. Its task line lies whole inside the picture, light
+// on the frame's dark brown.
+TEST(FirstStepsOnScreen, TheCloseUpsTaskLineFitsTheScreenAndReads)
+{
+    const std::string display = DisplayOrSkip();
+    if (display.empty())
+        GTEST_SKIP() << "no X display without a window manager, with XTest (scripts/test starts Xvfb)";
+    std::unique_ptr<GameOnScreen> game =
+        StartAtTheMenu(display, SaveInTheGreenhouse({"GH_FIND01", "GH_FIND02", "GH_FIND03", "GH_CHEST"}));
+    ASSERT_TRUE(game);
+    const Area play = Middle(kPlayButton);
+    game->Click(play.x, play.y);
+    game->PointerAside();
+    const Piece closeUp{"quests/room1/MG_BG", 0, 0};
+    // The line's own rows, above where the greeting's bubble comes (the
+    // picture's last columns blend with the screen's edge).
+    const Area line{0, 6, 796, 26};
+    ASSERT_TRUE(game->WaitFor(
+        [&](const Screen& s) {
+            return s.Shows(closeUp) && InkOver(s, line, closeUp.picture, 0, 0).points > 40;
+        },
+        kStartMs))
+        << "the close-up with its task line did not show";
+    // The line's text has come in whole.
+    usleep(1500 * 1000);
+    game->ReadScreen();
+    game->KeepShot("close-up");
+    const Ink ink = InkOver(game->mScreen, line, closeUp.picture, 0, 0);
+    EXPECT_LT(ink.right, 760) << "the task line runs to the picture's edge";
+    EXPECT_GT(ink.contrast, 120) << "the task line does not stand out from the frame";
+    EXPECT_GT(ink.lightest, 180) << "the task line is not light on the dark frame";
+}
+
+namespace {
+
+struct BallGame {
+    const char* sign;
+    const char* court; // the location's background
+    Area line;         // where the line in the court says how it starts
+};
+
+} // namespace
+
+// Breakout and the Duel open waiting for a click: a line in the court says
+// so. A click in the court takes the game up, a second serves, and the line
+// goes. Nothing of the lowered task board shows above the panel's edge.
+TEST(FirstStepsOnScreen, TheBallGamesSayHowTheyStartAndShowNoBoardAboveThePanel)
+{
+    const std::string display = DisplayOrSkip();
+    if (display.empty())
+        GTEST_SKIP() << "no X display without a window manager, with XTest (scripts/test starts Xvfb)";
+    const BallGame games[] = {
+        {"breakout", "quests/mg_arcanoid/arcanoid_bg", Area{160, 296, 520, 30}},
+        {"pong", "quests/mg_pong/pong_bg", Area{146, 316, 549, 30}},
+    };
+    // Between the court's frame and the panel's gold edge (y 508).
+    const Area strip{250, 500, 300, 8};
+    for (const BallGame& ball : games) {
+        SCOPED_TRACE(ball.sign);
+        std::unique_ptr<GameOnScreen> game = std::make_unique<GameOnScreen>(display);
+        ASSERT_TRUE(game->Start());
+        ASSERT_TRUE(game->ReachArcade(kStartMs)) << game->Errors();
+        const Area middle = Middle(ArcadeSign(ball.sign));
+        game->Click(middle.x, middle.y);
+        game->PointerAside();
+        const Piece court{ball.court, 0, 0};
+        const bool opened = game->WaitFor(
+            [&](const Screen& s) { return s.Shows(court) && InkOver(s, ball.line, ball.court, 0, 0).points > 30; },
+            kShowMs);
+        game->KeepShot(std::string(ball.sign) + "-opened");
+        ASSERT_TRUE(opened) << "no line in the court";
+        EXPECT_GT(InkOver(game->mScreen, ball.line, ball.court, 0, 0).lightest, 200) << "the line does not read";
+        EXPECT_EQ(InkOver(game->mScreen, strip, ball.court, 0, 0).points, 0)
+            << "the lowered task board shows above the panel";
+
+        // Clicks in the court until the ball is in play (the first takes the
+        // game up, the next serves; a click while the location still comes
+        // in is not taken, as for a player).
+        bool playing = false;
+        for (int click = 0; click < 8 && !playing; click++) {
+            game->Click(420, 200);
+            game->PointerAside();
+            playing = game->WaitFor([&](const Screen& s) { return InkOver(s, ball.line, ball.court, 0, 0).points < 10; },
+                                    1500);
+        }
+        EXPECT_TRUE(playing) << "the line stayed once the ball was in play";
+        game->KeepShot(std::string(ball.sign) + "-playing");
+    }
+}
