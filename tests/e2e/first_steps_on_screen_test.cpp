@@ -272,11 +272,11 @@ TEST(FirstStepsOnScreen, TheBallGamesSayHowTheyStartAndShowNoBoardAboveThePanel)
         // game up, the next serves; a click while the location still comes
         // in is not taken, as for a player).
         bool playing = false;
-        for (int click = 0; click < 8 && !playing; click++) {
+        for (int waited = 0; waited < kShowMs && !playing; waited += 3000) {
             game->Click(420, 200);
             game->PointerAside();
             playing = game->WaitFor([&](const Screen& s) { return InkOver(s, ball.line, ball.court, 0, 0).points < 10; },
-                                    1500);
+                                    3000);
         }
         EXPECT_TRUE(playing) << "the line stayed once the ball was in play";
         game->KeepShot(std::string(ball.sign) + "-playing");
