@@ -8,7 +8,7 @@
 #include "app/Paths.h"
 #include "platform/files.h"
 #include "platform/registry.h"
-#include "resources/PakFile.h"
+#include "app/PakFile.h"
 
 #include <cerrno>
 #include <cstdio>

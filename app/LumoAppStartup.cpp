@@ -18,8 +18,8 @@
 #include "platform/crt_rand.h"
 #include "platform/files.h"
 #include "platform/session.h"
-#include "resources/PakFile.h"
-#include "resources/PakInterface.h"
+#include "app/PakFile.h"
+#include "app/PakInterface.h"
 #include "resources/ResourceManager.h"
 #include "widgets/WidgetManager.h"
 

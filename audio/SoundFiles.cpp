@@ -2,7 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/win32.h"
-#include "resources/PakFile.h"
+#include "app/PakFile.h"
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 #include "resources/PakWriter.h"
 
 #include "platform/files.h"
-#include "resources/PakInterface.h"
+#include "app/PakInterface.h"
 
 #include <algorithm>
 #include <climits>

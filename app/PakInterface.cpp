@@ -1,7 +1,7 @@
-#include "resources/PakInterface.h"
+#include "app/PakInterface.h"
 
 #include "platform/text_rules.h"
-#include "resources/PakFile.h"
+#include "app/PakFile.h"
 
 #include <algorithm>
 #include <cerrno>
