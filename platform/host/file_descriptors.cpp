@@ -35,6 +35,21 @@ int64_t ReadFileAt(int fd, uint8_t* out, int64_t n, int64_t offset)
     return done;
 }
 
+bool WriteWholeToDescriptor(int fd, const void* bytes, size_t length)
+{
+    const char* next = static_cast<const char*>(bytes);
+    size_t done = 0;
+    while (done < length) {
+        ssize_t n = write(fd, next + done, length - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += (size_t)n;
+    }
+    return true;
+}
+
 void CloseFileDescriptor(int fd)
 {
     close(fd);
