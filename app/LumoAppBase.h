@@ -341,6 +341,8 @@ public:
     virtual std::string GetCrashAttachmentName();
     virtual bool ReservedQuery(int a, int b);
     virtual bool DrawDirtyStuff();
+    // Draws and presents what the widgets show, before the main loop runs.
+    void PresentStartFrame();
     virtual void Redraw(Rect* area);
     // While the loop hands a draw pass to Redraw: the parts of the area drawn.
     std::vector<Rect> mRedrawParts;

@@ -272,6 +272,19 @@ void LumoAppBase::Init()
     mInitialized = true;
 }
 
+void LumoAppBase::PresentStartFrame()
+{
+    // In the display's mode as it is: turning 3D on is the loop's first pass's
+    // (a recorded demo holds the display it makes there).
+    if (mShutdown || mNoDrawing || !mDDInterface || !mWidgetManager)
+        return;
+    mInDrawScreen = true;
+    const bool drew = mWidgetManager->DrawScreen();
+    mInDrawScreen = false;
+    if (drew)
+        Redraw(nullptr);
+}
+
 void LumoAppBase::MakeBuiltInCursors()
 {
     // 32 x 32 monochrome: white shapes with a black outline on a transparent ground.

@@ -38,6 +38,8 @@ void GameApp::Init()
     mLoading->SetVisible(true);
     mWidgetManager->AddWidget(mLoading);
     mLoading->MarkDirty();
+    // The splash is on the screen while the groups load.
+    PresentStartFrame();
 
     ClearSkipMode();
 

@@ -1,8 +1,13 @@
 // Presenting pixels in a window through an SDL renderer and a streaming texture.
 #include "platform/sdl_window.h"
 #include "platform/user_internal.h"
+#include "platform/clock.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <cstdint>
 #include <numeric>
 #include <vector>
@@ -31,6 +36,7 @@ void SetWindowFullScreen(HWND window, bool fullScreen)
     if (w == nullptr || w->fullScreen == fullScreen)
         return;
     w->fullScreen = fullScreen;
+    w->fullScreenStatePending = false;
     w->presentAll = true;
     if (w->sdl == nullptr)
         return;
@@ -50,6 +56,69 @@ void SetWindowFullScreen(HWND window, bool fullScreen)
     SDL_SetWindowSize(w->sdl, std::max(w->clientWidth, 1), std::max(w->clientHeight, 1));
 }
 
+bool SoftwareGL(const char* glRenderer)
+{
+    if (glRenderer == nullptr)
+        return false;
+    std::string name = glRenderer;
+    for (char& c : name)
+        c = (char)std::tolower((unsigned char)c);
+    for (const char* software : {"llvmpipe", "softpipe", "software rasterizer", "swrast"})
+        if (name.find(software) != std::string::npos)
+            return true;
+    return false;
+}
+
+bool SoftwareRendererFor(bool driverNamed, WindowGL gl)
+{
+    return !driverNamed && gl == WindowGL::Indirect;
+}
+
+namespace {
+
+bool gRedrawsWholeWindow = false; // test hook
+
+SDL_Renderer* SoftwareRenderer(SDL_Window* window)
+{
+    // Its window surface in the window system's own memory, not a texture of
+    // another renderer (an environment setting still rules).
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+// The GL's own name for itself, asked in the OpenGL renderer's context.
+const char* GLRendererName(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr || std::strncmp(info.name, "opengl", 6) != 0)
+        return nullptr;
+    typedef const unsigned char* (*GetString)(unsigned int);
+    GetString getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    return getString != nullptr ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+}
+
+} // namespace
+
+SDL_Renderer* CreateWindowRenderer(SDL_Window* window)
+{
+    const bool named = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (SoftwareRendererFor(named, WindowGLOf(window)))
+        if (SDL_Renderer* renderer = SoftwareRenderer(window))
+            return renderer;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer != nullptr && !named && SoftwareGL(GLRendererName(renderer))) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
+    return renderer != nullptr ? renderer : SoftwareRenderer(window);
+}
+
+void SetRendererRedrawsWholeWindow(bool redraws)
+{
+    gRedrawsWholeWindow = redraws;
+}
+
 namespace {
 
 // The software renderer draws into the window's own surface, which keeps
@@ -57,7 +126,51 @@ namespace {
 bool KeepsWhatItShowed(SDL_Renderer* renderer)
 {
     SDL_RendererInfo info;
-    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    return !gRedrawsWholeWindow && SDL_GetRendererInfo(renderer, &info) == 0 &&
+           (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// Slow motion: a present whose every pixel is at most this many levels of a
+// colour channel from what the window shows (a glow brightening). Where each
+// present redraws the whole window, such presents come at most once in the
+// interval; what they held back goes with the next present.
+constexpr int kSlightStep = 12;
+constexpr uint64_t kSlowIntervalMs = 100;
+
+const uint32_t* RowOf(const uint32_t* pixels, int pitchBytes, int x, int y)
+{
+    return reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) + (size_t)y * pitchBytes) + x;
+}
+
+// The largest step of a colour channel between the part of the pixels and
+// what the window was last handed there: 0 when they are the same. Stops at
+// the first step past limit.
+int LargestStep(const UserWindow& w, const uint32_t* pixels, int pitchBytes, const SDL_Rect& part, int limit)
+{
+    int largest = 0;
+    for (int y = part.y; y < part.y + part.h; y++) {
+        const uint32_t* row = RowOf(pixels, pitchBytes, part.x, y);
+        const uint32_t* shown = &w.shown[(size_t)y * w.textureWidth + part.x];
+        if (std::memcmp(row, shown, (size_t)part.w * 4) == 0)
+            continue;
+        for (int x = 0; x < part.w; x++) {
+            const uint32_t a = row[x], b = shown[x];
+            if (((a ^ b) & 0xFFFFFF) == 0)
+                continue;
+            for (int shift = 0; shift < 24; shift += 8)
+                largest = std::max(largest, std::abs((int)((a >> shift) & 0xFF) - (int)((b >> shift) & 0xFF)));
+            if (largest > limit)
+                return largest;
+        }
+    }
+    return largest;
+}
+
+void KeepShown(UserWindow* w, const uint32_t* pixels, int pitchBytes, const SDL_Rect& part)
+{
+    for (int y = part.y; y < part.y + part.h; y++)
+        std::memcpy(&w->shown[(size_t)y * w->textureWidth + part.x], RowOf(pixels, pitchBytes, part.x, y),
+                    (size_t)part.w * 4);
 }
 
 // The window shows the frame pixel for pixel (no scaling), so a part copied
@@ -107,9 +220,7 @@ bool PresentWindowPixels(HWND window, const uint32_t* pixels, int width, int hei
     if (w == nullptr || w->sdl == nullptr)
         return false;
     if (w->renderer == nullptr) {
-        w->renderer = SDL_CreateRenderer(w->sdl, -1, 0);
-        if (w->renderer == nullptr)
-            w->renderer = SDL_CreateRenderer(w->sdl, -1, SDL_RENDERER_SOFTWARE);
+        w->renderer = CreateWindowRenderer(w->sdl);
         if (w->renderer == nullptr)
             return false;
     }
@@ -129,18 +240,41 @@ bool PresentWindowPixels(HWND window, const uint32_t* pixels, int width, int hei
         w->presentAll = true;
     }
     const SDL_Rect whole = {0, 0, width, height};
+    const uint64_t now = ClockNowMs();
     std::vector<SDL_Rect> uploads;
-    if (w->presentAll || changed == nullptr) {
+    if (w->presentAll || changed == nullptr || w->shown.size() != (size_t)width * height) {
         uploads.push_back(whole);
+        w->shown.resize((size_t)width * height);
+        w->held.clear();
     } else {
+        // The parts said changed, and those held back before; of them the
+        // ones whose pixels differ from what the window was handed.
+        std::vector<SDL_Rect> parts;
         for (int i = 0; i < count; i++) {
             SDL_Rect part;
             if (SDL_IntersectRect(&changed[i], &whole, &part))
+                parts.push_back(part);
+        }
+        parts.insert(parts.end(), w->held.begin(), w->held.end());
+        w->held.clear();
+        // Slow motion is told apart only where it is held back.
+        const bool holdSlow = !KeepsWhatItShowed(w->renderer) && now - w->lastPresentMs < kSlowIntervalMs;
+        int largest = 0;
+        for (const SDL_Rect& part : parts) {
+            const int step = LargestStep(*w, pixels, pitchBytes, part, holdSlow && largest <= kSlightStep ? kSlightStep : 0);
+            if (step > 0)
                 uploads.push_back(part);
+            largest = std::max(largest, step);
         }
         if (uploads.empty())
             return true; // nothing changed: the window shows these pixels already
+        if (holdSlow && largest <= kSlightStep) {
+            w->held = uploads;
+            return true;
+        }
     }
+    for (const SDL_Rect& upload : uploads)
+        KeepShown(w, pixels, pitchBytes, upload);
     SDL_Rect all = uploads[0];
     for (const SDL_Rect& upload : uploads) {
         const uint8_t* first = reinterpret_cast<const uint8_t*>(pixels) + (size_t)upload.y * pitchBytes +
@@ -156,6 +290,7 @@ bool PresentWindowPixels(HWND window, const uint32_t* pixels, int width, int hei
     w->presentAll = false;
     w->lastUpload = all;
     w->presents++;
+    w->lastPresentMs = now;
     SDL_Rect src, dst;
     const bool unscaled = Unscaled(w->renderer, width, height);
     bool copied = !lost && kept && !SDL_RectEquals(&all, &whole);
@@ -184,6 +319,11 @@ bool PresentWindowPixels(HWND window, const uint32_t* pixels, int width, int hei
         SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
     }
     SDL_RenderPresent(w->renderer);
+    if (w->fullScreenStatePending) {
+        w->fullScreenStatePending = false;
+        SDL_SetWindowFullscreen(w->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        w->presentAll = true;
+    }
     return true;
 }
 

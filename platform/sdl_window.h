@@ -30,14 +30,32 @@ SDL_Rect FullScreenBounds();
 // window shows them centred with black bars). Pointer positions in messages
 // stay in these pixels' coordinates. False when the window has no SDL window or
 // SDL refuses.
-// changed holds the parts of the pixels that differ from the last frame
-// handed over, count of them (null: all of it): only those parts are
-// uploaded, unless the window may have lost its contents (shown, exposed,
-// resized), when all is; empty parts present nothing.
+// changed holds the parts of the pixels that may differ from the last frame
+// handed over, count of them (null: all of it): only those parts whose pixels
+// do differ are uploaded, unless the window may have lost its contents
+// (shown, exposed, resized), when all is; when none differs nothing is
+// presented. Where the renderer redraws the whole window on each present,
+// slow motion (no colour channel more than twelve levels from what the
+// window shows) is presented at most ten times a second: it waits for the
+// next present, a tenth of a second, or a change beyond those twelve levels.
 bool PresentWindowPixels(HWND window, const uint32_t* pixels, int width, int height, int pitchBytes,
                          const SDL_Rect* changed = nullptr, int count = 1);
 
-// Test hooks: the frames the window's renderer presented and the part of its
+// The renderer a window's pixels are shown through: SDL's default, unless its
+// OpenGL would draw in software (an X server without direct rendering, or a
+// GL that names a software rasteriser); SDL's software renderer then, which
+// keeps what the window showed and copies only what changed. A render driver
+// named in SDL's hint (SDL_RENDER_DRIVER) is left to SDL.
+enum class WindowGL { Unknown, Direct, Indirect };
+WindowGL WindowGLOf(SDL_Window* window);
+bool SoftwareGL(const char* glRenderer);
+bool SoftwareRendererFor(bool driverNamed, WindowGL gl);
+SDL_Renderer* CreateWindowRenderer(SDL_Window* window);
+
+// Test hooks: every renderer taken as one that redraws the whole window on
+// each present (as OpenGL's does);
+void SetRendererRedrawsWholeWindow(bool redraws);
+// the frames the window's renderer presented and the part of its
 // texture the last one changed; the pixels the window shows, read back from
 // the renderer (0xAARRGGBB, output size).
 struct WindowPresentStats {

@@ -48,6 +48,7 @@ struct UserWindow {
     bool enabled = true;
     bool needsPaint = false;
     bool fullScreen = false;
+    bool fullScreenStatePending = false; // SDL's full-screen state not asked for yet
     bool destroying = false;
     SDL_Window* sdl = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -58,6 +59,12 @@ struct UserWindow {
     // contents may have been lost (shown, exposed, restored, resized).
     bool presentAll = true;
     int presents = 0;            // frames the renderer presented
+    uint64_t lastPresentMs = 0;  // when, on the platform clock
+    // The pixels last handed to the texture (textureWidth x textureHeight):
+    // parts handed over again unchanged are left out; slow motion held back
+    // for the next present (see PresentWindowPixels).
+    std::vector<uint32_t> shown;
+    std::vector<SDL_Rect> held;
     SDL_Rect lastUpload = {0, 0, 0, 0};  // the part of the texture the last present changed
     std::vector<UserTimer> timers;
     // Child windows: the id (the menu handle at creation); the built-in

@@ -305,8 +305,10 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
             SDL_Rect place = {origin.x, origin.y, w->clientWidth, w->clientHeight};
             if (w->fullScreen) {
                 // Made on the desktop's place and size (see SetWindowFullScreen).
-                flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+                // The window manager's full-screen state is asked for once the
+                // first frame is shown: SDL waits a tenth of a second for it.
                 place = FullScreenBounds();
+                w->fullScreenStatePending = true;
             }
             std::string title = Cp1251ToUtf8(w->title);
             w->sdl = SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h, flags);

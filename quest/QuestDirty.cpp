@@ -105,7 +105,8 @@ bool Quest::SceneState(std::vector<double>& s)
     GameApp* app = mApp;
     bool unseen = false;
     for (MiniGameWidget* game : {app->mMGElectrics, app->mMGLoupe, app->mMGPong, app->mMGArcanoid, app->mMGHanoi,
-                                 app->mMGMemento, app->mMGMatch3, app->mMGPuzzle, app->mMGComp, app->mMGCashr})
+                                 app->mMGMemento, app->mMGMatch3, app->mMGPuzzle, app->mMGComp, app->mMGCashr,
+                                 app->mMGBalance})
         if (game && game->mVisible)
             unseen = true;
     if (mHintCountdown > 0.0 || app->mDebugMode || mTutorialString != nullptr)

@@ -26,7 +26,7 @@ namespace {
 constexpr int kStartMs = 120000;
 constexpr int kSwitchMs = 60000;
 constexpr int kMoveMs = 30000;
-constexpr int kBackRetryMs = 3000;
+constexpr int kBackRetryMs = 5000;
 // The sanitizer build's game runs several times slower: it visits every
 // fourth location, the plain build every one.
 #if defined(__SANITIZE_ADDRESS__)
@@ -86,16 +86,12 @@ bool ShowsOne(const Screen& screen, const std::vector<Piece>& pieces, int* found
 }
 
 // The sequence games' counter: four tabs behind it, the buttons on it. A tab
-// is up when it stands at its full height (its top at y 290) with an icon on
-// it (5, 5 from its corner).
+// is up when it stands at its full height (its top at y 290); the icon it
+// shows is then drawn on it, 5, 5 from its corner, where the tab itself is
+// mostly hidden by the icon and a lowered tab's icon is behind the counter.
 const int kTabX[] = {225, 325, 425, 525};
 const int kButtonX[] = {220, 320, 420, 520};
 constexpr int kTabY = 290, kButtonY = 420;
-
-std::vector<Piece> TabUp(const std::string& folder, int tab)
-{
-    return {Piece{folder + "/MG_tab" + std::to_string(tab + 1), kTabX[tab], kTabY}};
-}
 
 std::vector<Piece> IconsOnTab(const std::string& folder, int tab)
 {
@@ -105,13 +101,14 @@ std::vector<Piece> IconsOnTab(const std::string& folder, int tab)
     return icons;
 }
 
-Location SequenceGame(const char* sign, const std::string& folder)
+Location SequenceGame(const char* sign, const std::string& folder, const char* counterPicture)
 {
     // Up: the first tab risen with an icon. The move: that icon's button
     // (icon k belongs to button k), so the next round shows the second tab
     // with an icon.
-    Location location{sign, TabUp(folder, 0), IconsOnTab(folder, 0), kSequence, 0, 0, nullptr,
-                      Area{kTabX[1], kTabY, 50, 40}, TabUp(folder, 1), IconsOnTab(folder, 1)};
+    const Piece counter{folder + "/" + counterPicture, 0, 330};
+    Location location{sign, {counter}, IconsOnTab(folder, 0), kSequence, 0, 0, nullptr,
+                      Area{kTabX[1], kTabY, 50, 40}, {counter}, IconsOnTab(folder, 1)};
     return location;
 }
 
@@ -127,8 +124,14 @@ Location Shown(const char* sign, std::vector<Piece> pieces)
     return Location{sign, std::move(pieces), {}, kNone, 0, 0, nullptr, Area{}, {}, {}};
 }
 
-// The arcade's locations but the two sequence games and the sliced picture
-// (in a window, below), in the order of their signs.
+// The sliced picture: a small tray at the top left, its tiles over it; the
+// tray's right edge (the last of its 11 strips) stays uncovered.
+Location Sliced()
+{
+    return Shown("sliced", {Piece{"quests/mg_memento/MG_back", 240, 0, 10, 11}});
+}
+
+// The arcade's 22 locations, in the order of their signs.
 const std::vector<Location>& Locations()
 {
     static const std::vector<Location> locations = {
@@ -140,6 +143,8 @@ const std::vector<Location>& Locations()
          {Piece{"quests/mg_comp/MG_Buttons", 100, 400, 0, 6}, Piece{"quests/mg_comp/MG_Buttons", 150, 400, 1, 6},
           Piece{"quests/mg_comp/MG_Buttons", 350, 400, 5, 6}},
          {}, kKey, 0, 0, "c", Area{100, 140, 20, 20}, {}, {}},
+        SequenceGame("cashr", "quests/mg_cashr", "cashr_counter"),
+        SequenceGame("balance", "quests/mg_balance", "balance_counter"),
         Shown("compare", {At("mg_compare/compare_left", 10, 30), At("mg_compare/compare_right", 410, 30)}),
         Shown("switches", {At("mg_switches/switches_bg", 0, 0)}),
         Shown("firefly", {At("mg_firefly/firefly_bg", 0, 0), At("mg_firefly/w2_list", 130, 476),
@@ -150,11 +155,18 @@ const std::vector<Location>& Locations()
         Shown("sign", {At("mg_sign/sign_bg", 0, 0)}),
         Shown("match3", {At("mg_match3/match3_bg", 0, 0)}),
         Shown("lines", {At("mg_squidge/squidge_bg", 0, 0)}),
-        Shown("wires", {Piece{"quests/mg_electrics/MG_BG", 0, 0, 0, 8}, Piece{"quests/mg_electrics/MG_BG", 700, 0, 7, 8}}),
+        // A click on the first tile of the second row turns it.
+        {"wires",
+         {Piece{"quests/mg_electrics/MG_BG", 0, 0, 0, 8}, Piece{"quests/mg_electrics/MG_BG", 700, 0, 7, 8}},
+         {}, kClick, 160, 227, nullptr, Area{125, 192, 70, 70}, {}, {}},
         Shown("gears", {At("mg_gears/gears_bg", 0, 0)}),
         Shown("flashlight", {At("mg_flashlight/MG_BG_dark", 0, 0)}),
         Shown("loupe", {At("mg_loupe/MG_BG", 0, 0)}),
-        Shown("towers", {At("mg_hanoi/hanoi_bg", 0, 0), At("mg_hanoi/tower", 190, 250), At("mg_hanoi/disk03", 140, 430)}),
+        // A click on the first tower's top disk takes it off the tower.
+        {"towers",
+         {At("mg_hanoi/hanoi_bg", 0, 0), At("mg_hanoi/tower", 190, 250), At("mg_hanoi/disk03", 140, 430)},
+         {}, kClick, 199, 399, nullptr, Area{172, 390, 56, 18}, {}, {}},
+        Sliced(),
         Shown("jigsaw", {At("mg_puzzle/puzzle_bg", 0, 0)}),
         Shown("sudoku", {At("mg_sudoku/sudoku_bg", 0, 0), At("mg_sudoku/S_FIELD", 220, 120)}),
     };
@@ -173,11 +185,14 @@ std::string DisplayOrSkip()
 }
 
 // BackSpace until the arcade shows: a key pressed while the location still
-// fades in is not taken, as for a player.
-bool BackToTheArcade(GameOnScreen& game)
+// fades in is not taken, as for a player. It is pressed again only while
+// the location still stands with its pieces: a second key on a loaded
+// machine, with the way back already under way, would reach the arcade.
+bool BackToTheArcade(GameOnScreen& game, const Location& location)
 {
     for (int waited = 0; waited < kSwitchMs; waited += kBackRetryMs) {
-        game.Key("BackSpace");
+        if (waited == 0 || ShowsAll(game.mScreen, location.pieces))
+            game.Key("BackSpace");
         if (game.WaitFor([&](const Screen& s) { return game.ArcadeShown(s); }, kBackRetryMs))
             return true;
     }
@@ -209,7 +224,7 @@ void Visit(GameOnScreen& game, const Location& location)
 
     const Screen before = game.mScreen;
     if (location.move == kNone) {
-        EXPECT_TRUE(BackToTheArcade(game)) << "BackSpace did not lead back to the arcade";
+        EXPECT_TRUE(BackToTheArcade(game, location)) << "BackSpace did not lead back to the arcade";
         return;
     }
     if (location.move == kClick) {
@@ -238,7 +253,7 @@ void Visit(GameOnScreen& game, const Location& location)
                        << " points of its part" << Why(game.mScreen, location.after)
                        << Why(game.mScreen, location.afterOneOf);
 
-    EXPECT_TRUE(BackToTheArcade(game)) << "BackSpace did not lead back to the arcade";
+    EXPECT_TRUE(BackToTheArcade(game, location)) << "BackSpace did not lead back to the arcade";
 }
 
 
@@ -298,7 +313,7 @@ TEST(ArcadeOnScreen, EveryLocationOpensFromTheArcadeShowsItsPiecesAndLeadsBack)
 // icon on it, and the icon's button starts the next round, whose show raises
 // the second tab with an icon. The keyboard and the sliced picture are shown
 // there too.
-TEST(ArcadeOnScreen, DISABLED_InAWindowTheCountersRaiseTheirTabsAndTheKeyboardShowsItsKeys)
+TEST(ArcadeOnScreen, InAWindowTheCountersRaiseTheirTabsAndTheKeyboardShowsItsKeys)
 {
     const std::string display = DisplayOrSkip();
     if (display.empty())
@@ -307,8 +322,8 @@ TEST(ArcadeOnScreen, DISABLED_InAWindowTheCountersRaiseTheirTabsAndTheKeyboardSh
     ASSERT_TRUE(game);
     ASSERT_TRUE(ToTheWindow(*game)) << "Alt+Return did not show the arcade in a window";
     for (const Location& location :
-         {SequenceGame("cashr", "quests/mg_cashr"), SequenceGame("balance", "quests/mg_balance"), Locations()[2],
-          Shown("sliced", {At("mg_memento/MG_back", 0, 0)})})
+         {SequenceGame("cashr", "quests/mg_cashr", "cashr_counter"),
+          SequenceGame("balance", "quests/mg_balance", "balance_counter"), Locations()[2], Sliced()})
         Visit(*game, location);
 }
 
@@ -362,10 +377,10 @@ namespace {
 
 // The icon on the risen tab, as its index (icon k belongs to button k); -1
 // while the tab is not up with an icon.
-int IconOnTab(const Screen& screen, const std::string& folder, int tab)
+int IconOnTab(const GameOnScreen& game, const Screen& screen, const std::string& folder, int tab)
 {
     int icon = -1;
-    if (!ShowsAll(screen, TabUp(folder, tab)) || !ShowsOne(screen, IconsOnTab(folder, tab), &icon))
+    if (game.ArcadeShown(screen) || !ShowsOne(screen, IconsOnTab(folder, tab), &icon))
         return -1;
     return icon;
 }
@@ -381,7 +396,7 @@ Piece Button(const std::string& folder, const char* kind, int button)
 // from the tabs as they rise, then the icons' buttons clicked in that order,
 // for the four rounds; the arcade comes back, and the sign then says the
 // game is won.
-TEST(ArcadeOnScreen, DISABLED_TheBalanceIsWonInAWindowByRepeatingTheIconsItShows)
+TEST(ArcadeOnScreen, TheBalanceIsWonInAWindowByRepeatingTheIconsItShows)
 {
     const std::string display = DisplayOrSkip();
     if (display.empty())
@@ -403,7 +418,7 @@ TEST(ArcadeOnScreen, DISABLED_TheBalanceIsWonInAWindowByRepeatingTheIconsItShows
             int icon = -1;
             ASSERT_TRUE(game->WaitFor(
                 [&](const Screen& s) {
-                    icon = IconOnTab(s, folder, tab);
+                    icon = IconOnTab(*game, s, folder, tab);
                     return icon >= 0;
                 },
                 kSwitchMs))
@@ -430,8 +445,9 @@ TEST(ArcadeOnScreen, DISABLED_TheBalanceIsWonInAWindowByRepeatingTheIconsItShows
             game->Click(kButtonX[button] + 30, kButtonY + 20);
             game->PointerAside();
             game->WaitFor([&](const Screen& s) { return s.Shows(Button(folder, "MG_but", button)); }, 2000);
-            // The last press wins: the game stops with that button down.
-            if (round == 3 && press == round)
+            // A round's last press starts the next show at once (the buttons
+            // stay dark through it), and the last round's wins.
+            if (press == round)
                 break;
             ASSERT_TRUE(
                 game->WaitFor([&](const Screen& s) { return s.Shows(Button(folder, "MG_butlit", button)); }, kMoveMs));

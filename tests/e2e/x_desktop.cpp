@@ -21,6 +21,11 @@ bool Named(Display* display, Window window, const std::string& name)
     return same;
 }
 
+int IgnoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 } // namespace
 
 XDesktop::XDesktop(const std::string& display) : mDisplay(XOpenDisplay(display.c_str()))
@@ -54,6 +59,9 @@ bool XDesktop::FindWindow(const std::string& name, XWindowPlace* place)
     unsigned int count = 0;
     if (!XQueryTree(mDisplay, root, &root, &parent, &children, &count))
         return false;
+    // A window of the list may be gone by the time it is asked about (a game
+    // making its window again): it is then passed over.
+    XErrorHandler previous = XSetErrorHandler(IgnoreErrors);
     bool found = false;
     for (unsigned int i = count; i-- > 0 && !found;) {
         XWindowAttributes attributes;
@@ -67,6 +75,8 @@ bool XDesktop::FindWindow(const std::string& name, XWindowPlace* place)
         place->height = attributes.height;
         found = true;
     }
+    XSync(mDisplay, False);
+    XSetErrorHandler(previous);
     if (children)
         XFree(children);
     return found;
@@ -158,11 +168,6 @@ unsigned long WindowProperty(Display* display, Window window, Atom property)
         XFree(data);
     }
     return value;
-}
-
-int IgnoreErrors(Display*, XErrorEvent*)
-{
-    return 0;
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "game/panel/TutorialDialog.h"
 #include "game/scenes/UCD.h"
 #include "graphics/Image.h"
+#include "graphics/MemoryImage.h"
+#include "platform/sdl_window.h"
 #include "widgets/ButtonWidget.h"
 #include "support/GameShell.h"
 #include "widgets/WidgetManager.h"
@@ -53,6 +55,31 @@ protected:
         manifest.erase(at, manifest.find('\n', at) - at);
         WriteAll(path, manifest);
         return true;
+    }
+
+    // Presented before the loop, and on a grid of points the window shows
+    // the splash picture's pixels.
+    void ExpectTheWindowShowsTheSplash()
+    {
+        ASSERT_NE(mApp->mLoading, nullptr);
+        MemoryImage* splash = dynamic_cast<MemoryImage*>(mApp->mLoading->mSplash);
+        ASSERT_NE(splash, nullptr);
+        EXPECT_GE(WindowPresentStatsOf(mApp->mHWnd).presents, 1) << "nothing presented before the loop";
+        std::vector<uint32_t> shown;
+        int w = 0, h = 0;
+        ASSERT_TRUE(ReadWindowPixels(mApp->mHWnd, &shown, &w, &h));
+        ASSERT_EQ(w, 800);
+        ASSERT_EQ(h, 600);
+        const uint32_t* bits = splash->GetBits();
+        ASSERT_NE(bits, nullptr);
+        int points = 0, differing = 0;
+        for (int y = 5; y < std::min(h, splash->mHeight); y += 50)
+            for (int x = 5; x < std::min(w, splash->mWidth); x += 50) {
+                points++;
+                differing += (shown[(size_t)y * w + x] & 0xFFFFFF) != (bits[(size_t)y * splash->mWidth + x] & 0xFFFFFF);
+            }
+        EXPECT_GT(points, 100);
+        EXPECT_EQ(differing, 0) << "the window does not show the splash";
     }
 };
 
@@ -176,6 +203,21 @@ TEST_F(GameAppStartupTest, ACommonIdMissingEndsTheStartBeforeTheCursors)
     EXPECT_NE(mBoxes[0].find("IMAGE_404"), std::string::npos) << mBoxes[0];
     EXPECT_EQ(sQuitCode, 1);
     EXPECT_EQ(mApp->mCursorCopies[0], nullptr);
+}
+
+// The splash reaches the window as soon as it is made, before the resource
+// groups load: a start that then fails on a group has shown it too.
+TEST_F(GameAppStartupTest, TheSplashIsOnTheScreenBeforeTheLoopRuns)
+{
+    EXPECT_TRUE(InitApp());
+    ExpectTheWindowShowsTheSplash();
+}
+
+TEST_F(GameAppStartupTest, TheSplashIsOnTheScreenBeforeTheGroupsLoad)
+{
+    ASSERT_TRUE(UseSampleWithout("<Image id=\"IMAGE_404\""));
+    EXPECT_FALSE(InitApp());
+    ExpectTheWindowShowsTheSplash();
 }
 
 TEST_F(GameAppStartupTest, WithoutAnyManifestTheStartEndsNamingThePlainOne)

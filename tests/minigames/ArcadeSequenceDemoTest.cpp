@@ -2,21 +2,22 @@
 // the first player: three wrong buttons lose the round (a line, and the game
 // starts again with a new sequence), then the test player, which reads the
 // game's sequence, repeats the four icons and wins; each replayed the same.
-// The screen shows the first tab at the scene's full height in the show
+// The window shows the first tab at the scene's full height in the show
 // before the loss and again in the show after it.
 #include "ArcadeDemo.h"
 #include "SequencePlayer.h"
 
 #include "game/GameApp.h"
-#include "graphics/DDInterface.h"
 #include "graphics/MemoryImage.h"
 #include "minigames/P_MGBalance.h"
 #include "platform/input_inject.h"
+#include "platform/sdl_window.h"
 #include "quest/Quest.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,19 +37,29 @@ struct SequenceCase {
     int32_t playUpdates;  // from the location up to the win, with room to spare
 };
 
-// The first tab stands at the scene's full height (its top at y 290) on the
-// screen: the pixel 6 rows below its top shows the tab's own picture there,
-// not the room behind it nor the counter's front.
+// The first tab stands at the scene's full height (its top at y 290) in the
+// window: the pixel 6 rows below its top, as the window shows it, is the
+// tab's own picture there, not the room behind it nor the counter's front.
 bool FirstTabUpOnScreen(GameApp* app)
 {
     Quest* quest = dynamic_cast<Quest*>(app->mQuest);
     const QuestObject* tab = quest ? quest->GetObjectRecord("MG_tab1") : nullptr;
     auto* picture = tab ? dynamic_cast<MemoryImage*>(tab->mImage) : nullptr;
-    IDirectDrawSurface* screen = app->mDDInterface ? app->mDDInterface->mDrawSurface : nullptr;
-    if (!picture || !picture->GetBits() || !screen)
+    if (!picture || !picture->GetBits())
         return false;
-    const uint32_t own = picture->GetBits()[6 * picture->GetWidth() + 25];
-    return (screen->DebugGetPixel(225 + 25, 290 + 6) & 0xffffff) == (own & 0xffffff);
+    std::vector<uint32_t> shown;
+    int width = 0, height = 0;
+    if (!ReadWindowPixels(app->mHWnd, &shown, &width, &height) || width < 800 || height < 600)
+        return false;
+    // The game's picture scaled to fit the window, centred.
+    const double scale = std::min(width / 800.0, height / 600.0);
+    const int x = int((width - 800 * scale) / 2 + (225 + 25 + 0.5) * scale);
+    const int y = int((height - 600 * scale) / 2 + (290 + 6 + 0.5) * scale);
+    const uint32_t own = picture->GetBits()[6 * picture->GetWidth() + 25], seen = shown[size_t(y) * width + x];
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((own >> shift) & 0xff) - int((seen >> shift) & 0xff)) > 12)
+            return false;
+    return true;
 }
 
 // Every update from the location up: the round's first press wrong until
@@ -72,7 +83,8 @@ void PlayLostThenWon(const SequenceCase& c)
             GameApp* app = static_cast<GameApp*>(gAppBase);
             const Quest* quest = dynamic_cast<Quest*>(app->mQuest);
             const auto* game = static_cast<P_MGBalance*>(cashr ? app->mMGCashr : app->mMGBalance);
-            if (FirstTabUpOnScreen(app))
+            // The window read back every fourth update: the tab stays up longer.
+            if (at % 4 == 0 && FirstTabUpOnScreen(app))
                 player->tabUp.push_back(at);
             const bool wrong = player->wrongLeft > 0 && game->mPlayer == 0;
             SequenceClick click;

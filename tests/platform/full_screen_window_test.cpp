@@ -84,6 +84,8 @@ protected:
 // SDL window is the desktop's size at its origin, without a frame, also as its
 // own windowed place: a window manager that drops the full-screen state, SDL
 // remaking the window, or no window manager at all leave it covering the screen.
+// The window manager's full-screen state is asked for once the first frame is
+// shown (SDL waits for the answer), so the first frame is not kept waiting.
 // The program still sees a client area of the game's size.
 TEST_F(FullScreenWindow, CoversTheDesktopAsItsOwnPlace)
 {
@@ -92,6 +94,11 @@ TEST_F(FullScreenWindow, CoversTheDesktopAsItsOwnPlace)
     ASSERT_NE(w, nullptr);
     ASSERT_NE(SdlWindowOf(w), nullptr);
     ExpectCoversTheDesktop(w, "made");
+    EXPECT_FALSE(GeometryOf(w).fullScreen) << "asked for before a frame was shown";
+    EXPECT_FALSE(GeometryOf(w).bordered);
+    std::vector<uint32_t> frame(200 * 150, 0xFF336699);
+    ASSERT_TRUE(PresentWindowPixels(w, frame.data(), 200, 150, 200 * 4));
+    ExpectCoversTheDesktop(w, "the first frame shown");
     EXPECT_TRUE(GeometryOf(w).fullScreen);
     EXPECT_FALSE(GeometryOf(w).bordered);
 

@@ -198,3 +198,104 @@ TEST_F(WindowPresent, AScaledWindowShowsAfterAPartWhatTheWholeFrameGives)
         << Text(WindowPresentStatsOf(mWindow).lastUpload);
     EXPECT_EQ(0u, differingFromAWholeCopy());
 }
+
+// Parts handed over whose pixels are the same as the window was last handed
+// are left out; when none differs, nothing is presented at all (the game
+// hands over the places it redrew, whether or not they came out different).
+TEST_F(WindowPresent, PartsHandedOverUnchangedAreLeftOut)
+{
+    ASSERT_TRUE(Present());
+    const int first = WindowPresentStatsOf(mWindow).presents;
+    const SDL_Rect whole = {0, 0, kW, kH}, glow = {10, 8, 20, 12}, corner = {kW - 8, kH - 8, 8, 8};
+
+    // Redrawn the same: the whole frame, one part, two parts.
+    ASSERT_TRUE(Present(&whole));
+    const SDL_Rect both[] = {glow, corner};
+    ASSERT_TRUE(PresentWindowPixels(mWindow, mFrame.data(), kW, kH, kPitch * 4, both, 2));
+    EXPECT_EQ(first, WindowPresentStatsOf(mWindow).presents) << "a frame redrawn the same is presented";
+
+    // Of two parts redrawn, only the one that changed goes to the window.
+    Fill(kW - 6, kH - 6, 4, 4, 0xFF00FF00);
+    ASSERT_TRUE(PresentWindowPixels(mWindow, mFrame.data(), kW, kH, kPitch * 4, both, 2));
+    EXPECT_EQ(first + 1, WindowPresentStatsOf(mWindow).presents);
+    EXPECT_TRUE(SameRect(corner, WindowPresentStatsOf(mWindow).lastUpload)) << Text(WindowPresentStatsOf(mWindow).lastUpload);
+    EXPECT_EQ("", ShownDifference());
+
+    // A change of one level in one channel of one pixel is a change.
+    mFrame[(size_t)9 * kPitch + 11] ^= 0x00000001;
+    ASSERT_TRUE(Present(&glow));
+    EXPECT_EQ(first + 2, WindowPresentStatsOf(mWindow).presents);
+    EXPECT_EQ("", ShownDifference());
+
+    // Said all of it (no parts named): presented whatever it holds.
+    ASSERT_TRUE(Present());
+    EXPECT_EQ(first + 3, WindowPresentStatsOf(mWindow).presents);
+}
+
+// Slow motion where the renderer redraws the whole window on each present: a
+// glow that brightens by a level every 10 ms is presented ten times a second,
+// each present showing the frame of its moment; one that brightens faster is
+// presented as soon as the window would lag more than twelve levels behind;
+// motion that moves pixels by more than that is presented each time, and so
+// is everything where the renderer keeps what the window showed.
+TEST_F(WindowPresent, SlowMotionIsPresentedTenTimesASecondWhereTheWholeWindowIsRedrawn)
+{
+    struct Case {
+        const char* name;
+        bool redrawsWhole;
+        uint32_t step;     // added to the part's blue channel each 10 ms
+        int presents;      // in the second
+    } cases[] = {
+        {"a glow, one level a time, whole window redrawn", true, 1, 10},
+        {"a glow, three levels a time, whole window redrawn", true, 3, 20},
+        {"motion, thirteen levels a time, whole window redrawn", true, 13, 100},
+        {"a glow where the window keeps what it showed", false, 1, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedManualClock clock;
+        SetRendererRedrawsWholeWindow(c.redrawsWhole);
+        Fill(0, 0, kW, kH, 0xFF202020);
+        ASSERT_TRUE(Present());
+        const int before = WindowPresentStatsOf(mWindow).presents;
+        const SDL_Rect glow = {30, 20, 32, 16};
+        uint32_t blue = 0x20;
+        for (int i = 0; i < 100; i++) {
+            ClockAdvance(10);
+            blue = (blue + c.step) & 0xFF;
+            Fill(glow.x, glow.y, glow.w, glow.h, 0xFF202000 | blue);
+            const int was = WindowPresentStatsOf(mWindow).presents;
+            ASSERT_TRUE(Present(&glow));
+            if (WindowPresentStatsOf(mWindow).presents != was) {
+                ASSERT_EQ("", ShownDifference()) << "update " << i;
+            }
+        }
+        EXPECT_EQ(c.presents, WindowPresentStatsOf(mWindow).presents - before);
+        SetRendererRedrawsWholeWindow(false);
+    }
+}
+
+// What slow motion held back is shown by the next present, whatever part
+// that present is for: the glow's last step does not stay off the screen.
+TEST_F(WindowPresent, HeldSlowMotionGoesWithTheNextPresent)
+{
+    ScopedManualClock clock;
+    SetRendererRedrawsWholeWindow(true);
+    Fill(0, 0, kW, kH, 0xFF202020);
+    ASSERT_TRUE(Present());
+    const int before = WindowPresentStatsOf(mWindow).presents;
+    const SDL_Rect glow = {30, 20, 32, 16}, mark = {80, 50, 6, 6};
+    ClockAdvance(10);
+    Fill(glow.x, glow.y, glow.w, glow.h, 0xFF202022);
+    ASSERT_TRUE(Present(&glow));
+    EXPECT_EQ(before, WindowPresentStatsOf(mWindow).presents) << "slow motion presented at once";
+    EXPECT_NE("", ShownDifference());
+
+    // Nothing new in the glow's place; something else changes a lot.
+    ClockAdvance(10);
+    Fill(mark.x, mark.y, mark.w, mark.h, 0xFFFFFFFF);
+    ASSERT_TRUE(Present(&mark));
+    EXPECT_EQ(before + 1, WindowPresentStatsOf(mWindow).presents);
+    EXPECT_EQ("", ShownDifference());
+    SetRendererRedrawsWholeWindow(false);
+}
