@@ -1,4 +1,6 @@
-// The crash catcher's signal handler and crash thread (see CrashCatcher.h).
+// The crash catcher's report, composed on the crash thread, and its plain
+// form written from the handler (see CrashCatcher.h; the handler and the
+// thread are in platform/host/crash_signals.h).
 #include "app/CrashCatcher.h"
 
 #include "app/Common.h"
@@ -7,128 +9,25 @@
 #include "app/HTTPTransfer.h"
 #include "app/LumoAppBase.h"
 #include "platform/files.h"
+#include "platform/host/child_process.h"
+#include "platform/host/crash_signals.h"
 #include "platform/imagehlp.h"
 #include "platform/session.h"
 #include "platform/win32.h"
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
-#include <fcntl.h>
 #include <fstream>
-#include <poll.h>
-#include <pthread.h>
-#include <spawn.h>
 #include <sstream>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <ucontext.h>
-#include <unistd.h>
-#include <unwind.h>
-
-extern char** environ;
 
 namespace Lumo {
 
 namespace {
 
-const int kMaxCrashFrames = 64;
-// How long the handler waits for the crash thread to write the report and
-// start the crash window before it gives up on it.
-const int kAssemblyTimeoutMs = 30000;
 // How long the crash thread waits for the main loop to stop at its next step.
 const int kParkTimeoutMs = 3000;
-const int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-const int kSignalCount = sizeof kSignals / sizeof kSignals[0];
-
-// Everything the handler records; set aside before any fault.
-struct CrashCapture {
-    int signal = 0;
-    uint32_t code = 0;
-    uint64_t pc = 0;
-    uint32_t threadId = 0;
-    CrashRegisters registers;
-    StackWalkFrame frames[kMaxCrashFrames];
-    int frameCount = 0;
-};
-
-CrashCapture gCapture;
-std::atomic<int> gCrashing{0};
-std::atomic<bool> gThreadReady{false};
-std::atomic<bool> gReportWritten{false};
-std::atomic<bool> gRecordReady{false}; // the fault record is complete (release/acquire pair)
-int gRequestPipe[2] = {-1, -1};
-int gDonePipe[2] = {-1, -1};
-char gProgramPath[4096];
-struct sigaction gPrevious[kSignalCount];
-bool gInstalled = false;
-pid_t gProcessId = 0; // a child forked before it ran another program has no crash thread
-const size_t kAltStackSize = 256 * 1024;
-void* gAltStack = nullptr;
-
-// --- In the handler: async-signal-safe only ------------------------------------
-
-// Reads the stack words above each frame, which may lie in a sanitizer's
-// red zone.
-__attribute__((no_sanitize("address"))) _Unwind_Reason_Code RecordFrame(_Unwind_Context* context, void*)
-{
-    if (gCapture.frameCount >= kMaxCrashFrames)
-        return _URC_END_OF_STACK;
-    int beforeInstruction = 0;
-    uint64_t pc = _Unwind_GetIPInfo(context, &beforeInstruction);
-    if (pc == 0)
-        return _URC_END_OF_STACK;
-    StackWalkFrame& frame = gCapture.frames[gCapture.frameCount++];
-    frame.pc = pc;
-    frame.frame = _Unwind_GetCFA(context);
-    // The words at the frame address belong to the caller's live frame.
-    const uint64_t* words = reinterpret_cast<const uint64_t*>(frame.frame);
-    for (int i = 0; i < 4; ++i)
-        frame.params[i] = words && frame.frame % sizeof(uint64_t) == 0 ? words[i] : 0;
-    return _URC_NO_REASON;
-}
-
-void Capture(int signal, siginfo_t* info, void* context)
-{
-    gCapture.signal = signal;
-    gCapture.code = CrashCodeForSignal(signal, info ? info->si_code : 0);
-    gCapture.threadId = (uint32_t)syscall(SYS_gettid);
-    const ucontext_t* uc = static_cast<const ucontext_t*>(context);
-    CrashRegisters& r = gCapture.registers;
-#if defined(__x86_64__)
-    const greg_t* g = uc->uc_mcontext.gregs;
-    r.rax = g[REG_RAX], r.rbx = g[REG_RBX], r.rcx = g[REG_RCX], r.rdx = g[REG_RDX];
-    r.rsi = g[REG_RSI], r.rdi = g[REG_RDI], r.r8 = g[REG_R8], r.r9 = g[REG_R9];
-    r.r10 = g[REG_R10], r.r11 = g[REG_R11], r.r12 = g[REG_R12], r.r13 = g[REG_R13];
-    r.r14 = g[REG_R14], r.r15 = g[REG_R15];
-    r.rip = g[REG_RIP], r.rsp = g[REG_RSP], r.rbp = g[REG_RBP];
-    uint64_t segments = (uint64_t)g[REG_CSGSFS];
-    r.cs = (uint16_t)segments, r.gs = (uint16_t)(segments >> 16), r.fs = (uint16_t)(segments >> 32);
-    r.flags = (uint64_t)g[REG_EFL];
-#elif defined(__aarch64__)
-    r.rip = uc->uc_mcontext.pc, r.rsp = uc->uc_mcontext.sp, r.rbp = uc->uc_mcontext.regs[29];
-#else
-    (void)uc;
-#endif
-    gCapture.pc = r.rip;
-
-    gCapture.frameCount = 0;
-    _Unwind_Backtrace(RecordFrame, nullptr);
-    // The walk starts in this handler; the report starts at the fault.
-    int first = 0;
-    while (first < gCapture.frameCount && gCapture.frames[first].pc != gCapture.pc)
-        ++first;
-    if (first < gCapture.frameCount) {
-        for (int i = first; i < gCapture.frameCount; ++i)
-            gCapture.frames[i - first] = gCapture.frames[i];
-        gCapture.frameCount -= first;
-    }
-    if (gCapture.pc == 0 && gCapture.frameCount > 0)
-        gCapture.pc = gCapture.frames[0].pc;
-}
 
 // A fixed text buffer for the handler's plain report.
 struct SafeText {
@@ -157,11 +56,11 @@ struct SafeText {
 
 // When the crash thread could not write the report: the fault line and the
 // raw stack, written with plain system calls.
-void WritePlainReport()
+void WritePlainReport(const FaultRecord& capture)
 {
     static SafeText out;
     out.length = 0;
-    const char* name = CrashExceptionName(gCapture.code);
+    const char* name = CrashExceptionName(capture.code);
     if (name) {
         out.Add("Exception: ");
         out.Add(name);
@@ -169,82 +68,19 @@ void WritePlainReport()
     } else {
         out.Add("Unknown exception: (code 0x");
     }
-    out.AddHex(gCapture.code, 1, true);
+    out.AddHex(capture.code, 1, true);
     out.Add(") at address ");
-    out.AddHex(gCapture.pc, 8, false);
+    out.AddHex(capture.pc, 8, false);
     out.Add(" in thread ");
-    out.AddHex(gCapture.threadId, 1, false);
+    out.AddHex(capture.threadId, 1, false);
     out.Add("\r\n\r\n");
-    for (int i = 0; i < gCapture.frameCount; ++i) {
-        out.AddHex(gCapture.frames[i].pc, 8, false);
+    for (int i = 0; i < capture.frameCount; ++i) {
+        out.AddHex(capture.frames[i].pc, 8, false);
         out.Add("  ");
-        out.AddHex(gCapture.frames[i].frame, 8, false);
+        out.AddHex(capture.frames[i].frame, 8, false);
         out.Add("\r\n");
     }
-    int fd = open("crash.txt", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
-    size_t done = 0;
-    while (done < out.length) {
-        ssize_t n = write(fd, out.text + done, out.length - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += (size_t)n;
-    }
-    close(fd);
-}
-
-// 0 on time-out or error, else the byte read.
-char WaitForByte(int fd, int timeoutMs)
-{
-    for (;;) {
-        pollfd p = {fd, POLLIN, 0};
-        int ready = poll(&p, 1, timeoutMs);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            return 0;
-        char c = 0;
-        ssize_t n = read(fd, &c, 1);
-        if (n < 0 && errno == EINTR)
-            continue;
-        return n == 1 ? c : 0;
-    }
-}
-
-// Lets the signal take its default action (ending the process) once the
-// handler returns.
-void EndWithSignal(int signal)
-{
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-    raise(signal);
-}
-
-void OnFault(int signal, siginfo_t* info, void* context)
-{
-    if (gCrashing.exchange(1) != 0) {
-        // A fault while reporting: end at once.
-        EndWithSignal(signal);
-        return;
-    }
-    int savedErrno = errno;
-    Capture(signal, info, context);
-    gRecordReady.store(true, std::memory_order_release); // the record, before the crash thread reads it
-    if (gThreadReady.load() && getpid() == gProcessId) {
-        char request = 'C';
-        if (write(gRequestPipe[1], &request, 1) == 1 && WaitForByte(gDonePipe[0], kAssemblyTimeoutMs) == 'A')
-            WaitForByte(gDonePipe[0], -1); // the crash window is up until the user closes it
-    }
-    if (!gReportWritten.load())
-        WritePlainReport();
-    errno = savedErrno;
-    EndWithSignal(signal);
+    WriteFileInSignalHandler("crash.txt", out.text, out.length);
 }
 
 // --- On the crash thread -------------------------------------------------------
@@ -263,16 +99,11 @@ void GetLogicalAddress(uint64_t address, std::string* module, uint32_t* section,
     module->clear();
     *section = 0;
     *offset = 0;
-    Dl_info info;
-    if (!dladdr(reinterpret_cast<void*>((uintptr_t)address), &info) || !info.dli_fbase)
+    uint64_t base = 0;
+    if (!FindModuleOfAddress(address, module, &base))
         return;
-    Dl_info self;
-    if (dladdr(reinterpret_cast<void*>(&GetLogicalAddress), &self) && self.dli_fbase == info.dli_fbase)
-        *module = gProgramPath;
-    else
-        *module = info.dli_fname ? info.dli_fname : "";
     *section = 1;
-    *offset = (uint32_t)(address - (uintptr_t)info.dli_fbase);
+    *offset = (uint32_t)(address - base);
 }
 
 typedef BOOL(WINAPI* SymInitializeFunc)(HANDLE, LPCSTR, BOOL);
@@ -315,7 +146,7 @@ struct DebugHelp {
     }
 };
 
-std::string ImageHlpTrace(const DebugHelp& help, const CrashCapture& capture)
+std::string ImageHlpTrace(const DebugHelp& help, const FaultRecord& capture)
 {
     std::string trace;
     STACKFRAME frame;
@@ -366,7 +197,7 @@ std::string ImageHlpTrace(const DebugHelp& help, const CrashCapture& capture)
 // Without the debugging help: the recorded frames with their logical
 // addresses. (Walking the frame-pointer chain through memory is not done: it
 // reads arbitrary memory and code built without frame pointers has no chain.)
-std::string FrameChainTrace(const CrashCapture& capture)
+std::string FrameChainTrace(const FaultRecord& capture)
 {
     std::string trace;
     for (int i = 0; i < capture.frameCount; ++i) {
@@ -425,49 +256,6 @@ std::string ResolveMapFile(const std::string& report)
     return ResolveCrashMapFile(report, text.str());
 }
 
-bool WriteAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += (size_t)n;
-    }
-    return true;
-}
-
-// Starts this program as the crash window process, hands it its input and
-// tells the handler; returns the process id, or -1.
-pid_t StartCrashWindow(const std::string& input)
-{
-    int toChild[2];
-    if (pipe2(toChild, O_CLOEXEC) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-    char* argv[] = {gProgramPath, const_cast<char*>(kCrashWindowOption), nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, gProgramPath, &actions, &attributes, argv, environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    close(toChild[0]);
-    if (pid > 0)
-        WriteAll(toChild[1], input);
-    close(toChild[1]);
-    return pid;
-}
-
 // A fault off the main thread leaves the main loop running: it is stopped at
 // its next step before the demo stream and the application are touched from
 // here. False when it did not stop in time (blocked, or not in its loop); the
@@ -480,14 +268,13 @@ bool StopMainLoop(LumoAppBase* app, uint32_t faultingThread)
     for (int waited = 0; waited < kParkTimeoutMs; waited++) {
         if (app->mCrashParked.load())
             return true;
-        usleep(1000);
+        SleepRealMicroseconds(1000);
     }
     return false;
 }
 
-void HandleException()
+void HandleException(const FaultRecord& capture)
 {
-    const CrashCapture& capture = gCapture;
     StackWalkUseFrames(capture.frames, capture.frameCount);
     LumoAppBase* app = gCrashReportApp;
 
@@ -496,7 +283,7 @@ void HandleException()
     bool symbolsOk = help.Load();
     if (symbolsOk) {
         help.symSetOptions(SYMOPT_DEFERRED_LOADS);
-        std::string folder = gProgramPath;
+        std::string folder = FaultProgramPath();
         size_t cut = folder.rfind('/');
         if (cut == std::string::npos)
             cut = folder.rfind('\\');
@@ -536,10 +323,12 @@ void HandleException()
                        std::fwrite("\r\n", 1, 2, file) == 2;
         if (std::fclose(file) == 0 && written) {
             char folder[4096];
-            window.reportPath = getcwd(folder, sizeof folder) ? std::string(folder) + "/crash.txt" : "crash.txt";
+            DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
+            window.reportPath =
+                length > 0 && length < sizeof folder ? std::string(folder) + "/crash.txt" : "crash.txt";
         }
     }
-    gReportWritten = true;
+    MarkFaultReportWritten();
     window.report = report;
 
     // 11. The demo, and what the upload takes from the application.
@@ -578,25 +367,12 @@ void HandleException()
     }
 
     // 12. The crash window, in a process of its own.
-    pid_t pid = StartCrashWindow(EncodeCrashWindowInput(window));
-    char started = 'A';
-    WriteAll(gDonePipe[1], std::string(1, started));
-    if (pid > 0) {
-        // Until the player closes it, or the program is asked to end (SIGTERM,
-        // SIGINT), which closes it.
-        bool closing = false;
-        for (;;) {
-            int status = 0;
-            pid_t done = waitpid(pid, &status, WNOHANG);
-            if (done == pid || (done < 0 && errno != EINTR))
-                break;
-            if (!closing && TerminationRequested()) {
-                kill(pid, SIGTERM);
-                closing = true;
-            }
-            usleep(20000);
-        }
-    }
+    int pid = StartProgramWithInput(FaultProgramPath(), kCrashWindowOption, EncodeCrashWindowInput(window));
+    TellFaultHandlerWindowStarted();
+    // Until the player closes it, or the program is asked to end (SIGTERM,
+    // SIGINT), which closes it.
+    if (pid > 0)
+        WaitForChildEnd(pid, TerminationRequested);
 
     // 13.
     if (help.module) {
@@ -606,47 +382,7 @@ void HandleException()
     }
 }
 
-void* CrashThread(void*)
-{
-    char request = 0;
-    for (;;) {
-        ssize_t n = read(gRequestPipe[0], &request, 1);
-        if (n == 1)
-            break;
-        if (n < 0 && errno == EINTR)
-            continue;
-        return nullptr;
-    }
-    if (!gRecordReady.load(std::memory_order_acquire))
-        return nullptr;
-    HandleException();
-    WriteAll(gDonePipe[1], std::string(1, 'Z'));
-    return nullptr;
-}
-
 } // namespace
-
-uint32_t CrashCodeForSignal(int signal, int signalCode)
-{
-    switch (signal) {
-    case SIGSEGV: return 0xC0000005;
-    case SIGBUS: return 0xC0000006;
-    case SIGILL: return signalCode == ILL_PRVOPC || signalCode == ILL_PRVREG ? 0xC0000096 : 0xC000001D;
-    case SIGFPE:
-        switch (signalCode) {
-        case FPE_INTDIV: return 0xC0000094;
-        case FPE_INTOVF: return 0xC0000095;
-        case FPE_FLTDIV: return 0xC000008E;
-        case FPE_FLTOVF: return 0xC0000091;
-        case FPE_FLTUND: return 0xC0000093;
-        case FPE_FLTRES: return 0xC000008F;
-        case FPE_FLTSUB: return 0xC000008C;
-        default: return 0xC0000090;
-        }
-    case SIGABRT: return 0x40000015;
-    default: return 0xC0000025;
-    }
-}
 
 std::string CrashRegisterText(const CrashRegisters& r)
 {
@@ -664,57 +400,12 @@ std::string CrashRegisterText(const CrashRegisters& r)
 
 void CrashCatcher::Install()
 {
-    if (gInstalled)
-        return;
-    ssize_t n = readlink("/proc/self/exe", gProgramPath, sizeof gProgramPath - 1);
-    gProgramPath[n > 0 ? n : 0] = 0;
-    gProcessId = getpid();
-
-    // Loads the unwinder now, so that the handler does not.
-    _Unwind_Backtrace([](_Unwind_Context*, void*) { return _URC_END_OF_STACK; }, nullptr);
-
-    if (pipe2(gRequestPipe, O_CLOEXEC) == 0 && pipe2(gDonePipe, O_CLOEXEC) == 0) {
-        // The crash thread takes no signals of its own, and a crash window
-        // process that ends early must not stop it with SIGPIPE.
-        sigset_t all, old;
-        sigfillset(&all);
-        pthread_sigmask(SIG_BLOCK, &all, &old);
-        pthread_t thread;
-        if (pthread_create(&thread, nullptr, CrashThread, nullptr) == 0) {
-            pthread_detach(thread);
-            gThreadReady = true;
-        }
-        pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    }
-
-    // The main thread's handler runs on a stack of its own, so that a stack
-    // overflow is reported too.
-    gAltStack = std::malloc(kAltStackSize);
-    if (gAltStack) {
-        stack_t stack;
-        stack.ss_sp = gAltStack;
-        stack.ss_size = kAltStackSize;
-        stack.ss_flags = 0;
-        sigaltstack(&stack, nullptr);
-    }
-
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_sigaction = OnFault;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-    sigemptyset(&action.sa_mask);
-    for (int i = 0; i < kSignalCount; ++i)
-        sigaction(kSignals[i], &action, &gPrevious[i]);
-    gInstalled = true;
+    InstallFaultHandlers(FaultHooks{HandleException, WritePlainReport});
 }
 
 void CrashCatcher::Uninstall()
 {
-    if (!gInstalled)
-        return;
-    for (int i = 0; i < kSignalCount; ++i)
-        sigaction(kSignals[i], &gPrevious[i], nullptr);
-    gInstalled = false;
+    UninstallFaultHandlers();
 }
 
 } // namespace Lumo

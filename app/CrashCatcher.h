@@ -19,25 +19,13 @@
 // process at once (keeping a plain "crash.txt" written from the handler).
 #pragma once
 
+#include "platform/host/crash_signals.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
 
 namespace Lumo {
-
-struct CrashRegisters {
-    uint64_t rax = 0, rbx = 0, rcx = 0, rdx = 0, rsi = 0, rdi = 0;
-    uint64_t r8 = 0, r9 = 0, r10 = 0, r11 = 0, r12 = 0, r13 = 0, r14 = 0, r15 = 0;
-    uint64_t rip = 0, rsp = 0, rbp = 0;
-    uint16_t cs = 0, gs = 0, fs = 0;
-    uint64_t flags = 0;
-};
-
-// The exception code a fault signal stands for (the codes the report names):
-// SIGSEGV access violation, SIGBUS in-page error, SIGILL illegal (or
-// privileged) instruction, SIGFPE by its kind, SIGABRT the fatal application
-// exit 0x40000015, which the name table does not know.
-uint32_t CrashCodeForSignal(int signal, int signalCode);
 
 // The register block of the report, ending with an empty line.
 std::string CrashRegisterText(const CrashRegisters& registers);

@@ -12,18 +12,13 @@
 #include "app/CrashReport.h"
 #include "app/DialogTemplate.h"
 #include "app/HTTPTransfer.h"
+#include "platform/host/child_process.h"
 #include "platform/win32.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
-#include <csignal>
 #include <sstream>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace Lumo {
 
@@ -206,18 +201,6 @@ void Submit(const CrashWindowInput& input, const std::string& userText)
     gProgress.job = nullptr;
 }
 
-// The process group of the crash window's windows (SDL shows a message box
-// from a child of its own); 0 before it is made.
-pid_t gWindowsGroup = 0;
-
-// Ending the crash window process ends its windows too.
-void EndWindowsAndExit(int signal)
-{
-    if (gWindowsGroup > 0)
-        kill(-gWindowsGroup, SIGKILL);
-    _exit(128 + signal);
-}
-
 // The crash window, and with a report server the details and the upload.
 void ShowWindows(const CrashWindowInput& input)
 {
@@ -311,19 +294,8 @@ void CrashCatcher::ShowCrashWindow(const CrashWindowInput& input)
 int CrashCatcher::RunCrashWindowProcess()
 {
     std::string bytes;
-    char chunk[65536];
-    for (;;) {
-        ssize_t n = read(0, chunk, sizeof chunk);
-        if (n > 0) {
-            bytes.append(chunk, (size_t)n);
-            if (bytes.size() > kMaxInputText * 4u)
-                return 1;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        break;
-    }
+    if (!ReadStandardInput(&bytes, kMaxInputText * 4u))
+        return 1;
     CrashWindowInput input;
     if (!DecodeCrashWindowInput(bytes, &input)) {
         std::fprintf(stderr, "The crash report could not be read.\n");
@@ -333,38 +305,12 @@ int CrashCatcher::RunCrashWindowProcess()
     // this one keeps the report on the clipboard meanwhile. Pasting an X
     // selection asks its owner for the text, and a process waiting in a message
     // box answers nobody. The child shows the windows once the clipboard is set.
-    int go[2];
-    pid_t windows = -1;
-    pid_t parent = getpid();
-    if (pipe2(go, O_CLOEXEC) == 0) {
-        windows = fork();
-        if (windows == 0) {
-            setpgid(0, 0);
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent)
-                _exit(0);
-            close(go[1]);
-            char byte = 0;
-            while (read(go[0], &byte, 1) < 0 && errno == EINTR) {
-            }
-            ShowWindows(input);
-            _exit(0);
-        }
-        close(go[0]);
-    }
-    if (windows < 0) {
+    HeldChild windows;
+    if (!StartHeldChild([&input] { ShowWindows(input); }, &windows)) {
         ShowCrashWindow(input);
         return 0;
     }
-    setpgid(windows, windows);
-    gWindowsGroup = windows;
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = EndWindowsAndExit;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        sigaction(signal, &action, nullptr);
-    signal(SIGPIPE, SIG_IGN); // a child gone early is seen by waitpid
+    EndHeldChildWithProcess(windows);
     if (input.haveApp)
         CopyReportToClipboard(input.clipboardText);
     for (bool started = false;;) {
@@ -373,17 +319,12 @@ int CrashCatcher::RunCrashWindowProcess()
         }
         if (!started) {
             // The pump above has handed the clipboard to the X server.
-            char byte = 1;
-            while (write(go[1], &byte, 1) < 0 && errno == EINTR) {
-            }
-            close(go[1]);
+            ReleaseHeldChild(&windows);
             started = true;
         }
-        int status = 0;
-        pid_t done = waitpid(windows, &status, WNOHANG);
-        if (done == windows || (done < 0 && errno != EINTR))
+        if (HeldChildEnded(windows))
             break;
-        usleep(20000); // real time: the other program asks whenever it likes
+        SleepRealMicroseconds(20000); // real time: the other program asks whenever it likes
     }
     return 0;
 }

@@ -9,13 +9,11 @@
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/SharedImageHandle.h"
+#include "platform/host/heap.h"
 #include "resources/ResourceManager.h"
 #include "widgets/WidgetManager.h"
 
 #include <cstring>
-#include <malloc.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 
 namespace Lumo {
@@ -33,40 +31,12 @@ namespace {
 typedef BOOL(WINAPI* GetLastInputInfoFunc)(PLASTINPUTINFO);
 GetLastInputInfoFunc gGetLastInputInfo = nullptr;
 
-// Pictures, their surfaces and their converted copies come and go by the
-// megabyte on the main thread while the game starts and changes screens. The
-// main heap is set up so that they cost few page faults: it keeps what is freed
-// (up to 64 MB at its top) for the next of them instead of handing every large
-// block back and faulting it in again page by page, only blocks of 16 MB or
-// more are mapped on their own, and it grows 64 MB at a time with that stretch
-// asking for huge pages (one fault per 2 MB instead of 512, where the system
-// gives them on request).
-void SetUpMainHeap()
-{
-#ifdef __GLIBC__
-    constexpr size_t kKeep = 64u << 20;
-    mallopt(M_MMAP_THRESHOLD, 16 << 20);
-    mallopt(M_TRIM_THRESHOLD, (int)kKeep);
-    mallopt(M_TOP_PAD, (int)kKeep);
-    // A block taken from the heap's top makes it grow by the pad now.
-    void* probe = malloc(1 << 20);
-    if (!probe)
-        return;
-    const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
-    const uintptr_t start = (uintptr_t)probe & ~(page - 1);
-    const uintptr_t end = (uintptr_t)sbrk(0);
-    // Only when the block came from the heap's stretch below the break.
-    if (start < end && end - start <= 2 * kKeep)
-        madvise((void*)start, end - start, MADV_HUGEPAGE);
-    free(probe);
-#endif
-}
 } // namespace
 
 LumoAppBase::LumoAppBase()
 {
     gAppBase = this;
-    SetUpMainHeap();
+    TuneMainHeap();
 
     gVersionModule = LoadLibraryA("version.dll");
     gDDrawModule = LoadLibraryA("ddraw.dll");

@@ -454,6 +454,8 @@ public:
 
     // Screen mode, 3D, cursors and image registry.
     bool Is3DEnabled();
+    // The image the widget manager draws the screen into; null before it exists.
+    Image* GetScreenImage();
     // A capability test has run and found no failure (and, recommended, no warning either).
     bool Is3DSupported();
     bool Is3DRecommended();

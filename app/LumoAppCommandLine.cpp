@@ -6,9 +6,9 @@
 #include "app/Common.h"
 #include "app/Paths.h"
 #include "platform/command_line.h"
+#include "platform/host/crash_signals.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -116,7 +116,7 @@ void LumoAppBase::ApplyCommandLineOption(const std::string& name, const std::str
         mDemoFile = MakeDemoPathAbsolute(value);
     } else if (name == "-crash") {
         // A real fault signal, so the crash report runs as it would for any fault.
-        raise(SIGSEGV);
+        RaiseFaultSignal();
     } else if (name == "-screensaver") {
         mScreenSaverMode = true;
     } else if (name == "-changedir") {

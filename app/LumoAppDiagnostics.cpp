@@ -3,12 +3,12 @@
 
 #include "app/Common.h"
 #include "app/Paths.h"
-#include "app/VideoStats.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/TextureData.h"
+#include "graphics/VideoStats.h"
 #include "platform/files.h"
 #include "platform/win32.h"
 

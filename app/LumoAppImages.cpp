@@ -10,6 +10,7 @@
 #include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/SharedImageHandle.h"
+#include "widgets/WidgetManager.h"
 
 #include <memory>
 #include <vector>
@@ -43,6 +44,11 @@ private:
 bool LumoAppBase::Is3DEnabled()
 {
     return mDDInterface != nullptr && mDDInterface->mIs3D;
+}
+
+Image* LumoAppBase::GetScreenImage()
+{
+    return mWidgetManager ? mWidgetManager->mScreenImage : nullptr;
 }
 
 void LumoAppBase::RegisterImage(MemoryImage* image)

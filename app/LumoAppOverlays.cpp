@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "app/Common.h"
-#include "app/OverlayState.h"
+#include "app/LumoAppOverlayState.h"
 #include "audio/SoundManager.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"

@@ -5,18 +5,16 @@
 
 #include "app/Buffer.h"
 #include "app/Common.h"
+#include "app/PakFile.h"
 #include "app/Paths.h"
 #include "platform/files.h"
+#include "platform/host/file_status.h"
 #include "platform/registry.h"
-#include "resources/PakFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace Lumo {
@@ -219,52 +217,6 @@ bool LumoAppBase::FileExists(const std::string& path)
     return file != nullptr;
 }
 
-namespace {
-
-// Whether the file is there although it could not be read, and why. A path
-// that cannot lead to a file (a missing folder on the way, a name too long) is
-// absent; one whose folders cannot be searched may hold it, so it counts as
-// present.
-bool PresentButUnreadable(const std::string& path, std::string* reason)
-{
-    std::string host = HostPath(path);
-    struct stat info;
-    if (stat(host.c_str(), &info) != 0) {
-        int error = errno;
-        *reason = std::strerror(error);
-        return error != ENOENT && error != ENOTDIR && error != ENAMETOOLONG;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        *reason = std::strerror(EISDIR);
-        return true;
-    }
-    // A FIFO, a socket or a device is no file of ours, nor is anything larger
-    // than a buffer holds.
-    if (!S_ISREG(info.st_mode)) {
-        *reason = "Not a regular file";
-        return true;
-    }
-    if (info.st_size > Buffer::kMaxBytes) {
-        *reason = std::string(std::strerror(EFBIG)) + " (" + std::to_string((long long)info.st_size) + " bytes)";
-        return true;
-    }
-    int error = 0;
-    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        error = errno;
-    } else {
-        char byte;
-        if (read(fd, &byte, 1) < 0)
-            error = errno;
-        close(fd);
-    }
-    // It reads now: it changed while the first look failed.
-    *reason = std::strerror(error == 0 ? EAGAIN : error);
-    return true;
-}
-
-} // namespace
-
 bool LumoAppBase::FileUnreadable(const std::string& path, std::string* reason)
 {
     reason->clear();
@@ -276,7 +228,7 @@ bool LumoAppBase::FileUnreadable(const std::string& path, std::string* reason)
         return true;
     }
     std::string why;
-    present = PresentButUnreadable(path, &why);
+    present = PresentButUnreadable(path, Buffer::kMaxBytes, &why);
     RecordDemoBit(DEMO_FILE_EXISTS, present);
     if (!present)
         return false;

@@ -17,16 +17,16 @@
 #include "platform/clock.h"
 #include "platform/crt_rand.h"
 #include "platform/files.h"
+#include "platform/host/file_status.h"
 #include "platform/session.h"
-#include "resources/PakFile.h"
-#include "resources/PakInterface.h"
+#include "app/PakFile.h"
+#include "app/PakInterface.h"
 #include "resources/ResourceManager.h"
 #include "widgets/WidgetManager.h"
 
 #include <cmath>
 #include <new>
 #include <cstdlib>
-#include <sys/stat.h>
 
 namespace Lumo {
 
@@ -68,10 +68,10 @@ bool LumoAppBase::RefusedPackMissing(const std::string& reason)
 {
     // No pack at all: the loose files may serve. One that is there but
     // could not be read whole is never taken for a missing file.
-    struct stat info;
-    if (stat(HostPath("main.pak").c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    HostFileStatus pack;
+    if (!GetHostFileStatus(HostPath("main.pak"), true, &pack) || !pack.isFile)
         return true;
-    ShowFatalError("main.pak is damaged or incomplete (" + std::to_string((long long)info.st_size) +
+    ShowFatalError("main.pak is damaged or incomplete (" + std::to_string((long long)pack.size) +
                    " bytes): " + reason + ". Reinstall the game.");
     mExitCode = kFatalExitCode;
     QuitProcess(kFatalExitCode);

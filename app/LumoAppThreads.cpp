@@ -4,8 +4,8 @@
 
 #include "app/Common.h"
 #include "graphics/DDInterface.h"
+#include "platform/host/crash_signals.h"
 
-#include <unistd.h>
 
 namespace Lumo {
 
@@ -106,8 +106,7 @@ void LumoAppBase::ParkIfCrashing()
     if (!mCrashPark.load())
         return;
     mCrashParked = true;
-    for (;;)
-        pause(); // the crash handler ends the process
+    ParkUntilProcessEnds(); // the crash handler ends the process
 }
 
 } // namespace Lumo

@@ -1,11 +1,11 @@
 // The "Video Stats" box of the F8 debug key.
 #include "app/LumoAppBase.h"
 
-#include "app/VideoStats.h"
 #include "audio/SoundManager.h"
 #include "graphics/DDInterface.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/TextureData.h"
+#include "graphics/VideoStats.h"
 
 namespace Lumo {
 

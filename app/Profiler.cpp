@@ -2,11 +2,11 @@
 
 #include "app/Common.h"
 #include "platform/clock.h"
+#include "platform/text_rules.h"
 #include "platform/win32.h"
 
 #include <atomic>
 #include <map>
-#include <strings.h>
 #include <vector>
 
 namespace Lumo {
@@ -14,7 +14,7 @@ namespace Lumo {
 namespace {
 
 struct LabelLess {
-    bool operator()(const char* a, const char* b) const { return strcasecmp(a, b) < 0; }
+    bool operator()(const char* a, const char* b) const { return CompareIgnoringCase(a, b) < 0; }
 };
 
 std::atomic<bool> gProfiling(false);

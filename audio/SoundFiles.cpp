@@ -1,10 +1,8 @@
 #include "audio/SoundFiles.h"
 
+#include "app/PakFile.h"
 #include "platform/files.h"
 #include "platform/win32.h"
-#include "resources/PakFile.h"
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "graphics/DescParser.h"
 
 #include "app/Common.h"
-#include "resources/PakFile.h"
+#include "app/PakFile.h"
 
 
 namespace Lumo {

@@ -1,7 +1,7 @@
 #include "graphics/ImageSource.h"
 
 #include "platform/files.h"
-#include "resources/PakFile.h"
+#include "app/PakFile.h"
 
 #include <cstdio>
 #include <cstring>

@@ -7,7 +7,6 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
-#include "widgets/WidgetManager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -74,7 +73,7 @@ void SysFont::DrawOnSurface(Graphics* g, DDImage* dest, int x, int y, const std:
         surface->Unlock(nullptr);
     // End the pending Direct3D scene so GDI draws over what it drew. A failure
     // of that scene stays for the present to see.
-    if (mApp && mApp->mWidgetManager && dest == mApp->mWidgetManager->mScreenImage && mApp->Is3DEnabled() &&
+    if (mApp && dest == mApp->GetScreenImage() && mApp->Is3DEnabled() &&
         mApp->mDDInterface && mApp->mDDInterface->mD3DInterface) {
         std::string failure = gD3DLastError;
         mApp->mDDInterface->mD3DInterface->Flush();

@@ -22,8 +22,6 @@ namespace {
 constexpr double kDegree = 3.1415927 / 180.0;
 constexpr double kSpin = 4.0;
 
-constexpr int kField[4] = {MGArcanoid::kLeft, MGArcanoid::kTop, MGArcanoid::kRight, MGArcanoid::kBottom};
-
 } // namespace
 
 MGArcanoid::MGArcanoid(GameApp* app) : MiniGameWidget(app) {}
@@ -386,7 +384,7 @@ bool MGArcanoid::MoveBall(double dt)
     mBallY += mVY * dt;
 
     // The ball bounces off the bottom too; the script decides what a fail means.
-    MGTurnAtEdges(mApp, kField, mBallX, mBallY, MGWidth(mBall) / 2, MGHeight(mBall) / 2, mVX, mVY,
+    MGTurnAtEdges(mApp, kMGField, mBallX, mBallY, MGWidth(mBall) / 2, MGHeight(mBall) / 2, mVX, mVY,
                   {"mg_arcanoid_wall", "mg_arcanoid_wall", "mg_arcanoid_wall", "mg_arcanoid_fail"});
 
     // Only a falling ball meets the bat: one it has just sent up, or that the

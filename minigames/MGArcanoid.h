@@ -7,6 +7,7 @@
 #pragma once
 
 #include "game/seams/MiniGameWidget.h"
+#include "minigames/MGBallGame.h"
 #include "quest/MiniGameSeam.h"
 
 #include <string>
@@ -19,10 +20,11 @@ class MGArcanoid : public MiniGameWidget, public MGArcanoidApi {
 public:
     static constexpr int kTypes = 16;
     static constexpr int kMaxBricks = 128;
-    static constexpr int kLeft = 146;
-    static constexpr int kTop = 57;
-    static constexpr int kRight = 695;
-    static constexpr int kBottom = 498;
+    // The ball games' field (MGBallGame.h).
+    static constexpr int kLeft = kMGFieldLeft;
+    static constexpr int kTop = kMGFieldTop;
+    static constexpr int kRight = kMGFieldRight;
+    static constexpr int kBottom = kMGFieldBottom;
     // Random draws for a pair's free cell before the cells are taken in order.
     static constexpr int kMaxCellDraws = 10000;
     // The most hits a brick that turns into other types for ever may take.

@@ -9,6 +9,14 @@ class GameApp;
 class Graphics;
 class Image;
 
+// The ball games' field on the 800 x 600 screen: the ball, the bats and the
+// bricks stay inside it.
+constexpr int kMGFieldLeft = 146;
+constexpr int kMGFieldTop = 57;
+constexpr int kMGFieldRight = 695;
+constexpr int kMGFieldBottom = 498;
+constexpr int kMGField[4] = {kMGFieldLeft, kMGFieldTop, kMGFieldRight, kMGFieldBottom};
+
 // The ball games' ball, centred on (x, y) and turned by the angle in degrees.
 void MGDrawSpinningBall(Graphics* g, Image* ball, double x, double y, double angle);
 // A ball with the half sizes hw and hh turned back at the edges of the field

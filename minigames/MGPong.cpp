@@ -21,8 +21,6 @@ namespace {
 constexpr double kDegree = 3.1415927 / 180.0;
 constexpr double kSpin = 4.0;
 
-constexpr int kField[4] = {MGPong::kLeft, MGPong::kTop, MGPong::kRight, MGPong::kBottom};
-
 bool InField(int x, int y)
 {
     return x >= MGPong::kLeft && x < MGPong::kRight && y >= MGPong::kTop && y < MGPong::kBottom;
@@ -183,7 +181,7 @@ void MGPong::MoveBall(double dt)
     mBallY += mVY * dt;
 
     // No reset after a score: the ball bounces back.
-    MGTurnAtEdges(mApp, kField, mBallX, mBallY, MGWidth(mBall) / 2, MGHeight(mBall) / 2, mVX, mVY,
+    MGTurnAtEdges(mApp, kMGField, mBallX, mBallY, MGWidth(mBall) / 2, MGHeight(mBall) / 2, mVX, mVY,
                   {"mg_pong_win", "mg_pong_fail", "mg_pong_wall", "mg_pong_wall"});
 
     // A bat sends back only a ball coming toward it.

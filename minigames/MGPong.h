@@ -9,6 +9,7 @@
 #pragma once
 
 #include "game/seams/MiniGameWidget.h"
+#include "minigames/MGBallGame.h"
 #include "quest/MiniGameSeam.h"
 
 namespace Lumo {
@@ -17,10 +18,11 @@ class Image;
 
 class MGPong : public MiniGameWidget, public MGPongApi {
 public:
-    static constexpr int kLeft = 146;
-    static constexpr int kTop = 57;
-    static constexpr int kRight = 695;
-    static constexpr int kBottom = 498;
+    // The ball games' field (MGBallGame.h).
+    static constexpr int kLeft = kMGFieldLeft;
+    static constexpr int kTop = kMGFieldTop;
+    static constexpr int kRight = kMGFieldRight;
+    static constexpr int kBottom = kMGFieldBottom;
 
     Image* mPlayerBat = nullptr;
     Image* mOpponentBat = nullptr;

@@ -1,7 +1,7 @@
 #include "platform/music_channel.h"
 
 #include "platform/win32.h"
-#include "resources/PakFile.h"
+#include "platform/files.h"
 
 #include <mpg123.h>
 #include <tremor/ivorbisfile.h>
@@ -377,18 +377,18 @@ private:
 
 } // namespace
 
-bool MusicReadFile(const char* name, std::vector<uint8_t>& out)
+namespace {
+
+// All bytes of a file on disk, with the host path rules of crt_fopen.
+bool ReadDiskFile(const char* name, std::vector<uint8_t>& out)
 {
-    out.clear();
-    if (!name)
-        return false;
-    Lumo::PakFileHandle* file = PakFOpen(name, "rb");
+    FILE* file = crt_fopen(name, "rb");
     if (!file)
         return false;
-    bool ok = PakFSeek(file, 0, SEEK_END) == 0;
-    long size = ok ? PakFTell(file) : -1;
+    bool ok = fseek(file, 0, SEEK_END) == 0;
+    long size = ok ? ftell(file) : -1;
     // A size the reads cannot take, or memory cannot hold, is a failed read.
-    ok = ok && size >= 0 && size <= INT_MAX && PakFSeek(file, 0, SEEK_SET) == 0;
+    ok = ok && size >= 0 && size <= INT_MAX && fseek(file, 0, SEEK_SET) == 0;
     if (ok) {
         try {
             out.resize(size_t(size));
@@ -396,8 +396,26 @@ bool MusicReadFile(const char* name, std::vector<uint8_t>& out)
             ok = false;
         }
     }
-    ok = ok && (size == 0 || PakFRead(out.data(), 1, int(size), file) == int(size));
-    PakFClose(file);
+    ok = ok && (size == 0 || fread(out.data(), 1, size_t(size), file) == size_t(size));
+    fclose(file);
+    return ok;
+}
+
+MusicFileReader gMusicFileReader = nullptr;
+
+} // namespace
+
+void SetMusicFileReader(MusicFileReader reader)
+{
+    gMusicFileReader = reader;
+}
+
+bool MusicReadFile(const char* name, std::vector<uint8_t>& out)
+{
+    out.clear();
+    if (!name)
+        return false;
+    bool ok = gMusicFileReader ? gMusicFileReader(name, out) : ReadDiskFile(name, out);
     if (!ok)
         out.clear();
     return ok;

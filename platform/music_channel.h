@@ -2,7 +2,7 @@
 // platform/music_fmod.h): decoders of whole files held in memory and one playing channel per
 // song on the software mixer (platform/audio_mixer.h).
 //
-// Files are read through the file layer, so music packed in "main.pak" plays like loose files.
+// Files are read through the file layer's published reader, so music packed in "main.pak" plays like loose files.
 // Decoders run on the mixer's thread under its lock; every MusicChannel call takes that lock.
 #pragma once
 
@@ -13,7 +13,16 @@
 #include <string>
 #include <vector>
 
-// All bytes of a file, read through the file layer (the pack first, then the disk).
+// Reads all bytes of a named file into out; false (out empty) when it cannot.
+using MusicFileReader = bool (*)(const char* name, std::vector<uint8_t>& out);
+
+// The reader of the music stand-ins: one slot for the process, published by the file layer
+// (app/PakFile.cpp) when the program starts, so that music in "main.pak" plays like loose files.
+// Null puts back the disk reader, which is also what a program without the file layer has.
+// Set before music plays; not guarded for a change while a song loads.
+void SetMusicFileReader(MusicFileReader reader);
+
+// All bytes of a file, read through the published reader (the pack first, then the disk).
 // False when the file cannot be opened or read, or is larger than a read can take
 // (INT_MAX bytes) or memory can hold.
 bool MusicReadFile(const char* name, std::vector<uint8_t>& out);

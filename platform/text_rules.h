@@ -37,6 +37,23 @@ inline bool SameIgnoringCase(std::string_view a, std::string_view b)
     return true;
 }
 
+// The order of the same rule, as strcasecmp gives it: negative, zero or
+// positive as a sorts before, with or after b (bytes compare unsigned).
+inline int CompareIgnoringCase(std::string_view a, std::string_view b)
+{
+    size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i) {
+        int x = (unsigned char)a[i], y = (unsigned char)b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = x - 'A' + 'a';
+        if (y >= 'A' && y <= 'Z')
+            y = y - 'A' + 'a';
+        if (x != y)
+            return x - y;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
 // Either path separator: the data's '\' or the system's '/'.
 inline bool IsSeparator(char c)
 {

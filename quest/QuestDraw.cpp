@@ -24,13 +24,6 @@ namespace Lumo {
 
 namespace {
 
-constexpr int kSetPlain = 0;
-constexpr int kPanelPlace = 1;
-constexpr int kSpotPlace = 2;
-constexpr int kTipPlace = 3;
-constexpr int kMementoPlace = 4;
-constexpr int kMatch3Place = 5;
-constexpr int kPuzzlePlace = 6;
 constexpr int kFloatNormal = 0;
 constexpr int kFloatAlways = 1;
 constexpr int kLoupeCursor = 11;
@@ -147,10 +140,10 @@ void Quest::Draw(Graphics* g)
     QuestObject* tip = nullptr;
     for (int i = 0; i < mObjectCount; i++) {
         QuestObject* o = mObjZBuf[i];
-        if (o == nullptr || o->mInInventory || o->mGroupTag != kSetPlain)
+        if (o == nullptr || o->mInInventory || o->mGroupTag != kPlainObject)
             continue;
         switch (o->mSpecialKind) {
-        case 0:
+        case kScenePlace:
             DrawObjectWithParticles(o, g);
             break;
         case kPanelPlace:
@@ -185,8 +178,8 @@ void Quest::Draw(Graphics* g)
             DrawMiniGame(game, g);
     for (int i = 0; i < mObjectCount; i++) {
         QuestObject* o = mObjZBuf[i];
-        if (o && !o->mInInventory && o->mGroupTag == kSetPlain && o->mSpecialKind == 0 && HasParticles(*o) &&
-            o->mPsToFront && ParticleRule(*o))
+        if (o && !o->mInInventory && o->mGroupTag == kPlainObject && o->mSpecialKind == kScenePlace &&
+            HasParticles(*o) && o->mPsToFront && ParticleRule(*o))
             DrawObjectParticles(g, o);
     }
 
@@ -218,7 +211,7 @@ void Quest::Draw(Graphics* g)
     bool onSlot[kQuestObjectCapacity] = {};
     for (int i = 0; i < mObjectCount; i++) {
         QuestObject& o = mObjects[i];
-        if (!o.mInInventory || o.mGroupTag != kSetPlain || i == mHeldObject)
+        if (!o.mInInventory || o.mGroupTag != kPlainObject || i == mHeldObject)
             continue;
         int slot = -1;
         if (o.mSlideCountdown == 0.0 && o.mPickCountdown == 0.0)
@@ -241,7 +234,7 @@ void Quest::Draw(Graphics* g)
     }
     for (int i = 0; i < mObjectCount; i++) {
         QuestObject& o = mObjects[i];
-        if (o.mInInventory && o.mGroupTag == kSetPlain && i != mHeldObject && !onSlot[i])
+        if (o.mInInventory && o.mGroupTag == kPlainObject && i != mHeldObject && !onSlot[i])
             DrawObjectWithParticles(&o, g);
     }
 

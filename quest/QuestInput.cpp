@@ -113,7 +113,7 @@ void Quest::MouseDown(int x, int y, int button, int clickCount)
         const int m = FindObject("_MAIN_PANEL");
         for (int place = std::min(mObjectCount, kQuestObjectCapacity) - 1; place > m && !overPanelObject; place--) {
             const QuestObject* o = mObjZBuf[place];
-            overPanelObject = o && o->mVisible && o->Contains(x, y) && o->mSpecialKind != 2 && o->HitTestPixel(x, y);
+            overPanelObject = o && o->mVisible && o->Contains(x, y) && o->mSpecialKind != kSpotPlace && o->HitTestPixel(x, y);
         }
         if (!overPanelObject && panel && panel->IsOverHud(x, y) && !IsInputBlockedAt(x, y) &&
             (mHeldObject == -1 || HeldObjectAllowsHud() || panel->mOverSay)) {

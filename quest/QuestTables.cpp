@@ -179,8 +179,8 @@ int Quest::MakeObject(const char* imageName, const std::string& name, bool fullA
     r.mMoveToX = 0.0;
     r.mMoveToY = 0.0;
     r.mIndex = i;
-    r.mGroupTag = 0;
-    r.mSpecialKind = 0;
+    r.mGroupTag = kPlainObject;
+    r.mSpecialKind = kScenePlace;
     r.mReady = 0;
 
     r.mImage = nullptr;

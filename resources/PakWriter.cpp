@@ -1,7 +1,8 @@
 #include "resources/PakWriter.h"
 
+#include "app/PakInterface.h"
 #include "platform/files.h"
-#include "resources/PakInterface.h"
+#include "platform/host/file_status.h"
 
 #include <algorithm>
 #include <climits>
@@ -9,7 +10,6 @@
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace Lumo {
 
@@ -84,13 +84,13 @@ bool ReadEntryFile(const std::filesystem::path& p, const std::string& name, Fold
     std::ifstream in(p, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    struct stat st;
-    if (!in || stat(p.c_str(), &st) != 0)
+    HostFileStatus st;
+    if (!in || !GetHostFileStatus(p.string(), true, &st))
         return Fail(walk.error, "Cannot read " + p.string());
     PakWriterEntry e;
     e.mName = name;
     e.mData = bytes.str();
-    e.mFileTime = UnixTimeToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    e.mFileTime = UnixTimeToFileTime(st.modifiedSeconds, st.modifiedNanoseconds);
     walk.found.push_back(std::move(e));
     return true;
 }
@@ -99,7 +99,7 @@ bool ReadEntryFile(const std::filesystem::path& p, const std::string& name, Fold
 // it is written there (a linked folder keeps the name it has in the tree); the
 // folders being walked, by device and inode, catch a link back into one of them.
 bool WalkFolder(const std::filesystem::path& dir, const std::string& prefix,
-                std::vector<std::pair<dev_t, ino_t>>& walking, FolderWalk& walk)
+                std::vector<std::pair<uint64_t, uint64_t>>& walking, FolderWalk& walk)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -110,11 +110,11 @@ bool WalkFolder(const std::filesystem::path& dir, const std::string& prefix,
         return Fail(walk.error, "Cannot list " + dir.string() + ": " + ec.message());
     for (const fs::path& p : children) {
         const std::string name = prefix + p.filename().string();
-        struct stat st;
-        if (stat(p.c_str(), &st) != 0)
+        HostFileStatus st;
+        if (!GetHostFileStatus(p.string(), true, &st))
             continue; // a dangling link
-        if (S_ISDIR(st.st_mode)) {
-            const std::pair<dev_t, ino_t> id(st.st_dev, st.st_ino);
+        if (st.isFolder) {
+            const std::pair<uint64_t, uint64_t> id(st.device, st.inode);
             if (std::find(walking.begin(), walking.end(), id) != walking.end())
                 return Fail(walk.error, "Symbolic link loop: " + name + " leads back into a folder that holds it");
             walking.push_back(id);
@@ -122,7 +122,7 @@ bool WalkFolder(const std::filesystem::path& dir, const std::string& prefix,
             walking.pop_back();
             if (!ok)
                 return false;
-        } else if (S_ISREG(st.st_mode) && !walk.skipped.count(fs::weakly_canonical(p, ec))) {
+        } else if (st.isFile && !walk.skipped.count(fs::weakly_canonical(p, ec))) {
             if (!ReadEntryFile(p, name, walk))
                 return false;
         }
@@ -138,14 +138,14 @@ bool CollectPakFolder(const std::string& folder, const std::vector<std::string>&
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path root(folder);
-    struct stat st;
-    if (!fs::is_directory(root, ec) || stat(root.c_str(), &st) != 0)
+    HostFileStatus st;
+    if (!fs::is_directory(root, ec) || !GetHostFileStatus(root.string(), true, &st))
         return Fail(error, "Not a folder: " + folder);
     FolderWalk walk;
     walk.error = error;
     for (const std::string& s : skip)
         walk.skipped.insert(fs::weakly_canonical(s, ec));
-    std::vector<std::pair<dev_t, ino_t>> walking{{st.st_dev, st.st_ino}};
+    std::vector<std::pair<uint64_t, uint64_t>> walking{{st.device, st.inode}};
     if (!WalkFolder(root, "", walking, walk))
         return false;
     std::sort(walk.found.begin(), walk.found.end(),

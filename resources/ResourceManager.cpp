@@ -3,13 +3,13 @@
 
 #include "app/LumoAppBase.h"
 #include "app/Paths.h"
+#include "platform/text_rules.h"
 #include "resources/XMLParser.h"
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
-#include <strings.h>
 
 namespace Lumo {
 
@@ -87,7 +87,7 @@ int ClampDelay(int delay)
 
 bool ResGroupLess::operator()(const std::string& a, const std::string& b) const
 {
-    return strcasecmp(a.c_str(), b.c_str()) < 0;
+    return CompareIgnoringCase(a, b) < 0;
 }
 
 ResourceManager::ResourceManager(LumoAppBase* app) : mApp(app) {}
@@ -207,13 +207,13 @@ bool ResourceManager::ParseImageResource(XMLElement* element)
     int animType = ImageAnimation::ANIM_NONE;
     if (Has(element, "anim")) {
         std::string anim = Attr(element, "anim");
-        if (strcasecmp(anim.c_str(), "none") == 0)
+        if (SameIgnoringCase(anim, "none"))
             animType = ImageAnimation::ANIM_NONE;
-        else if (strcasecmp(anim.c_str(), "once") == 0)
+        else if (SameIgnoringCase(anim, "once"))
             animType = ImageAnimation::ANIM_ONCE;
-        else if (strcasecmp(anim.c_str(), "pingpong") == 0)
+        else if (SameIgnoringCase(anim, "pingpong"))
             animType = ImageAnimation::ANIM_PINGPONG;
-        else if (strcasecmp(anim.c_str(), "loop") == 0)
+        else if (SameIgnoringCase(anim, "loop"))
             animType = ImageAnimation::ANIM_LOOP;
         else
             return Fail("Invalid animation type.");

@@ -4,11 +4,11 @@
 #include "app/Paths.h"
 #include "game/GameApp.h"
 #include "platform/files.h"
+#include "platform/host/file_status.h"
 #include "platform/win32_user.h"
 
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 #include <vector>
 
 namespace Lumo {
@@ -137,8 +137,8 @@ bool IsSaveOrKeptCopy(const std::string& name)
 
 bool IsRegularFile(const std::string& path)
 {
-    struct stat info;
-    return lstat(HostPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    HostFileStatus status;
+    return GetHostFileStatus(HostPath(path), false, &status) && status.isFile;
 }
 
 } // namespace

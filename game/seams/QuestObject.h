@@ -33,6 +33,20 @@ struct QuadCorner {
     double y = 0.0;
 };
 
+// What an object is (QuestObject::mGroupTag).
+constexpr int kPlainObject = 0; // an object of the scene
+constexpr int kObjectGroup = 1; // a group of objects
+constexpr int kHintSet = 2;     // the objects a hint points at
+
+// What a plain object stands for in the drawing order (QuestObject::mSpecialKind).
+constexpr int kScenePlace = 0;   // itself
+constexpr int kPanelPlace = 1;   // the heads-up panel
+constexpr int kSpotPlace = 2;    // the spot
+constexpr int kTipPlace = 3;     // the tutorial tip
+constexpr int kMementoPlace = 4; // the sliced-picture game
+constexpr int kMatch3Place = 5;  // the match-three game
+constexpr int kPuzzlePlace = 6;  // the jigsaw puzzle
+
 struct QuestObject {
     int mIndex = 0;                 // slot in the quest's object table
     std::string mName;              // the script name
@@ -40,7 +54,7 @@ struct QuestObject {
     bool mDisplayNameSet = false;   // "name" changed mDisplayName
     Image* mImage = nullptr;        // owned by the bitmap table
     QuestBitmap* mBitmap = nullptr;
-    int mGroupTag = 0;              // 0 plain object, 1 group, 2 hint set
+    int mGroupTag = kPlainObject;   // kPlainObject, kObjectGroup or kHintSet
     double mEffX = 0.0;             // effective origin; particle systems follow it
     double mEffY = 0.0;
     double mX = 0.0;                // own position, relative to the parent when there is one
@@ -158,9 +172,8 @@ struct QuestObject {
     double mPickStartScale = 0.0;
     double mPickAX = 0.0, mPickBX = 0.0, mPickCX = 0.0;
     double mPickAY = 0.0, mPickBY = 0.0, mPickCY = 0.0;
-    // 0 none; the places of the heads-up panel (1), the spot (2), the tutorial
-    // tip (3) and of three mini-games (4, 5, 6).
-    int mSpecialKind = 0;
+    // kScenePlace, or the place of something else drawn among the objects.
+    int mSpecialKind = kScenePlace;
     int mRotOffset = 0;             // degrees subtracted in "_mrot"
     // Inventory slide.
     double mSlideCountdown = 0.0;

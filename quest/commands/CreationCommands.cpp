@@ -18,9 +18,6 @@ namespace Lumo {
 
 namespace {
 
-constexpr int kPlainObject = 0;
-constexpr int kGroup = 1;
-constexpr int kHintSet = 2;
 constexpr int kShuffleSwaps = 1000;
 
 // The object that creation just made ("it"), or null when the table refused.
@@ -118,7 +115,7 @@ bool Make(Quest& q, int count)
 
 bool MakeGroup(Quest& q, int count)
 {
-    return MakeEmpty(q, count, kGroup);
+    return MakeEmpty(q, count, kObjectGroup);
 }
 
 bool MakeHint(Quest& q, int count)
@@ -131,7 +128,7 @@ bool MakeMainBoard(Quest& q, int count)
     if (!q.CheckParamCount(count, 1, 1))
         return true;
     q.MakeObject(nullptr, "_MAIN_PANEL", false, false);
-    SetCreatedKind(q, kPlainObject, 1);
+    SetCreatedKind(q, kPlainObject, kPanelPlace);
     q.mMainBoardMade = true;
     if (MainPanel* panel = q.mApp->mMainPanel)
         panel->ResetHintButton(q.mApp->mQuestIndex >= 1);
@@ -145,10 +142,10 @@ bool MakeSpecObj(Quest& q, int count)
     const std::string& kind = q.mWords[1];
     if (kind == "spot") {
         q.MakeObject(nullptr, "_SPOT", false, false);
-        SetCreatedKind(q, kPlainObject, 2);
+        SetCreatedKind(q, kPlainObject, kSpotPlace);
     } else if (kind == "tut_dlg") {
         q.MakeObject(nullptr, "_TUT_DLG", false, false);
-        SetCreatedKind(q, kPlainObject, 3);
+        SetCreatedKind(q, kPlainObject, kTipPlace);
     } else {
         std::string statement = q.mWords[0] + " " + kind;
         q.ScriptError(FormatString("Unknown parameter '%s' in command '%s'.", kind.c_str(), statement.c_str()));
@@ -248,7 +245,7 @@ QuestObject* FindSet(Quest& q, const std::string& word, int tag)
     QuestObject* set = q.FindObjRecord(word);
     if (set->mGroupTag == tag)
         return set;
-    q.ScriptError("Group setting error: object " + set->mName + (tag == kGroup ? " is not a group" : " is not a hint"));
+    q.ScriptError("Group setting error: object " + set->mName + (tag == kObjectGroup ? " is not a group" : " is not a hint"));
     return nullptr;
 }
 
@@ -256,7 +253,7 @@ QuestObject* FindSet(Quest& q, const std::string& word, int tag)
 bool AddToSet(Quest& q, int count, int tag)
 {
     if (count < 3) {
-        q.ScriptError(tag == kGroup ? "No data for setting group" : "No data for setting hint");
+        q.ScriptError(tag == kObjectGroup ? "No data for setting group" : "No data for setting hint");
         return true;
     }
     QuestObject* member = q.FindObjRecord(q.mWords[1]);
@@ -264,7 +261,7 @@ bool AddToSet(Quest& q, int count, int tag)
     if (!set || HasMember(*set, member))
         return true;
     if (set->mMemberCount >= kGroupMemberCapacity) {
-        q.ScriptError(FormatString("The %s %s already has %d members", tag == kGroup ? "group" : "hint",
+        q.ScriptError(FormatString("The %s %s already has %d members", tag == kObjectGroup ? "group" : "hint",
                                    set->mName.c_str(), kGroupMemberCapacity));
         return true;
     }
@@ -274,7 +271,7 @@ bool AddToSet(Quest& q, int count, int tag)
 
 bool SetGroup(Quest& q, int count)
 {
-    return AddToSet(q, count, kGroup);
+    return AddToSet(q, count, kObjectGroup);
 }
 
 bool SetHint(Quest& q, int count)
@@ -294,7 +291,7 @@ bool RemoveFromSet(Quest& q, int count, int tag)
 
 bool RemoveFromGroup(Quest& q, int count)
 {
-    return RemoveFromSet(q, count, kGroup);
+    return RemoveFromSet(q, count, kObjectGroup);
 }
 
 bool RemoveHint(Quest& q, int count)

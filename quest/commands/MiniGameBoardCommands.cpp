@@ -11,14 +11,11 @@ namespace {
 
 using namespace MgWords;
 
-constexpr int kMementoKind = 4;
-constexpr int kMatch3Kind = 5;
-
 // Match-three: the scene object comes before the start.
 bool StartMatch3(Quest& q, int)
 {
     if (auto* game = Registered(q, &Games::mMatch3)) {
-        MakeGameObject(q, "MG_MATCH3", kMatch3Kind);
+        MakeGameObject(q, "MG_MATCH3", kMatch3Place);
         game->Start();
     }
     return true;
@@ -101,7 +98,7 @@ bool SquidgeWinCond(Quest& q, int n)
 bool StartMemento(Quest& q, int)
 {
     if (auto* game = Registered(q, &Games::mMemento)) {
-        MakeGameObject(q, "MG_MEMENTO", kMementoKind);
+        MakeGameObject(q, "MG_MEMENTO", kMementoPlace);
         game->Start();
     }
     return true;

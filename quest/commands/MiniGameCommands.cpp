@@ -11,8 +11,6 @@ namespace {
 
 using namespace MgWords;
 
-constexpr int kPuzzleKind = 6;
-
 // Loupe.
 bool LoupeWidth(Quest& q, int n)
 {
@@ -202,7 +200,7 @@ bool StartPuzzleWith(Quest& q, int n, bool rotate)
     game->SetOverlap(n == 2);
     game->SetRotate(rotate);
     game->Start();
-    MakeGameObject(q, "MG_PUZZLE", kPuzzleKind);
+    MakeGameObject(q, "MG_PUZZLE", kPuzzlePlace);
     return true;
 }
 

@@ -267,7 +267,7 @@ bool Reference(Quest& q, int count)
     }
     const std::string groupName = q.mWords[3];
     const QuestObject& group = q.mObjects[q.find_obj(groupName)];
-    if (group.mGroupTag != 1) {
+    if (group.mGroupTag != kObjectGroup) {
         q.ScriptError(
             FormatString("Object '%s' is not a group object. In command '%s'", groupName.c_str(), statement.c_str()));
         Bind(q, name, kPlaceholderSlot);

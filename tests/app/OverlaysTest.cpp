@@ -1,7 +1,7 @@
 // Developer overlays: frame rate, pointer position and demo clock images, and the keys that switch them.
 #include "app/LumoAppBase.h"
 
-#include "app/OverlayState.h"
+#include "app/LumoAppOverlayState.h"
 #include "platform/clock.h"
 #include "support/DDTestDisplay.h"
 #include "widgets/WidgetManager.h"

@@ -2,8 +2,8 @@
 // F8 key shows with and without a DirectDraw object.
 #include "app/Common.h"
 #include "app/LumoAppBase.h"
-#include "app/VideoStats.h"
 #include "graphics/TextureData.h"
+#include "graphics/VideoStats.h"
 #include "platform/input_inject.h"
 #include "platform/win32_user.h"
 #include "support/DDTestDisplay.h"

@@ -3,7 +3,7 @@
 #include "SoundManagerFixture.h"
 #include "audio/SoundDecoders.h"
 #include "platform/music_fmod.h"
-#include "resources/PakFile.h"
+#include "app/PakFile.h"
 #include "resources/PakWriter.h"
 
 #include <fcntl.h>

@@ -5,7 +5,7 @@
 #include "audio/BassMusicInterface.h"
 #include "platform/audio_mixer.h"
 #include "platform/modules.h"
-#include "resources/PakInterface.h"
+#include "app/PakInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "audio/FModMusicInterface.h"
 #include "platform/audio_mixer.h"
 #include "platform/modules.h"
-#include "resources/PakInterface.h"
+#include "app/PakInterface.h"
 
 #include <gtest/gtest.h>
 

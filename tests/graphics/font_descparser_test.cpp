@@ -1,7 +1,7 @@
 // The descriptor language: reading commands from text, tokenizing, conversions.
 #include "graphics/DescParser.h"
 
-#include "resources/PakFile.h"
+#include "app/PakFile.h"
 #include "resources/PakWriter.h"
 #include "support/TempDir.h"
 

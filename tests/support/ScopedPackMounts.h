@@ -4,8 +4,8 @@
 // every later test of the process.
 #pragma once
 
-#include "resources/PakFile.h"
-#include "resources/PakInterface.h"
+#include "app/PakFile.h"
+#include "app/PakInterface.h"
 
 #include <unistd.h>
 

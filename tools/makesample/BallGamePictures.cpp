@@ -1,9 +1,11 @@
 // The two ball game locations. Breakout: a night-blue court framed in wood
-// around the playing field (146, 57)-(695, 498), a bat, a ball and three
+// around the ball games' playing field (kMGField), a bat, a ball and three
 // bricks (red, gold, and a grey stone one that never breaks) sized to sit in
 // 50 x 24 cells. The duel: a green court with a middle line, the player's and
 // the opponent's bats and a ball.
 #include "Sample.h"
+
+#include "minigames/MGBallGame.h"
 
 namespace Sample {
 
@@ -12,21 +14,21 @@ namespace {
 const std::string kArcanoidFolder = "quests/mg_arcanoid/";
 const std::string kPongFolder = "quests/mg_pong/";
 
-constexpr int kFieldLeft = 146;
-constexpr int kFieldTop = 57;
-constexpr int kFieldRight = 695;
-constexpr int kFieldBottom = 498;
+using Lumo::kMGFieldBottom;
+using Lumo::kMGFieldLeft;
+using Lumo::kMGFieldRight;
+using Lumo::kMGFieldTop;
 
 // The court: the field in its colour, a wooden frame around it, paper beyond.
 Canvas Court(Rgba field, Rgba line)
 {
     Canvas c(800, 600, kPaperDark);
-    c.FillRoundRect(kFieldLeft - 14, kFieldTop - 14, kFieldRight - kFieldLeft + 28, kFieldBottom - kFieldTop + 28, 10,
+    c.FillRoundRect(kMGFieldLeft - 14, kMGFieldTop - 14, kMGFieldRight - kMGFieldLeft + 28, kMGFieldBottom - kMGFieldTop + 28, 10,
                     kWoodDark);
-    c.FillRect(kFieldLeft - 6, kFieldTop - 6, kFieldRight - kFieldLeft + 12, kFieldBottom - kFieldTop + 12, kWood);
-    c.VerticalGradient(kFieldLeft, kFieldTop, kFieldRight - kFieldLeft, kFieldBottom - kFieldTop, field,
+    c.FillRect(kMGFieldLeft - 6, kMGFieldTop - 6, kMGFieldRight - kMGFieldLeft + 12, kMGFieldBottom - kMGFieldTop + 12, kWood);
+    c.VerticalGradient(kMGFieldLeft, kMGFieldTop, kMGFieldRight - kMGFieldLeft, kMGFieldBottom - kMGFieldTop, field,
                        Mix(field, kBlack, 0.35));
-    c.RoundRectOutline(kFieldLeft + 2, kFieldTop + 2, kFieldRight - kFieldLeft - 4, kFieldBottom - kFieldTop - 4, 4,
+    c.RoundRectOutline(kMGFieldLeft + 2, kMGFieldTop + 2, kMGFieldRight - kMGFieldLeft - 4, kMGFieldBottom - kMGFieldTop - 4, 4,
                        2, line);
     return c;
 }
@@ -77,8 +79,8 @@ void WriteArcanoidPictures(Output& out)
 void WritePongPictures(Output& out)
 {
     Canvas court = Court(RGB(40, 110, 64), RGB(220, 240, 220));
-    const int middle = (kFieldLeft + kFieldRight) / 2;
-    for (int y = kFieldTop + 8; y < kFieldBottom - 8; y += 24)
+    const int middle = (kMGFieldLeft + kMGFieldRight) / 2;
+    for (int y = kMGFieldTop + 8; y < kMGFieldBottom - 8; y += 24)
         court.FillRect(middle - 2, y, 4, 12, RGB(220, 240, 220));
     out.Png(kPongFolder + "pong_bg.png", court);
     out.Png(kPongFolder + "MG_bat1.png", Bat(16, 80, kGold));

@@ -1,4 +1,4 @@
-#include "PakTestUtil.h"
+#include "resources/PakTestUtil.h"
 
 using namespace PakTest;
 using Lumo::PakFileHandle;

@@ -1,16 +1,13 @@
-#include "resources/PakInterface.h"
+#include "app/PakInterface.h"
 
+#include "app/PakFile.h"
+#include "platform/host/file_descriptors.h"
 #include "platform/text_rules.h"
-#include "resources/PakFile.h"
+#include "platform/win32.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
-#include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace Lumo {
@@ -32,7 +29,7 @@ std::string UpperKey(const std::string& name)
 
 bool IsReadMode(const char* mode)
 {
-    return mode && (strcasecmp(mode, "r") == 0 || strcasecmp(mode, "rb") == 0 || strcasecmp(mode, "rt") == 0);
+    return mode && (SameIgnoringCase(mode, "r") || SameIgnoringCase(mode, "rb") || SameIgnoringCase(mode, "rt"));
 }
 
 // Length of the current folder plus one separator when `name` begins with it
@@ -40,7 +37,8 @@ bool IsReadMode(const char* mode)
 size_t CurrentFolderPrefix(const char* name)
 {
     char cwd[4096];
-    if (!getcwd(cwd, sizeof(cwd)))
+    DWORD length = GetCurrentDirectoryA(sizeof cwd, cwd);
+    if (length == 0 || length >= sizeof cwd)
         return 0;
     size_t len = strlen(cwd);
     for (size_t i = 0; i < len; ++i) {
@@ -54,21 +52,6 @@ size_t CurrentFolderPrefix(const char* name)
             return 0;
     }
     return IsSeparator(name[len]) ? len + 1 : 0;
-}
-
-// Reads up to n bytes at offset; fewer only at the end of the file or on an error.
-int64_t ReadAt(int fd, uint8_t* out, int64_t n, int64_t offset)
-{
-    int64_t done = 0;
-    while (done < n) {
-        ssize_t got = pread(fd, out + done, size_t(n - done), off_t(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += got;
-    }
-    return done;
 }
 
 void Unmask(uint8_t* bytes, int64_t n)
@@ -98,7 +81,7 @@ int ReadEntry(PakFileHandle* file, uint8_t* out, int n)
         const int fd = entry.mArchive->mFileHandle;
         const int left = n - done;
         if (left >= PakFileHandle::kBufferSize) {
-            int64_t got = ReadAt(fd, out + done, left, int64_t(entry.mStartPos) + pos);
+            int64_t got = ReadFileAt(fd, out + done, left, int64_t(entry.mStartPos) + pos);
             Unmask(out + done, got);
             done += int(got);
             file->mPos += int(got);
@@ -109,7 +92,7 @@ int ReadEntry(PakFileHandle* file, uint8_t* out, int n)
             continue;
         }
         int want = std::min(PakFileHandle::kBufferSize, entry.mSize - pos);
-        int64_t got = ReadAt(fd, file->mBuffer, want, int64_t(entry.mStartPos) + pos);
+        int64_t got = ReadFileAt(fd, file->mBuffer, want, int64_t(entry.mStartPos) + pos);
         Unmask(file->mBuffer, got);
         file->mBufferPos = pos;
         file->mBufferLength = int(got);
@@ -146,7 +129,7 @@ PakInterface::~PakInterface()
     if (gPakInterfaceP == this)
         gPakInterfaceP = nullptr;
     for (PakArchive& archive : mArchives)
-        close(archive.mFileHandle);
+        CloseFileDescriptor(archive.mFileHandle);
 }
 
 bool PakInterface::FailMount(const std::string& why)
@@ -165,20 +148,16 @@ bool PakInterface::AddPakFile(const std::string& path)
     FILE* probe = PakOpenDiskFile(path.c_str(), "rb");
     if (!probe)
         return FailMount("Cannot open pack " + path);
-    int fd = dup(fileno(probe));
+    int64_t packSize = 0;
+    int fd = KeepFileDescriptor(probe, &packSize);
     fclose(probe);
     if (fd < 0)
         return FailMount("Cannot open pack " + path);
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return FailMount("Cannot open pack " + path);
+    if (packSize <= 0 || packSize > INT_MAX) {
+        CloseFileDescriptor(fd);
+        return FailMount(packSize <= 0 ? "Pack is empty: " + path : "Pack is larger than 2 GB: " + path);
     }
-    if (st.st_size <= 0 || st.st_size > INT_MAX) {
-        close(fd);
-        return FailMount(st.st_size <= 0 ? "Pack is empty: " + path : "Pack is larger than 2 GB: " + path);
-    }
-    size_t fileSize = size_t(st.st_size);
+    size_t fileSize = size_t(packSize);
     mArchives.push_back(PakArchive());
     PakArchive* archive = &mArchives.back();
     archive->mFileHandle = fd;
@@ -198,7 +177,7 @@ bool PakInterface::AddPakFile(const std::string& path)
             mEntries[ownKey] = previousOwn;
         else
             mEntries.erase(ownKey);
-        close(archive->mFileHandle);
+        CloseFileDescriptor(archive->mFileHandle);
         mArchives.pop_back();
         return FailMount(why + ": " + path);
     };

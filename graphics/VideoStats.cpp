@@ -1,4 +1,4 @@
-#include "app/VideoStats.h"
+#include "graphics/VideoStats.h"
 
 #include "app/Common.h"
 #include "graphics/TextureData.h"

@@ -1,9 +1,13 @@
-#include "resources/PakFile.h"
+#include "app/PakFile.h"
 
 #include "platform/files.h"
+#include "platform/music_channel.h"
 
+#include <climits>
 #include <cstdio>
+#include <new>
 #include <string>
+#include <vector>
 
 using Lumo::PakFileHandle;
 using Lumo::PakInterface;
@@ -12,9 +16,37 @@ using Lumo::PakInterface;
 // module, so one process-wide variable is what every reader shares.
 Lumo::PakInterface* gPakInterfaceP = nullptr;
 
+namespace {
+
+// The music stand-ins' reader: all bytes of a file through the file layer.
+bool PakReadMusicFile(const char* name, std::vector<uint8_t>& out)
+{
+    PakFileHandle* file = PakFOpen(name, "rb");
+    if (!file)
+        return false;
+    bool ok = PakFSeek(file, 0, SEEK_END) == 0;
+    long size = ok ? PakFTell(file) : -1;
+    // A size the reads cannot take, or memory cannot hold, is a failed read.
+    ok = ok && size >= 0 && size <= INT_MAX && PakFSeek(file, 0, SEEK_SET) == 0;
+    if (ok) {
+        try {
+            out.resize(size_t(size));
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+    }
+    ok = ok && (size == 0 || PakFRead(out.data(), 1, int(size), file) == int(size));
+    PakFClose(file);
+    return ok;
+}
+
+} // namespace
+
 namespace Lumo {
 // Defined beside the slot so that every program reading a file has it.
 PakInterface& gPakInterface = *new PakInterface;
+// Music reads through the file layer in every program that has it.
+[[maybe_unused]] const bool gMusicReaderPublished = (SetMusicFileReader(&PakReadMusicFile), true);
 
 FILE* PakOpenDiskFile(const char* name, const char* mode)
 {

@@ -1,6 +1,6 @@
-#include "PakTestUtil.h"
+#include "resources/PakTestUtil.h"
 
-#include "resources/PakInterface.h"
+#include "app/PakInterface.h"
 
 #include <cstdio>
 #include <cstring>

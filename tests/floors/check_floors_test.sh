@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The include-floor check on small planted trees: each case plants one file and
+# says whether the check must refuse it, and which line it must name.
+set -uo pipefail
+check=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+failed=0
+# case NAME EXPECT(pass|fail) FILE INCLUDE-LINE
+case_() {
+  local name=$1 expect=$2 file=$3 include=$4
+  local tree=$work/$name
+  mkdir -p "$tree/platform" "$(dirname "$tree/$file")"
+  printf '#pragma once\n' > "$tree/platform/win32.h"
+  printf '#include "platform/win32.h"\n%s\nint x;\n' "$include" > "$tree/$file"
+  local out rc
+  out=$(bash "$check" "$tree" 2>&1); rc=$?
+  if [ "$expect" = pass ] && [ $rc -ne 0 ]; then
+    echo "FAIL $name: refused a sound include: $out"; failed=$((failed + 1))
+  elif [ "$expect" = fail ] && { [ $rc -ne 1 ] || [[ $out != *"$file:2: "* ]]; }; then
+    echo "FAIL $name: rc $rc, expected a refusal naming $file:2: $out"; failed=$((failed + 1))
+  fi
+}
+
+case_ down_include          pass graphics/Image.cpp      '#include "app/Common.h"'
+case_ same_floor            pass resources/Res.cpp       '#include "audio/SoundManager.h"'
+case_ hub_header            pass graphics/Font.cpp       '#include "app/LumoAppBase.h"'
+case_ game_hub_header       pass quest/Quest.cpp         '#include "game/GameApp.h"'
+case_ hub_creates_framework pass app/LumoAppStartup.cpp  '#include "widgets/WidgetManager.h"'
+case_ standard_header       pass game/Book.cpp           '#include <cstdio>'
+case_ host_in_platform      pass platform/files.cpp      '#include <sys/stat.h>'
+case_ outside_folders       pass tools/make.cpp          '#include <unistd.h>'
+case_ graphics_up_widgets   fail graphics/SysFont.cpp    '#include "widgets/WidgetManager.h"'
+case_ platform_up_resources fail platform/music.cpp      '#include "resources/PakFile.h"'
+case_ game_up_quest         fail game/Page.cpp           '#include "quest/Quest.h"'
+case_ hub_not_above_game    fail app/LumoAppQuest.cpp    '#include "quest/Quest.h"'
+case_ posix_outside         fail app/Folders.cpp         '#include <unistd.h>'
+case_ unwinding_outside     fail app/CrashCatcher.cpp    '#include <ucontext.h>'
+case_ sys_outside           fail game/player/Files.cpp   '#include <sys/stat.h>'
+case_ signals_outside       fail app/Crash.cpp           '#  include <csignal>'
+case_ sdl_outside           fail widgets/Widget.h        '#include <SDL2/SDL.h>'
+case_ sdl_plain_outside     fail audio/Sound.cpp         '#include <SDL.h>'
+
+if [ $failed -ne 0 ]; then
+  echo "$failed case(s) failed"
+  exit 1
+fi
+echo "every planted case judged as expected"
