@@ -262,12 +262,20 @@ void Visit(GameOnScreen& game, const Location& location)
         game.Click(kButtonX[icon] + 30, kButtonY + 20);
     }
     game.PointerAside();
-    const bool moved = game.WaitFor(
-        [&](const Screen& s) {
-            return s.Differences(before, location.changes) > 0 && ShowsAll(s, location.after) &&
-                   ShowsOne(s, location.afterOneOf);
-        },
-        kMoveMs);
+    const auto done = [&](const Screen& s) {
+        return s.Differences(before, location.changes) > 0 && ShowsAll(s, location.after) &&
+               ShowsOne(s, location.afterOneOf);
+    };
+    bool moved = game.WaitFor(done, location.move == kClick ? kBackRetryMs : kMoveMs);
+    // A click while the location still comes in is not taken, as for a
+    // player: clicked again while nothing of its part has changed.
+    for (int waited = kBackRetryMs; location.move == kClick && !moved && waited < kMoveMs; waited += kBackRetryMs) {
+        if (game.mScreen.Differences(before, location.changes) == 0) {
+            game.Click(location.x, location.y);
+            game.PointerAside();
+        }
+        moved = game.WaitFor(done, kBackRetryMs);
+    }
     game.KeepShot(std::string(location.sign) + "-moved");
     EXPECT_TRUE(moved) << "the move changed " << game.mScreen.Differences(before, location.changes)
                        << " points of its part" << Why(game.mScreen, location.after)
