@@ -6,7 +6,6 @@
 // places them), one move that changes the screen as it should, and one key
 // back to the arcade.
 #include "game_on_screen.h"
-#include "x_screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +23,6 @@ namespace {
 
 // Generous for a loaded 2-core machine and the sanitizer build: the waits
 // end as soon as the screen shows what they wait for.
-constexpr int kStartMs = 120000;
 constexpr int kSwitchMs = 60000;
 constexpr int kMoveMs = 30000;
 constexpr int kBackRetryMs = 5000;
@@ -179,32 +177,15 @@ const std::vector<Location>& Locations()
     return locations;
 }
 
-std::string DisplayOrSkip()
-{
-    const std::string display = UseXDisplay();
-    if (display.empty())
-        return display;
-    XDesktop desktop(display);
-    if (!desktop.Connected() || desktop.WindowManagerRunning() || !desktop.HasXTest())
-        return std::string();
-    return display;
-}
-
 // Clicks the arcade's sign until the screen shows what the click leads to: a
 // click while the arcade still fades in is not taken, as for a player.
 bool ClickSignUntil(GameOnScreen& game, const char* name, const std::function<bool(const Screen&)>& shown)
 {
     const Piece sign = ArcadeSign(name);
-    const Picture& picture = SamplePicture(sign.picture);
-    if (picture.width <= 0)
+    if (SamplePicture(sign.picture).width <= 0)
         return false;
-    for (int waited = 0; waited < kSwitchMs; waited += kBackRetryMs) {
-        game.Click(sign.x + picture.width / 2, sign.y + picture.height / 2);
-        game.PointerAside();
-        if (game.WaitFor(shown, kBackRetryMs))
-            return true;
-    }
-    return false;
+    const Area middle = Middle(sign);
+    return game.ClickUntil(middle.x, middle.y, shown, kSwitchMs, kBackRetryMs);
 }
 
 // BackSpace until the arcade shows: a key pressed while the location still
@@ -319,9 +300,9 @@ bool ToTheWindow(GameOnScreen& game)
 
 TEST(ArcadeOnScreen, EveryLocationOpensFromTheArcadeShowsItsPiecesAndLeadsBack)
 {
-    const std::string display = DisplayOrSkip();
+    const std::string display = PlayerDisplay();
     if (display.empty())
-        GTEST_SKIP() << "no X display without a window manager, with XTest (scripts/test starts Xvfb)";
+        GTEST_SKIP() << kNoPlayerDisplay;
     std::unique_ptr<GameOnScreen> game = StartAtTheArcade(display);
     ASSERT_TRUE(game);
     game->KeepShot("arcade");
@@ -343,9 +324,9 @@ TEST(ArcadeOnScreen, EveryLocationOpensFromTheArcadeShowsItsPiecesAndLeadsBack)
 // there too.
 TEST(ArcadeOnScreen, InAWindowTheCountersRaiseTheirTabsAndTheKeyboardShowsItsKeys)
 {
-    const std::string display = DisplayOrSkip();
+    const std::string display = PlayerDisplay();
     if (display.empty())
-        GTEST_SKIP() << "no X display without a window manager, with XTest (scripts/test starts Xvfb)";
+        GTEST_SKIP() << kNoPlayerDisplay;
     std::unique_ptr<GameOnScreen> game = StartAtTheArcade(display);
     ASSERT_TRUE(game);
     ASSERT_TRUE(ToTheWindow(*game)) << "Alt+Return did not show the arcade in a window";
@@ -359,9 +340,9 @@ TEST(ArcadeOnScreen, InAWindowTheCountersRaiseTheirTabsAndTheKeyboardShowsItsKey
 // back, and its sign then says the game is won instead of opening it.
 TEST(ArcadeOnScreen, TheKeyboardIsWonByTypingAndItsSignThenSaysSo)
 {
-    const std::string display = DisplayOrSkip();
+    const std::string display = PlayerDisplay();
     if (display.empty())
-        GTEST_SKIP() << "no X display without a window manager, with XTest (scripts/test starts Xvfb)";
+        GTEST_SKIP() << kNoPlayerDisplay;
     std::unique_ptr<GameOnScreen> game = StartAtTheArcade(display);
     ASSERT_TRUE(game);
     const Location& keyboard = Locations()[2];
@@ -421,9 +402,9 @@ Piece Button(const std::string& folder, const char* kind, int button)
 // game is won.
 TEST(ArcadeOnScreen, TheBalanceIsWonInAWindowByRepeatingTheIconsItShows)
 {
-    const std::string display = DisplayOrSkip();
+    const std::string display = PlayerDisplay();
     if (display.empty())
-        GTEST_SKIP() << "no X display without a window manager, with XTest (scripts/test starts Xvfb)";
+        GTEST_SKIP() << kNoPlayerDisplay;
     std::unique_ptr<GameOnScreen> game = StartAtTheArcade(display);
     ASSERT_TRUE(game);
     ASSERT_TRUE(ToTheWindow(*game)) << "Alt+Return did not show the arcade in a window";

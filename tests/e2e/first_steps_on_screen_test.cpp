@@ -4,7 +4,6 @@
 // keyboards send them: press and release in one batch, both before the game's
 // next update. What the tests check is read from the screen.
 #include "game_on_screen.h"
-#include "x_screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +19,6 @@ namespace {
 
 // Generous for a loaded 2-core machine and the sanitizer build: the waits end
 // as soon as the screen shows what they wait for.
-constexpr int kStartMs = 120000;
 constexpr int kShowMs = 30000;
 
 const Piece kPlayButton{"images/interface/but_play", 517, 206, 0, 4};
@@ -32,17 +30,6 @@ const Piece kNameBox{"images/interface/w_name", 190, 150};
 const Area kNameField{250, 230, 300, 40};
 // The note's OK button: the name box has none there.
 const Piece kNoteOk{"images/interface/br_simple", 325, 336};
-
-std::string DisplayOrSkip()
-{
-    const std::string display = UseXDisplay();
-    if (display.empty())
-        return display;
-    XDesktop desktop(display);
-    if (!desktop.Connected() || desktop.WindowManagerRunning() || !desktop.HasXTest())
-        return std::string();
-    return display;
-}
 
 int Luminance(unsigned int rgb)
 {
@@ -100,12 +87,6 @@ bool NoteStands(const Screen& screen)
     return screen.Shows(kNoteOk) && !NameBoxStands(screen);
 }
 
-Area Middle(const Piece& piece)
-{
-    const Picture& picture = SamplePicture(piece.picture);
-    return Area{piece.x + picture.width / piece.cels / 2, piece.y + picture.height / 2, 1, 1};
-}
-
 std::unique_ptr<GameOnScreen> StartAtTheMenu(const std::string& display, const std::string& save = "")
 {
     auto game = std::make_unique<GameOnScreen>(display);
@@ -126,9 +107,9 @@ std::unique_ptr<GameOnScreen> StartAtTheMenu(const std::string& display, const s
 // the field to be corrected.
 TEST(FirstStepsOnScreen, TheNameBoxShowsItsFieldAndCaretAndARefusedNameComesBackAfterAQuickReturn)
 {
-    const std::string display = DisplayOrSkip();
+    const std::string display = PlayerDisplay();
     if (display.empty())
-        GTEST_SKIP() << "no X display without a window manager, with XTest (scripts/test starts Xvfb)";
+        GTEST_SKIP() << kNoPlayerDisplay;
     std::unique_ptr<GameOnScreen> game = StartAtTheMenu(display);
     ASSERT_TRUE(game);
     const Area profile = Middle(kProfileButton);
@@ -138,13 +119,7 @@ TEST(FirstStepsOnScreen, TheNameBoxShowsItsFieldAndCaretAndARefusedNameComesBack
         << "the players' list did not open";
     // The new-player line under Tess, clicked again while the list still
     // comes in (a click then is not taken, as for a player).
-    bool nameBox = false;
-    for (int waited = 0; waited < kShowMs && !nameBox; waited += 3000) {
-        game->Click(330, 245);
-        game->PointerAside();
-        nameBox = game->WaitFor(NameBoxStands, 3000);
-    }
-    ASSERT_TRUE(nameBox) << "the name box did not open with its field framed";
+    ASSERT_TRUE(game->ClickUntil(330, 245, NameBoxStands, kShowMs, 3000)) << "the name box did not open with its field framed";
     game->KeepShot("name-box");
     // The caret blinks at the field's start, a dark upright stroke.
     const Area caretPlace{kNameField.x, kNameField.y + 6, 12, kNameField.height - 12};
@@ -178,9 +153,9 @@ TEST(FirstStepsOnScreen, TheNameBoxShowsItsFieldAndCaretAndARefusedNameComesBack
 // Play just before: the book turns to the page Play leads to.
 TEST(FirstStepsOnScreen, AQuickClickOnPlayTurnsTheBook)
 {
-    const std::string display = DisplayOrSkip();
+    const std::string display = PlayerDisplay();
     if (display.empty())
-        GTEST_SKIP() << "no X display without a window manager, with XTest (scripts/test starts Xvfb)";
+        GTEST_SKIP() << kNoPlayerDisplay;
     std::unique_ptr<GameOnScreen> game = StartAtTheMenu(display);
     ASSERT_TRUE(game);
     // The menu stands still a moment, the pointer off every button.
@@ -197,9 +172,9 @@ TEST(FirstStepsOnScreen, AQuickClickOnPlayTurnsTheBook)
 // on the frame's dark brown.
 TEST(FirstStepsOnScreen, TheCloseUpsTaskLineFitsTheScreenAndReads)
 {
-    const std::string display = DisplayOrSkip();
+    const std::string display = PlayerDisplay();
     if (display.empty())
-        GTEST_SKIP() << "no X display without a window manager, with XTest (scripts/test starts Xvfb)";
+        GTEST_SKIP() << kNoPlayerDisplay;
     std::unique_ptr<GameOnScreen> game =
         StartAtTheMenu(display, SaveInTheGreenhouse({"GH_FIND01", "GH_FIND02", "GH_FIND03", "GH_CHEST"}));
     ASSERT_TRUE(game);
@@ -241,9 +216,9 @@ struct BallGame {
 // goes. Nothing of the lowered task board shows above the panel's edge.
 TEST(FirstStepsOnScreen, TheBallGamesSayHowTheyStartAndShowNoBoardAboveThePanel)
 {
-    const std::string display = DisplayOrSkip();
+    const std::string display = PlayerDisplay();
     if (display.empty())
-        GTEST_SKIP() << "no X display without a window manager, with XTest (scripts/test starts Xvfb)";
+        GTEST_SKIP() << kNoPlayerDisplay;
     const BallGame games[] = {
         {"breakout", "quests/mg_arcanoid/arcanoid_bg", Area{160, 296, 520, 30}},
         {"pong", "quests/mg_pong/pong_bg", Area{146, 316, 549, 30}},
@@ -255,9 +230,9 @@ TEST(FirstStepsOnScreen, TheBallGamesSayHowTheyStartAndShowNoBoardAboveThePanel)
         std::unique_ptr<GameOnScreen> game = std::make_unique<GameOnScreen>(display);
         ASSERT_TRUE(game->Start());
         ASSERT_TRUE(game->ReachArcade(kStartMs)) << game->Errors();
+        // The sign clicked again while the arcade still comes in.
         const Area middle = Middle(ArcadeSign(ball.sign));
-        game->Click(middle.x, middle.y);
-        game->PointerAside();
+        game->ClickUntil(middle.x, middle.y, [&](const Screen& s) { return !game->ArcadeShown(s); }, kShowMs, 5000);
         const Piece court{ball.court, 0, 0};
         const bool opened = game->WaitFor(
             [&](const Screen& s) { return s.Shows(court) && InkOver(s, ball.line, ball.court, 0, 0).points > 30; },
@@ -270,14 +245,11 @@ TEST(FirstStepsOnScreen, TheBallGamesSayHowTheyStartAndShowNoBoardAboveThePanel)
 
         // Clicks in the court until the ball is in play (the first takes the
         // game up, the next serves; a click while the location still comes
-        // in is not taken, as for a player).
-        bool playing = false;
-        for (int waited = 0; waited < kShowMs && !playing; waited += 3000) {
-            game->Click(420, 200);
-            game->PointerAside();
-            playing = game->WaitFor([&](const Screen& s) { return InkOver(s, ball.line, ball.court, 0, 0).points < 10; },
-                                    3000);
-        }
+        // in is not taken, as for a player); each waits for the ball to reach
+        // a wall, also on a loaded machine.
+        const bool playing = game->ClickUntil(
+            420, 200, [&](const Screen& s) { return InkOver(s, ball.line, ball.court, 0, 0).points < 10; },
+            2 * kShowMs, 5000);
         EXPECT_TRUE(playing) << "the line stayed once the ball was in play";
         game->KeepShot(std::string(ball.sign) + "-playing");
     }

@@ -4,6 +4,7 @@
 #include "game/GameApp.h"
 #include "game/player/SaveFile.h"
 #include "support/GameProcess.h"
+#include "x_screenshot.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -23,40 +24,54 @@ const Piece kPlayButton{"images/interface/but_play", 517, 206, 0, 4};
 // The book's pages as the sample lists them: the title, the contents, the
 // comic, the greenhouse, the end and the arcade.
 constexpr int kPages = 6;
-constexpr int kComic = 2, kGreenhouse = 3, kEnd = 4;
+constexpr int kComic = 2, kGreenhouse = 3;
 
-// The player's save, as the game writes it, with the comic and the greenhouse
-// done and the end open: Play then turns to the arcade.
-std::string SaveWithTheGreenhouseDone()
+// The player's save, as the game writes it: every page open, the comic read,
+// the greenhouse entered, and done or not; the page's saves as given.
+std::string SaveOf(bool greenhouseDone, const std::vector<std::string>& saves)
 {
     Lumo::GameApp app;
     app.mPageCount = kPages;
     for (int i = 0; i < kPages; i++)
         app.mPages[i].mOpen = true;
     app.mPages[kComic].mDone = true;
-    app.mPages[kGreenhouse].mDone = true;
-    app.mPages[kGreenhouse].mProgress4 = true;
-    app.mPages[kEnd].mOpen = true;
-    Lumo::Buffer save;
-    Lumo::WriteSaveData(app, save);
-    return std::string(reinterpret_cast<const char*>(save.GetDataPtr()), (size_t)save.GetDataLen());
-}
-
-} // namespace
-
-std::string SaveInTheGreenhouse(const std::vector<std::string>& saves)
-{
-    Lumo::GameApp app;
-    app.mPageCount = kPages;
-    for (int i = 0; i < kPages; i++)
-        app.mPages[i].mOpen = true;
-    app.mPages[kComic].mDone = true;
+    app.mPages[kGreenhouse].mDone = greenhouseDone;
     app.mPages[kGreenhouse].mProgress4 = true;
     for (const std::string& save : saves)
         app.mSaves[app.mSaveCount++] = save;
     Lumo::Buffer bytes;
     Lumo::WriteSaveData(app, bytes);
     return std::string(reinterpret_cast<const char*>(bytes.GetDataPtr()), (size_t)bytes.GetDataLen());
+}
+
+// With the comic and the greenhouse done: Play then turns to the arcade.
+std::string SaveWithTheGreenhouseDone()
+{
+    return SaveOf(true, {});
+}
+
+} // namespace
+
+Area Middle(const Piece& piece)
+{
+    const Picture& picture = SamplePicture(piece.picture);
+    return Area{piece.x + picture.width / piece.cels / 2, piece.y + picture.height / 2, 1, 1};
+}
+
+std::string PlayerDisplay()
+{
+    const std::string display = UseXDisplay();
+    if (display.empty())
+        return display;
+    XDesktop desktop(display);
+    if (!desktop.Connected() || desktop.WindowManagerRunning() || !desktop.HasXTest())
+        return std::string();
+    return display;
+}
+
+std::string SaveInTheGreenhouse(const std::vector<std::string>& saves)
+{
+    return SaveOf(false, saves);
 }
 
 namespace {
@@ -173,10 +188,22 @@ bool GameOnScreen::ClickPlay(int timeoutMs)
     PointerAside();
     if (!WaitFor([](const Screen& s) { return s.Shows(kPlayButton); }, timeoutMs))
         return false;
-    const Picture& play = SamplePicture(kPlayButton.picture);
-    Click(kPlayButton.x + play.width / kPlayButton.cels / 2, kPlayButton.y + play.height / 2);
+    const Area play = Middle(kPlayButton);
+    Click(play.x, play.y);
     PointerAside();
     return true;
+}
+
+bool GameOnScreen::ClickUntil(int gameX, int gameY, const std::function<bool(const Screen&)>& shown, int timeoutMs,
+                              int retryMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += retryMs) {
+        Click(gameX, gameY);
+        PointerAside();
+        if (WaitFor(shown, retryMs))
+            return true;
+    }
+    return false;
 }
 
 bool GameOnScreen::ReachArcade(int timeoutMs)

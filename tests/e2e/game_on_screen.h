@@ -15,6 +15,17 @@
 
 namespace OnScreen {
 
+// The wait for the game's first screen: generous, for a loaded machine and
+// the sanitizer build.
+constexpr int kStartMs = 120000;
+
+// The X display a player's test runs on: reachable, without a window
+// manager, with XTest; empty when there is none (the test is then skipped
+// with kNoPlayerDisplay).
+std::string PlayerDisplay();
+constexpr const char* kNoPlayerDisplay =
+    "no X display without a window manager, with XTest (scripts/test starts Xvfb)";
+
 class GameOnScreen {
 public:
     explicit GameOnScreen(const std::string& display);
@@ -47,6 +58,12 @@ public:
 
     // A click on a point of the game's picture, and a key.
     bool Click(int gameX, int gameY);
+    // Clicks the point, the pointer put aside after each click, until the
+    // screen shows what the click leads to; a click while the game still
+    // fades in is not taken, as for a player, so it is made again every
+    // retryMs while timeoutMs lasts.
+    bool ClickUntil(int gameX, int gameY, const std::function<bool(const Screen&)>& shown, int timeoutMs,
+                    int retryMs);
     bool Key(const char* keysym);
     // Letters, digits and spaces typed, each key pressed and released at once.
     bool Type(const std::string& text);
@@ -77,5 +94,8 @@ std::string SaveInTheGreenhouse(const std::vector<std::string>& saves);
 
 // The arcade's sign of a game, as the arcade's start-up places it.
 Piece ArcadeSign(const std::string& sign);
+
+// The middle of a piece (of its cel), a point of the game's picture.
+Area Middle(const Piece& piece);
 
 } // namespace OnScreen

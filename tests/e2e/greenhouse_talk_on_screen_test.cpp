@@ -6,11 +6,6 @@
 // places her, her answers come once her question is typed, without a click,
 // and her reply leaves nothing of the question behind.
 #include "game_on_screen.h"
-#include "x_screenshot.h"
-
-#include "app/Buffer.h"
-#include "game/GameApp.h"
-#include "game/player/SaveFile.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +21,6 @@ namespace {
 
 // Generous for a loaded machine and the sanitizer build: the waits end as
 // soon as the screen shows what they wait for.
-constexpr int kStartMs = 120000;
 constexpr int kShowMs = 20000;
 // A line typed at a click starts at once: well within this, and well before
 // the nudge, which comes thirty seconds after the scene starts.
@@ -48,28 +42,7 @@ const Piece kNo{"images/scene/btn_no", 430, 450};
 // leads straight into the greenhouse, with the key in the bar.
 std::string SaveWithTheKeyTaken()
 {
-    Lumo::GameApp app;
-    app.mPageCount = 6;
-    for (int i = 0; i < 6; i++)
-        app.mPages[i].mOpen = true;
-    app.mPages[2].mDone = true;      // the comic
-    app.mPages[3].mProgress4 = true; // the greenhouse, entered before
-    for (const char* word : {"GH_FIND01", "GH_FIND02", "GH_FIND03", "GH_KEY"})
-        app.mSaves[app.mSaveCount++] = word;
-    Lumo::Buffer save;
-    Lumo::WriteSaveData(app, save);
-    return std::string(reinterpret_cast<const char*>(save.GetDataPtr()), (size_t)save.GetDataLen());
-}
-
-std::string DisplayOrSkip()
-{
-    const std::string display = UseXDisplay();
-    if (display.empty())
-        return display;
-    XDesktop desktop(display);
-    if (!desktop.Connected() || desktop.WindowManagerRunning() || !desktop.HasXTest())
-        return std::string();
-    return display;
+    return SaveInTheGreenhouse({"GH_FIND01", "GH_FIND02", "GH_FIND03", "GH_KEY"});
 }
 
 // Pixels of the area where dark letters lie over the greenhouse: dark, and
@@ -110,9 +83,9 @@ int Letters(const Screen& screen, const Area& area)
 
 TEST(GreenhouseOnScreen, TheLockedChestsLineIsShownToBeReadAndAnnaAnswersOnceHerQuestionIsTyped)
 {
-    const std::string display = DisplayOrSkip();
+    const std::string display = PlayerDisplay();
     if (display.empty())
-        GTEST_SKIP() << "no X display without a window manager, with XTest (scripts/test starts Xvfb)";
+        GTEST_SKIP() << kNoPlayerDisplay;
     GameOnScreen game(display);
     ASSERT_TRUE(game.Start(SaveWithTheKeyTaken()));
     ASSERT_TRUE(game.ClickPlay(kStartMs)) << game.Errors();

@@ -364,7 +364,7 @@ bool XDesktop::FakeClick(int x, int y)
     return true;
 }
 
-bool XDesktop::FakeKey(const char* keysym)
+bool XDesktop::FakeKeyStroke(const char* keysym, bool held)
 {
     if (!HasXTest())
         return false;
@@ -372,24 +372,23 @@ bool XDesktop::FakeKey(const char* keysym)
     if (code == 0)
         return false;
     XTestFakeKeyEvent(mDisplay, code, True, CurrentTime);
-    XSync(mDisplay, False);
-    Hold();
+    if (held) {
+        XSync(mDisplay, False);
+        Hold();
+    }
     XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
     XSync(mDisplay, False);
     return true;
 }
 
+bool XDesktop::FakeKey(const char* keysym)
+{
+    return FakeKeyStroke(keysym, true);
+}
+
 bool XDesktop::FakeTap(const char* keysym)
 {
-    if (!HasXTest())
-        return false;
-    KeyCode code = XKeysymToKeycode(mDisplay, XStringToKeysym(keysym));
-    if (code == 0)
-        return false;
-    XTestFakeKeyEvent(mDisplay, code, True, CurrentTime);
-    XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
-    XSync(mDisplay, False);
-    return true;
+    return FakeKeyStroke(keysym, false);
 }
 
 bool XDesktop::FakeQuickClick(int x, int y)

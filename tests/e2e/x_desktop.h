@@ -76,5 +76,8 @@ public:
     bool FakeChord(const char* modifier, const char* keysym);
 
 private:
+    // A key pressed and released, held a moment between or sent in one batch.
+    bool FakeKeyStroke(const char* keysym, bool held);
+
     struct _XDisplay* mDisplay;
 };
