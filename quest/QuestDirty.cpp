@@ -17,22 +17,13 @@
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
 #include "quest/particles/ParticleSystem.h"
+#include "widgets/DrawnState.h"
 
 namespace Lumo {
 
 namespace {
 
 constexpr int kSetPlain = 0;
-
-double Pointer(const void* p)
-{
-    return (double)reinterpret_cast<uintptr_t>(p);
-}
-
-double Text(const std::string& s)
-{
-    return (double)(std::hash<std::string>()(s) >> 11);
-}
 
 // No particles of the object can move or appear by themselves.
 bool Still(const QuestObject& o)
@@ -45,7 +36,7 @@ bool Still(const QuestObject& o)
 // What DrawObjectPicture reads of an object, as numbers.
 void Quest::AppendObjectState(const QuestObject& o, std::vector<double>& s)
 {
-    for (double v : {Pointer(o.mImage), (double)o.mVisible, (double)o.mInInventory, (double)o.mGroupTag,
+    for (double v : {StateNumber(o.mImage), (double)o.mVisible, (double)o.mInInventory, (double)o.mGroupTag,
                      (double)o.mSpecialKind, o.mEffOpacity, o.mOpacity, (double)o.mScrolling,
                      std::floor(o.mScrollOffsetX), std::floor(o.mScrollOffsetY), (double)o.mScrollPeriodWidth,
                      (double)o.mScrollPeriodHeight,
@@ -53,7 +44,7 @@ void Quest::AppendObjectState(const QuestObject& o, std::vector<double>& s)
                      o.mStretchX, o.mStretchY, o.mRotCenterX, o.mRotCenterY, o.mEffRotation, (double)o.mWidth,
                      (double)o.mHeight, o.mEffX, o.mEffY, (double)o.mFloatDraw, (double)o.mCrawling, o.mVelX,
                      o.mVelY, (double)o.mHighlightKind, o.mSlideCountdown, o.mPickCountdown,
-                     (double)o.mHasParticles, Pointer(o.mParticles)})
+                     (double)o.mHasParticles, StateNumber(o.mParticles)})
         s.push_back(v);
     for (const QuadCorner& c : o.mCorners) {
         s.push_back(c.x);
@@ -124,10 +115,10 @@ bool Quest::SceneState(std::vector<double>& s)
     s.push_back(app->mInventoryCount);
     s.push_back(mObjectCount);
     for (int i = 0; i < mObjectCount; i++)
-        s.push_back(Pointer(mObjZBuf[i]));
-    for (double v : {Pointer(mBackground), app->mPage ? (double)app->mPage->mFadeBlur : -1.0,
+        s.push_back(StateNumber(mObjZBuf[i]));
+    for (double v : {StateNumber(mBackground), app->mPage ? (double)app->mPage->mFadeBlur : -1.0,
                      (double)mInventoryShown, (double)mScreenshot, (double)mHeldObject, (double)mHoverSlot,
-                     (double)mHoverObject, Text(mHoverLabel), mLabelReveal, mLabelFade, (double)mLabelSide,
+                     (double)mHoverObject, StateNumber(mHoverLabel), mLabelReveal, mLabelFade, (double)mLabelSide,
                      (double)mAnimatedCursor, (double)app->mCursorId, mForbidClicking})
         s.push_back(v);
     // The label and the drawn cursor follow the pointer.
@@ -139,7 +130,7 @@ bool Quest::SceneState(std::vector<double>& s)
     s.insert(s.end(), std::begin(app->mSlotShifts), std::end(app->mSlotShifts));
     for (int i = 0; i < mStringCount; i++) {
         const QuestString& q = mStrings[i];
-        for (double v : {Text(q.mText), (double)q.mX, (double)q.mY, (double)q.mWrapWidth, (double)q.mJustify,
+        for (double v : {StateNumber(q.mText), (double)q.mX, (double)q.mY, (double)q.mWrapWidth, (double)q.mJustify,
                          q.mOpacity, (double)q.mFontIndex, (double)q.mColor.ToInt()})
             s.push_back(v);
     }

@@ -16,6 +16,7 @@
 #include "game/seams/ParticleEffect.h"
 #include "graphics/Image.h"
 #include "widgets/ButtonWidget.h"
+#include "widgets/DrawnState.h"
 #include "widgets/WidgetManager.h"
 
 namespace Lumo {
@@ -23,11 +24,6 @@ namespace Lumo {
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-
-double Pointer(const void* p)
-{
-    return (double)reinterpret_cast<uintptr_t>(p);
-}
 
 } // namespace
 
@@ -56,7 +52,7 @@ std::vector<double> Page::DrawnState()
     s.push_back(mSmokeAlpha > 0.0 ? mSmokeAlpha : 0.0);
     s.push_back(mSmokeAlpha > 0.0 ? mSmokeFrame : 0.0);
     for (ButtonWidget* button : {mProfileButton, mOptionsButton, mMinigameButton, mPlayButton, mExitButton}) {
-        s.push_back(Pointer(button));
+        s.push_back(StateNumber(button));
         if (button) {
             s.push_back(button->mX);
             s.push_back(button->mY);
@@ -66,13 +62,13 @@ std::vector<double> Page::DrawnState()
     for (Image* image : {IMAGE_BGTILE, IMAGE_BUT_SURVEY, IMAGE_BUT_URL, IMAGE_SHAD_L, IMAGE_SHAD_R, IMAGE_POST_CONT,
                          IMAGE_BUT_PROFILE, IMAGE_BUT_OPTIONS, IMAGE_BUT_MINIGAME, IMAGE_BUT_PLAY, IMAGE_BUT_EXIT,
                          IMAGE_TITLE_GLOW, IMAGE_GUN_SMOKE, IMAGE_CANDY})
-        s.push_back(Pointer(image));
+        s.push_back(StateNumber(image));
     for (int page = mCurPage - 1; page <= mCurPage + 1; page++)
-        s.push_back(Pointer(PagePicture(page)));
-    s.push_back(Pointer(app->mPageCount > 0 ? app->mPages[0].mFaceImage : nullptr));
+        s.push_back(StateNumber(PagePicture(page)));
+    s.push_back(StateNumber(app->mPageCount > 0 ? app->mPages[0].mFaceImage : nullptr));
     for (int i = 0; i < std::clamp(app->mDesktopItemCount, 0, kDesktopItemCapacity); i++) {
         const DesktopItem& item = app->mDesktopItems[i];
-        s.push_back(Pointer(item.mImage));
+        s.push_back(StateNumber(item.mImage));
         s.push_back(item.mX);
         s.push_back(item.mY);
     }

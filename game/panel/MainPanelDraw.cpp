@@ -13,6 +13,7 @@
 #include "game/scenes/UCD.h"
 #include "graphics/DDImage.h"
 #include "graphics/Graphics.h"
+#include "widgets/DrawnState.h"
 
 namespace Lumo {
 
@@ -198,7 +199,6 @@ void MainPanel::DrawSkip(Graphics* g, double angle)
 
 bool MainPanel::AppendDrawnState(std::vector<double>& s) const
 {
-    auto pointer = [](const void* p) { return (double)reinterpret_cast<uintptr_t>(p); };
     bool unseen = false;
     for (MiniGameWidget* game : {mApp->mMGComp, mApp->mMGCashr})
         if (game && game->mVisible)
@@ -208,7 +208,7 @@ bool MainPanel::AppendDrawnState(std::vector<double>& s) const
                      mSkipBlink, mSkipDelay, mSkipLeft, (double)mSkipShown, mSkipSpeed, mSplitOffset,
                      (double)mTaskAnim, (double)mTaskHover, (double)mFlapOrigin.x, (double)mFlapOrigin.y,
                      (double)mSayRect.mX, (double)mSayRect.mY, (double)mSayRect.mWidth, (double)mSayRect.mHeight,
-                     pointer(mIconImage), pointer(mSayImage), pointer(mTaskPictureImage), pointer(mTaskTextImage),
+                     StateNumber(mIconImage), StateNumber(mSayImage), StateNumber(mTaskPictureImage), StateNumber(mTaskTextImage),
                      (double)mVisible, (double)mX, (double)mY, (double)IsSkipIdle()})
         s.push_back(v);
     s.insert(s.end(), std::begin(mBoardRect), std::end(mBoardRect));

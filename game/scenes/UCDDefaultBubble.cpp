@@ -9,9 +9,9 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "widgets/DrawnState.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace Lumo {
 
@@ -22,18 +22,8 @@ bool HasVisibleText(const std::string& text)
     return text.find_first_not_of(" \t\r\n") != std::string::npos;
 }
 
-double Number(const std::string& text)
-{
-    return (double)(std::hash<std::string>()(text) >> 11);
-}
-
 // The scenes' own default text colour, a dark grey.
 constexpr int kDefaultTextColor = 50;
-
-double Pointer(const void* p)
-{
-    return (double)reinterpret_cast<uintptr_t>(p);
-}
 
 } // namespace
 
@@ -110,32 +100,32 @@ void UCD::DrawDefaultBubble(Graphics* g)
 
 void UCD::AppendDrawnState(std::vector<double>& s) const
 {
-    for (double v : {(double)mVisible, (double)mDrawAsWidget, mFadeDuration, mFadeProgress, Number(mFadeKind),
+    for (double v : {(double)mVisible, (double)mDrawAsWidget, mFadeDuration, mFadeProgress, StateNumber(mFadeKind),
                      (double)mImageCount, (double)mButtonCount, (double)mSelectedButton, (double)mCharacterCount,
                      (double)mTypedCount, mDragSpeed, (double)mDragX, (double)ShowsDefaultBubble()})
         s.push_back(v);
     for (int i = 0; i < mImageCount; i++) {
         const SceneImage& m = mImages[i];
-        for (double v : {Pointer(m.mImage), m.mX, m.mY, m.mAlpha, (double)m.mWidth, (double)m.mHeight,
+        for (double v : {StateNumber(m.mImage), m.mX, m.mY, m.mAlpha, (double)m.mWidth, (double)m.mHeight,
                          (double)m.mWobbleX, (double)m.mWobbleY})
             s.push_back(v);
     }
     for (int i = 0; i < mButtonCount; i++) {
         const SceneButton& b = mButtons[i];
-        for (double v : {Pointer(b.mImage), (double)b.mX, (double)b.mY})
+        for (double v : {StateNumber(b.mImage), (double)b.mX, (double)b.mY})
             s.push_back(v);
     }
     for (int i = 0; i < mCharacterCount; i++) {
         const SceneCharacter& c = mCharacters[i];
-        for (double v : {Number(c.mText), Pointer(c.mImage), c.mX, c.mY, (double)c.mMirrored, c.mTurnClock,
-                         Number(c.mFace), (double)c.mTextX, (double)c.mTextY, (double)c.mTextWidth,
+        for (double v : {StateNumber(c.mText), StateNumber(c.mImage), c.mX, c.mY, (double)c.mMirrored, c.mTurnClock,
+                         StateNumber(c.mFace), (double)c.mTextX, (double)c.mTextY, (double)c.mTextWidth,
                          (double)c.mLineSpacing, (double)c.mTextColor[0], (double)c.mTextColor[1],
                          (double)c.mTextColor[2], (double)c.mTextColor[3]})
             s.push_back(v);
     }
     // Text typed while no character is declared shows in the default bubble.
     if (mCharacterCount <= mSpeaker && mSpeaker >= 0 && mSpeaker < kMaxCharacters)
-        s.push_back(Number(mCharacters[mSpeaker].mText));
+        s.push_back(StateNumber(mCharacters[mSpeaker].mText));
 }
 
 void UCD::MarkWhatChanged()
