@@ -6,6 +6,7 @@
 #include "app/Common.h"
 #include "app/Paths.h"
 #include "game/GameApp.h"
+#include "game/config/GameScreen.h"
 #include "game/config/ResourceIds.h"
 #include "game/player/PlayerFiles.h"
 #include "graphics/Graphics.h"
@@ -180,7 +181,7 @@ void ListDialog::Update()
             if (mSlide <= 0.0f) {
                 mSlide = 2.0f;
                 mVisible = false;
-                mSlideOffset = 600 - c.LY_;
+                mSlideOffset = kGameHeight - c.LY_;
                 MarkAllDirty();
             } else {
                 mSlideOffset = LeavingOffset(mSlide, c.LY_);
