@@ -4,9 +4,9 @@
 #include "app/Paths.h"
 #include "game/GameApp.h"
 #include "game/config/GameScreen.h"
-#include "platform/files.h"
+#include "platform/system/files.h"
 #include "platform/host/file_status.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 
 #include <cstdio>
 #include <cstring>
