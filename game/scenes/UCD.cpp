@@ -4,6 +4,7 @@
 
 #include "audio/SoundInstance.h"
 #include "game/GameApp.h"
+#include "game/config/GameScreen.h"
 #include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
 #include "game/book/Cover.h"
@@ -11,8 +12,8 @@
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
-#include "platform/files.h"
-#include "platform/win32_user.h"
+#include "platform/system/files.h"
+#include "platform/user/win32_user.h"
 #include "audio/MusicInterface.h"
 #include "widgets/WidgetManager.h"
 
@@ -198,7 +199,7 @@ int UCD::BodyWidth(const SceneCharacter& character) const
 
 void UCD::PutOffScreen(SceneCharacter& character, bool leftSide)
 {
-    character.mX = leftSide ? -BodyWidth(character) : 800;
+    character.mX = leftSide ? -BodyWidth(character) : kGameWidth;
     character.mTargetX = (int)character.mX;
 }
 
