@@ -2,6 +2,7 @@
 #include "platform/video/sdl_window.h"
 #include "platform/user/user_internal.h"
 #include "platform/user/user_kernel.h"
+#include "platform/video/x11_title_bars.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +14,8 @@ namespace {
 // Classic fixed frame: 3 pixels around, a 19-pixel caption.
 const int kFixedFrame = 3;
 const int kCaption = 19;
+// How long a window manager may take to tell the frame it draws.
+const int kFrameWaitMs = 200;
 
 std::string Lower(const char* text)
 {
@@ -61,6 +64,44 @@ void PlaceSdlWindow(UserWindow& w)
     POINT origin = ClientOrigin(w);
     SDL_SetWindowPosition(w.sdl, origin.x, origin.y);
     SDL_SetWindowSize(w.sdl, std::max(w.clientWidth, 1), std::max(w.clientHeight, 1));
+}
+
+// A window manager stands the frame it draws where the window was asked to
+// stand, so the inside would come down by the frame's title. Once SDL knows
+// the frame, the window is asked again for the record's place of its inside,
+// and the frame goes round it, as the record's frame does on a bare X
+// server. The frame is asked for before the window is first shown (the
+// window then appears in its place), and looked for again once shown, for a
+// window manager that tells it only then.
+bool FrameKnown(UserWindow& w, bool* known)
+{
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(w.sdl, &top, &left, &bottom, &right) != 0)
+        return false;
+    *known = top != 0 || left != 0;
+    return true;
+}
+
+bool WindowManagerFrames(const UserWindow& w)
+{
+    return w.sdl != nullptr && !w.fullScreen && (w.style & WS_CAPTION) == WS_CAPTION && XTitleBarsDrawn();
+}
+
+bool PlaceInsideOfFrame(UserWindow& w, int waitMs)
+{
+    bool known = false;
+    for (int waited = 0; waited <= waitMs; waited += 5) {
+        SDL_PumpEvents();
+        if (!FrameKnown(w, &known))
+            return false;
+        if (known) {
+            POINT origin = ClientOrigin(w);
+            SDL_SetWindowPosition(w.sdl, origin.x, origin.y);
+            return true;
+        }
+        SDL_Delay(5);
+    }
+    return false;
 }
 
 void SetOuterFromClient(UserWindow& w, int clientX, int clientY)
@@ -462,6 +503,7 @@ BOOL WINAPI ShowWindow(HWND window, int command)
     bool activate = false;
     bool child = false;
     bool firstShowing = false;
+    bool framed = false, placed = false;
     {
         std::lock_guard<std::recursive_mutex> guard(s.lock);
         UserWindow* w = FindWindowRecord(window);
@@ -469,6 +511,11 @@ BOOL WINAPI ShowWindow(HWND window, int command)
             return FALSE;
         wasVisible = w->visible;
         child = (w->style & WS_CHILD) != 0;
+        if (command != SW_HIDE && !w->everShown && !child && WindowManagerFrames(*w)) {
+            framed = true;
+            XRequestFrameExtents(w->sdl);
+            placed = PlaceInsideOfFrame(*w, kFrameWaitMs);
+        }
         switch (command) {
         case SW_HIDE:
             w->visible = false;
@@ -529,6 +576,8 @@ BOOL WINAPI ShowWindow(HWND window, int command)
         if (w->visible && !w->everShown && !child) {
             w->everShown = true;
             firstShowing = true;
+            if (framed && !placed)
+                PlaceInsideOfFrame(*w, kFrameWaitMs);
             // The first showing lays out the children, as the first size does.
             if (!sizeChanged && !ChildrenOf(window).empty()) {
                 sizeChanged = true;

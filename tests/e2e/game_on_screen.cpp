@@ -2,6 +2,7 @@
 
 #include "app/Buffer.h"
 #include "game/GameApp.h"
+#include "game/player/OptionsFile.h"
 #include "game/player/SaveFile.h"
 #include "support/GameProcess.h"
 #include "x_screenshot.h"
@@ -51,6 +52,11 @@ std::string SaveWithTheGreenhouseDone()
 }
 
 } // namespace
+
+bool MenuShown(const Screen& screen)
+{
+    return screen.Shows(kPlayButton);
+}
 
 Area Middle(const Piece& piece)
 {
@@ -104,7 +110,22 @@ GameOnScreen::~GameOnScreen()
     Stop();
 }
 
-bool GameOnScreen::Start(const std::string& save)
+namespace {
+
+// The options file of a player who chose a window and never moved it.
+std::string WindowedOptions()
+{
+    Lumo::GameApp app;
+    app.mWindowed = true;
+    app.mPreferredX = app.mPreferredY = -1;
+    Lumo::Buffer bytes;
+    Lumo::WriteOptions(app, bytes);
+    return std::string(reinterpret_cast<const char*>(bytes.GetDataPtr()), (size_t)bytes.GetDataLen());
+}
+
+} // namespace
+
+bool GameOnScreen::Start(const std::string& save, bool windowed)
 {
     if (!mDesktop.Connected())
         return false;
@@ -120,6 +141,8 @@ bool GameOnScreen::Start(const std::string& save)
     mFolder.WriteFile("data/" + game + "/players.lst", LumoTest::PlayersListOf(kPlayer));
     mFolder.WriteFile("data/" + game + "/players/" + Lumo::GameApp::ProfileFolderName(kPlayer) + "/save.dat",
                       save.empty() ? SaveWithTheGreenhouseDone() : save);
+    if (windowed)
+        mFolder.WriteFile("data/" + game + "/options.bin", WindowedOptions());
 
     LumoTest::GameStart start;
     start.options = {"-changedir=" + work};
@@ -186,7 +209,7 @@ bool GameOnScreen::ArcadeShown(const Screen& screen) const
 bool GameOnScreen::ClickPlay(int timeoutMs)
 {
     PointerAside();
-    if (!WaitFor([](const Screen& s) { return s.Shows(kPlayButton); }, timeoutMs))
+    if (!WaitFor(MenuShown, timeoutMs))
         return false;
     const Area play = Middle(kPlayButton);
     Click(play.x, play.y);

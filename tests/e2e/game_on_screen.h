@@ -35,8 +35,9 @@ public:
 
     // Writes the player "Tess" whose greenhouse page is done (so Play opens
     // the arcade), or whose save is the one given, and starts the game; false
-    // when it could not be started.
-    bool Start(const std::string& save = std::string());
+    // when it could not be started. windowed: the options file asks for a
+    // window, at no kept place.
+    bool Start(const std::string& save = std::string(), bool windowed = false);
     // Ends the game (SIGTERM, then SIGKILL) and waits for it.
     void Stop();
     bool Running();
@@ -91,6 +92,9 @@ private:
 // Tess's save with the comic read and the greenhouse entered but not done
 // (Play opens the greenhouse), the page's saves (GH_...) as given.
 std::string SaveInTheGreenhouse(const std::vector<std::string>& saves);
+
+// The book's menu shows: its Play button, where the menu places it.
+bool MenuShown(const Screen& screen);
 
 // The arcade's sign of a game, as the arcade's start-up places it.
 Piece ArcadeSign(const std::string& sign);

@@ -82,6 +82,72 @@ bool XDesktop::FindWindow(const std::string& name, XWindowPlace* place)
     return found;
 }
 
+namespace {
+
+// A viewable window named name among the children of parent or below them.
+bool FindBelow(Display* display, Window parent, const std::string& name, int depth, Window* found)
+{
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root, &up, &children, &count))
+        return false;
+    bool done = false;
+    for (unsigned int i = count; i-- > 0 && !done;) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        if (Named(display, children[i], name)) {
+            *found = children[i];
+            done = true;
+        } else if (depth > 0) {
+            done = FindBelow(display, children[i], name, depth - 1, found);
+        }
+    }
+    if (children)
+        XFree(children);
+    return done;
+}
+
+} // namespace
+
+bool XDesktop::FindFramedWindow(const std::string& name, XWindowPlace* place)
+{
+    XErrorHandler previous = XSetErrorHandler(IgnoreErrors);
+    Window window = 0;
+    // A frame holds the window, sometimes inside a window of its own.
+    bool found = FindBelow(mDisplay, DefaultRootWindow(mDisplay), name, 2, &window);
+    XSync(mDisplay, False);
+    XSetErrorHandler(previous);
+    return found && PlaceOf(window, place);
+}
+
+bool XDesktop::FrameExtents(unsigned long window, int* left, int* right, int* top, int* bottom)
+{
+    Atom extents = XInternAtom(mDisplay, "_NET_FRAME_EXTENTS", True);
+    if (extents == None)
+        return false;
+    XErrorHandler previous = XSetErrorHandler(IgnoreErrors);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool read = XGetWindowProperty(mDisplay, window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                                   &after, &data) == Success &&
+                type == XA_CARDINAL && format == 32 && count == 4;
+    if (read) {
+        const long* values = reinterpret_cast<const long*>(data);
+        *left = int(values[0]);
+        *right = int(values[1]);
+        *top = int(values[2]);
+        *bottom = int(values[3]);
+    }
+    if (data)
+        XFree(data);
+    XSync(mDisplay, False);
+    XSetErrorHandler(previous);
+    return read;
+}
+
 bool XDesktop::ReadClipboard(int timeoutMs, std::string* text)
 {
     Atom clipboard = XInternAtom(mDisplay, "CLIPBOARD", False);

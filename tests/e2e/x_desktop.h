@@ -24,6 +24,12 @@ public:
     int ScreenHeight() const;
     // A viewable top-level window whose name (WM_NAME) is name.
     bool FindWindow(const std::string& name, XWindowPlace* place);
+    // The same at any depth below the root: under a window manager a
+    // program's window lies inside the frame it draws.
+    bool FindFramedWindow(const std::string& name, XWindowPlace* place);
+    // The frame a window manager drew round the window, as it announces it
+    // (_NET_FRAME_EXTENTS); false when it has announced none.
+    bool FrameExtents(unsigned long window, int* left, int* right, int* top, int* bottom);
     // The text on the clipboard (the CLIPBOARD selection as UTF-8), asked of
     // its owner as pasting it into another program does; false when there is
     // no owner or it does not answer within timeoutMs.

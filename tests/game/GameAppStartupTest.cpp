@@ -108,7 +108,8 @@ TEST_F(GameAppStartupTest, WidgetsAreMadeInOrderWithTheirVisibility)
     EXPECT_EQ(mApp->mWidgetManager->mFocusWidget, mApp->mPage);
     EXPECT_TRUE(mApp->mUCD->mVisible);
     EXPECT_FALSE(mApp->mUCD->mState.empty());
-    EXPECT_EQ(mApp->mUCD->mScript.compare(0, 5, "[FFB "), 0);
+    // The logo comes in over the splash as it darkens.
+    EXPECT_EQ(mApp->mUCD->mScript.compare(0, 5, "[FFN "), 0);
     EXPECT_FALSE(mApp->mMenuCover->mVisible);
     EXPECT_FALSE(mApp->mCover->mVisible);
     EXPECT_FALSE(mApp->mMenuCover->mNotify);
