@@ -2,6 +2,10 @@
 // loads without a script error, and back.
 #include "MiniGameFixture.h"
 
+#include "game/panel/MainPanel.h"
+#include "graphics/DDImage.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 #include "support/GameShell.h"
 
 #include <filesystem>
@@ -124,6 +128,103 @@ TEST_F(ArcadeSampleTest, ALocationWhoseGameRefusesItsSettingKeepsTheArcadeUsable
     Click(compare.x, compare.y);
     EXPECT_EQ(AfterSwitch(), compare.location);
     EXPECT_EQ(TakeErrors(), std::vector<std::string>());
+}
+
+// Whether the current location shows the heads-up panel: it is drawn when
+// the location's frame and its visible games are drawn.
+bool PanelShown(Lumo::GameApp* app)
+{
+    Lumo::MemoryImage screen;
+    screen.Create(app->mWidth, app->mHeight);
+    Lumo::Graphics g(&screen);
+    const int before = app->mMainPanel->mDrawPasses;
+    app->mQuest->Draw(&g);
+    for (Lumo::MiniGameWidget* game : app->mMiniGames)
+        if (game->mVisible) {
+            g.PushState();
+            g.Translate(game->mX, game->mY);
+            game->Draw(&g);
+            g.PopState();
+        }
+    return app->mMainPanel->mDrawPasses != before;
+}
+
+// The task text as the board shows it: its rendered pixels.
+std::vector<uint32_t> TaskPixels(Lumo::MainPanel* panel)
+{
+    Lumo::DDImage* text = panel->mTaskTextImage;
+    const uint32_t* bits = text->GetBits();
+    if (!bits)
+        return {};
+    return std::vector<uint32_t>(bits, bits + size_t(text->mWidth) * text->mHeight);
+}
+
+// Every location whose panel shows its Task button gives the panel a task: the
+// board comes up with it as the location opens and is put away after a while,
+// and Task brings the same text up again. The task leaves with the location:
+// back in the arcade and in the next location nothing of it is on the board.
+// A location that gives no task shows no panel, so offers no Task.
+TEST_F(ArcadeSampleTest, EveryLocationThatShowsTheTaskButtonShowsItsTaskAndTakesItAway)
+{
+    StartGame();
+    OpenLocation("quests\\arcade\\");
+    ASSERT_TRUE(TakeErrors().empty());
+    Lumo::MainPanel* panel = mApp->mMainPanel;
+    ASSERT_NE(panel, nullptr);
+    const Lumo::GameConfig& c = mApp->mConfig;
+    // The Task button at rest.
+    const int taskX = c.Task_x1 + 20, taskY = c.Task_y1 + 20;
+    std::vector<std::vector<uint32_t>> tasks;
+    int withPanel = 0;
+    for (const auto& [game, sign] : Signs()) {
+        SCOPED_TRACE(game);
+        Move(sign.x, sign.y);
+        Updates(2);
+        Click(sign.x, sign.y);
+        ASSERT_EQ(AfterSwitch(), sign.location);
+        auto* location = static_cast<Lumo::Quest*>(mApp->mQuest);
+        if (!PanelShown(mApp)) {
+            EXPECT_FALSE(location->mMainBoardMade) << "a panel made but not shown";
+        } else {
+            withPanel++;
+            EXPECT_TRUE(location->mMainBoardMade) << "the panel shown is not the location's own: Task does nothing";
+            // The Task button blinks, then the board stands with the task.
+            Updates(250);
+            EXPECT_TRUE(panel->mTaskDown);
+            EXPECT_GT(panel->mTaskTextHeight, 0);
+            EXPECT_EQ(panel->mBoardRect[1], c.Task_board_y2 - panel->mTaskTextHeight);
+            const std::vector<uint32_t> task = TaskPixels(panel);
+            EXPECT_FALSE(task.empty());
+            for (const std::vector<uint32_t>& other : tasks)
+                EXPECT_NE(task, other) << "the board shows an earlier location's task";
+            tasks.push_back(task);
+            // Put away after a while, with nothing pressed.
+            Updates(500);
+            EXPECT_FALSE(panel->mTaskDown);
+            EXPECT_EQ(panel->mBoardRect[1], c.Task_board_y1);
+            // Task brings the same task up again.
+            Move(taskX, taskY);
+            Updates(2);
+            Click(taskX, taskY);
+            Updates(40);
+            EXPECT_TRUE(panel->mTaskDown) << "Task did not bring the board up";
+            EXPECT_EQ(panel->mBoardRect[1], c.Task_board_y2 - panel->mTaskTextHeight);
+            EXPECT_EQ(TaskPixels(panel), task);
+        }
+        EXPECT_EQ(TakeErrors(), std::vector<std::string>());
+        for (Lumo::MiniGameWidget* running : mApp->mMiniGames)
+            if (running->mVisible)
+                running->Stop();
+        ASSERT_TRUE(location->Execute("switch_back"));
+        EXPECT_EQ(AfterSwitch(), "quests\\arcade\\");
+        // The board left with its location, up or not.
+        EXPECT_FALSE(panel->mTaskDown);
+        EXPECT_EQ(panel->mTaskTextHeight, 0);
+        EXPECT_EQ(panel->mBoardRect[1], c.Task_board_y1);
+    }
+    // Breakout, the Duel, the towers, the gears, the lines and the lamp draw
+    // the panel themselves.
+    EXPECT_EQ(withPanel, 6);
 }
 
 } // namespace
