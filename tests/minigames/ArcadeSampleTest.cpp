@@ -162,8 +162,9 @@ std::vector<uint32_t> TaskPixels(Lumo::MainPanel* panel)
 // Every location whose panel shows its Task button gives the panel a task: the
 // board comes up with it as the location opens and is put away after a while,
 // and Task brings the same text up again. The task leaves with the location:
-// back in the arcade and in the next location nothing of it is on the board.
-// A location that gives no task shows no panel, so offers no Task.
+// back in the arcade (left by BackSpace, the board up) and in the next
+// location nothing of it is on the board. A location that gives no task shows
+// no panel, so offers no Task.
 TEST_F(ArcadeSampleTest, EveryLocationThatShowsTheTaskButtonShowsItsTaskAndTakesItAway)
 {
     StartGame();
@@ -212,10 +213,16 @@ TEST_F(ArcadeSampleTest, EveryLocationThatShowsTheTaskButtonShowsItsTaskAndTakes
             EXPECT_EQ(TaskPixels(panel), task);
         }
         EXPECT_EQ(TakeErrors(), std::vector<std::string>());
-        for (Lumo::MiniGameWidget* running : mApp->mMiniGames)
-            if (running->mVisible)
-                running->Stop();
-        ASSERT_TRUE(location->Execute("switch_back"));
+        if (location->mMainBoardMade) {
+            // BackSpace, as a player leaves, with the board up: the location
+            // opened next starts itself anew.
+            mApp->mWidgetManager->KeyChar(8);
+        } else {
+            for (Lumo::MiniGameWidget* running : mApp->mMiniGames)
+                if (running->mVisible)
+                    running->Stop();
+            ASSERT_TRUE(location->Execute("switch_back"));
+        }
         EXPECT_EQ(AfterSwitch(), "quests\\arcade\\");
         // The board left with its location, up or not.
         EXPECT_FALSE(panel->mTaskDown);
@@ -225,6 +232,47 @@ TEST_F(ArcadeSampleTest, EveryLocationThatShowsTheTaskButtonShowsItsTaskAndTakes
     // Breakout, the Duel, the towers, the gears, the lines and the lamp draw
     // the panel themselves.
     EXPECT_EQ(withPanel, 6);
+}
+
+// The player leaves Breakout by BackSpace with its goal up and opens the Duel
+// at once: the Duel, starting itself anew as every location does after a
+// BackSpace, still gives its goal, and nothing of Breakout's is on the board.
+TEST_F(ArcadeSampleTest, TheLocationOpenedAfterABackSpaceShowsItsOwnGoal)
+{
+    StartGame();
+    OpenLocation("quests\\arcade\\");
+    Lumo::MainPanel* panel = mApp->mMainPanel;
+    const Lumo::GameConfig& c = mApp->mConfig;
+    const std::map<std::string, Sign> signs = Signs();
+    const Sign breakout = signs.at("breakout"), pong = signs.at("pong");
+    Move(breakout.x, breakout.y);
+    Updates(2);
+    Click(breakout.x, breakout.y);
+    ASSERT_EQ(AfterSwitch(), breakout.location);
+    Updates(250);
+    ASSERT_TRUE(panel->mTaskDown);
+    const std::vector<uint32_t> breakoutTask = TaskPixels(panel);
+    Updates(500);
+    ASSERT_FALSE(panel->mTaskDown);
+    const int taskX = c.Task_x1 + 20, taskY = c.Task_y1 + 20;
+    Move(taskX, taskY);
+    Updates(2);
+    Click(taskX, taskY);
+    Updates(60);
+    ASSERT_TRUE(panel->mTaskDown);
+    mApp->mWidgetManager->KeyChar(8);
+    ASSERT_EQ(AfterSwitch(), "quests\\arcade\\");
+    Move(pong.x, pong.y);
+    Updates(2);
+    Click(pong.x, pong.y);
+    ASSERT_EQ(AfterSwitch(), pong.location);
+    EXPECT_FALSE(panel->mTaskDown);
+    Updates(400);
+    EXPECT_TRUE(panel->mTaskDown) << "the Duel's goal did not come up";
+    EXPECT_GT(panel->mTaskTextHeight, 0);
+    EXPECT_EQ(panel->mBoardRect[1], c.Task_board_y2 - panel->mTaskTextHeight);
+    EXPECT_NE(TaskPixels(panel), breakoutTask);
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>());
 }
 
 } // namespace
