@@ -8,12 +8,12 @@
 #include "app/DemoFile.h"
 #include "app/HTTPTransfer.h"
 #include "app/LumoAppBase.h"
-#include "platform/files.h"
+#include "platform/system/files.h"
 #include "platform/host/child_process.h"
 #include "platform/host/crash_signals.h"
-#include "platform/imagehlp.h"
-#include "platform/session.h"
-#include "platform/win32.h"
+#include "platform/system/imagehlp.h"
+#include "platform/system/session.h"
+#include "platform/system/win32.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "app/CrashReport.h"
 
 #include "app/Common.h"
-#include "platform/text_rules.h"
+#include "platform/system/text_rules.h"
 
 #include <cctype>
 #include <cstdlib>

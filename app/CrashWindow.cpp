@@ -13,7 +13,7 @@
 #include "app/DialogTemplate.h"
 #include "app/HTTPTransfer.h"
 #include "platform/host/child_process.h"
-#include "platform/win32.h"
+#include "platform/system/win32.h"
 
 #include <cstdio>
 #include <cstring>

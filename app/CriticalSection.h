@@ -2,7 +2,7 @@
 // Owners enter and leave mCriticalSection directly.
 #pragma once
 
-#include "platform/win32.h"
+#include "platform/system/win32.h"
 
 namespace Lumo {
 

@@ -1,7 +1,7 @@
 #include "app/DataFolderLock.h"
 
 #include "app/Paths.h"
-#include "platform/files.h"
+#include "platform/system/files.h"
 #include "platform/host/folder_lock.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "app/Debug.h"
 
 #include "app/Common.h"
-#include "platform/win32.h"
+#include "platform/system/win32.h"
 
 #include <cstdarg>
 

@@ -1,7 +1,7 @@
 #include "app/DialogTemplate.h"
 
-#include "platform/codepage.h"
-#include "platform/win32.h"
+#include "platform/system/codepage.h"
+#include "platform/system/win32.h"
 
 #include <cstring>
 #include <string>

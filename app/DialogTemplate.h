@@ -1,8 +1,8 @@
 // Dialog templates built in memory (the in-memory template format of
-// platform/win32_dialogs.h) and the modal run of one.
+// platform/user/win32_dialogs.h) and the modal run of one.
 #pragma once
 
-#include "platform/win32_dialogs.h"
+#include "platform/user/win32_dialogs.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // Folder and file-date helpers of app/Paths.h.
 #include "app/Paths.h"
 
-#include "platform/files.h"
+#include "platform/system/files.h"
 #include "platform/host/file_status.h"
-#include "platform/text_rules.h"
-#include "platform/win32.h"
+#include "platform/system/text_rules.h"
+#include "platform/system/win32.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "app/HTTPTransfer.h"
 
 #include "app/LumoAppBase.h"
-#include "platform/win32.h"
+#include "platform/system/win32.h"
 
 #include <cctype>
 #include <cerrno>

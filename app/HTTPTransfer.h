@@ -3,7 +3,7 @@
 // result goes through the demo stream like every other outside event.
 #pragma once
 
-#include "platform/winsock.h"
+#include "platform/system/winsock.h"
 
 #include <atomic>
 #include <string>

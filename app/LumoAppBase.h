@@ -17,8 +17,8 @@
 #include "app/DemoFile.h"
 #include "app/Ratio.h"
 #include "graphics/Rect.h"
-#include "platform/win32.h"
-#include "platform/win32_user.h"
+#include "platform/system/win32.h"
+#include "platform/user/win32_user.h"
 #include "widgets/Widget.h"
 
 namespace Lumo {

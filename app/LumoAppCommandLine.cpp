@@ -5,7 +5,7 @@
 
 #include "app/Common.h"
 #include "app/Paths.h"
-#include "platform/command_line.h"
+#include "platform/system/command_line.h"
 #include "platform/host/crash_signals.h"
 
 #include <algorithm>

@@ -8,8 +8,8 @@
 #include "app/Debug.h"
 #include "app/MTRand.h"
 #include "app/Paths.h"
-#include "platform/files.h"
-#include "platform/input_source.h"
+#include "platform/system/files.h"
+#include "platform/user/input_source.h"
 #include "widgets/WidgetManager.h"
 
 #include <cstdio>

@@ -5,9 +5,9 @@
 #include "app/Common.h"
 #include "app/DialogTemplate.h"
 #include "app/Paths.h"
-#include "platform/codepage.h"
-#include "platform/registry.h"
-#include "platform/win32_dialogs.h"
+#include "platform/system/codepage.h"
+#include "platform/system/registry.h"
+#include "platform/user/win32_dialogs.h"
 
 #include <cstdlib>
 #include <cstring>

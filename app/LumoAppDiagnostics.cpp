@@ -9,8 +9,8 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/TextureData.h"
 #include "graphics/VideoStats.h"
-#include "platform/files.h"
-#include "platform/win32.h"
+#include "platform/system/files.h"
+#include "platform/system/win32.h"
 
 #include <algorithm>
 #include <cstdio>

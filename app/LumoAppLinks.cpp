@@ -2,8 +2,8 @@
 // product version of a program file.
 #include "app/LumoAppBase.h"
 
-#include "platform/shell.h"
-#include "platform/version_info.h"
+#include "platform/system/shell.h"
+#include "platform/system/version_info.h"
 
 #include <vector>
 

@@ -9,7 +9,7 @@
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/MemoryImage.h"
-#include "platform/session.h"
+#include "platform/system/session.h"
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 
 #include "app/Common.h"
 #include "graphics/DDInterface.h"
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 #include "widgets/WidgetManager.h"
 
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include "app/PerfTimer.h"
 #include "graphics/DDImage.h"
 #include "graphics/SysFont.h"
-#include "platform/win32_types.h"
+#include "platform/system/win32_types.h"
 
 #include <memory>
 #include <string>

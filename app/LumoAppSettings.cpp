@@ -7,9 +7,9 @@
 #include "app/Common.h"
 #include "app/PakFile.h"
 #include "app/Paths.h"
-#include "platform/files.h"
+#include "platform/system/files.h"
 #include "platform/host/file_status.h"
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 
 #include <cerrno>
 #include <cstdio>

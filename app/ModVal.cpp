@@ -2,8 +2,8 @@
 
 #include "app/Paths.h"
 #include "app/Profiler.h"
-#include "platform/win32.h"
-#include "platform/win32_user.h"
+#include "platform/system/win32.h"
+#include "platform/user/win32_user.h"
 
 #include <cctype>
 #include <cstdio>

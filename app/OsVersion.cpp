@@ -1,7 +1,7 @@
 // Operating-system version tests of app/Common.h.
 #include "app/Common.h"
 
-#include "platform/win32.h"
+#include "platform/system/win32.h"
 
 #include <cstring>
 

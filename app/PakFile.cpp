@@ -1,7 +1,7 @@
 #include "app/PakFile.h"
 
-#include "platform/files.h"
-#include "platform/music_channel.h"
+#include "platform/system/files.h"
+#include "platform/sound/music_channel.h"
 
 #include <climits>
 #include <cstdio>

@@ -2,8 +2,8 @@
 
 #include "app/PakFile.h"
 #include "platform/host/file_descriptors.h"
-#include "platform/text_rules.h"
-#include "platform/win32.h"
+#include "platform/system/text_rules.h"
+#include "platform/system/win32.h"
 
 #include <algorithm>
 #include <climits>

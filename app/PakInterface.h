@@ -8,8 +8,8 @@
 // disk.
 #pragma once
 
-#include "platform/files.h"
-#include "platform/win32_types.h"
+#include "platform/system/files.h"
+#include "platform/system/win32_types.h"
 
 #include <cstdint>
 #include <cstdio>

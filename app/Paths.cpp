@@ -1,6 +1,6 @@
 #include "app/Paths.h"
 
-#include "platform/text_rules.h"
+#include "platform/system/text_rules.h"
 
 namespace Lumo {
 

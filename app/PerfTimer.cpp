@@ -1,6 +1,6 @@
 #include "app/PerfTimer.h"
 
-#include "platform/win32.h"
+#include "platform/system/win32.h"
 
 namespace Lumo {
 

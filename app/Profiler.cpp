@@ -1,9 +1,9 @@
 #include "app/Profiler.h"
 
 #include "app/Common.h"
-#include "platform/clock.h"
-#include "platform/text_rules.h"
-#include "platform/win32.h"
+#include "platform/system/clock.h"
+#include "platform/system/text_rules.h"
+#include "platform/system/win32.h"
 
 #include <atomic>
 #include <map>

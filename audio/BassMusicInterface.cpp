@@ -2,8 +2,8 @@
 
 #include "audio/MusicLibraryTable.h"
 #include "audio/WaveOutMixer.h"
-#include "platform/win32.h"
-#include "platform/winmm_mixer.h"
+#include "platform/system/win32.h"
+#include "platform/sound/winmm_mixer.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "audio/MusicInterface.h"
-#include "platform/music_bass.h"
-#include "platform/win32_types.h"
+#include "platform/sound/music_bass.h"
+#include "platform/system/win32_types.h"
 
 #include <map>
 

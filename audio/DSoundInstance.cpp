@@ -2,7 +2,7 @@
 
 #include "audio/DSoundManager.h"
 
-#include "platform/win32.h"
+#include "platform/system/win32.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "audio/SoundInstance.h"
-#include "platform/dsound.h"
+#include "platform/sound/dsound.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 
 #include "audio/FModSampleApi.h"
 #include "audio/SoundManager.h"
-#include "platform/dsound.h"
+#include "platform/sound/dsound.h"
 
 #include <cstdint>
 #include <map>

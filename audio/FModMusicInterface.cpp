@@ -3,7 +3,7 @@
 #include "app/Paths.h"
 #include "audio/SoundFiles.h"
 #include "audio/MusicLibraryTable.h"
-#include "platform/win32.h"
+#include "platform/system/win32.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "audio/MusicInterface.h"
-#include "platform/music_fmod.h"
-#include "platform/win32_types.h"
+#include "platform/sound/music_fmod.h"
+#include "platform/system/win32_types.h"
 
 #include <map>
 

@@ -1,6 +1,6 @@
 #include "audio/FModSampleApi.h"
 
-#include "platform/win32.h"
+#include "platform/system/win32.h"
 
 namespace Lumo {
 

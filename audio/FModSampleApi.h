@@ -2,7 +2,7 @@
 // "fmod.dll". (The music back end keeps its own, larger table of the same library.)
 #pragma once
 
-#include "platform/music_fmod.h"
+#include "platform/sound/music_fmod.h"
 
 namespace Lumo {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "audio/MusicInterface.h"
-#include "platform/win32.h"
+#include "platform/system/win32.h"
 
 namespace Lumo {
 

@@ -4,7 +4,7 @@
 // anything is allocated; a damaged file gives false and never reads outside its bytes.
 #pragma once
 
-#include "platform/win32_types.h"
+#include "platform/system/win32_types.h"
 
 #include <tremor/ivorbisfile.h>
 

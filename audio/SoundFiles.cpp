@@ -1,8 +1,8 @@
 #include "audio/SoundFiles.h"
 
 #include "app/PakFile.h"
-#include "platform/files.h"
-#include "platform/win32.h"
+#include "platform/system/files.h"
+#include "platform/system/win32.h"
 
 #include <cstdio>
 #include <cstring>

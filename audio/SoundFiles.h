@@ -3,7 +3,7 @@
 #pragma once
 
 #include "audio/SoundDecoders.h"
-#include "platform/win32_types.h"
+#include "platform/system/win32_types.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 // (right). Used on the main thread only.
 #pragma once
 
-#include "platform/win32_types.h"
+#include "platform/system/win32_types.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // and the music back ends read and set.
 #pragma once
 
-#include "platform/winmm_mixer.h"
+#include "platform/sound/winmm_mixer.h"
 
 namespace Lumo {
 

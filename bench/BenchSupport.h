@@ -7,8 +7,8 @@
 #include "graphics/D3DInterface.h"
 #include "graphics/DDInterface.h"
 #include "graphics/MemoryImage.h"
-#include "platform/d3d.h"
-#include "platform/ddraw.h"
+#include "platform/video/d3d.h"
+#include "platform/video/ddraw.h"
 #include "tests/support/PixelFormats.h"
 
 #include <cmath>

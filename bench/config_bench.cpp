@@ -12,7 +12,7 @@
 #include "game/config/ResourceIds.h"
 #include "graphics/DDImage.h"
 #include "graphics/ImageLib.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 
 #include <benchmark/benchmark.h>
 

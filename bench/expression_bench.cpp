@@ -2,7 +2,7 @@
 // object property, {gh_found >= 3 and door_x < 400}, on a quest the size of a
 // busy scene (target 2 microseconds, one core).
 #include "game/GameApp.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "quest/Quest.h"
 #include "quest/expr/KeLoEvaluator.h"
 

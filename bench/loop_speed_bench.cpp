@@ -6,9 +6,9 @@
 // Target: 100 updates a second, as at any present cost; at most 60 presents.
 #include "GameBenchSupport.h"
 #include "main/MainGameApp.h"
-#include "platform/clock.h"
-#include "platform/ddraw.h"
-#include "platform/sdl_window.h"
+#include "platform/system/clock.h"
+#include "platform/video/ddraw.h"
+#include "platform/video/sdl_window.h"
 
 #include <benchmark/benchmark.h>
 

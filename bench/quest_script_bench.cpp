@@ -7,11 +7,11 @@
 // frame's scan of a long delayed-statement queue (linear in its length).
 #include "audio/DSoundManager.h"
 #include "game/GameApp.h"
-#include "platform/audio_mixer.h"
-#include "platform/modules.h"
-#include "platform/win32.h"
+#include "platform/sound/audio_mixer.h"
+#include "platform/system/modules.h"
+#include "platform/system/win32.h"
 #include "../tests/support/WavBytes.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "quest/Quest.h"
 #include "quest/particles/ParticleSystem.h"
 

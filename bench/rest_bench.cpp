@@ -14,8 +14,8 @@
 #include "game/book/Page.h"
 #include "game/seams/QuestBase.h"
 #include "main/MainGameApp.h"
-#include "platform/clock.h"
-#include "platform/sdl_window.h"
+#include "platform/system/clock.h"
+#include "platform/video/sdl_window.h"
 #include "widgets/WidgetManager.h"
 
 #include <SDL.h>

@@ -22,10 +22,11 @@ set(LUMO_UNITY_ALONE
   game/panel/MainPanelBoards.cpp
   minigames/MGMemento.cpp
   minigames/logic/MgLogicRoad.cpp
-  platform/music_fmod.cpp
-  platform/x11_title_bars.cpp
-  platform/user_windows.cpp
-  platform/version_info.cpp
+  platform/sound/music_fmod.cpp
+  platform/video/d3d_device.cpp
+  platform/video/x11_title_bars.cpp
+  platform/user/user_windows.cpp
+  platform/system/version_info.cpp
   quest/QuestDraw.cpp
   quest/QuestMotion.cpp
   quest/commands/

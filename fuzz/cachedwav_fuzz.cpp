@@ -2,8 +2,8 @@
 // and the DirectSound buffer it fills (on the null sink).
 #include "audio/DSoundManager.h"
 #include "audio/SoundInstance.h"
-#include "platform/audio_mixer.h"
-#include "platform/win32.h"
+#include "platform/sound/audio_mixer.h"
+#include "platform/system/win32.h"
 
 #include <unistd.h>
 

@@ -5,7 +5,7 @@
 #include "app/Paths.h"
 #include "game/GameApp.h"
 #include "graphics/MemoryImage.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "support/FuzzScratch.h"
 
 #include <cstdint>

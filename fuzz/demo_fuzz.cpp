@@ -4,7 +4,7 @@
 // match stops with a report; nothing reads or writes outside its buffers.
 #include "app/DemoFile.h"
 #include "app/LumoAppBase.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // The reader ends with one of its results, and the body it keeps is made of
 // the reply's own bytes, in order, within its limit.
 #include "app/HTTPTransfer.h"
-#include "platform/win32.h"
+#include "platform/system/win32.h"
 
 #include <cstdint>
 #include <cstdlib>

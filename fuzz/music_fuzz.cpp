@@ -1,7 +1,7 @@
 // The music libraries' decoders over arbitrary bytes: the streams (WAV, Ogg
 // Vorbis, MP3, told apart by content) and the tracker modules, each opened,
 // read, moved to a start position and read again.
-#include "platform/music_channel.h"
+#include "platform/sound/music_channel.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // INI reader: any bytes as an ambient-sound INI file, read back through every
 // section, key and value with large and tiny buffers.
-#include "platform/profile.h"
+#include "platform/system/profile.h"
 
 #include <cstddef>
 #include <cstdint>

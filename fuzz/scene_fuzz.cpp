@@ -6,7 +6,7 @@
 #include "game/scenes/UCD.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "support/FuzzScratch.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 // gone, and every other value reads as it did. Saved settings read back as
 // they were saved.
 #include "app/LumoAppBase.h"
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 #include "support/FuzzScratch.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "game/player/PlayerFiles.h"
 #include "game/player/PlayersList.h"
 #include "game/config/Scramble.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 #include "resources/XMLParser.h"
 
 namespace Lumo {

@@ -7,7 +7,7 @@
 #include "app/Common.h"
 #include "game/config/ConfigKeys.h"
 #include "graphics/DDImage.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 #include "resources/XMLParser.h"
 
 namespace Lumo {

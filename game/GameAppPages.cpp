@@ -8,7 +8,7 @@
 #include "game/config/ResourceIds.h"
 #include "graphics/DDImage.h"
 #include "graphics/Graphics.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 #include "resources/XMLParser.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/Graphics.h"
-#include "platform/files.h"
+#include "platform/system/files.h"
 #include "widgets/WidgetManager.h"
 
 namespace Lumo {

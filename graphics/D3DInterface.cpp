@@ -5,7 +5,7 @@
 #include "graphics/DXErrorName.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/TextureData.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,8 +11,8 @@
 #include "graphics/Rect.h"
 #include "graphics/TriVertex.h"
 #include "graphics/TriVertexZ.h"
-#include "platform/d3d.h"
-#include "platform/ddraw.h"
+#include "platform/video/d3d.h"
+#include "platform/video/ddraw.h"
 
 #include <cstdint>
 #include <list>

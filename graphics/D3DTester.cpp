@@ -4,10 +4,10 @@
 #include "app/LumoAppBase.h"
 #include "app/Paths.h"
 #include "graphics/DXErrorName.h"
-#include "platform/d3d.h"
-#include "platform/files.h"
-#include "platform/gdi.h"
-#include "platform/registry.h"
+#include "platform/video/d3d.h"
+#include "platform/system/files.h"
+#include "platform/video/gdi.h"
+#include "platform/system/registry.h"
 
 #include <cstdio>
 #include <cstring>

@@ -7,8 +7,8 @@
 // failure. While a demo plays nothing is tested: the recorded outcome is used.
 #pragma once
 
-#include "platform/ddraw.h"
-#include "platform/win32.h"
+#include "platform/video/ddraw.h"
+#include "platform/system/win32.h"
 
 #include <cstdint>
 #include <exception>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "graphics/MemoryImage.h"
-#include "platform/ddraw.h"
+#include "platform/video/ddraw.h"
 
 namespace Lumo {
 

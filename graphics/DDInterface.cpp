@@ -6,7 +6,7 @@
 #include "graphics/D3DTester.h"
 #include "graphics/DDImage.h"
 #include "graphics/DXErrorName.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 
 #include <algorithm>
 #include <climits>

@@ -9,8 +9,8 @@
 #include "app/Ratio.h"
 #include "graphics/NativeDisplay.h"
 #include "graphics/Rect.h"
-#include "platform/ddraw.h"
-#include "platform/win32.h"
+#include "platform/video/ddraw.h"
+#include "platform/system/win32.h"
 
 #include <atomic>
 #include <set>

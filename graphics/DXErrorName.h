@@ -1,7 +1,7 @@
 // Symbolic names of DirectX result codes, for error texts.
 #pragma once
 
-#include "platform/win32_types.h"
+#include "platform/system/win32_types.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #include "app/Paths.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
-#include "platform/files.h"
+#include "platform/system/files.h"
 
 #include <algorithm>
 #include <cstdio>

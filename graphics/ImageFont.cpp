@@ -5,7 +5,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
-#include "platform/win32.h"
+#include "platform/system/win32.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,8 +2,8 @@
 #include "graphics/ImageLib.h"
 #include "graphics/ImageSource.h"
 
-#include "platform/j2k.h"
-#include "platform/win32.h"
+#include "platform/video/j2k.h"
+#include "platform/system/win32.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
 #include "graphics/ImageSource.h"
 
-#include "platform/files.h"
+#include "platform/system/files.h"
 #include "app/PakFile.h"
 
 #include <cstdio>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "graphics/Font.h"
-#include "platform/gdi.h"
+#include "platform/video/gdi.h"
 
 #include <string>
 

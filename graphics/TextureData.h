@@ -3,7 +3,7 @@
 // offers for it. Made, refreshed and deleted by D3DInterface.
 #pragma once
 
-#include "platform/ddraw.h"
+#include "platform/video/ddraw.h"
 
 #include <cstdint>
 #include <vector>

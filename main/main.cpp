@@ -3,7 +3,7 @@
 // crash window of a crashed instance of itself.
 #include "app/CrashCatcher.h"
 #include "main/MainGameApp.h"
-#include "platform/session.h"
+#include "platform/system/session.h"
 
 #include <cstdio>
 #include <cstring>

@@ -11,7 +11,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/Transform.h"
 #include "minigames/MiniGameFrame.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 #include "quest/Quest.h"
 #include "quest/QuestRecords.h"
 

@@ -8,7 +8,7 @@
 
 #include "app/Common.h"
 #include "game/seams/QuestObject.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 #include "quest/commands/CommandHelpers.h"
 
 namespace Lumo {

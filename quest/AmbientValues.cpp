@@ -3,8 +3,8 @@
 
 #include "app/Common.h"
 #include "app/MTRand.h"
-#include "platform/profile.h"
-#include "platform/text_rules.h"
+#include "platform/system/profile.h"
+#include "platform/system/text_rules.h"
 
 #include <cmath>
 

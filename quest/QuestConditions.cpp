@@ -3,7 +3,7 @@
 
 #include "app/Common.h"
 #include "game/GameApp.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 #include "quest/commands/CommandHelpers.h"
 #include "quest/expr/KeLoEvaluator.h"
 

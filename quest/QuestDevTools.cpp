@@ -18,7 +18,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/SysFont.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 #include "quest/QuestPaths.h"
 #include "widgets/Dialog.h"
 #include "widgets/EditWidget.h"

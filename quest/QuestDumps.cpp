@@ -7,7 +7,7 @@
 #include "app/Common.h"
 #include "audio/SoundManager.h"
 #include "game/GameApp.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 #include "quest/TextViewer.h"
 
 #include <algorithm>

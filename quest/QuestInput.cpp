@@ -10,7 +10,7 @@
 #include "game/panel/MainPanel.h"
 #include "game/panel/TutorialDialog.h"
 #include "game/scenes/UCD.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 #include "quest/commands/CommandHelpers.h"
 #include "quest/particles/ParticleSystem.h"
 #include "widgets/WidgetManager.h"

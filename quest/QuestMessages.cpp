@@ -3,7 +3,7 @@
 #include "quest/Quest.h"
 
 #include "game/GameApp.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 
 #include <algorithm>
 #include <set>

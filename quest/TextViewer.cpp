@@ -3,8 +3,8 @@
 #include "quest/TextViewer.h"
 
 #include "app/LumoAppBase.h"
-#include "platform/gdi.h"
-#include "platform/win32_user.h"
+#include "platform/video/gdi.h"
+#include "platform/user/win32_user.h"
 
 #include <string>
 

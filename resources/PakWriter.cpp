@@ -1,7 +1,7 @@
 #include "resources/PakWriter.h"
 
 #include "app/PakInterface.h"
-#include "platform/files.h"
+#include "platform/system/files.h"
 #include "platform/host/file_status.h"
 
 #include <algorithm>

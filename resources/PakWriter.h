@@ -1,7 +1,7 @@
 // Building packs: the content tool and the tests make packs with this.
 #pragma once
 
-#include "platform/win32_types.h"
+#include "platform/system/win32_types.h"
 
 #include <string>
 #include <vector>

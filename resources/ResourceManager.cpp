@@ -3,7 +3,7 @@
 
 #include "app/LumoAppBase.h"
 #include "app/Paths.h"
-#include "platform/text_rules.h"
+#include "platform/system/text_rules.h"
 #include "resources/XMLParser.h"
 
 #include <algorithm>

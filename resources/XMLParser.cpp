@@ -1,6 +1,6 @@
 #include "resources/XMLParser.h"
 
-#include "platform/codepage.h"
+#include "platform/system/codepage.h"
 
 #include <cstdio>
 

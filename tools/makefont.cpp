@@ -4,7 +4,7 @@
 // Windows-1251 letters.
 //
 // usage: makefont font.ttf out-folder name pixel-size point-size
-#include "platform/codepage.h"
+#include "platform/system/codepage.h"
 #include "tools/makesample/Canvas.h"
 
 #include <ft2build.h>

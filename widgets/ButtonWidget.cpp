@@ -4,7 +4,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/SysFont.h"
-#include "platform/gdi.h"
+#include "platform/video/gdi.h"
 #include "widgets/WidgetManager.h"
 
 namespace Lumo {

@@ -7,7 +7,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/SysFont.h"
-#include "platform/gdi.h"
+#include "platform/video/gdi.h"
 #include "widgets/DialogButton.h"
 #include "widgets/WidgetManager.h"
 

@@ -3,7 +3,7 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/SysFont.h"
-#include "platform/gdi.h"
+#include "platform/video/gdi.h"
 #include "widgets/WidgetManager.h"
 
 namespace Lumo {

@@ -8,8 +8,8 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/SysFont.h"
-#include "platform/gdi.h"
-#include "platform/win32_user.h"
+#include "platform/video/gdi.h"
+#include "platform/user/win32_user.h"
 #include "widgets/WidgetManager.h"
 
 namespace Lumo {

@@ -7,7 +7,7 @@
 
 #include "game/GameApp.h"
 #include "graphics/ImageLib.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "quest/Quest.h"
 #include "widgets/WidgetManager.h"
 #include "FuzzScratch.h"

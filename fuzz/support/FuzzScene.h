@@ -10,7 +10,7 @@
 
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 
 #include <cstdint>
 #include <string>

@@ -17,7 +17,7 @@
 #include "game/book/SineTable.h"
 #include "game/scenes/UCD.h"
 #include "graphics/MemoryImage.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/WidgetManager.h"
 

@@ -3,7 +3,7 @@
 #include "app/Buffer.h"
 #include "app/LumoAppBase.h"
 #include "app/Paths.h"
-#include "platform/files.h"
+#include "platform/system/files.h"
 
 namespace Lumo {
 

@@ -6,7 +6,7 @@
 #include "game/config/ResourceIds.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 #include "widgets/WidgetManager.h"
 
 namespace Lumo {

@@ -9,7 +9,7 @@
 #include "game/book/Page.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 #include "widgets/DialogButton.h"
 
 namespace Lumo {

@@ -4,7 +4,7 @@
 #include "app/Paths.h"
 #include "game/GameApp.h"
 #include "game/player/PlayerFiles.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 
 #include <algorithm>
 #include <zlib.h>

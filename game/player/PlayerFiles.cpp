@@ -3,9 +3,9 @@
 #include "app/Buffer.h"
 #include "app/Paths.h"
 #include "game/GameApp.h"
-#include "platform/files.h"
+#include "platform/system/files.h"
 #include "platform/host/file_status.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 
 #include <cstdio>
 #include <cstring>

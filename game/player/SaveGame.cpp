@@ -8,7 +8,7 @@
 #include "game/player/PlayersList.h"
 #include "game/player/SaveFile.h"
 #include "game/panel/MainPanel.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 
 #include <algorithm>
 

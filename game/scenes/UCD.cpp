@@ -11,8 +11,8 @@
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
-#include "platform/files.h"
-#include "platform/win32_user.h"
+#include "platform/system/files.h"
+#include "platform/user/win32_user.h"
 #include "audio/MusicInterface.h"
 #include "widgets/WidgetManager.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/Common.h"
 #include "app/MTRand.h"
-#include "platform/crt_rand.h"
+#include "platform/system/crt_rand.h"
 #include "quest/Quest.h"
 
 #include <algorithm>

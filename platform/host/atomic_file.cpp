@@ -1,7 +1,7 @@
 // Atomic file writes (see atomic_file.h).
 #include "platform/host/atomic_file.h"
 
-#include "platform/files.h"
+#include "platform/system/files.h"
 
 #include <atomic>
 #include <cerrno>

@@ -11,7 +11,7 @@
 // process. A fault while this runs ends the process at once.
 #pragma once
 
-#include "platform/imagehlp.h"
+#include "platform/system/imagehlp.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Host file status and probes (see file_status.h).
 #include "platform/host/file_status.h"
 
-#include "platform/files.h"
+#include "platform/system/files.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,5 +1,5 @@
 // What the host's file system says about one path, and the probes built on it.
-// Paths here are host paths (after HostPath of platform/files.h) unless a call
+// Paths here are host paths (after HostPath of platform/system/files.h) unless a call
 // says otherwise. All calls are safe from any thread and change nothing on disk
 // but what RemoveHostLink names.
 #pragma once
@@ -27,7 +27,7 @@ bool GetHostFileStatus(const std::string& hostPath, bool followLinks, HostFileSt
 // false with errno on failure.
 bool RemoveHostLink(const std::string& hostPath);
 
-// Whether the file at path (platform/files.h rules) is there although it could
+// Whether the file at path (platform/system/files.h rules) is there although it could
 // not be read, and why in *reason (the system's text). A path that cannot lead to
 // a file (a missing folder on the way, a name too long) is absent; one whose
 // folders cannot be searched may hold it, so it counts as present. A folder, a

@@ -6,7 +6,7 @@
 #include "app/Common.h"
 #include "game/GameApp.h"
 #include "game/panel/MainPanel.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 #include "quest/commands/CommandFamilies.h"
 #include "quest/commands/CommandHelpers.h"
 

@@ -8,7 +8,7 @@
 #include "game/GameApp.h"
 #include "graphics/DDImage.h"
 #include "graphics/Graphics.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 #include "quest/commands/CommandFamilies.h"
 #include "quest/commands/CommandHelpers.h"
 #include "quest/commands/PictureHelpers.h"

@@ -5,7 +5,7 @@
 #include "app/Common.h"
 #include "app/MTRand.h"
 #include "game/GameApp.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 #include "quest/commands/CommandFamilies.h"
 #include "quest/commands/CommandHelpers.h"
 

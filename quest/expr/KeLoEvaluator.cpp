@@ -5,7 +5,7 @@
 #include "app/MTRand.h"
 #include "game/GameApp.h"
 #include "game/panel/MainPanel.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 #include "quest/commands/CommandHelpers.h"
 #include "quest/Quest.h"
 #include "widgets/WidgetManager.h"

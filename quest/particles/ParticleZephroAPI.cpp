@@ -6,7 +6,7 @@
 #include "graphics/Image.h"
 #include "graphics/ImageLib.h"
 #include "graphics/Transform.h"
-#include "platform/win32.h"
+#include "platform/system/win32.h"
 #include "quest/particles/ParticleMath.h"
 #include "quest/particles/ParticleSystem.h"
 

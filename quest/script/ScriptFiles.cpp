@@ -6,7 +6,7 @@
 #include "app/Buffer.h"
 #include "app/Common.h"
 #include "game/GameApp.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 #include "quest/expr/KeLoEvaluator.h"
 #include "quest/script/ScriptPaths.h"
 #include "quest/script/StatementWords.h"

@@ -1,6 +1,6 @@
 #include "quest/script/ScriptPaths.h"
 
-#include "platform/text_rules.h"
+#include "platform/system/text_rules.h"
 
 namespace Lumo {
 

@@ -3,8 +3,8 @@
 #include "audio/MusicInterface.h"
 #include "audio/SoundInstance.h"
 #include "audio/SoundManager.h"
-#include "platform/input_inject.h"
-#include "platform/modules.h"
+#include "platform/user/input_inject.h"
+#include "platform/system/modules.h"
 
 #include <gtest/gtest.h>
 

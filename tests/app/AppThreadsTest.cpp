@@ -2,7 +2,7 @@
 
 #include "app/CrashCatcher.h"
 #include "graphics/DDInterface.h"
-#include "platform/ddraw.h"
+#include "platform/video/ddraw.h"
 #include "support/DemoHarness.h"
 
 #include <gtest/gtest.h>

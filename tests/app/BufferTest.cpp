@@ -1,6 +1,6 @@
 #include "app/Buffer.h"
 
-#include "platform/debug_output.h"
+#include "platform/system/debug_output.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The command line: the splitter, the options and the numbered demo files.
 #include "app/LumoAppBase.h"
 #include "app/Paths.h"
-#include "platform/command_line.h"
-#include "platform/input_inject.h"
+#include "platform/system/command_line.h"
+#include "platform/user/input_inject.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 
 #include "app/Common.h"
 #include "app/MTRand.h"
-#include "platform/crt_rand.h"
-#include "platform/files.h"
-#include "platform/input_inject.h"
+#include "platform/system/crt_rand.h"
+#include "platform/system/files.h"
+#include "platform/user/input_inject.h"
 #include "graphics/DDInterface.h"
 #include "graphics/Graphics.h"
 #include "widgets/WidgetManager.h"

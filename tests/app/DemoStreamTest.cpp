@@ -3,8 +3,8 @@
 #include "AppTestSupport.h"
 
 #include "app/HTTPTransfer.h"
-#include "platform/registry.h"
-#include "platform/input_inject.h"
+#include "platform/system/registry.h"
+#include "platform/user/input_inject.h"
 #include "widgets/RecordingWidget.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // jump-to-time dialogs, driven as the person watching would.
 #include "AppTestSupport.h"
 
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
-#include "platform/win32_dialogs.h"
+#include "platform/user/win32_dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "graphics/D3DInterface.h"
 #include "graphics/Graphics.h"
 #include "graphics/SysFont.h"
-#include "platform/d3d.h"
+#include "platform/video/d3d.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "support/DemoHarness.h"
 #include "support/Unprivileged.h"
 
-#include "platform/session.h"
+#include "platform/system/session.h"
 
 #include <gtest/gtest.h>
 

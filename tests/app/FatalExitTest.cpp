@@ -2,7 +2,7 @@
 // exit code, so that a script or a desktop launcher sees the failure.
 #include "AppTestSupport.h"
 
-#include "platform/modules.h"
+#include "platform/system/modules.h"
 
 #include <gtest/gtest.h>
 

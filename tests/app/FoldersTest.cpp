@@ -1,7 +1,7 @@
 #include "app/Common.h"
 #include "app/DataFolderLock.h"
 #include "app/Paths.h"
-#include "platform/files.h"
+#include "platform/system/files.h"
 
 #include "support/TempDir.h"
 

@@ -1,6 +1,6 @@
 // The HTTP client against a small server on 127.0.0.1 run by the test.
 #include "app/HTTPTransfer.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "support/LoopbackServer.h"
 
 #include <gtest/gtest.h>

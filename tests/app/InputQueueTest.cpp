@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
 
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Opening links, watching whether they opened, and the product version.
 #include "AppTestSupport.h"
 
-#include "platform/shell.h"
-#include "platform/version_info.h"
+#include "platform/system/shell.h"
+#include "platform/system/version_info.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

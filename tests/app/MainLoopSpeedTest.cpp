@@ -5,7 +5,7 @@
 // from the clock.
 #include "AppTestSupport.h"
 
-#include "platform/ddraw.h"
+#include "platform/video/ddraw.h"
 #include "widgets/Widget.h"
 
 #include <gtest/gtest.h>

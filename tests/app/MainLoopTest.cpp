@@ -1,7 +1,7 @@
 #include "AppTestSupport.h"
 
-#include "platform/d3d.h"
-#include "platform/ddraw.h"
+#include "platform/video/d3d.h"
+#include "platform/video/ddraw.h"
 
 #include <gtest/gtest.h>
 

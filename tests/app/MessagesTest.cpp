@@ -3,7 +3,7 @@
 
 #include "app/Common.h"
 
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "app/LumoAppBase.h"
 
 #include "app/LumoAppOverlayState.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "support/DDTestDisplay.h"
 #include "widgets/WidgetManager.h"
 

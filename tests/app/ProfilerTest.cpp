@@ -2,8 +2,8 @@
 #include "app/PerfTimer.h"
 #include "app/Profiler.h"
 
-#include "platform/clock.h"
-#include "platform/debug_output.h"
+#include "platform/system/clock.h"
+#include "platform/system/debug_output.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // main window and display (window and DirectDraw stand-ins, headless).
 #include "AppTestSupport.h"
 
-#include "platform/d3d.h"
-#include "platform/ddraw.h"
-#include "platform/input_inject.h"
+#include "platform/video/d3d.h"
+#include "platform/video/ddraw.h"
+#include "platform/user/input_inject.h"
 #include "widgets/Widget.h"
 #include "support/TempDir.h"
 

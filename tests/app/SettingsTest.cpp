@@ -1,7 +1,7 @@
 // Settings in the registry and file access through the application object.
 #include "app/Buffer.h"
 #include "app/LumoAppBase.h"
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 #include "resources/PakTestUtil.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"

@@ -4,9 +4,9 @@
 
 #include "app/MTRand.h"
 #include "app/Paths.h"
-#include "platform/crt_rand.h"
-#include "platform/ddraw.h"
-#include "platform/modules.h"
+#include "platform/system/crt_rand.h"
+#include "platform/video/ddraw.h"
+#include "platform/system/modules.h"
 
 #include <gtest/gtest.h>
 

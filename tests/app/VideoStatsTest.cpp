@@ -4,8 +4,8 @@
 #include "app/LumoAppBase.h"
 #include "graphics/TextureData.h"
 #include "graphics/VideoStats.h"
-#include "platform/input_inject.h"
-#include "platform/win32_user.h"
+#include "platform/user/input_inject.h"
+#include "platform/user/win32_user.h"
 #include "support/DDTestDisplay.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include "app/LumoAppBase.h"
 #include "audio/BassMusicInterface.h"
 #include "audio/FModMusicInterface.h"
-#include "platform/audio_mixer.h"
-#include "platform/music_fmod.h"
+#include "platform/sound/audio_mixer.h"
+#include "platform/sound/music_fmod.h"
 
 #include "SoundTestSupport.h"
 

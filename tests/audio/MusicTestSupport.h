@@ -4,7 +4,7 @@
 
 #include "SoundTestSupport.h"
 #include "../resources/PakTestUtil.h"
-#include "platform/audio_mixer.h"
+#include "platform/sound/audio_mixer.h"
 
 #include <gtest/gtest.h>
 

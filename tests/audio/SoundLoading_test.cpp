@@ -2,7 +2,7 @@
 // damaged files.
 #include "SoundManagerFixture.h"
 #include "audio/SoundDecoders.h"
-#include "platform/music_fmod.h"
+#include "platform/sound/music_fmod.h"
 #include "app/PakFile.h"
 #include "resources/PakWriter.h"
 

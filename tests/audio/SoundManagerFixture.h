@@ -6,10 +6,10 @@
 #include "app/Paths.h"
 #include "audio/DSoundInstance.h"
 #include "audio/DSoundManager.h"
-#include "platform/audio_mixer.h"
-#include "platform/clock.h"
-#include "platform/modules.h"
-#include "platform/win32.h"
+#include "platform/sound/audio_mixer.h"
+#include "platform/system/clock.h"
+#include "platform/system/modules.h"
+#include "platform/system/win32.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "../resources/PakTestUtil.h"
 
 #include "audio/BassMusicInterface.h"
-#include "platform/audio_mixer.h"
-#include "platform/modules.h"
+#include "platform/sound/audio_mixer.h"
+#include "platform/system/modules.h"
 #include "app/PakInterface.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 
 #include "app/Paths.h"
 #include "audio/FModMusicInterface.h"
-#include "platform/audio_mixer.h"
-#include "platform/modules.h"
+#include "platform/sound/audio_mixer.h"
+#include "platform/system/modules.h"
 #include "app/PakInterface.h"
 
 #include <gtest/gtest.h>

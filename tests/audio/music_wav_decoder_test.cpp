@@ -2,8 +2,8 @@
 // the extensible format, and refusals that say why.
 #include "SoundTestSupport.h"
 
-#include "platform/debug_output.h"
-#include "platform/music_channel.h"
+#include "platform/system/debug_output.h"
+#include "platform/sound/music_channel.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "app/LumoAppBase.h"
 #include "graphics/DDInterface.h"
 #include "graphics/Graphics.h"
-#include "platform/sdl_window.h"
+#include "platform/video/sdl_window.h"
 #include "support/TempDir.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"

@@ -2,7 +2,7 @@
 // while it loads, its window shows the splash picture.
 #include "game/Loading.h"
 #include "graphics/ImageLib.h"
-#include "platform/sdl_window.h"
+#include "platform/video/sdl_window.h"
 #include "support/TempDir.h"
 #include "widgets/WidgetManager.h"
 #include "on_screen_game.h"

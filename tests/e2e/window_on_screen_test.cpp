@@ -1,7 +1,7 @@
 // A real window under X (Xvfb in CI): a known colour drawn through the window
 // stand-in must be what the X server shows, read back with xwd.
-#include "platform/sdl_window.h"
-#include "platform/win32.h"
+#include "platform/video/sdl_window.h"
+#include "platform/system/win32.h"
 #include "support/TempDir.h"
 #include "window_support.h"
 #include "x_screenshot.h"

@@ -1,7 +1,7 @@
 // Real windows for the on-screen tests: making one and running its messages.
 #pragma once
 
-#include "platform/win32.h"
+#include "platform/system/win32.h"
 
 // A visible captioned window of the registered class whose client area is
 // width x height, its outer corner at (x, y).

@@ -12,8 +12,8 @@ case_() {
   local name=$1 expect=$2 file=$3 include=$4
   local tree=$work/$name
   mkdir -p "$tree/platform" "$(dirname "$tree/$file")"
-  printf '#pragma once\n' > "$tree/platform/win32.h"
-  printf '#include "platform/win32.h"\n%s\nint x;\n' "$include" > "$tree/$file"
+  printf '#pragma once\n' > "$tree/platform/system/win32.h"
+  printf '#include "platform/system/win32.h"\n%s\nint x;\n' "$include" > "$tree/$file"
   local out rc
   out=$(bash "$check" "$tree" 2>&1); rc=$?
   if [ "$expect" = pass ] && [ $rc -ne 0 ]; then
@@ -29,7 +29,7 @@ case_ hub_header            pass graphics/Font.cpp       '#include "app/LumoAppB
 case_ game_hub_header       pass quest/Quest.cpp         '#include "game/GameApp.h"'
 case_ hub_creates_framework pass app/LumoAppStartup.cpp  '#include "widgets/WidgetManager.h"'
 case_ standard_header       pass game/Book.cpp           '#include <cstdio>'
-case_ host_in_platform      pass platform/files.cpp      '#include <sys/stat.h>'
+case_ host_in_platform      pass platform/system/files.cpp      '#include <sys/stat.h>'
 case_ outside_folders       pass tools/make.cpp          '#include <unistd.h>'
 case_ graphics_up_widgets   fail graphics/SysFont.cpp    '#include "widgets/WidgetManager.h"'
 case_ platform_up_resources fail platform/music.cpp      '#include "resources/PakFile.h"'

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "game/config/Scramble.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 
 #include <string>
 #include <vector>

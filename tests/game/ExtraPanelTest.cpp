@@ -5,7 +5,7 @@
 
 #include "game/config/ResourceIds.h"
 #include "game/dialogs/Extra.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 
 #include <cstdio>
 #include <fstream>

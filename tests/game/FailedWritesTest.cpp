@@ -7,7 +7,7 @@
 #include "game/player/OptionsFile.h"
 #include "game/player/PlayerFiles.h"
 #include "game/player/SaveFile.h"
-#include "platform/session.h"
+#include "platform/system/session.h"
 #include "support/Unprivileged.h"
 
 #include <cerrno>

@@ -12,7 +12,7 @@
 #include "game/scenes/UCD.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
-#include "platform/sdl_window.h"
+#include "platform/video/sdl_window.h"
 #include "widgets/ButtonWidget.h"
 #include "support/GameShell.h"
 #include "widgets/WidgetManager.h"

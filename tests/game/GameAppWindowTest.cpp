@@ -7,7 +7,7 @@
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/Image.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "support/GameShell.h"
 #include "widgets/Dialog.h"
 #include "widgets/WidgetManager.h"

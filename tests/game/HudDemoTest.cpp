@@ -8,7 +8,7 @@
 #include "game/dialogs/Pause.h"
 #include "game/book/Page.h"
 #include "widgets/WidgetManager.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "support/DemoHarness.h"
 #include "widgets/DialogButton.h"
 

@@ -10,7 +10,7 @@
 #include "game/player/PlayerFiles.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-#include "platform/files.h"
+#include "platform/system/files.h"
 #include "widgets/ListWidget.h"
 
 #include "support/TempDir.h"

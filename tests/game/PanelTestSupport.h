@@ -5,7 +5,7 @@
 
 #include "game/GameApp.h"
 #include "game/dialogs/ProfileDialogs.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "support/GameShell.h"
 #include "widgets/WidgetManager.h"
 

@@ -7,7 +7,7 @@
 #include "app/Paths.h"
 #include "game/book/Page.h"
 #include "game/dialogs/ListDialog.h"
-#include "platform/files.h"
+#include "platform/system/files.h"
 #include "support/DemoHarness.h"
 #include "widgets/ListWidget.h"
 

@@ -4,7 +4,7 @@
 
 #include "game/config/ResourceIds.h"
 #include "game/book/Page.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 #include "widgets/EditWidget.h"
 #include "widgets/WidgetManager.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "app/Paths.h"
-#include "platform/session.h"
+#include "platform/system/session.h"
 #include "support/TempDir.h"
 
 using namespace Lumo;

@@ -12,10 +12,10 @@
 #include "audio/MusicInterface.h"
 #include "game/GameApp.h"
 #include "game/scenes/UCD.h"
-#include "platform/audio_mixer.h"
-#include "platform/dsound.h"
-#include "platform/modules.h"
-#include "platform/win32.h"
+#include "platform/sound/audio_mixer.h"
+#include "platform/sound/dsound.h"
+#include "platform/system/modules.h"
+#include "platform/system/win32.h"
 
 #include <gtest/gtest.h>
 

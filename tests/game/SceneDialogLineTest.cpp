@@ -11,7 +11,7 @@
 #include "game/seams/QuestBase.h"
 #include "graphics/DDInterface.h"
 #include "graphics/Graphics.h"
-#include "platform/ddraw.h"
+#include "platform/video/ddraw.h"
 
 using namespace Lumo;
 using namespace LumoTest;

@@ -15,8 +15,8 @@
 #include "graphics/DDImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-#include "platform/files.h"
-#include "platform/win32_user.h"
+#include "platform/system/files.h"
+#include "platform/user/win32_user.h"
 #include "widgets/Slider.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "graphics/D3DInterface.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/TextureData.h"
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 #include "support/D3DTestScene.h"
 #include "support/TempDir.h"
 

@@ -6,10 +6,10 @@
 
 #include "app/LumoAppBase.h"
 #include "graphics/DDInterface.h"
-#include "platform/d3d.h"
-#include "platform/ddraw.h"
-#include "platform/modules.h"
-#include "platform/registry.h"
+#include "platform/video/d3d.h"
+#include "platform/video/ddraw.h"
+#include "platform/system/modules.h"
+#include "platform/system/registry.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

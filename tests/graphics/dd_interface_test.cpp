@@ -2,9 +2,9 @@
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/MemoryImage.h"
-#include "platform/d3d.h"
-#include "platform/ddraw.h"
-#include "platform/input_inject.h"
+#include "platform/video/d3d.h"
+#include "platform/video/ddraw.h"
+#include "platform/user/input_inject.h"
 
 #include <gtest/gtest.h>
 

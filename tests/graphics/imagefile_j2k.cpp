@@ -2,8 +2,8 @@
 #include "graphics/ImageLib.h"
 #include "imagefile_fixtures.h"
 
-#include "platform/j2k.h"
-#include "platform/modules.h"
+#include "platform/video/j2k.h"
+#include "platform/system/modules.h"
 
 #include <gtest/gtest.h>
 

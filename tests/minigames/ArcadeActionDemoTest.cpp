@@ -9,7 +9,7 @@
 #include "game/GameApp.h"
 #include "minigames/MGArcanoid.h"
 #include "minigames/MGPong.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "quest/Quest.h"
 
 #include <gtest/gtest.h>

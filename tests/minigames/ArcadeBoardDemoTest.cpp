@@ -11,7 +11,7 @@
 #include "game/GameApp.h"
 #include "minigames/logic/MgLogicPursuit.h"
 #include "minigames/logic/MgLogicRoad.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "quest/Quest.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "game/dialogs/ProfileDialogs.h"
 #include "graphics/DDInterface.h"
 #include "main/MainGameApp.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "quest/Quest.h"
 #include "resources/PakWriter.h"
 #include "support/BookSteps.h"

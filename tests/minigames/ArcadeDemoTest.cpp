@@ -10,7 +10,7 @@
 #include "minigames/MGSquidge.h"
 #include "minigames/logic/MgFireFly.h"
 #include "minigames/logic/MgLogicTank3.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "quest/Quest.h"
 
 #include <gtest/gtest.h>

@@ -10,8 +10,8 @@
 #include "game/GameApp.h"
 #include "graphics/MemoryImage.h"
 #include "minigames/P_MGBalance.h"
-#include "platform/input_inject.h"
-#include "platform/sdl_window.h"
+#include "platform/user/input_inject.h"
+#include "platform/video/sdl_window.h"
 #include "quest/Quest.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "game/GameApp.h"
 #include "minigames/logic/MgLogicSudoku.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "quest/Quest.h"
 
 #include <gtest/gtest.h>

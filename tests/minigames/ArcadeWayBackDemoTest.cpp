@@ -8,7 +8,7 @@
 
 #include "game/config/GameConfig.h"
 #include "game/book/Page.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "quest/Quest.h"
 #include "support/BookSteps.h"
 #include "support/GameShell.h"

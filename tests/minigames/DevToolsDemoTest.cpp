@@ -11,8 +11,8 @@
 
 #include "app/Common.h"
 #include "game/seams/PathCurve.h"
-#include "platform/input_inject.h"
-#include "platform/win32_user.h"
+#include "platform/user/input_inject.h"
+#include "platform/user/win32_user.h"
 #include "quest/Quest.h"
 #include "support/GameShell.h"
 #include "support/RecordedSession.h"

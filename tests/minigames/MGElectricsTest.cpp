@@ -10,7 +10,7 @@
 #include "app/MTRand.h"
 #include "game/panel/MainPanel.h"
 #include "minigames/MGElectrics.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 
 #include <algorithm>
 #include <cmath>

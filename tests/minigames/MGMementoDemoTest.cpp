@@ -12,7 +12,7 @@
 #include "game/GameApp.h"
 #include "game/seams/QuestBase.h"
 #include "minigames/MGMemento.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "support/GameShell.h"
 #include "support/TempDir.h"
 

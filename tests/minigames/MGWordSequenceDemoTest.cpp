@@ -11,7 +11,7 @@
 #include "game/GameApp.h"
 #include "game/seams/QuestBase.h"
 #include "minigames/P_MGBalance.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "quest/Quest.h"
 
 #include <gtest/gtest.h>

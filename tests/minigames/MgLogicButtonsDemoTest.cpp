@@ -7,7 +7,7 @@
 #include "MiniGameDemo.h"
 
 #include "game/GameApp.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "quest/Quest.h"
 #include "support/GameShell.h"
 #include "support/TempDir.h"

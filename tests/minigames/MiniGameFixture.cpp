@@ -5,7 +5,7 @@
 #include "game/book/Page.h"
 #include "game/scenes/UCD.h"
 #include "graphics/Graphics.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "support/GameShell.h"
 #include "widgets/WidgetManager.h"
 

@@ -9,7 +9,7 @@
 
 #include "graphics/MemoryImage.h"
 #include "main/MainGameApp.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "quest/Quest.h"
 #include "support/ScopedEnv.h"
 #include "support/ScopedPackMounts.h"

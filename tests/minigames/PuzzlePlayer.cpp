@@ -4,7 +4,7 @@
 #include "game/panel/MainPanel.h"
 #include "graphics/Image.h"
 #include "minigames/MGPuzzle.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 
 #include <cmath>
 

@@ -4,8 +4,8 @@
 
 #include "game/seams/QuestObject.h"
 #include "main/MainGameApp.h"
-#include "platform/user_internal.h"
-#include "platform/win32_user.h"
+#include "platform/user/user_internal.h"
+#include "platform/user/win32_user.h"
 
 #include <gtest/gtest.h>
 

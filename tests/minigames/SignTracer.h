@@ -4,7 +4,7 @@
 // the first sign's band.
 #pragma once
 
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "support/DemoHarness.h"
 
 #include <algorithm>

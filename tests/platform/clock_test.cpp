@@ -1,5 +1,5 @@
-#include "platform/clock.h"
-#include "platform/win32.h"
+#include "platform/system/clock.h"
+#include "platform/system/win32.h"
 
 #include <gtest/gtest.h>
 

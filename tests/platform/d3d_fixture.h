@@ -2,8 +2,8 @@
 // target, with helpers to make textures and quads.
 #pragma once
 
-#include "platform/d3d.h"
-#include "platform/ddraw.h"
+#include "platform/video/d3d.h"
+#include "platform/video/ddraw.h"
 #include "support/PixelFormats.h"
 
 #include <gtest/gtest.h>

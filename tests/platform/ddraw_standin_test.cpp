@@ -1,7 +1,7 @@
-#include "platform/clock.h"
-#include "platform/ddraw.h"
-#include "platform/gdi.h"
-#include "platform/win32.h"
+#include "platform/system/clock.h"
+#include "platform/video/ddraw.h"
+#include "platform/video/gdi.h"
+#include "platform/system/win32.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The DirectSound stand-in and the software mixer, driven through the null sink.
-#include "platform/audio_mixer.h"
-#include "platform/dsound.h"
-#include "platform/winmm_mixer.h"
+#include "platform/sound/audio_mixer.h"
+#include "platform/sound/dsound.h"
+#include "platform/sound/winmm_mixer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The DirectSound stand-in on a real SDL audio device (the dummy driver in tests).
-#include "platform/audio_mixer.h"
-#include "platform/dsound.h"
+#include "platform/sound/audio_mixer.h"
+#include "platform/sound/dsound.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/files.h"
-#include "platform/music_channel.h"
-#include "platform/win32.h"
+#include "platform/system/files.h"
+#include "platform/sound/music_channel.h"
+#include "platform/system/win32.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/files.h"
-#include "platform/win32.h"
+#include "platform/system/files.h"
+#include "platform/system/win32.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

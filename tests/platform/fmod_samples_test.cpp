@@ -1,7 +1,7 @@
 // The FMOD-shaped stand-in: samples (MP3 through libmpg123, Ogg, WAV), sample channels and the
 // checks on handles and channel numbers.
-#include "platform/audio_mixer.h"
-#include "platform/music_fmod.h"
+#include "platform/sound/audio_mixer.h"
+#include "platform/sound/music_fmod.h"
 
 #include <gtest/gtest.h>
 

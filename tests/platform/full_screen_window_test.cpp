@@ -3,8 +3,8 @@
 // so while its display is made again.
 #include "user_fixture.h"
 
-#include "platform/ddraw.h"
-#include "platform/sdl_window.h"
+#include "platform/video/ddraw.h"
+#include "platform/video/sdl_window.h"
 
 #include <SDL.h>
 

@@ -1,5 +1,5 @@
 // GDI stand-in: faces, metrics, measuring and anti-aliased text in memory and surface contexts.
-#include "platform/gdi.h"
+#include "platform/video/gdi.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The debugging help stand-in: loaded through the module table, symbols of
 // this program from its ELF symbol table, the walk over recorded frames.
-#include "platform/imagehlp.h"
-#include "platform/win32.h"
+#include "platform/system/imagehlp.h"
+#include "platform/system/win32.h"
 
 #include <gtest/gtest.h>
 

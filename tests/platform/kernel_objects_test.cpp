@@ -1,4 +1,4 @@
-#include "platform/win32.h"
+#include "platform/system/win32.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/modules.h"
-#include "platform/win32.h"
+#include "platform/system/modules.h"
+#include "platform/system/win32.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/profile.h"
+#include "platform/system/profile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

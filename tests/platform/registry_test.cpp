@@ -1,5 +1,5 @@
 // The registry stand-in over files in a scratch configuration folder.
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 
 #include "../support/ScopedEnv.h"
 #include "../support/TempDir.h"

@@ -1,6 +1,6 @@
 // What the session's signals do: a file-size limit makes a failed write, not
 // the end of the program; after the main loop a request to end ends at once.
-#include "platform/session.h"
+#include "platform/system/session.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 

@@ -1,4 +1,4 @@
-#include "platform/text_rules.h"
+#include "platform/system/text_rules.h"
 
 #include <gtest/gtest.h>
 

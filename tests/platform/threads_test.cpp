@@ -1,5 +1,5 @@
-#include "platform/debug_output.h"
-#include "platform/win32.h"
+#include "platform/system/debug_output.h"
+#include "platform/system/win32.h"
 
 #include <gtest/gtest.h>
 

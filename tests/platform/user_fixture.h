@@ -3,11 +3,11 @@
 // private $XDG_RUNTIME_DIR so that broadcasts never cross into other test runs.
 #pragma once
 
-#include "platform/clock.h"
-#include "platform/input_inject.h"
-#include "platform/win32.h"
+#include "platform/system/clock.h"
+#include "platform/user/input_inject.h"
+#include "platform/system/win32.h"
 #include "support/TempDir.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 
 #include <gtest/gtest.h>
 

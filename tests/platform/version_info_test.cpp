@@ -1,6 +1,6 @@
-#include "platform/modules.h"
-#include "platform/version_info.h"
-#include "platform/win32.h"
+#include "platform/system/modules.h"
+#include "platform/system/version_info.h"
+#include "platform/system/win32.h"
 
 #include <gtest/gtest.h>
 

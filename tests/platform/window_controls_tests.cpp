@@ -3,7 +3,7 @@
 // answer a shown window gets headless when no person is there.
 #include "user_fixture.h"
 
-#include "platform/gdi.h"
+#include "platform/video/gdi.h"
 
 #include <algorithm>
 

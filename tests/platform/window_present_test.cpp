@@ -4,7 +4,7 @@
 // of changes.
 #include "user_fixture.h"
 
-#include "platform/sdl_window.h"
+#include "platform/video/sdl_window.h"
 
 #include <SDL.h>
 

@@ -3,7 +3,7 @@
 // choice whenever a render driver is named.
 #include "user_fixture.h"
 
-#include "platform/sdl_window.h"
+#include "platform/video/sdl_window.h"
 
 #include <SDL.h>
 

@@ -1,8 +1,8 @@
 // Clipboard, message boxes, cursors and the user32 module entry.
 #include "user_fixture.h"
 
-#include "platform/modules.h"
-#include "platform/user_internal.h"
+#include "platform/system/modules.h"
+#include "platform/user/user_internal.h"
 
 #include <cstring>
 #include <cwchar>

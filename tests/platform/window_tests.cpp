@@ -1,7 +1,7 @@
 // Windows, their geometry, and the message queue with its timers.
 #include "user_fixture.h"
 
-#include "platform/sdl_window.h"
+#include "platform/video/sdl_window.h"
 
 namespace {
 

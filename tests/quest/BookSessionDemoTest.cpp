@@ -11,7 +11,7 @@
 #include "game/dialogs/Pause.h"
 #include "game/dialogs/ProfileDialogs.h"
 #include "graphics/DDInterface.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "quest/Quest.h"
 #include "support/BookSteps.h"
 #include "support/DemoHarness.h"

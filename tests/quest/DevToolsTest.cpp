@@ -4,8 +4,8 @@
 #include "QuestInputSupport.h"
 
 #include "graphics/Graphics.h"
-#include "platform/input_inject.h"
-#include "platform/user_internal.h"
+#include "platform/user/input_inject.h"
+#include "platform/user/user_internal.h"
 #include "quest/TextViewer.h"
 #include "widgets/Dialog.h"
 #include "widgets/EditWidget.h"

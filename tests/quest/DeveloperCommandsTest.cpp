@@ -3,7 +3,7 @@
 // windows.
 #include "PanelWordsFixture.h"
 
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 
 #include <cstdint>
 #include <sys/stat.h>

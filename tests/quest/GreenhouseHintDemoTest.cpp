@@ -9,7 +9,7 @@
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "quest/Quest.h"
 #include "support/DemoHarness.h"
 #include "support/GameShell.h"

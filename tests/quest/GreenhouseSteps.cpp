@@ -3,7 +3,7 @@
 #include "game/GameApp.h"
 #include "game/panel/MainPanel.h"
 #include "game/scenes/UCD.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 
 #include <gtest/gtest.h>
 

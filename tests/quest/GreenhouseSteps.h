@@ -8,8 +8,8 @@
 #include "audio/DSoundManager.h"
 #include "audio/MusicInterface.h"
 #include "audio/SoundInstance.h"
-#include "platform/audio_mixer.h"
-#include "platform/dsound.h"
+#include "platform/sound/audio_mixer.h"
+#include "platform/sound/dsound.h"
 #include "quest/Quest.h"
 #include "support/DemoHarness.h"
 

@@ -3,7 +3,7 @@
 #include "QuestFixture.h"
 
 #include "game/panel/MainPanel.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "quest/expr/KeLoEvaluator.h"
 #include "widgets/WidgetManager.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/MTRand.h"
 #include "minigames/logic/MgFireFly.h"
-#include "platform/crt_rand.h"
+#include "platform/system/crt_rand.h"
 #include "quest/MiniGameSeam.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include "app/Common.h"
 #include "graphics/Image.h"
-#include "platform/win32_user.h"
+#include "platform/user/win32_user.h"
 #include "widgets/WidgetManager.h"
 
 using namespace Lumo;

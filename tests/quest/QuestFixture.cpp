@@ -1,6 +1,6 @@
 #include "QuestFixture.h"
 
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "quest/particles/ParticleZephroAPI.h"
 #include "widgets/WidgetManager.h"
 

@@ -10,8 +10,8 @@
 
 #include "game/GameApp.h"
 #include "minigames/QICurve.h"
-#include "platform/clock.h"
-#include "platform/win32_user.h"
+#include "platform/system/clock.h"
+#include "platform/user/win32_user.h"
 #include "quest/MgLogicBase.h"
 #include "quest/MiniGameSeam.h"
 #include "quest/Quest.h"

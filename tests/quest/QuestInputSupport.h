@@ -8,7 +8,7 @@
 
 #include "game/panel/MainPanel.h"
 #include "graphics/MemoryImage.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>

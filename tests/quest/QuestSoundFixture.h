@@ -10,10 +10,10 @@
 #include "audio/DSoundManager.h"
 #include "audio/MusicInterface.h"
 #include "audio/SoundInstance.h"
-#include "platform/audio_mixer.h"
-#include "platform/dsound.h"
-#include "platform/modules.h"
-#include "platform/win32.h"
+#include "platform/sound/audio_mixer.h"
+#include "platform/sound/dsound.h"
+#include "platform/system/modules.h"
+#include "platform/system/win32.h"
 #include "support/WavBytes.h"
 
 #include <cstdint>

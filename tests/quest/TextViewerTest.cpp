@@ -2,10 +2,10 @@
 // with the text in a read-only field and an OK button, closed by OK (clicked
 // or by Return), by its close box, or, headless with nobody there, answered as
 // a message box is.
-#include "platform/clock.h"
-#include "platform/gdi.h"
-#include "platform/input_inject.h"
-#include "platform/win32_user.h"
+#include "platform/system/clock.h"
+#include "platform/video/gdi.h"
+#include "platform/user/input_inject.h"
+#include "platform/user/win32_user.h"
 #include "quest/TextViewer.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "PakTestUtil.h"
 
-#include "platform/codepage.h"
+#include "platform/system/codepage.h"
 #include "resources/XMLParser.h"
 
 using namespace PakTest;

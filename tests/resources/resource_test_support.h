@@ -10,9 +10,9 @@
 #include "app/LumoAppBase.h"
 #include "graphics/SharedImageHandle.h"
 #include "graphics/ImageLib.h"
-#include "platform/audio_mixer.h"
-#include "platform/modules.h"
-#include "platform/win32.h"
+#include "platform/sound/audio_mixer.h"
+#include "platform/system/modules.h"
+#include "platform/system/win32.h"
 #include "resources/ResourceManager.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "support/BookSteps.h"
 
 #include "app/Common.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 
 namespace LumoTest {
 

@@ -9,8 +9,8 @@
 #include "graphics/D3DInterface.h"
 #include "graphics/DDInterface.h"
 #include "graphics/ImageLib.h"
-#include "platform/d3d.h"
-#include "platform/ddraw.h"
+#include "platform/video/d3d.h"
+#include "platform/video/ddraw.h"
 
 #include <gtest/gtest.h>
 

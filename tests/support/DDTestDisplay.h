@@ -4,7 +4,7 @@
 #pragma once
 
 #include "graphics/DDInterface.h"
-#include "platform/ddraw.h"
+#include "platform/video/ddraw.h"
 
 #include <gtest/gtest.h>
 

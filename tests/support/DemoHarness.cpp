@@ -1,10 +1,10 @@
 #include "support/DemoHarness.h"
 
 #include "app/Common.h"
-#include "platform/clock.h"
-#include "platform/command_line.h"
-#include "platform/files.h"
-#include "platform/input_inject.h"
+#include "platform/system/clock.h"
+#include "platform/system/command_line.h"
+#include "platform/system/files.h"
+#include "platform/user/input_inject.h"
 #include "support/ScopedPackMounts.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "game/dialogs/Pause.h"
 #include "game/dialogs/ProfileDialogs.h"
 #include "graphics/DDInterface.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "widgets/WidgetManager.h"
 
 #include <cstdlib>

@@ -7,7 +7,7 @@
 
 #include "audio/DSoundManager.h"
 #include "game/GameApp.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "support/QuestDouble.h"
 #include "support/ScopedEnv.h"
 #include "support/ScopedPackMounts.h"

@@ -2,7 +2,7 @@
 // and benchmarks.
 #pragma once
 
-#include "platform/ddraw.h"
+#include "platform/video/ddraw.h"
 
 namespace LumoTest {
 

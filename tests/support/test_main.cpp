@@ -1,7 +1,7 @@
 #include "app/CrashCatcher.h"
 #include "app/Paths.h"
 #include "support/TempDir.h"
-#include "platform/command_line.h"
+#include "platform/system/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "FakeFont.h"
 #include "WidgetScript.h"
 #include "app/LumoAppBase.h"
-#include "platform/input_inject.h"
+#include "platform/user/input_inject.h"
 #include "widgets/EditWidget.h"
 
 namespace Lumo {

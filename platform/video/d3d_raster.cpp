@@ -1,0 +1,783 @@
+// The Direct3D stand-in's rasteriser: target layouts, texture copies,
+// triangle set-up with exact edge functions, the axis-aligned quad path,
+// lines and fills. The pixel loops are in d3d_spans.cpp.
+#include "platform/video/d3d_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace d3dsw {
+
+namespace {
+
+// Positions beyond this many pixels from the origin are not drawn.
+constexpr double kMaxCoord = 1 << 20;
+// Fixed-point values (16 fractional bits) are kept within +-2^44.
+constexpr double kMaxFixed = 17592186044416.0;
+
+int64_t FloorDiv(int64_t a, int64_t b) // b > 0
+{
+    int64_t q = a / b;
+    if (a % b != 0 && a < 0)
+        q--;
+    return q;
+}
+
+int64_t CeilDiv(int64_t a, int64_t b) // b > 0
+{
+    return -FloorDiv(-a, b);
+}
+
+// std::llround for |v| < 2^52, inline: below that the fraction v - trunc(v)
+// is exact, so halves round away from zero as there.
+inline int64_t RoundHalfAway(double v)
+{
+    const int64_t i = (int64_t)v;
+    const double f = v - (double)i;
+    return f >= 0.5 ? i + 1 : f <= -0.5 ? i - 1 : i;
+}
+
+int64_t ToFixed(double v)
+{
+    v *= 65536.0;
+    if (std::isnan(v))
+        return 0;
+    v = std::min(std::max(v, -kMaxFixed), kMaxFixed);
+    return RoundHalfAway(v);
+}
+
+// The lowest bit and the bit count of a contiguous mask.
+bool MaskChannel(DWORD mask, int* shift, int* bits)
+{
+    *shift = 0;
+    *bits = 0;
+    if (!mask)
+        return true;
+    int s = 0;
+    while (!(mask & (1u << s)))
+        s++;
+    uint32_t m = mask >> s;
+    if (m & (m + 1))
+        return false;
+    int n = 0;
+    while (m) {
+        n++;
+        m >>= 1;
+    }
+    *shift = s;
+    *bits = n;
+    return true;
+}
+
+// A vertex snapped to 1/256 pixel, with its texture position in texels.
+struct Vert {
+    int64_t X, Y;
+    double x, y;
+    double s, t;
+    uint32_t color;
+    bool ok;
+};
+
+Vert Snap(const D3DTLVERTEX& v, const DrawState& st)
+{
+    Vert out{};
+    double x = v.sx, y = v.sy;
+    if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > kMaxCoord || std::fabs(y) > kMaxCoord)
+        return out;
+    if (st.defects & D3DDEFECT_NO_NEGATIVE_CLIP) {
+        x = std::max(x, 0.0);
+        y = std::max(y, 0.0);
+    }
+    out.X = RoundHalfAway(x * 256.0);
+    out.Y = RoundHalfAway(y * 256.0);
+    out.x = (double)out.X / 256.0;
+    out.y = (double)out.Y / 256.0;
+    if (st.texture) {
+        out.s = (double)v.tu * st.texture->width;
+        out.t = (double)v.tv * st.texture->height;
+        if (st.defects & D3DDEFECT_TEXEL_SHIFT)
+            out.s += 1.0;
+    }
+    out.color = v.color;
+    out.ok = true;
+    return out;
+}
+
+// A triangle with its vertices ordered so that the edge functions are
+// positive inside.
+struct Tri {
+    const Vert* v[3];
+    int64_t area2; // twice the area in 1/65536 pixels
+};
+
+bool SetUp(const Vert& a, const Vert& b, const Vert& c, Tri* t)
+{
+    if (!a.ok || !b.ok || !c.ok)
+        return false;
+    int64_t area2 = (b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y);
+    if (area2 == 0)
+        return false;
+    t->v[0] = &a;
+    t->v[1] = area2 > 0 ? &b : &c;
+    t->v[2] = area2 > 0 ? &c : &b;
+    t->area2 = area2 > 0 ? area2 : -area2;
+    return true;
+}
+
+// An attribute across a triangle: its value at the anchor pixel and its steps
+// per pixel, 16 fractional bits.
+struct Plane {
+    int64_t at = 0, dx = 0, dy = 0;
+    int64_t At(int64_t x, int64_t y) const { return at + x * dx + y * dy; } // relative to the anchor
+};
+
+Plane MakePlane(const Tri& t, double a0, double a1, double a2, int ax, int ay)
+{
+    const Vert& p0 = *t.v[0];
+    const double x10 = t.v[1]->x - p0.x, y10 = t.v[1]->y - p0.y;
+    const double x20 = t.v[2]->x - p0.x, y20 = t.v[2]->y - p0.y;
+    const double area = (double)t.area2 / 65536.0;
+    const double d1 = a1 - a0, d2 = a2 - a0;
+    const double dadx = (d1 * y20 - d2 * y10) / area;
+    const double dady = (d2 * x10 - d1 * x20) / area;
+    Plane p;
+    p.at = ToFixed(a0 + dadx * (ax - p0.x) + dady * (ay - p0.y));
+    p.dx = ToFixed(dadx);
+    p.dy = ToFixed(dady);
+    return p;
+}
+
+double TexS(const Vert& v) { return v.s; }
+double TexT(const Vert& v) { return v.t; }
+
+double ColorChannel(const Vert& v, int k, uint32_t force)
+{
+    return (double)(((v.color | force) >> (24 - 8 * k)) & 0xFF);
+}
+
+// The primitive's pixel pipeline from the device states and its vertices.
+struct Setup {
+    Pipeline pipe;
+    uint32_t alphaForce = 0; // 0xFF000000 when the diffuse alpha is not used
+    bool mixedFilter = false;
+};
+
+Setup MakeSetup(const DrawState& st, const D3DTLVERTEX* v, int count)
+{
+    Setup su;
+    Pipeline& p = su.pipe;
+    p.target = &st.target;
+    p.texture = st.texture;
+    const bool textured = st.texture != nullptr;
+    const bool linearMag = st.magFilter == D3DTFG_LINEAR, linearMin = st.minFilter == D3DTFN_LINEAR;
+    const bool noBilinear = (st.defects & D3DDEFECT_NO_BILINEAR) != 0;
+    p.filter = !textured ? kNoTexture : (linearMag && linearMin && !noBilinear) ? kLinear : kPoint;
+    su.mixedFilter = textured && linearMag != linearMin && !noBilinear;
+    const bool alphaModulate = st.alphaModulate && !(st.defects & D3DDEFECT_IGNORE_DIFFUSE_ALPHA);
+    su.alphaForce = textured && !alphaModulate ? 0xFF000000u : 0;
+
+    const uint32_t first = count > 0 ? v[0].color | su.alphaForce : 0xFFFFFFFFu;
+    bool flat = true, alpha255 = true;
+    for (int i = 0; i < count; i++) {
+        uint32_t c = v[i].color | su.alphaForce;
+        flat = flat && c == first;
+        alpha255 = alpha255 && (c >> 24) == 255;
+    }
+    p.flat = first;
+    p.tint = !flat ? kGouraud : (textured && first == 0xFFFFFFFFu) ? kWhite : kFlat;
+    p.opaqueTexels = textured && (st.defects & D3DDEFECT_IGNORE_TEXTURE_ALPHA);
+    p.uneven = (st.defects & D3DDEFECT_UNEVEN) != 0;
+    p.darker = (st.defects & D3DDEFECT_DARKER_20) ? 20 : (st.defects & D3DDEFECT_DARKER_8) ? 8 : 0;
+    const bool srcOpaque = alpha255 && (!textured || st.texture->opaque || p.opaqueTexels);
+
+    DWORD src = st.srcBlend, dst = st.dstBlend;
+    if ((st.defects & D3DDEFECT_ADDITIVE_AS_NORMAL) && src == D3DBLEND_ONE && dst == D3DBLEND_ONE)
+        src = D3DBLEND_SRCALPHA, dst = D3DBLEND_INVSRCALPHA;
+    if ((st.defects & D3DDEFECT_ALPHA_ADD_AS_ADD) && src == D3DBLEND_SRCALPHA && dst == D3DBLEND_ONE)
+        src = D3DBLEND_ONE;
+    p.blendOn = st.blend && !(st.defects & D3DDEFECT_NO_BLENDING);
+    p.srcBlend = src;
+    p.dstBlend = dst;
+    if (!p.blendOn || (src == D3DBLEND_ONE && dst == D3DBLEND_ZERO))
+        p.blend = kReplace;
+    else if (src == D3DBLEND_SRCALPHA && dst == D3DBLEND_INVSRCALPHA)
+        p.blend = srcOpaque ? kReplace : kNormal;
+    else if (src == D3DBLEND_SRCALPHA && dst == D3DBLEND_ONE)
+        p.blend = srcOpaque ? kAddOne : kAdd;
+    else if (src == D3DBLEND_ONE && dst == D3DBLEND_ONE)
+        p.blend = kAddOne;
+    else
+        p.blend = kAnyBlend;
+    return su;
+}
+
+// Chooses point or linear from the texel footprint when MAG and MIN differ.
+void DecideFilter(const DrawState& st, const Setup& su, Pipeline& p, const Plane& s, const Plane& t)
+{
+    if (!su.mixedFilter)
+        return;
+    const int64_t footprint = std::max(std::max(std::llabs(s.dx), std::llabs(s.dy)),
+                                       std::max(std::llabs(t.dx), std::llabs(t.dy)));
+    const bool linear = footprint > 65536 ? st.minFilter == D3DTFN_LINEAR : st.magFilter == D3DTFG_LINEAR;
+    p.filter = linear ? kLinear : kPoint;
+}
+
+struct Planes {
+    Plane s, t, c[4];
+    bool gouraud = false; // the colour planes are set
+};
+
+Planes MakePlanes(const Tri& t, const Setup& su, int ax, int ay)
+{
+    Planes pl;
+    const Vert &a = *t.v[0], &b = *t.v[1], &c = *t.v[2];
+    if (su.pipe.texture) {
+        pl.s = MakePlane(t, TexS(a), TexS(b), TexS(c), ax, ay);
+        pl.t = MakePlane(t, TexT(a), TexT(b), TexT(c), ax, ay);
+    }
+    pl.gouraud = su.pipe.tint == kGouraud;
+    if (pl.gouraud)
+        for (int k = 0; k < 4; k++)
+            pl.c[k] = MakePlane(t, ColorChannel(a, k, su.alphaForce), ColorChannel(b, k, su.alphaForce),
+                                ColorChannel(c, k, su.alphaForce), ax, ay);
+    return pl;
+}
+
+Span MakeSpan(const DrawState& st, const Planes& pl, int ax, int ay, int x, int y, int count)
+{
+    // Every field set one by one: a span is made for every row, and clearing
+    // the whole of it first costs more than the rest.
+    Span sp;
+    sp.dst = st.target.pixels + (size_t)y * st.target.pitch + (size_t)x * st.target.bytes;
+    sp.x = x;
+    sp.y = y;
+    sp.count = count;
+    const int64_t rx = x - ax, ry = y - ay;
+    sp.s = pl.s.At(rx, ry);
+    sp.t = pl.t.At(rx, ry);
+    sp.dsdx = pl.s.dx;
+    sp.dtdx = pl.t.dx;
+    for (int k = 0; k < 4; k++) {
+        sp.c[k] = pl.gouraud ? pl.c[k].At(rx, ry) : 0;
+        sp.dc[k] = pl.gouraud ? pl.c[k].dx : 0;
+    }
+    return sp;
+}
+
+// The rows of one triangle: edge e covers where K + m * x > 0; K includes 1
+// for top and left edges, which own the pixel centres lying exactly on them.
+// Where m is not 0 the row's bound on x comes from F = floor(-K / |m|), stepped
+// from row to row with its remainder R (0 <= R < |m|), exactly and without a
+// division per row.
+struct Edges {
+    int64_t y0 = 0, y1 = 0; // rows drawn, within the clip; y1 excluded
+    int64_t K[3] = {}, step[3] = {}, m[3] = {};
+    int64_t F[3] = {}, R[3] = {}, n[3] = {}, fStep[3] = {}, rStep[3] = {};
+
+    Edges(const DrawState& st, const Tri& t)
+    {
+        const int64_t minY = std::min(std::min(t.v[0]->Y, t.v[1]->Y), t.v[2]->Y);
+        const int64_t maxY = std::max(std::max(t.v[0]->Y, t.v[1]->Y), t.v[2]->Y);
+        y0 = std::max<int64_t>(CeilDiv(minY, 256), st.clipTop);
+        y1 = std::min<int64_t>(FloorDiv(maxY, 256) + 1, st.clipBottom);
+        for (int e = 0; e < 3; e++) {
+            const Vert& p = *t.v[e];
+            const Vert& q = *t.v[(e + 1) % 3];
+            const int64_t dx = q.X - p.X, dy = q.Y - p.Y;
+            const int64_t topLeft = dy < 0 || (dy == 0 && dx > 0) ? 1 : 0;
+            K[e] = dx * (256 * y0 - p.Y) + dy * p.X + topLeft;
+            step[e] = 256 * dx;
+            m[e] = -256 * dy;
+            if (m[e] != 0) {
+                n[e] = m[e] > 0 ? m[e] : -m[e];
+                F[e] = FloorDiv(-K[e], n[e]);
+                R[e] = -K[e] - F[e] * n[e];
+                fStep[e] = FloorDiv(-step[e], n[e]);
+                rStep[e] = -step[e] - fStep[e] * n[e];
+            }
+        }
+    }
+
+    // The covered pixels [*xl, *xr) of the next row, from y0 on, within the clip.
+    void Row(const DrawState& st, int64_t* xl, int64_t* xr)
+    {
+        int64_t l = st.clipLeft, r = st.clipRight;
+        for (int e = 0; e < 3; e++) {
+            if (m[e] > 0)
+                l = std::max(l, F[e] + 1); // x > -K / m
+            else if (m[e] < 0)
+                r = std::min(r, -F[e]); // x < K / -m
+            else if (K[e] <= 0)
+                r = l;
+            K[e] += step[e];
+            // The carry without a branch (where m is 0, F and R are never read).
+            R[e] += rStep[e];
+            const int64_t carry = R[e] >= n[e] ? 1 : 0;
+            R[e] -= n[e] & -carry;
+            F[e] += fStep[e] + carry;
+        }
+        *xl = l;
+        *xr = r;
+    }
+};
+
+void RasterTriangle(const DrawState& st, Setup& su, const Tri& t, int ax, int ay)
+{
+    const Planes pl = MakePlanes(t, su, ax, ay);
+    DecideFilter(st, su, su.pipe, pl.s, pl.t);
+    const SpanFunc fn = ChooseSpan(su.pipe, st.reference);
+    Edges edges(st, t);
+    for (int64_t y = edges.y0; y < edges.y1; y++) {
+        int64_t xl, xr;
+        edges.Row(st, &xl, &xr);
+        if (xl < xr)
+            fn(su.pipe, MakeSpan(st, pl, ax, ay, (int)xl, (int)y, (int)(xr - xl)));
+    }
+}
+
+bool SamePlane(const Plane& a, const Plane& b)
+{
+    return a.at == b.at && a.dx == b.dx && a.dy == b.dy;
+}
+
+// The two triangles of a four-vertex strip whose texture positions lie on one
+// plane (a rotated or sheared rectangle, as pictures are drawn), row by row
+// together: where a row of the one ends at the first pixel of the other's, the
+// two parts are one span, twice as long. Every pixel gets the values it gets
+// from the triangles one after the other: the planes are the same to the last
+// bit, the triangles' pixels are drawn in the same order on each pixel, and
+// joined parts never share a pixel. False (nothing drawn) when the planes
+// differ.
+bool RasterQuad(const DrawState& st, Setup& su, const Tri& a, const Tri& b, int ax, int ay)
+{
+    const Planes pa = MakePlanes(a, su, ax, ay), pb = MakePlanes(b, su, ax, ay);
+    if (!SamePlane(pa.s, pb.s) || !SamePlane(pa.t, pb.t))
+        return false;
+    DecideFilter(st, su, su.pipe, pa.s, pa.t);
+    const SpanFunc fn = ChooseSpan(su.pipe, false);
+    Edges ea(st, a), eb(st, b);
+    for (int64_t y = std::min(ea.y0, eb.y0), end = std::max(ea.y1, eb.y1); y < end; y++) {
+        int64_t l0 = 0, r0 = 0, l1 = 0, r1 = 0;
+        if (y >= ea.y0 && y < ea.y1)
+            ea.Row(st, &l0, &r0);
+        if (y >= eb.y0 && y < eb.y1)
+            eb.Row(st, &l1, &r1);
+        const bool hasA = l0 < r0, hasB = l1 < r1;
+        if (hasA && hasB && (r0 == l1 || r1 == l0)) {
+            l0 = std::min(l0, l1);
+            r0 = std::max(r0, r1);
+            fn(su.pipe, MakeSpan(st, pa, ax, ay, (int)l0, (int)y, (int)(r0 - l0)));
+            continue;
+        }
+        if (hasA)
+            fn(su.pipe, MakeSpan(st, pa, ax, ay, (int)l0, (int)y, (int)(r0 - l0)));
+        if (hasB)
+            fn(su.pipe, MakeSpan(st, pb, ax, ay, (int)l1, (int)y, (int)(r1 - l1)));
+    }
+    return true;
+}
+
+// A strip of four vertices forming an axis-aligned rectangle whose texture
+// runs along the axes: drawn row by row without edge functions, with the same
+// coverage and the same texel and colour values as the two triangles.
+bool FastQuad(const DrawState& st, Setup& su, const Vert* q, const D3DTLVERTEX* v, int ax, int ay, bool* asPoint)
+{
+    if (su.pipe.tint == kGouraud || st.reference)
+        return false;
+    const bool orderA = v[0].sx == v[1].sx && v[2].sx == v[3].sx && v[0].sy == v[2].sy && v[1].sy == v[3].sy;
+    const bool orderB = v[0].sy == v[1].sy && v[2].sy == v[3].sy && v[0].sx == v[2].sx && v[1].sx == v[3].sx;
+    if (!orderA && !orderB)
+        return false;
+    if (st.texture) {
+        if (orderA && !(v[0].tu == v[1].tu && v[2].tu == v[3].tu && v[0].tv == v[2].tv && v[1].tv == v[3].tv))
+            return false;
+        if (!orderA && !(v[0].tv == v[1].tv && v[2].tv == v[3].tv && v[0].tu == v[2].tu && v[1].tu == v[3].tu))
+            return false;
+    }
+    for (int i = 0; i < 4; i++)
+        if (!q[i].ok)
+            return false;
+    Tri t;
+    if (!SetUp(q[0], q[1], q[2], &t))
+        return true; // no area: neither triangle draws anything
+    const Planes pl = MakePlanes(t, su, ax, ay);
+    if (pl.s.dy != 0 || pl.t.dx != 0)
+        return false;
+    DecideFilter(st, su, su.pipe, pl.s, pl.t);
+    // One texel per pixel with every sample on a texel's centre: the bilinear
+    // weights are all on that texel, so point sampling gives the same values.
+    if (su.pipe.filter == kLinear && pl.s.dx == 65536 && pl.t.dy == 65536 && (pl.s.at & 0xFFFF) == 0x8000 &&
+        (pl.t.at & 0xFFFF) == 0x8000) {
+        su.pipe.filter = kPoint;
+        *asPoint = true;
+    }
+
+    const int64_t left = std::min(q[0].X, q[3].X), right = std::max(q[0].X, q[3].X);
+    const int64_t top = std::min(q[0].Y, q[3].Y), bottom = std::max(q[0].Y, q[3].Y);
+    const int64_t x0 = std::max<int64_t>(CeilDiv(left, 256), st.clipLeft);
+    const int64_t x1 = std::min<int64_t>(CeilDiv(right, 256), st.clipRight);
+    const int64_t y0 = std::max<int64_t>(CeilDiv(top, 256), st.clipTop);
+    const int64_t y1 = std::min<int64_t>(CeilDiv(bottom, 256), st.clipBottom);
+    if (x0 >= x1 || y0 >= y1)
+        return true;
+    const int n = (int)(x1 - x0);
+    const SpanFunc fn = ChooseSpan(su.pipe, false);
+    const RowFunc row = su.pipe.filter == kPoint && pl.s.dx == 65536 ? ChooseRow(su.pipe) : nullptr;
+    const BlockFunc block = row && pl.t.dy == 65536 ? ChooseBlock(su.pipe) : nullptr;
+    const Texture* tx = st.texture;
+    // Opaque 5-6-5 texels onto a 5-6-5 target: the rows as they are.
+    const bool copy565 = row && st.target.kind == kTarget565 && su.pipe.tint == kWhite &&
+                         su.pipe.blend == kReplace && !tx->native565.empty();
+    // s does not change down the quad (dy is 0) and t steps by dy from row to
+    // row: the same values MakeSpan works out, without the colour planes.
+    const int64_t s0 = pl.s.At(x0 - ax, y0 - ay);
+    const int64_t tx0 = s0 >> 16;
+    const bool rowInside = row && tx0 >= 0 && tx0 + n <= tx->width;
+    int64_t tPos = pl.t.At(x0 - ax, y0 - ay);
+    uint8_t* dst = st.target.pixels + (size_t)y0 * st.target.pitch + (size_t)x0 * st.target.bytes;
+    if (block && rowInside && tPos >= 0 && (tPos >> 16) + (y1 - y0) <= tx->height) {
+        // Texel rows one after another: the whole rectangle in one call.
+        block(su.pipe, dst, st.target.pitch, (int)tx0, (int)(tPos >> 16), n, (int)(y1 - y0));
+        return true;
+    }
+    for (int64_t y = y0; y < y1; y++, tPos += pl.t.dy, dst += st.target.pitch) {
+        if (rowInside) {
+            const int64_t ty = tPos >> 16;
+            if (ty >= 0 && ty < tx->height) {
+                if (copy565) {
+                    std::memcpy(dst, &tx->native565[(size_t)ty * tx->width + (size_t)tx0], (size_t)n * 2);
+                    continue;
+                }
+                row(su.pipe, dst, tx->texels.data() + (size_t)ty * tx->width + (size_t)tx0, n);
+                continue;
+            }
+        }
+        fn(su.pipe, MakeSpan(st, pl, ax, ay, (int)x0, (int)y, n));
+    }
+    return true;
+}
+
+} // namespace
+
+bool DescribeTarget(const DDPIXELFORMAT& f, Target* t)
+{
+    if (!(f.dwFlags & DDPF_RGB) || (f.dwFlags & DDPF_PALETTEINDEXED8))
+        return false;
+    if (f.dwRGBBitCount != 16 && f.dwRGBBitCount != 32)
+        return false;
+    t->bytes = (int)f.dwRGBBitCount / 8;
+    DWORD alpha = f.dwRGBAlphaBitMask;
+    if (t->bytes == 4 && !alpha) {
+        // The byte no colour uses holds the alpha.
+        const DWORD rest = ~(f.dwRBitMask | f.dwGBitMask | f.dwBBitMask);
+        for (int sh = 0; sh < 32; sh += 8)
+            if (rest == 0xFFu << sh)
+                alpha = rest;
+    }
+    const DWORD masks[4] = {alpha, f.dwRBitMask, f.dwGBitMask, f.dwBBitMask};
+    for (int c = 0; c < 4; c++) {
+        if (!MaskChannel(masks[c], &t->shift[c], &t->bits[c]) || t->bits[c] > 8)
+            return false;
+        if (c > 0 && t->bits[c] == 0)
+            return false;
+        if (t->bytes == 2 && (masks[c] >> 16))
+            return false;
+    }
+    if (t->bytes == 4 && f.dwRBitMask == 0xFF0000 && f.dwGBitMask == 0xFF00 && f.dwBBitMask == 0xFF && alpha == 0xFF000000u)
+        t->kind = kTarget8888;
+    else if (t->bytes == 2 && f.dwRBitMask == 0xF800 && f.dwGBitMask == 0x07E0 && f.dwBBitMask == 0x001F && !alpha)
+        t->kind = kTarget565;
+    else if (t->bytes == 2 && f.dwRBitMask == 0x7C00 && f.dwGBitMask == 0x03E0 && f.dwBBitMask == 0x001F && !alpha)
+        t->kind = kTarget555;
+    else
+        t->kind = kTargetOther;
+    return true;
+}
+
+bool TextureFormatSupported(const DDPIXELFORMAT& f)
+{
+    if (f.dwFlags & DDPF_PALETTEINDEXED8)
+        return f.dwRGBBitCount == 8;
+    if (!(f.dwFlags & DDPF_RGB) || (f.dwRGBBitCount != 16 && f.dwRGBBitCount != 32))
+        return false;
+    const DWORD alpha = (f.dwFlags & DDPF_ALPHAPIXELS) ? f.dwRGBAlphaBitMask : 0;
+    const DWORD masks[4] = {alpha, f.dwRBitMask, f.dwGBitMask, f.dwBBitMask};
+    for (int c = 0; c < 4; c++) {
+        int shift, bits;
+        if (!MaskChannel(masks[c], &shift, &bits) || bits > 8 || (c > 0 && bits == 0))
+            return false;
+    }
+    return true;
+}
+
+bool BuildTexture(IDirectDrawSurface* surface, Texture* out)
+{
+    const DDPIXELFORMAT& f = D3DSurfaceAccess::Format(surface);
+    const int w = D3DSurfaceAccess::Width(surface), h = D3DSurfaceAccess::Height(surface);
+    const int pitch = D3DSurfaceAccess::Pitch(surface);
+    const uint8_t* pixels = D3DSurfaceAccess::Pixels(surface);
+    out->width = w;
+    out->height = h;
+    out->texels.resize((size_t)w * h);
+    out->native565.clear();
+    out->bordered.clear();
+    out->runs.clear();
+    uint32_t* dst = out->texels.data();
+
+    if (f.dwFlags & DDPF_PALETTEINDEXED8) {
+        const IDirectDrawPalette* palette = D3DSurfaceAccess::Palette(surface);
+        if (!palette)
+            return false;
+        const PALETTEENTRY* e = D3DSurfaceAccess::Entries(palette);
+        const bool alpha = (D3DSurfaceAccess::PaletteCaps(palette) & DDPCAPS_ALPHA) != 0;
+        uint32_t table[256];
+        for (int i = 0; i < 256; i++)
+            table[i] = (uint32_t)(alpha ? e[i].peFlags : 255) << 24 | (uint32_t)e[i].peRed << 16 |
+                       (uint32_t)e[i].peGreen << 8 | e[i].peBlue;
+        for (int y = 0; y < h; y++) {
+            const uint8_t* row = pixels + (size_t)y * pitch;
+            for (int x = 0; x < w; x++)
+                *dst++ = table[row[x]];
+        }
+    } else {
+        const DWORD alphaMask = (f.dwFlags & DDPF_ALPHAPIXELS) ? f.dwRGBAlphaBitMask : 0;
+        const bool argb8888 = f.dwRGBBitCount == 32 && f.dwRBitMask == 0xFF0000 && f.dwGBitMask == 0xFF00 &&
+                              f.dwBBitMask == 0xFF;
+        if (argb8888 && (alphaMask == 0xFF000000u || alphaMask == 0)) {
+            const uint32_t force = alphaMask ? 0 : 0xFF000000u;
+            for (int y = 0; y < h; y++, dst += w) {
+                std::memcpy(dst, pixels + (size_t)y * pitch, (size_t)w * 4);
+                if (force)
+                    for (int x = 0; x < w; x++)
+                        dst[x] |= force;
+            }
+        } else if (f.dwRGBBitCount == 16 && alphaMask == 0xF000 && f.dwRBitMask == 0x0F00 && f.dwGBitMask == 0x00F0 &&
+                   f.dwBBitMask == 0x000F) {
+            for (int y = 0; y < h; y++) {
+                const uint8_t* row = pixels + (size_t)y * pitch;
+                for (int x = 0; x < w; x++) {
+                    uint32_t v = (uint32_t)row[2 * x] | (uint32_t)row[2 * x + 1] << 8;
+                    // Each nibble times 17.
+                    uint32_t spread = (v & 0xF) | (v & 0xF0) << 4 | (v & 0xF00) << 8 | (v & 0xF000) << 12;
+                    *dst++ = spread * 17;
+                }
+            }
+        } else if (f.dwRGBBitCount == 16 && !alphaMask && f.dwRBitMask == 0xF800 && f.dwGBitMask == 0x07E0 &&
+                   f.dwBBitMask == 0x001F) {
+            out->native565.resize((size_t)w * h);
+            for (int y = 0; y < h; y++) {
+                const uint8_t* row = pixels + (size_t)y * pitch;
+                std::memcpy(&out->native565[(size_t)y * w], row, (size_t)w * 2);
+                for (int x = 0; x < w; x++) {
+                    uint32_t v = (uint32_t)row[2 * x] | (uint32_t)row[2 * x + 1] << 8;
+                    uint32_t r = v >> 11, g = (v >> 5) & 63, b = v & 31;
+                    *dst++ = 0xFF000000u | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+                }
+            }
+        } else {
+            const DWORD masks[4] = {alphaMask, f.dwRBitMask, f.dwGBitMask, f.dwBBitMask};
+            int shift[4], bits[4];
+            for (int c = 0; c < 4; c++)
+                if (!MaskChannel(masks[c], &shift[c], &bits[c]))
+                    return false;
+            const int bytes = (int)f.dwRGBBitCount / 8;
+            for (int y = 0; y < h; y++) {
+                const uint8_t* row = pixels + (size_t)y * pitch;
+                for (int x = 0; x < w; x++) {
+                    uint32_t v = 0;
+                    std::memcpy(&v, row + (size_t)x * bytes, (size_t)bytes);
+                    uint32_t argb = 0;
+                    for (int c = 0; c < 4; c++)
+                        argb |= WidenBits((v >> shift[c]) & ((1u << bits[c]) - 1), bits[c]) << (24 - 8 * c);
+                    *dst++ = argb;
+                }
+            }
+        }
+    }
+    out->opaque = true;
+    for (uint32_t texel : out->texels)
+        if ((texel >> 24) != 255) {
+            out->opaque = false;
+            break;
+        }
+    out->writeCount = D3DSurfaceAccess::WriteCount(surface);
+    return true;
+}
+
+void AddBorder(Texture* tx)
+{
+    const int w = tx->width, h = tx->height;
+    if (!tx->bordered.empty() || w <= 0 || h <= 0 || tx->texels.size() != (size_t)w * h)
+        return;
+    const size_t bw = (size_t)w + 2;
+    tx->bordered.resize(bw * ((size_t)h + 2));
+    for (int y = -1; y <= h; y++) {
+        const uint32_t* row = tx->texels.data() + (size_t)std::min(std::max(y, 0), h - 1) * w;
+        uint32_t* out = tx->bordered.data() + (size_t)(y + 1) * bw;
+        out[0] = row[0];
+        std::memcpy(out + 1, row, (size_t)w * 4);
+        out[w + 1] = row[w - 1];
+    }
+}
+
+void AddRuns(Texture* tx)
+{
+    const int w = tx->width, h = tx->height;
+    if (!tx->runs.empty() || w <= 0 || h <= 0 || tx->texels.size() != (size_t)w * h)
+        return;
+    tx->runs.resize((size_t)h * 4);
+    for (int y = 0; y < h; y++) {
+        const uint32_t* row = tx->texels.data() + (size_t)y * w;
+        int32_t* r = &tx->runs[(size_t)y * 4];
+        int x = 0;
+        while (x < w && (row[x] >> 24) == 0)
+            x++;
+        if (x == w) {
+            r[0] = r[1] = r[2] = r[3] = w;
+            continue;
+        }
+        int end = w;
+        while ((row[end - 1] >> 24) == 0)
+            end--;
+        r[0] = x;
+        r[3] = end;
+        int solidFrom = end, solidTo = end;
+        while (x < end) {
+            while (x < end && (row[x] >> 24) != 255)
+                x++;
+            const int from = x;
+            while (x < end && (row[x] >> 24) == 255)
+                x++;
+            if (x - from > solidTo - solidFrom) {
+                solidFrom = from;
+                solidTo = x;
+            }
+        }
+        r[1] = std::min(r[0] + (solidFrom - r[0] + 7) / 8 * 8, solidTo);
+        r[2] = std::max(end - (end - solidTo + 7) / 8 * 8, r[1]);
+    }
+}
+
+void FillRect(const Target& t, int left, int top, int right, int bottom, uint32_t color)
+{
+    if (left >= right || top >= bottom)
+        return;
+    uint32_t packed = 0;
+    for (int c = 0; c < 4; c++) {
+        if (!t.bits[c])
+            continue;
+        uint32_t ch = (color >> (24 - 8 * c)) & 0xFF;
+        packed |= (ch >> (8 - t.bits[c])) << t.shift[c];
+    }
+    for (int y = top; y < bottom; y++) {
+        uint8_t* row = t.pixels + (size_t)y * t.pitch + (size_t)left * t.bytes;
+        if (t.bytes == 4) {
+            for (int x = left; x < right; x++, row += 4)
+                std::memcpy(row, &packed, 4);
+        } else {
+            const uint16_t v = (uint16_t)packed;
+            for (int x = left; x < right; x++, row += 2)
+                std::memcpy(row, &v, 2);
+        }
+    }
+}
+
+int DrawTriangles(const DrawState& st, D3DPRIMITIVETYPE type, const D3DTLVERTEX* v, int count)
+{
+    if (count < 3 || st.clipLeft >= st.clipRight || st.clipTop >= st.clipBottom)
+        return 0;
+    Setup su = MakeSetup(st, v, count);
+    static thread_local std::vector<Vert> verts;
+    verts.resize((size_t)count);
+    for (int i = 0; i < count; i++)
+        verts[i] = Snap(v[i], st);
+    // All planes of one primitive are anchored at one pixel near its first vertex.
+    const int ax = verts[0].ok ? (int)FloorDiv(verts[0].X, 256) : 0;
+    const int ay = verts[0].ok ? (int)FloorDiv(verts[0].Y, 256) : 0;
+
+    bool asPoint = false;
+    if (type == D3DPT_TRIANGLESTRIP && count == 4 && FastQuad(st, su, verts.data(), v, ax, ay, &asPoint))
+        return asPoint ? kFastQuadPoint : kFastQuad;
+    if (type == D3DPT_TRIANGLEFAN && count == 4) {
+        // A fan of four round a rectangle (a quad cut by a clip rectangle) in
+        // a strip's corner order: the same corners, so the same pixels.
+        const Vert q[4] = {verts[0], verts[1], verts[3], verts[2]};
+        const D3DTLVERTEX w[4] = {v[0], v[1], v[3], v[2]};
+        if (FastQuad(st, su, q, w, ax, ay, &asPoint))
+            return asPoint ? kFastQuadPoint : kFastQuad;
+    }
+    Tri t;
+    if (type == D3DPT_TRIANGLELIST) {
+        for (int i = 0; i + 2 < count; i += 3)
+            if (SetUp(verts[i], verts[i + 1], verts[i + 2], &t))
+                RasterTriangle(st, su, t, ax, ay);
+    } else if (type == D3DPT_TRIANGLESTRIP) {
+        Tri second;
+        if (count == 4 && su.pipe.tint != kGouraud && !st.reference && SetUp(verts[0], verts[1], verts[2], &t) &&
+            SetUp(verts[1], verts[2], verts[3], &second) && RasterQuad(st, su, t, second, ax, ay))
+            return 0;
+        for (int i = 0; i + 2 < count; i++)
+            if (SetUp(verts[i], verts[i + 1], verts[i + 2], &t))
+                RasterTriangle(st, su, t, ax, ay);
+    } else if (type == D3DPT_TRIANGLEFAN) {
+        for (int i = 1; i + 1 < count; i++)
+            if (SetUp(verts[0], verts[i], verts[i + 1], &t))
+                RasterTriangle(st, su, t, ax, ay);
+    }
+    return 0;
+}
+
+void DrawLineStrip(const DrawState& st, const D3DTLVERTEX* v, int count)
+{
+    if (count < 2 || st.clipLeft >= st.clipRight || st.clipTop >= st.clipBottom)
+        return;
+    Setup su = MakeSetup(st, v, count);
+    if (su.mixedFilter)
+        su.pipe.filter = st.magFilter == D3DTFG_LINEAR ? kLinear : kPoint;
+    const SpanFunc fn = ChooseSpan(su.pipe, st.reference);
+    for (int i = 0; i + 1 < count; i++) {
+        const Vert a = Snap(v[i], st), b = Snap(v[i + 1], st);
+        if (!a.ok || !b.ok)
+            continue;
+        const bool xMajor = std::fabs(b.x - a.x) >= std::fabs(b.y - a.y);
+        const double m0 = xMajor ? a.x : a.y, m1 = xMajor ? b.x : b.y;
+        const double n0 = xMajor ? a.y : a.x, n1 = xMajor ? b.y : b.x;
+        const int64_t first = (int64_t)std::floor(m0 + 0.5), end = (int64_t)std::floor(m1 + 0.5);
+        if (first == end)
+            continue;
+        const int dir = end > first ? 1 : -1;
+        const int64_t lo = xMajor ? st.clipLeft : st.clipTop, hi = xMajor ? st.clipRight : st.clipBottom;
+        // Only the part of the segment inside the clip's range on the long axis.
+        int64_t from = first, to = end;
+        if (dir > 0) {
+            from = std::max(from, lo);
+            to = std::min(to, hi);
+        } else {
+            from = std::min(from, hi - 1);
+            to = std::max(to, lo - 1);
+        }
+        for (int64_t mj = from; dir > 0 ? mj < to : mj > to; mj += dir) {
+            const double f = ((double)mj - m0) / (m1 - m0);
+            const int64_t mn = (int64_t)std::floor(n0 + f * (n1 - n0) + 0.5);
+            const int64_t x = xMajor ? mj : mn, y = xMajor ? mn : mj;
+            if (x < st.clipLeft || x >= st.clipRight || y < st.clipTop || y >= st.clipBottom)
+                continue;
+            const double g = std::min(1.0, std::max(0.0, f));
+            Span sp{};
+            sp.dst = st.target.pixels + (size_t)y * st.target.pitch + (size_t)x * st.target.bytes;
+            sp.x = (int)x;
+            sp.y = (int)y;
+            sp.count = 1;
+            sp.s = ToFixed(a.s + (b.s - a.s) * g);
+            sp.t = ToFixed(a.t + (b.t - a.t) * g);
+            for (int k = 0; k < 4; k++) {
+                const double ca = ColorChannel(a, k, su.alphaForce), cb = ColorChannel(b, k, su.alphaForce);
+                sp.c[k] = ToFixed(ca + (cb - ca) * g);
+            }
+            fn(su.pipe, sp);
+        }
+    }
+}
+
+} // namespace d3dsw

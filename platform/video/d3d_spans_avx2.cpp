@@ -1,0 +1,618 @@
+// The Direct3D stand-in's eight-pixel loops (see d3d_spans_wide.h): the
+// four-pixel SSE2 arithmetic of d3d_spans.cpp on 256-bit registers, whose
+// 128-bit halves each work as one SSE2 register.
+#include "platform/video/d3d_spans_wide.h"
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+
+#include <cstring>
+#include <type_traits>
+#endif
+
+namespace d3dsw {
+namespace wide {
+
+#if defined(__AVX2__)
+
+namespace {
+
+// Each of four pixels' weights over its four 16-bit channel lanes, from eight
+// 32-bit weights: pixels 0, 1 | 4, 5 in lo and 2, 3 | 6, 7 in hi.
+inline void Pairs(__m256i w8, __m256i* lo, __m256i* hi)
+{
+    const __m256i w16 = _mm256_packs_epi32(w8, w8);
+    const __m256i twice = _mm256_unpacklo_epi16(w16, w16);
+    *lo = _mm256_unpacklo_epi32(twice, twice);
+    *hi = _mm256_unpackhi_epi32(twice, twice);
+}
+
+// The texel pairs (left, right) of one row of pixels a, b | c, d.
+inline __m256i Rows(const uint32_t* a, const uint32_t* b, const uint32_t* c, const uint32_t* d)
+{
+    const __m128i ab = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+    const __m128i cd = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c)),
+                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(ab), cd, 1);
+}
+
+// Four pixels: (left (256 - fx) + right fx) >> 8 along the upper and lower
+// rows, then the same down the column with fy.
+inline __m256i Four(__m256i up, __m256i down, __m256i fx, __m256i fy)
+{
+    const __m256i zero = _mm256_setzero_si256(), c256 = _mm256_set1_epi16(256);
+    const __m256i ifx = _mm256_sub_epi16(c256, fx), ify = _mm256_sub_epi16(c256, fy);
+    const __m256i h0 = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(up, zero), ifx),
+                                                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(up, zero), fx)),
+                                         8);
+    const __m256i h1 = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(down, zero), ifx),
+                                                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(down, zero), fx)),
+                                         8);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(h0, ify), _mm256_mullo_epi16(h1, fy)), 8);
+}
+
+// x / 255 for any 16-bit x is (x * 0x8081) >> 23.
+inline __m256i Div255(__m256i x)
+{
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16((short)0x8081)), 7);
+}
+
+// (a * b + 127) / 255 per lane.
+inline __m256i Mul8(__m256i a, __m256i b)
+{
+    return Div255(_mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(127)));
+}
+
+// Two pixels per 128-bit half in 16-bit lanes: shaded by the flat colour and
+// blended onto d.
+template <int T, int B> inline __m256i Blend(__m256i s, __m256i d, __m256i diffuse)
+{
+    if (T == 1)
+        s = Mul8(s, diffuse);
+    if (B == 0)
+        return s;
+    if (B == 3)
+        return _mm256_add_epi16(d, s); // the pack saturates at 255
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    if (B == 2)
+        return _mm256_add_epi16(d, Mul8(s, a));
+    return Div255(_mm256_add_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a))),
+        _mm256_set1_epi16(127)));
+}
+
+// Eight texels shaded by the flat colour and blended (1 normal, 2 add) onto
+// eight 32-bit pixels d, the blue and red bytes of each pixel in one register
+// and the green and alpha bytes in another, each byte in a 16-bit lane, so
+// that nothing is unpacked or packed. Normal: (s a + d (255 - a) + 127) / 255
+// as 255 d + (s - d) a + 127, exact in wrapping 16-bit lanes since the sum is
+// below 65536.
+template <int T, int B> inline __m256i BlendSplit(__m256i s, __m256i d, __m256i diffuse)
+{
+    const __m256i low = _mm256_set1_epi16(0xFF), c127 = _mm256_set1_epi16(127);
+    __m256i srb = _mm256_and_si256(s, low), sag = _mm256_srli_epi16(s, 8);
+    if (T == 1) {
+        // The flat colour's channels (diffuse, 16-bit lanes) packed back into pixels.
+        const __m256i flat = _mm256_packus_epi16(diffuse, diffuse);
+        srb = Mul8(srb, _mm256_and_si256(flat, low));
+        sag = Mul8(sag, _mm256_srli_epi16(flat, 8));
+    }
+    __m256i a;
+    if (T == 0) {
+        // Each pixel's alpha byte into both of its 16-bit lanes.
+        const __m256i spread = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1,
+                                                7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+        a = _mm256_shuffle_epi8(s, spread);
+    } else {
+        const __m256i a32 = _mm256_srli_epi32(sag, 16);
+        a = _mm256_or_si256(a32, _mm256_slli_epi32(a32, 16));
+    }
+    const __m256i drb = _mm256_and_si256(d, low), dag = _mm256_srli_epi16(d, 8);
+    __m256i rb, ag;
+    if (B == 1) {
+        auto over = [&](__m256i sc, __m256i dc) {
+            const __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(sc, dc), a),
+                                               _mm256_sub_epi16(_mm256_slli_epi16(dc, 8), dc));
+            return Div255(_mm256_add_epi16(v, c127));
+        };
+        rb = over(srb, drb);
+        ag = over(sag, dag);
+    } else {
+        rb = _mm256_min_epu16(_mm256_add_epi16(drb, Mul8(srb, a)), low);
+        ag = _mm256_min_epu16(_mm256_add_epi16(dag, Mul8(sag, a)), low);
+    }
+    return _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8));
+}
+
+// Eight texels s shaded and blended onto the 32-bit pixels at out; in a tail
+// only the lanes in mask are read and written.
+template <int T, int B> inline void Put8888(__m256i s, uint8_t* out, bool tail, __m256i mask, __m256i diffuse)
+{
+    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32((int)0xFF000000u);
+    if (B == 1 || B == 2) {
+        // Texels of alpha 0 leave the pixel alone; opaque white texels replace it.
+        const __m256i alpha = _mm256_and_si256(s, opaque);
+        if ((unsigned)_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == 0xFFFFFFFFu)
+            return;
+        if (B == 1 && T == 0 && !tail &&
+            (unsigned)_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == 0xFFFFFFFFu) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), s);
+            return;
+        }
+    }
+    const __m256i d = B == 0 ? zero
+                      : tail ? _mm256_maskload_epi32(reinterpret_cast<const int*>(out), mask)
+                             : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+    __m256i v;
+    if (B == 1 || B == 2) {
+        v = BlendSplit<T, B>(s, d, diffuse);
+    } else {
+        const __m256i lo = Blend<T, B>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), diffuse);
+        const __m256i hi = Blend<T, B>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), diffuse);
+        v = _mm256_packus_epi16(lo, hi);
+    }
+    if (tail)
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out), mask, v);
+    else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
+}
+
+// The first n of eight lanes.
+inline __m256i FirstLanes(int n)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+inline __m256i Diffuse(uint32_t flat)
+{
+    return _mm256_unpacklo_epi8(_mm256_set1_epi32((int)flat), _mm256_setzero_si256());
+}
+
+template <int T, int B> int Run(uint32_t flat, uint8_t* dst, const uint32_t* src, int n)
+{
+    const __m256i zero = _mm256_setzero_si256(), diffuse = Diffuse(flat);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        Put8888<T, B>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), dst + (long)i * 4, false, zero,
+                      diffuse);
+    if (i < n) {
+        const __m256i mask = FirstLanes(n - i);
+        Put8888<T, B>(_mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask), dst + (long)i * 4, true, mask,
+                      diffuse);
+    }
+    return n;
+}
+
+// The pixels from .. to of a row blended, eight at a time, the last few under
+// a mask; every group is worked out, without looking for clear or opaque ones.
+template <int T, int B>
+__attribute__((always_inline)) inline void BlendPart(uint8_t* dst, const uint32_t* src, int from, int to, __m256i diffuse)
+{
+    int i = from;
+    for (; i + 8 <= to; i += 8) {
+        uint8_t* out = dst + (long)i * 4;
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), BlendSplit<T, B>(s, d, diffuse));
+    }
+    if (i < to) {
+        const __m256i mask = FirstLanes(to - i);
+        uint8_t* out = dst + (long)i * 4;
+        const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask);
+        const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(out), mask);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out), mask, BlendSplit<T, B>(s, d, diffuse));
+    }
+}
+
+template <int T, int B>
+int Block(bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* src, int stride, int rows,
+          const int32_t* parts)
+{
+    const __m256i diffuse = Diffuse(flat);
+    for (int r = 0; r < rows; r++, dst += pitch, src += stride, parts += 4) {
+        if (r + 2 < rows) {
+            // The pixels two rows down fetched into the cache ahead of their turn.
+            const uint8_t* ahead = dst + 2 * (long)pitch;
+            const int from = parts[8], to = parts[11];
+            for (int b = from * 4; b < to * 4; b += 64)
+                __builtin_prefetch(ahead + b, 1);
+            if (to > from)
+                __builtin_prefetch(ahead + (long)to * 4 - 1, 1);
+        }
+        if (!copy) {
+            BlendPart<T, B>(dst, src, parts[0], parts[3], diffuse);
+            continue;
+        }
+        const int from = parts[0], solidFrom = parts[1], solidTo = parts[2], to = parts[3];
+        BlendPart<T, B>(dst, src, from, solidFrom, diffuse);
+        auto copy8 = [&](int i) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + (long)i * 4),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
+        };
+        if (solidTo - solidFrom >= 8) {
+            int i = solidFrom;
+            for (; i + 8 <= solidTo; i += 8)
+                copy8(i);
+            // The last few as the eight ending there, some of them copied again.
+            if (i < solidTo)
+                copy8(solidTo - 8);
+        } else if (solidTo > solidFrom) {
+            std::memcpy(dst + (long)solidFrom * 4, src + solidFrom, (size_t)(solidTo - solidFrom) * 4);
+        }
+        BlendPart<T, B>(dst, src, solidTo, to, diffuse);
+    }
+    return rows;
+}
+
+// Eight 5-6-5 pixels widened to 0xFFRRGGBB, each channel's bits repeated.
+inline __m256i Widen565(const uint8_t* src)
+{
+    const __m256i v = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+    const __m256i c31 = _mm256_set1_epi32(31), c63 = _mm256_set1_epi32(63);
+    __m256i r = _mm256_and_si256(_mm256_srli_epi32(v, 11), c31);
+    __m256i g = _mm256_and_si256(_mm256_srli_epi32(v, 5), c63);
+    __m256i b = _mm256_and_si256(v, c31);
+    r = _mm256_slli_epi32(_mm256_or_si256(_mm256_slli_epi32(r, 3), _mm256_srli_epi32(r, 2)), 16);
+    g = _mm256_slli_epi32(_mm256_or_si256(_mm256_slli_epi32(g, 2), _mm256_srli_epi32(g, 4)), 8);
+    b = _mm256_or_si256(_mm256_slli_epi32(b, 3), _mm256_srli_epi32(b, 2));
+    return _mm256_or_si256(_mm256_or_si256(r, g), _mm256_or_si256(b, _mm256_set1_epi32((int)0xFF000000u)));
+}
+
+// Eight 32-bit pixels as 5-6-5 values in their 32-bit lanes, each shifted up
+// by 5: red and blue moved by one multiply-add of their 16-bit halves (blue by
+// 4, red by 8192), green already in place. Fewer shifts than taking each
+// channel down on its own: they share their ports with the packing.
+inline __m256i Narrow565Up5(__m256i p)
+{
+    const __m256i rb = _mm256_madd_epi16(_mm256_and_si256(p, _mm256_set1_epi32(0x00F800F8)),
+                                         _mm256_set1_epi32(8192 << 16 | 4));
+    return _mm256_or_si256(rb, _mm256_and_si256(p, _mm256_set1_epi32(0xFC00)));
+}
+
+// Eight 32-bit pixels narrowed to 5-6-5 (the top bits of each channel).
+inline void Narrow565(__m256i p, uint8_t* dst)
+{
+    const __m256i w = _mm256_srli_epi32(Narrow565Up5(p), 5);
+    // Each half packs its four words twice; the first copy of each half is kept.
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(w, w), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(packed));
+}
+
+// Sixteen 32-bit pixels narrowed to 5-6-5 as Narrow565 does.
+inline void Narrow565x16(const uint32_t* src, uint8_t* dst)
+{
+    const __m256i a = _mm256_srli_epi32(Narrow565Up5(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src))), 5);
+    const __m256i b = _mm256_srli_epi32(Narrow565Up5(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 8))), 5);
+    // The pack interleaves the halves of a and b: 64-bit blocks a0 b0 a1 b1.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), 0xD8));
+}
+
+// The 32-bit form's arithmetic on eight texels s and eight widened 5-6-5
+// pixels at out, narrowed again.
+template <int T, int B> inline void Put565(__m256i s, uint8_t* out, __m256i diffuse)
+{
+    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32((int)0xFF000000u);
+    if (B == 1 || B == 2 || (B == 0 && T == 0)) {
+        const __m256i alpha = _mm256_and_si256(s, opaque);
+        if (B != 0 && (unsigned)_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == 0xFFFFFFFFu)
+            return;
+        if (T == 0 &&
+            (B == 0 || (B == 1 && (unsigned)_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == 0xFFFFFFFFu))) {
+            Narrow565(s, out);
+            return;
+        }
+    }
+    const __m256i d = B == 0 ? zero : Widen565(out);
+    const __m256i lo = Blend<T, B>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), diffuse);
+    const __m256i hi = Blend<T, B>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), diffuse);
+    Narrow565(_mm256_packus_epi16(lo, hi), out);
+}
+
+template <int T, int B> int Run565(uint32_t flat, uint8_t* dst, const uint32_t* src, int n)
+{
+    const __m256i diffuse = Diffuse(flat);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        Put565<T, B>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), dst + (long)i * 2, diffuse);
+    return i;
+}
+
+// Calls f with the tint (0 white, 1 flat) and blend (0 replace, 1 normal,
+// 2 add, 3 add one) as compile-time constants; 0 for any other blend.
+template <typename F> int WithPipeline(int tint, int blend, F f)
+{
+    auto withBlend = [&](auto t) {
+        switch (blend) {
+        case 0:
+            return f(t, std::integral_constant<int, 0>());
+        case 1:
+            return f(t, std::integral_constant<int, 1>());
+        case 2:
+            return f(t, std::integral_constant<int, 2>());
+        case 3:
+            return f(t, std::integral_constant<int, 3>());
+        default:
+            return 0;
+        }
+    };
+    return tint == 0 ? withBlend(std::integral_constant<int, 0>()) : withBlend(std::integral_constant<int, 1>());
+}
+
+// Eight samples v onto the pixels from out (32-bit, or 5-6-5 when narrow),
+// only the first fresh of them (the others by way of a copy on 5-6-5).
+template <int T, int B>
+__attribute__((always_inline)) inline void PutGroup(__m256i v, uint8_t* out, bool narrow, int fresh, __m256i diffuse)
+{
+    if (!narrow) {
+        Put8888<T, B>(v, out, fresh < 8, FirstLanes(fresh), diffuse);
+        return;
+    }
+    if (fresh == 8) {
+        Put565<T, B>(v, out, diffuse);
+        return;
+    }
+    uint16_t px[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    std::memcpy(px, out, (size_t)fresh * 2);
+    Put565<T, B>(v, reinterpret_cast<uint8_t*>(px), diffuse);
+    std::memcpy(out, px, (size_t)fresh * 2);
+}
+
+// Eight bilinear samples at the positions sv, tv (16 fractional bits, from
+// the first texel of texels).
+__attribute__((always_inline)) inline __m256i Sample8(const uint32_t* texels, int stride, __m256i sv, __m256i tv)
+{
+    const __m256i low8 = _mm256_set1_epi32(0xFF), width = _mm256_set1_epi32(stride);
+    const __m256i x = _mm256_srai_epi32(sv, 16), y = _mm256_srai_epi32(tv, 16);
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(_mm256_madd_epi16(y, width), x));
+    __m256i fxA, fxB, fyA, fyB;
+    Pairs(_mm256_and_si256(_mm256_srli_epi32(sv, 8), low8), &fxA, &fxB);
+    Pairs(_mm256_and_si256(_mm256_srli_epi32(tv, 8), low8), &fyA, &fyB);
+    const uint32_t* p[8];
+    for (int k = 0; k < 8; k++)
+        p[k] = texels + at[k];
+    // Pixels 0, 1 | 4, 5 and 2, 3 | 6, 7, as the weights.
+    const __m256i a = Four(Rows(p[0], p[1], p[4], p[5]), Rows(p[0] + stride, p[1] + stride, p[4] + stride, p[5] + stride),
+                           fxA, fyA);
+    const __m256i b = Four(Rows(p[2], p[3], p[6], p[7]), Rows(p[2] + stride, p[3] + stride, p[6] + stride, p[7] + stride),
+                           fxB, fyB);
+    return _mm256_packus_epi16(a, b);
+}
+
+// Steps through n bilinear samples eight at a time, handing each group, its
+// first sample's index and how many of its samples are in the run (fewer than
+// eight only in the last group, whose lanes past the run repeat the run's last
+// position, so that every sample read lies where the run's samples do).
+template <typename Put>
+__attribute__((always_inline)) inline void EachEight(const uint32_t* texels, int stride, int32_t s, int32_t t, int32_t ds,
+                                                     int32_t dt, int n, Put put)
+{
+    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i dsv = _mm256_set1_epi32(ds), dtv = _mm256_set1_epi32(dt);
+    __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(s), _mm256_mullo_epi32(steps, dsv));
+    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(t), _mm256_mullo_epi32(steps, dtv));
+    // Eight steps may pass 2^31 where the positions they reach do not: wrapping arithmetic.
+    const __m256i ds8 = _mm256_set1_epi32((int)(8u * (uint32_t)ds)), dt8 = _mm256_set1_epi32((int)(8u * (uint32_t)dt));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        put(Sample8(texels, stride, sv, tv), i, 8);
+        sv = _mm256_add_epi32(sv, ds8);
+        tv = _mm256_add_epi32(tv, dt8);
+    }
+    if (i < n) {
+        const __m256i held = _mm256_min_epi32(steps, _mm256_set1_epi32(n - i - 1));
+        const uint32_t si = (uint32_t)s + (uint32_t)i * (uint32_t)ds, ti = (uint32_t)t + (uint32_t)i * (uint32_t)dt;
+        sv = _mm256_add_epi32(_mm256_set1_epi32((int)si), _mm256_mullo_epi32(held, dsv));
+        tv = _mm256_add_epi32(_mm256_set1_epi32((int)ti), _mm256_mullo_epi32(held, dtv));
+        put(Sample8(texels, stride, sv, tv), i, n - i);
+    }
+}
+
+} // namespace
+
+bool Available()
+{
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+
+void Bilinear(const uint32_t* texels, int stride, int32_t s, int32_t t, int32_t ds, int32_t dt, int n, uint32_t* out)
+{
+    EachEight(texels, stride, s, t, ds, dt, n, [&](__m256i v, int i, int fresh) {
+        if (fresh == 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), v);
+        else
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), FirstLanes(fresh), v);
+    });
+}
+
+int ShadeBlend8888(int tint, int blend, uint32_t flat, uint8_t* dst, const uint32_t* src, int n)
+{
+    return WithPipeline(tint, blend, [&](auto t, auto b) { return Run<decltype(t)::value, decltype(b)::value>(flat, dst, src, n); });
+}
+
+int ShadeBlend565(int tint, int blend, uint32_t flat, uint8_t* dst, const uint32_t* src, int n)
+{
+    return WithPipeline(tint, blend, [&](auto t, auto b) { return Run565<decltype(t)::value, decltype(b)::value>(flat, dst, src, n); });
+}
+
+int Narrow565Row(uint8_t* dst, const uint32_t* src, int n)
+{
+    if (n < 16)
+        return 0;
+    for (int i = 0; i + 16 <= n; i += 16)
+        Narrow565x16(src + i, dst + (long)i * 2);
+    // The last few: the sixteen pixels ending at the row's end, some of them again.
+    if (n % 16)
+        Narrow565x16(src + n - 16, dst + (long)(n - 16) * 2);
+    return n;
+}
+
+int Block8888(int tint, int blend, bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* src, int stride,
+              int rows, const int32_t* parts)
+{
+    if (blend != 1 && blend != 2)
+        return 0;
+    return WithPipeline(tint, blend, [&](auto t, auto b) {
+        constexpr int B = decltype(b)::value == 2 ? 2 : 1;
+        return Block<decltype(t)::value, B>(copy, flat, dst, pitch, src, stride, rows, parts);
+    });
+}
+
+int BilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, const uint32_t* texels, int stride, int32_t s,
+                       int32_t t, int32_t ds, int32_t dt, int n, uint8_t* dst)
+{
+    const __m256i diffuse = Diffuse(flat);
+    return WithPipeline(tint, blend, [&](auto tn, auto bl) {
+        constexpr int T = decltype(tn)::value, B = decltype(bl)::value;
+        EachEight(texels, stride, s, t, ds, dt, n, [&](__m256i v, int i, int fresh) {
+            PutGroup<T, B>(v, dst + (long)i * (narrow ? 2 : 4), narrow, fresh, diffuse);
+        });
+        return n;
+    });
+}
+
+int UnitBilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, const uint32_t* texels, int stride, int fx,
+                           int fy, int n, uint8_t* dst)
+{
+    const __m256i diffuse = Diffuse(flat), zero = _mm256_setzero_si256(), c256 = _mm256_set1_epi16(256);
+    const __m256i wx = _mm256_set1_epi16((short)fx), wy = _mm256_set1_epi16((short)fy);
+    const __m256i ifx = _mm256_sub_epi16(c256, wx), ify = _mm256_sub_epi16(c256, wy);
+    // One half of eight samples (pixels 0, 1 | 4, 5 from the low bytes, 2, 3 |
+    // 6, 7 from the high ones) from the texels under them (l0, l1) and to
+    // their right (r0, r1) on the upper and lower rows, as Four weighs them.
+    auto half = [&](__m256i l0, __m256i r0, __m256i l1, __m256i r1) {
+        const __m256i h0 = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(l0, ifx), _mm256_mullo_epi16(r0, wx)), 8);
+        const __m256i h1 = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(l1, ifx), _mm256_mullo_epi16(r1, wx)), 8);
+        return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(h0, ify), _mm256_mullo_epi16(h1, wy)), 8);
+    };
+    auto sample = [&](__m256i l0, __m256i r0, __m256i l1, __m256i r1) {
+        return _mm256_packus_epi16(half(_mm256_unpacklo_epi8(l0, zero), _mm256_unpacklo_epi8(r0, zero),
+                                        _mm256_unpacklo_epi8(l1, zero), _mm256_unpacklo_epi8(r1, zero)),
+                                   half(_mm256_unpackhi_epi8(l0, zero), _mm256_unpackhi_epi8(r0, zero),
+                                        _mm256_unpackhi_epi8(l1, zero), _mm256_unpackhi_epi8(r1, zero)));
+    };
+    return WithPipeline(tint, blend, [&](auto tn, auto bl) {
+        constexpr int T = decltype(tn)::value, B = decltype(bl)::value;
+        auto load = [](const uint32_t* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); };
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            const uint32_t* up = texels + i;
+            const __m256i v = sample(load(up), load(up + 1), load(up + stride), load(up + stride + 1));
+            if (narrow)
+                Put565<T, B>(v, dst + (long)i * 2, diffuse);
+            else
+                Put8888<T, B>(v, dst + (long)i * 4, false, zero, diffuse);
+        }
+        if (i == n)
+            return n;
+        const int fresh = n - i;
+        if (n >= 8) {
+            // The last few: the eight samples ending at the run's end, of which
+            // only the last fresh go to their pixels (the others are there).
+            const int at = n - 8;
+            const uint32_t* up = texels + at;
+            const __m256i v = sample(load(up), load(up + 1), load(up + stride), load(up + stride + 1));
+            if (!narrow) {
+                const __m256i last = _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                        _mm256_set1_epi32(7 - fresh));
+                Put8888<T, B>(v, dst + (long)at * 4, true, last, diffuse);
+                return n;
+            }
+            uint8_t* out = dst + (long)at * 2;
+            uint16_t px[8];
+            std::memcpy(px, out, sizeof px);
+            Put565<T, B>(v, reinterpret_cast<uint8_t*>(px), diffuse);
+            std::memcpy(out + (8 - fresh) * 2, px + (8 - fresh), (size_t)fresh * 2);
+            return n;
+        }
+        // A run shorter than eight: nothing read past its texels.
+        const __m256i mask = FirstLanes(fresh);
+        auto some = [&](const uint32_t* p) { return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), mask); };
+        PutGroup<T, B>(sample(some(texels), some(texels + 1), some(texels + stride), some(texels + stride + 1)), dst,
+                       narrow, fresh, diffuse);
+        return n;
+    });
+}
+
+int BilinearGouraudBlend(int blend, bool narrow, const uint32_t* texels, int stride, int32_t s, int32_t t, int32_t ds,
+                         int32_t dt, const int32_t* color, const int32_t* step, int n, uint8_t* dst)
+{
+    const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi32(255);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i channel[4], step8[4];
+    for (int k = 0; k < 4; k++) {
+        channel[k] = _mm256_add_epi32(_mm256_set1_epi32(color[k]), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(step[k])));
+        step8[k] = _mm256_set1_epi32((int)(8u * (uint32_t)step[k]));
+    }
+    // The eight samples v shaded by their colours, the group's channels held
+    // to 0..255 and packed into pixels, then each channel (v c + 127) / 255.
+    auto shade = [&](__m256i v) {
+        __m256i diffuse = zero;
+        for (int k = 0; k < 4; k++) {
+            const __m256i c = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(channel[k], 16), zero), c255);
+            diffuse = _mm256_or_si256(diffuse, _mm256_slli_epi32(c, 24 - 8 * k));
+            channel[k] = _mm256_add_epi32(channel[k], step8[k]);
+        }
+        return _mm256_packus_epi16(Mul8(_mm256_unpacklo_epi8(v, zero), _mm256_unpacklo_epi8(diffuse, zero)),
+                                   Mul8(_mm256_unpackhi_epi8(v, zero), _mm256_unpackhi_epi8(diffuse, zero)));
+    };
+    return WithPipeline(0, blend, [&](auto tn, auto bl) {
+        constexpr int T = decltype(tn)::value, B = decltype(bl)::value;
+        EachEight(texels, stride, s, t, ds, dt, n, [&](__m256i v, int i, int fresh) {
+            PutGroup<T, B>(shade(v), dst + (long)i * (narrow ? 2 : 4), narrow, fresh, zero);
+        });
+        return n;
+    });
+}
+
+#else
+
+bool Available()
+{
+    return false;
+}
+
+void Bilinear(const uint32_t*, int, int32_t, int32_t, int32_t, int32_t, int, uint32_t*) {}
+
+int ShadeBlend8888(int, int, uint32_t, uint8_t*, const uint32_t*, int)
+{
+    return 0;
+}
+
+int ShadeBlend565(int, int, uint32_t, uint8_t*, const uint32_t*, int)
+{
+    return 0;
+}
+
+int Narrow565Row(uint8_t*, const uint32_t*, int)
+{
+    return 0;
+}
+
+int BilinearShadeBlend(int, int, bool, uint32_t, const uint32_t*, int, int32_t, int32_t, int32_t, int32_t, int, uint8_t*)
+{
+    return 0;
+}
+
+int Block8888(int, int, bool, uint32_t, uint8_t*, int, const uint32_t*, int, int, const int32_t*)
+{
+    return 0;
+}
+
+int UnitBilinearShadeBlend(int, int, bool, uint32_t, const uint32_t*, int, int, int, int, uint8_t*)
+{
+    return 0;
+}
+
+int BilinearGouraudBlend(int, bool, const uint32_t*, int, int32_t, int32_t, int32_t, int32_t, const int32_t*,
+                         const int32_t*, int, uint8_t*)
+{
+    return 0;
+}
+
+#endif
+
+} // namespace wide
+} // namespace d3dsw
