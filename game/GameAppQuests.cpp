@@ -26,6 +26,9 @@ int GameApp::OpenQuest(const std::string& location)
         index++;
     if (index == kQuestCapacity)
         return -1;
+    // The task of the quest left does not follow into the next.
+    if (mMainPanel)
+        mMainPanel->DropTask();
 
     QuestBase* previous = mQuest;
     if (previous)
@@ -80,6 +83,8 @@ bool GameApp::SwitchBackQuest(const std::string& musicWord)
     QuestBase* back = current ? current->mPrevQuest : nullptr;
     if (!back)
         return false;
+    if (mMainPanel)
+        mMainPanel->DropTask();
 
     current->SetVisible(false);
     current->PauseAllSounds();

@@ -215,13 +215,22 @@ void MGHanoi::MouseMove(int x, int y)
     }
 }
 
-void MGHanoi::MouseDown(int x, int y, int, int)
+void MGHanoi::MouseDown(int x, int y, int button, int clickCount)
 {
+    // The panel drawn over the towers takes the presses that fall on it.
+    if (mApp->mMainPanel && mApp->mMainPanel->IsOverHud(x, y)) {
+        mApp->mMainPanel->MouseDown(x, y, button, clickCount);
+        return;
+    }
     HandlePress(x, y);
 }
 
-void MGHanoi::MouseUp(int x, int y, int, int)
+void MGHanoi::MouseUp(int x, int y, int button, int clickCount)
 {
+    if (mApp->mMainPanel && mApp->mMainPanel->IsOverHud(x, y)) {
+        mApp->mMainPanel->MouseUp(x, y, button, clickCount);
+        return;
+    }
     HandlePress(x, y);
 }
 

@@ -153,6 +153,10 @@ public:
     void DrawObjectToTaskImage(int x, QuestObject* object, int y);
     void SetTaskBack(QuestObject* object);
     void StartBoardsHide();
+    // The quest the panel served is left: its task goes with it. The button
+    // and the board are at rest at once, the task's text and picture are
+    // emptied, a queued, blinking or requested task is dropped.
+    void DropTask();
     // A keyboard Escape asks for the pause board.
     void RequestPause() { mPauseRequested = true; }
     void ResetHover();

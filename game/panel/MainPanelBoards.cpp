@@ -40,23 +40,10 @@ void MainPanel::ResetBoards()
     std::copy(task, task + 4, mTaskRect);
     std::copy(pause, pause + 4, mPauseRect);
     std::copy(board, board + 4, mBoardRect);
-    mTaskSpeed = mBoardSpeed = mPauseSpeed = 0.0;
-    mBoardTarget = c.Task_board_y1;
-    mTaskDown = mTaskPending = mTaskAutoShow = false;
-    mTaskShowRequested = mTaskHideRequested = false;
-    mPendingString = nullptr;
-    mPendingObject = nullptr;
-    mTaskHover = mPauseHover = 0;
-    mTaskTextImage->Create(0, 0);
-    mTaskPictureImage->Create(0, 0);
+    DropTask();
+    mPauseSpeed = 0.0;
+    mPauseHover = 0;
     mIconImage->Create(0, 0);
-    mTaskTextHeight = 0;
-    mStayTime = -1.0f;
-    mStayOver = false;
-    mTaskAnim = 0;
-    mBlinkCount = -1;
-    mBlinkAlpha = mBlinkSpeed = 0.0;
-    mBlinkDone = false;
     mSayAlpha = mSayFade = mSayTime = 0.0;
     mSayId.clear();
     mSayDoneId.clear();
@@ -154,6 +141,29 @@ void MainPanel::StartBoardsHide()
     mBoardSpeed = PanelRate(c.Task_board_y1 - mBoardTarget, c.HUD__Anim_task_hide_time);
     mStayOver = false;
     mStayTime = -1.0f;
+}
+
+void MainPanel::DropTask()
+{
+    const GameConfig& c = *mConfig;
+    mTaskRect[1] = c.Task_y1;
+    mBoardRect[1] = c.Task_board_y1;
+    mTaskSpeed = mBoardSpeed = 0.0;
+    mBoardTarget = c.Task_board_y1;
+    mTaskDown = mTaskPending = mTaskAutoShow = false;
+    mTaskShowRequested = mTaskHideRequested = false;
+    mPendingString = nullptr;
+    mPendingObject = nullptr;
+    mTaskTextImage->Create(0, 0);
+    mTaskPictureImage->Create(0, 0);
+    mTaskTextHeight = 0;
+    mStayTime = -1.0f;
+    mStayOver = false;
+    mTaskAnim = 0;
+    mBlinkCount = -1;
+    mBlinkAlpha = mBlinkSpeed = 0.0;
+    mBlinkDone = false;
+    mTaskHover = 0;
 }
 
 void MainPanel::UpdateTaskBoard(float step)

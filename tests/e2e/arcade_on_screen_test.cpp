@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -461,3 +463,148 @@ TEST(ArcadeOnScreen, TheBalanceIsWonInAWindowByRepeatingTheIconsItShows)
     EXPECT_TRUE(ClickSignUntil(*game, "balance", [&](const Screen& s) { return s.Differences(arcade, line) > 20; }))
         << "the won sign said nothing";
 }
+
+namespace {
+
+// The heads-up panel's task board as it rises over the middle of the scene
+// (its paper between its frame's sides, above the panel's edge), and the
+// points of its goal's text: dark points on the board's paper.
+struct Board {
+    int rows = 0;             // rows of the region that show the board's paper
+    std::vector<int> inkAt;   // the text's points, as y * 800 + x
+};
+
+constexpr int kBoardLeft = 252, kBoardRight = 548, kBoardTop = 330, kPanelEdge = 486;
+
+Board BoardShown(const Screen& screen)
+{
+    const Picture& board = SamplePicture("images/interface/hud_task_board");
+    Board shown;
+    if (board.width == 0)
+        return shown;
+    const unsigned int paper = board.argb[size_t(board.height / 2) * board.width + board.width / 2] & 0xFFFFFF;
+    int top = -1;
+    for (int y = kBoardTop; y < kPanelEdge; y += 2) {
+        int onPaper = 0, points = 0;
+        std::vector<int> dark;
+        for (int x = kBoardLeft; x < kBoardRight; x += 2, points++) {
+            const unsigned int p = screen.At(x, y);
+            int most = 0;
+            for (int shift = 0; shift < 24; shift += 8)
+                most = std::max(most, std::abs(int((p >> shift) & 0xFF) - int((paper >> shift) & 0xFF)));
+            if (most <= 24)
+                onPaper++;
+            else if (Luminance(p) < 120)
+                dark.push_back(y * 800 + x);
+        }
+        // The board's top: the first row of plain paper; from there down to
+        // the panel's edge the board lies over the scene.
+        if (top < 0 && onPaper * 10 >= points * 9)
+            top = y;
+        if (top < 0)
+            continue;
+        shown.rows++;
+        // Below the board's frame.
+        if (y > top + 6)
+            shown.inkAt.insert(shown.inkAt.end(), dark.begin(), dark.end());
+    }
+    return shown;
+}
+
+// The board stands with a goal written on it: risen above y 430, as a board
+// with a line of text stands.
+bool GoalShown(const Screen& screen)
+{
+    const Board board = BoardShown(screen);
+    return board.rows >= (kPanelEdge - 430) / 2 && board.inkAt.size() > 30;
+}
+
+// Points where one text has ink and the other has none.
+size_t InkApart(const std::vector<int>& a, const std::vector<int>& b)
+{
+    std::vector<int> apart;
+    std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(apart));
+    return apart.size();
+}
+
+// The panel's Task button at rest, the pause panel's main menu, the yes of
+// its question, the question's box, the pause panel's box.
+constexpr int kTaskX = 55, kTaskY = 522;
+constexpr int kMainMenuX = 265, kMainMenuY = 472;
+constexpr int kYesX = 305, kYesY = 378;
+const Piece kPausePanel{"images/interface/w_options", 160, 30};
+const Piece kQuestion{"images/interface/w_simple", 190, 180};
+const Piece kPlay{"images/interface/but_play", 517, 206, 0, 4};
+
+// Opens a ball game from the arcade and waits until its court shows.
+bool OpenCourt(GameOnScreen& game, const char* sign, const char* court)
+{
+    const Piece picture{court, 0, 0};
+    return ClickSignUntil(game, sign, [&](const Screen& s) { return !game.ArcadeShown(s); }) &&
+           game.WaitFor([&](const Screen& s) { return s.Shows(picture); }, kSwitchMs);
+}
+
+} // namespace
+
+// The panel's Task in a location shows the location's own goal on the task
+// board: Breakout's goal comes up as it opens, goes away, and Task brings it
+// up again. In the Duel, opened next, nothing of Breakout's goal is on the
+// board; its own goal comes up instead. From the Duel, Escape, the pause
+// panel's main menu and "yes" lead back to the book's menu with no click.
+TEST(ArcadeOnScreen, TaskShowsTheLocationsOwnGoalAndMainMenuLeadsToTheBookWithoutAClick)
+{
+    const std::string display = PlayerDisplay();
+    if (display.empty())
+        GTEST_SKIP() << kNoPlayerDisplay;
+    std::unique_ptr<GameOnScreen> game = StartAtTheArcade(display);
+    ASSERT_TRUE(game);
+
+    ASSERT_TRUE(OpenCourt(*game, "breakout", "quests/mg_arcanoid/arcanoid_bg")) << "Breakout did not open";
+    const bool breakoutGoal = game->WaitFor(GoalShown, kMoveMs);
+    game->KeepShot("breakout-goal");
+    EXPECT_TRUE(breakoutGoal) << "no goal came up as Breakout opened";
+    ASSERT_TRUE(game->WaitFor([](const Screen& s) { return BoardShown(s).rows == 0; }, kMoveMs))
+        << "the goal's board did not go away";
+    // Task: the button at the panel's left.
+    ASSERT_TRUE(game->ClickUntil(kTaskX, kTaskY, GoalShown, kMoveMs, kBackRetryMs)) << "Task showed no goal";
+    game->KeepShot("breakout-task");
+    const std::vector<int> breakoutText = BoardShown(game->mScreen).inkAt;
+
+    game->Key("BackSpace");
+    ASSERT_TRUE(game->WaitFor([&](const Screen& s) { return game->ArcadeShown(s); }, kSwitchMs))
+        << "BackSpace did not lead back to the arcade";
+    ASSERT_TRUE(OpenCourt(*game, "pong", "quests/mg_pong/pong_bg")) << "the Duel did not open";
+    game->KeepShot("duel-opened");
+    EXPECT_EQ(BoardShown(game->mScreen).rows, 0) << "a board stands as the Duel opens";
+    const bool duelGoal = game->WaitFor(GoalShown, kMoveMs);
+    game->KeepShot("duel-goal");
+    ASSERT_TRUE(duelGoal) << "no goal came up as the Duel opened";
+    EXPECT_GT(InkApart(BoardShown(game->mScreen).inkAt, breakoutText), 40u)
+        << "the Duel's board shows Breakout's goal";
+
+    // Escape: the panel's pause board, then the pause panel.
+    bool paused = false;
+    for (int waited = 0; waited < kSwitchMs && !paused; waited += kBackRetryMs) {
+        game->Key("Escape");
+        paused = game->WaitFor([](const Screen& s) { return s.Shows(kPausePanel); }, kBackRetryMs);
+    }
+    ASSERT_TRUE(paused) << "Escape did not open the pause panel";
+    usleep(500 * 1000); // standing still
+    ASSERT_TRUE(game->ClickUntil(kMainMenuX, kMainMenuY, [](const Screen& s) { return s.Shows(kQuestion); },
+                                 kSwitchMs, kBackRetryMs))
+        << "the main menu asked nothing";
+    usleep(500 * 1000);
+    // Yes, once: a click again only while the question still stands.
+    bool answered = false;
+    for (int waited = 0; waited < kSwitchMs && !answered; waited += kBackRetryMs) {
+        game->Click(kYesX, kYesY);
+        game->PointerAside();
+        answered = game->WaitFor([](const Screen& s) { return !s.Shows(kQuestion); }, kBackRetryMs);
+    }
+    ASSERT_TRUE(answered) << "yes did not close the question";
+    // From here on no click: the book's menu comes back by itself.
+    EXPECT_TRUE(game->WaitFor([](const Screen& s) { return s.Shows(kPlay); }, kSwitchMs))
+        << "the book's menu did not come back without a click";
+    game->KeepShot("main-menu");
+}
+

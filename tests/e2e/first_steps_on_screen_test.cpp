@@ -31,45 +31,6 @@ const Area kNameField{250, 230, 300, 40};
 // The note's OK button: the name box has none there.
 const Piece kNoteOk{"images/interface/br_simple", 325, 336};
 
-int Luminance(unsigned int rgb)
-{
-    return (299 * ((rgb >> 16) & 0xFF) + 587 * ((rgb >> 8) & 0xFF) + 114 * (rgb & 0xFF)) / 1000;
-}
-
-// The points of the area, on a grid of 2 game pixels, where the screen is
-// not the sample's picture lying at (left, top): what is drawn over it.
-struct Ink {
-    int points = 0;
-    int right = -1;             // the rightmost such point
-    int lightest = 0, darkest = 255; // their luminance
-    int contrast = 0;           // the most any differs in luminance from the picture
-};
-
-Ink InkOver(const Screen& screen, const Area& area, const std::string& picture, int left, int top)
-{
-    const Picture& under = SamplePicture(picture);
-    Ink ink;
-    for (int y = area.y; y < area.y + area.height; y += 2)
-        for (int x = area.x; x < area.x + area.width; x += 2) {
-            const int px = x - left, py = y - top;
-            if (px < 0 || py < 0 || px >= under.width || py >= under.height)
-                continue;
-            const unsigned int own = under.argb[(size_t)py * under.width + px] & 0xFFFFFF;
-            const unsigned int shown = screen.At(x, y);
-            int most = 0;
-            for (int shift = 0; shift < 24; shift += 8)
-                most = std::max(most, std::abs((int)((shown >> shift) & 0xFF) - (int)((own >> shift) & 0xFF)));
-            if (most <= 40)
-                continue;
-            ink.points++;
-            ink.right = std::max(ink.right, x);
-            ink.lightest = std::max(ink.lightest, Luminance(shown));
-            ink.darkest = std::min(ink.darkest, Luminance(shown));
-            ink.contrast = std::max(ink.contrast, std::abs(Luminance(shown) - Luminance(own)));
-        }
-    return ink;
-}
-
 // The boxes are paper alike: the name box is told by its field's frame, a
 // line of ink along the field's top.
 bool NameBoxStands(const Screen& screen)

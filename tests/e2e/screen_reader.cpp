@@ -152,4 +152,34 @@ bool Screen::Save(const std::string& path) const
     return written;
 }
 
+int Luminance(unsigned int rgb)
+{
+    return (299 * ((rgb >> 16) & 0xFF) + 587 * ((rgb >> 8) & 0xFF) + 114 * (rgb & 0xFF)) / 1000;
+}
+
+Ink InkOver(const Screen& screen, const Area& area, const std::string& picture, int left, int top)
+{
+    const Picture& under = SamplePicture(picture);
+    Ink ink;
+    for (int y = area.y; y < area.y + area.height; y += 2)
+        for (int x = area.x; x < area.x + area.width; x += 2) {
+            const int px = x - left, py = y - top;
+            if (px < 0 || py < 0 || px >= under.width || py >= under.height)
+                continue;
+            const unsigned int own = under.argb[(size_t)py * under.width + px] & 0xFFFFFF;
+            const unsigned int shown = screen.At(x, y);
+            int most = 0;
+            for (int shift = 0; shift < 24; shift += 8)
+                most = std::max(most, std::abs((int)((shown >> shift) & 0xFF) - (int)((own >> shift) & 0xFF)));
+            if (most <= 40)
+                continue;
+            ink.points++;
+            ink.right = std::max(ink.right, x);
+            ink.lightest = std::max(ink.lightest, Luminance(shown));
+            ink.darkest = std::min(ink.darkest, Luminance(shown));
+            ink.contrast = std::max(ink.contrast, std::abs(Luminance(shown) - Luminance(own)));
+        }
+    return ink;
+}
+
 } // namespace OnScreen

@@ -68,4 +68,17 @@ public:
     bool Save(const std::string& path) const;
 };
 
+// The luminance of a 0xRRGGBB colour, 0 to 255.
+int Luminance(unsigned int rgb);
+
+// The points of the area, on a grid of 2 game pixels, where the screen is
+// not the sample's picture lying at (left, top): what is drawn over it.
+struct Ink {
+    int points = 0;
+    int right = -1;                  // the rightmost such point
+    int lightest = 0, darkest = 255; // their luminance
+    int contrast = 0;                // the most any differs in luminance from the picture
+};
+Ink InkOver(const Screen& screen, const Area& area, const std::string& picture, int left, int top);
+
 } // namespace OnScreen

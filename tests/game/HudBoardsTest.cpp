@@ -396,4 +396,89 @@ TEST_F(HudBoardsTest, TaskPicturesAndTheIcon)
     EXPECT_EQ(mPanel->mMouseXi, -1000);
 }
 
+// A quest left for another (a new location, one opened again, or the one it
+// came from) takes its task and its board with it: the board is at rest
+// behind the panel at once, the task's text is gone, a queued or blinking task
+// never comes down in the next quest. A location the full table refuses keeps
+// the current quest's task.
+TEST_F(HudBoardsTest, ALocationLeftTakesItsTaskAndItsBoardAway)
+{
+    StartHud();
+    Q()->mFolder = "scene3";
+    QuestString task = Text("$task", "Find the key");
+    QuestString later = Text("$later", "Open the chest");
+    const auto expectNoTask = [&](const char* where) {
+        SCOPED_TRACE(where);
+        EXPECT_FALSE(mPanel->mTaskDown);
+        EXPECT_FALSE(mPanel->mTaskPending);
+        EXPECT_EQ(mPanel->mPendingString, nullptr);
+        EXPECT_EQ(mPanel->mTaskRect[1], 500.0);
+        EXPECT_EQ(mPanel->mBoardRect[1], 500.0);
+        EXPECT_EQ(mPanel->mTaskTextHeight, 0);
+        EXPECT_EQ(mPanel->mTaskTextImage->mWidth, 0);
+        EXPECT_EQ(mPanel->mTaskAnim, 0);
+        // Nothing comes down by itself in the next quest.
+        Run(300);
+        EXPECT_FALSE(mPanel->mTaskDown);
+        EXPECT_EQ(mPanel->mBoardRect[1], 500.0);
+        auto* current = static_cast<QuestDouble*>(mApp->mQuest);
+        EXPECT_EQ(current->CountCalls("AddMessage _TASK_DOWN"), 0);
+    };
+
+    // The board down with the task, a later task queued behind it.
+    mPanel->SetTask(nullptr, &task, 0);
+    ClickTaskUp();
+    Run(40);
+    ASSERT_TRUE(mPanel->mTaskDown);
+    ASSERT_LT(mPanel->mBoardRect[1], 440.0);
+    mPanel->SetTask(nullptr, &later, 0);
+    ASSERT_TRUE(mPanel->mTaskPending);
+    ASSERT_EQ(mApp->OpenQuest("cellar"), 0);
+    mApp->Quest(1)->mMainBoardMade = true;
+    expectNoTask("a new location");
+
+    // A task still blinking when the quest goes back.
+    mPanel->SetTask(nullptr, &task, 1);
+    Run(5);
+    ASSERT_EQ(mPanel->mTaskAnim, 1);
+    ASSERT_TRUE(mApp->SwitchBackQuest("NO_MUSIC"));
+    Q()->mCalls.clear(); // its first descent
+    expectNoTask("the quest gone back to");
+
+    // The board rolling down when a location is opened again.
+    mPanel->SetTask(nullptr, &task, 0);
+    ClickTaskUp();
+    Run(5);
+    ASSERT_NE(mPanel->mTaskSpeed, 0.0);
+    ASSERT_EQ(mApp->OpenQuest("cellar"), 0);
+    expectNoTask("a location opened again");
+
+    // The next task of the quest comes down as before.
+    mPanel->SetTask(nullptr, &later, 0);
+    ClickTaskUp();
+    Run(40);
+    EXPECT_TRUE(mPanel->mTaskDown);
+    EXPECT_GT(mPanel->mTaskTextHeight, 0);
+    EXPECT_EQ(mPanel->mBoardRect[1], 440.0 - mPanel->mTaskTextHeight);
+}
+
+// A location the full quest table refuses leaves the current quest and its
+// task as they were.
+TEST_F(HudBoardsTest, ALocationRefusedKeepsTheTaskShown)
+{
+    StartHud();
+    for (int i = 1; i < kQuestCapacity; i++)
+        ASSERT_EQ(mApp->OpenQuest("room" + std::to_string(i)), 0) << i;
+    QuestString task = Text("$task", "Find the key");
+    mPanel->SetTask(nullptr, &task, 0);
+    ClickTaskUp();
+    Run(40);
+    const double board = mPanel->mBoardRect[1];
+    ASSERT_LT(board, 440.0);
+    EXPECT_EQ(mApp->OpenQuest("one_more"), -1);
+    EXPECT_TRUE(mPanel->mTaskDown);
+    EXPECT_EQ(mPanel->mBoardRect[1], board);
+    EXPECT_GT(mPanel->mTaskTextImage->mWidth, 0);
+}
+
 } // namespace

@@ -2,6 +2,10 @@
 // loads without a script error, and back.
 #include "MiniGameFixture.h"
 
+#include "game/panel/MainPanel.h"
+#include "graphics/DDImage.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 #include "support/GameShell.h"
 
 #include <filesystem>
@@ -123,6 +127,151 @@ TEST_F(ArcadeSampleTest, ALocationWhoseGameRefusesItsSettingKeepsTheArcadeUsable
     Updates(2);
     Click(compare.x, compare.y);
     EXPECT_EQ(AfterSwitch(), compare.location);
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>());
+}
+
+// Whether the current location shows the heads-up panel: it is drawn when
+// the location's frame and its visible games are drawn.
+bool PanelShown(Lumo::GameApp* app)
+{
+    Lumo::MemoryImage screen;
+    screen.Create(app->mWidth, app->mHeight);
+    Lumo::Graphics g(&screen);
+    const int before = app->mMainPanel->mDrawPasses;
+    app->mQuest->Draw(&g);
+    for (Lumo::MiniGameWidget* game : app->mMiniGames)
+        if (game->mVisible) {
+            g.PushState();
+            g.Translate(game->mX, game->mY);
+            game->Draw(&g);
+            g.PopState();
+        }
+    return app->mMainPanel->mDrawPasses != before;
+}
+
+// The task text as the board shows it: its rendered pixels.
+std::vector<uint32_t> TaskPixels(Lumo::MainPanel* panel)
+{
+    Lumo::DDImage* text = panel->mTaskTextImage;
+    const uint32_t* bits = text->GetBits();
+    if (!bits)
+        return {};
+    return std::vector<uint32_t>(bits, bits + size_t(text->mWidth) * text->mHeight);
+}
+
+// Every location whose panel shows its Task button gives the panel a task: the
+// board comes up with it as the location opens and is put away after a while,
+// and Task brings the same text up again. The task leaves with the location:
+// back in the arcade (left by BackSpace, the board up) and in the next
+// location nothing of it is on the board. A location that gives no task shows
+// no panel, so offers no Task.
+TEST_F(ArcadeSampleTest, EveryLocationThatShowsTheTaskButtonShowsItsTaskAndTakesItAway)
+{
+    StartGame();
+    OpenLocation("quests\\arcade\\");
+    ASSERT_TRUE(TakeErrors().empty());
+    Lumo::MainPanel* panel = mApp->mMainPanel;
+    ASSERT_NE(panel, nullptr);
+    const Lumo::GameConfig& c = mApp->mConfig;
+    // The Task button at rest.
+    const int taskX = c.Task_x1 + 20, taskY = c.Task_y1 + 20;
+    std::vector<std::vector<uint32_t>> tasks;
+    int withPanel = 0;
+    for (const auto& [game, sign] : Signs()) {
+        SCOPED_TRACE(game);
+        Move(sign.x, sign.y);
+        Updates(2);
+        Click(sign.x, sign.y);
+        ASSERT_EQ(AfterSwitch(), sign.location);
+        auto* location = static_cast<Lumo::Quest*>(mApp->mQuest);
+        if (!PanelShown(mApp)) {
+            EXPECT_FALSE(location->mMainBoardMade) << "a panel made but not shown";
+        } else {
+            withPanel++;
+            EXPECT_TRUE(location->mMainBoardMade) << "the panel shown is not the location's own: Task does nothing";
+            // The Task button blinks, then the board stands with the task.
+            Updates(250);
+            EXPECT_TRUE(panel->mTaskDown);
+            EXPECT_GT(panel->mTaskTextHeight, 0);
+            EXPECT_EQ(panel->mBoardRect[1], c.Task_board_y2 - panel->mTaskTextHeight);
+            const std::vector<uint32_t> task = TaskPixels(panel);
+            EXPECT_FALSE(task.empty());
+            for (const std::vector<uint32_t>& other : tasks)
+                EXPECT_NE(task, other) << "the board shows an earlier location's task";
+            tasks.push_back(task);
+            // Put away after a while, with nothing pressed.
+            Updates(500);
+            EXPECT_FALSE(panel->mTaskDown);
+            EXPECT_EQ(panel->mBoardRect[1], c.Task_board_y1);
+            // Task brings the same task up again.
+            Move(taskX, taskY);
+            Updates(2);
+            Click(taskX, taskY);
+            Updates(40);
+            EXPECT_TRUE(panel->mTaskDown) << "Task did not bring the board up";
+            EXPECT_EQ(panel->mBoardRect[1], c.Task_board_y2 - panel->mTaskTextHeight);
+            EXPECT_EQ(TaskPixels(panel), task);
+        }
+        EXPECT_EQ(TakeErrors(), std::vector<std::string>());
+        if (location->mMainBoardMade) {
+            // BackSpace, as a player leaves, with the board up: the location
+            // opened next starts itself anew.
+            mApp->mWidgetManager->KeyChar(8);
+        } else {
+            for (Lumo::MiniGameWidget* running : mApp->mMiniGames)
+                if (running->mVisible)
+                    running->Stop();
+            ASSERT_TRUE(location->Execute("switch_back"));
+        }
+        EXPECT_EQ(AfterSwitch(), "quests\\arcade\\");
+        // The board left with its location, up or not.
+        EXPECT_FALSE(panel->mTaskDown);
+        EXPECT_EQ(panel->mTaskTextHeight, 0);
+        EXPECT_EQ(panel->mBoardRect[1], c.Task_board_y1);
+    }
+    // Breakout, the Duel, the towers, the gears, the lines and the lamp draw
+    // the panel themselves.
+    EXPECT_EQ(withPanel, 6);
+}
+
+// The player leaves Breakout by BackSpace with its goal up and opens the Duel
+// at once: the Duel, starting itself anew as every location does after a
+// BackSpace, still gives its goal, and nothing of Breakout's is on the board.
+TEST_F(ArcadeSampleTest, TheLocationOpenedAfterABackSpaceShowsItsOwnGoal)
+{
+    StartGame();
+    OpenLocation("quests\\arcade\\");
+    Lumo::MainPanel* panel = mApp->mMainPanel;
+    const Lumo::GameConfig& c = mApp->mConfig;
+    const std::map<std::string, Sign> signs = Signs();
+    const Sign breakout = signs.at("breakout"), pong = signs.at("pong");
+    Move(breakout.x, breakout.y);
+    Updates(2);
+    Click(breakout.x, breakout.y);
+    ASSERT_EQ(AfterSwitch(), breakout.location);
+    Updates(250);
+    ASSERT_TRUE(panel->mTaskDown);
+    const std::vector<uint32_t> breakoutTask = TaskPixels(panel);
+    Updates(500);
+    ASSERT_FALSE(panel->mTaskDown);
+    const int taskX = c.Task_x1 + 20, taskY = c.Task_y1 + 20;
+    Move(taskX, taskY);
+    Updates(2);
+    Click(taskX, taskY);
+    Updates(60);
+    ASSERT_TRUE(panel->mTaskDown);
+    mApp->mWidgetManager->KeyChar(8);
+    ASSERT_EQ(AfterSwitch(), "quests\\arcade\\");
+    Move(pong.x, pong.y);
+    Updates(2);
+    Click(pong.x, pong.y);
+    ASSERT_EQ(AfterSwitch(), pong.location);
+    EXPECT_FALSE(panel->mTaskDown);
+    Updates(400);
+    EXPECT_TRUE(panel->mTaskDown) << "the Duel's goal did not come up";
+    EXPECT_GT(panel->mTaskTextHeight, 0);
+    EXPECT_EQ(panel->mBoardRect[1], c.Task_board_y2 - panel->mTaskTextHeight);
+    EXPECT_NE(TaskPixels(panel), breakoutTask);
     EXPECT_EQ(TakeErrors(), std::vector<std::string>());
 }
 

@@ -1,9 +1,9 @@
 // A location of the arcade that is not won can be left for the arcade: in the
 // cashier's location, unwon, the player presses Escape, chooses the pause
-// panel's main menu and "yes"; the book comes back and its title page is
-// clicked away; the player opens the arcade's page again from the contents and
-// stands in the arcade, not back in the cashier's location. Recorded and
-// replayed once.
+// panel's main menu and "yes"; the book comes back, its title page shows on
+// the way and ends by itself, and the book's menu stands without a click; the
+// player opens the arcade's page again from the contents and stands in the
+// arcade, not back in the cashier's location. Recorded and replayed once.
 #include "ArcadeDemo.h"
 
 #include "game/config/GameConfig.h"
@@ -25,7 +25,7 @@ namespace {
 
 // What the player does next, each step once the screen has stood still in
 // the state it waits for long enough for a player to act.
-enum Step { kEscape, kMainMenu, kYes, kTitle, kContents, kArcadeTitle, kDone };
+enum Step { kEscape, kMainMenu, kYes, kContents, kArcadeTitle, kDone };
 
 struct Player {
     Step step = kEscape;
@@ -66,7 +66,6 @@ TEST(ArcadeWayBackDemoTest, AnUnwonLocationIsLeftThroughTheMainMenuAndTheArcadeO
             case kEscape: ready = QuestShown("mg_cashr"); break;
             case kMainMenu: ready = LumoTest::TopPanel(Game()) == "pause"; break;
             case kYes: ready = LumoTest::TopPanel(Game()) == "question"; break;
-            case kTitle: ready = QuestShown("quests\\title\\"); break;
             case kContents: ready = BookRestsOn(0); break;
             case kArcadeTitle: ready = BookRestsOn(1); break;
             case kDone:
@@ -93,7 +92,6 @@ TEST(ArcadeWayBackDemoTest, AnUnwonLocationIsLeftThroughTheMainMenuAndTheArcadeO
                                      &GameConfig::PMBW, &GameConfig::EBH)(window);
                 break;
             case kYes: LumoTest::ClickYes()(window); break;
-            case kTitle: ClickAt(window, 400, 300); break;
             case kContents: ClickAt(window, 8, 230); break;
             case kArcadeTitle: ClickAt(window, 140, 362); break;
             case kDone: break;
@@ -107,8 +105,13 @@ TEST(ArcadeWayBackDemoTest, AnUnwonLocationIsLeftThroughTheMainMenuAndTheArcadeO
     ASSERT_EQ(player->step, kDone) << "the player got stuck before step " << player->step;
     // The way back led to the arcade itself.
     EXPECT_EQ(player->arcadeAgain, "quests\\arcade\\game.scr");
+    // The title page played on the way to the book and ended by itself: the
+    // book then stood on its menu page before the player's next click.
+    const std::string title = Find(run.mRecorded, "quest quests\\title\\game.scr shown");
+    ASSERT_NE(title, "");
+    EXPECT_NE(Find(run.mRecorded, "page 0 shown, quest quests\\title\\game.scr, ", UpdateOf(title)), "");
     const std::string back = Find(run.mRecorded, "page 5 hidden, quest quests\\arcade\\game.scr shown",
-                                  UpdateOf(Find(run.mRecorded, "quest quests\\title\\game.scr shown")));
+                                  UpdateOf(title));
     EXPECT_NE(back, "");
     EXPECT_EQ(run.mSave.find("MG_CASHR_WON"), std::string::npos) << "the location was won";
 }

@@ -3,8 +3,8 @@
 // the logo page ends and the player types a name; Play on the menu, the comic
 // clicked through with an answer, and the greenhouse page the book turns to
 // and zooms onto; Escape, the pause panel's main menu and "yes", the book
-// back on the desk, where the title page shows its picture and is clicked
-// away; Exit and "yes". Whether the screen looks black is noted as it changes.
+// back on the desk, where the title page shows its picture on the way and
+// ends by itself; Exit and "yes". Whether the screen looks black is noted as it changes.
 // The session is recorded and replayed once; the checks read both runs.
 #include "app/Common.h"
 #include "game/book/Page.h"
@@ -140,9 +140,7 @@ Session::Session()
     script.At(1620, ClickPanel(&GameConfig::PX_, &GameConfig::PY_, &GameConfig::PMBX, &GameConfig::PMBY,
                                &GameConfig::PMBW, &GameConfig::EBH));
     script.At(1720, ClickYes());
-    // Back on the desk the title page plays; after more than a second of it,
-    // a click ends it.
-    script.Click(2040, 400, 300);
+    // Back on the desk the title page plays and ends by itself: no click.
     // Exit, and "yes".
     PointAndClick(script, 2190, &GameConfig::ExitX, &GameConfig::ExitY);
     script.At(2250, ClickYes());
@@ -199,7 +197,7 @@ void LogoPageGreenhouseAndEscapeToTheMenu(const Session& s)
 
     // From "yes" on the screen is never black for a second (100 updates) of
     // game time: the book comes back, turns to the title page, and the title
-    // page shows its picture while it waits for its click.
+    // page shows its picture until the book's menu is back.
     const std::string yes = Find(run, "panel none", UpdateOf(asked));
     ASSERT_NE(yes, "");
     int32_t blackSince = -1;
@@ -214,18 +212,20 @@ void LogoPageGreenhouseAndEscapeToTheMenu(const Session& s)
         }
     }
     EXPECT_LT(blackSince, 0) << "black from update " << blackSince << " to the end";
-    // The title page stands (the book away) for more than a second before
-    // the player's click, and its picture shows by then.
+    // The title page stands (the book away), then ends by itself: the
+    // book's menu is back with no click, within three seconds.
     const std::string title = Find(run, "page 0 hidden, quest quests\\title\\game.scr shown", UpdateOf(yes));
     ASSERT_NE(title, "");
+    const std::string menu = Find(run, "page 0 shown, quest quests\\title\\game.scr, scene comic1, panel none",
+                                  UpdateOf(title));
+    ASSERT_NE(menu, "");
+    EXPECT_LT(UpdateOf(menu) - UpdateOf(title), 300);
     const std::string click = Find(run, "message mouse_down", UpdateOf(title));
-    ASSERT_NE(click, "");
-    EXPECT_GT(UpdateOf(click) - UpdateOf(title), 100);
-    std::string screenAtClick;
-    for (const std::string& line : run.mLog)
-        if (UpdateOf(line) < UpdateOf(click) && Text(line).compare(0, 7, "screen ") == 0)
-            screenAtClick = Text(line);
-    EXPECT_EQ(screenAtClick, "screen lit");
+    EXPECT_TRUE(click.empty() || UpdateOf(click) > UpdateOf(menu)) << click;
+    // The book fades in from the page's dark at once.
+    const std::string lit = Find(run, "screen lit", UpdateOf(menu));
+    ASSERT_NE(lit, "");
+    EXPECT_LT(UpdateOf(lit) - UpdateOf(menu), 50);
 
     EXPECT_EQ(s.mReplayed.mDesyncUpdate, -1) << s.mReplayed.mDesyncText;
     EXPECT_EQ(DemoHarness::Compare(s.mRecorded, s.mReplayed), "");

@@ -1,5 +1,6 @@
 // The sample book's scenes run frame by frame: the title page shows its
-// picture and ends once the logo scene is over or on a click; the greenhouse
+// picture and ends once the logo scene is over, once the camera is on it or
+// on a click; the greenhouse
 // keeps in the player's saves what was done and, opened anew, comes back as
 // it was left; its panel lies over every thing of the room; its nudge keeps
 // quiet while the key is carried or someone talks; its greeting waits until
@@ -54,38 +55,61 @@ protected:
     }
 };
 
-TEST_F(SampleScenesTest, TheTitlePageEndsOnceTheLogosAreOver)
+// The title page while the camera still comes onto it: it stands on its own
+// picture, not on black.
+class TitlePageTest : public SampleScenesTest {
+protected:
+    Page* mPage = nullptr;
+    void LoadTitle()
+    {
+        mPage = new Page(mApp);
+        mApp->mPage = mPage;
+        mApp->mPageCount = 5;
+        mPage->mSelectedItem = 10;
+        mPage->mItemProgress[10] = 0.5f;
+        LoadSample("title", {"init.scr", "game.scr", "title.png"});
+        ASSERT_NE(mQuest->mBackground, nullptr);
+        EXPECT_EQ(mQuest->mBackground->GetWidth(), 800);
+        EXPECT_EQ(mQuest->mBackground->GetHeight(), 600);
+    }
+};
+
+TEST_F(TitlePageTest, TheTitlePageEndsOnceTheLogosAreOver)
 {
-    Page* page = new Page(mApp);
-    mApp->mPage = page;
-    mApp->mPageCount = 5;
-    LoadSample("title", {"init.scr", "game.scr", "title.png"});
+    LoadTitle();
     Step(3);
-    EXPECT_FALSE(page->mEnded);
+    EXPECT_FALSE(mPage->mEnded);
     mQuest->AddMessage("dialog_Logos_done");
     Step();
-    EXPECT_TRUE(page->mEnded);
-    EXPECT_FALSE(page->mCompleted);
+    EXPECT_TRUE(mPage->mEnded);
+    EXPECT_FALSE(mPage->mCompleted);
     EXPECT_TRUE(mBoxes.empty());
 }
 
-TEST_F(SampleScenesTest, TheTitlePageEndsOnAClick)
+TEST_F(TitlePageTest, TheTitlePageEndsOnAClick)
 {
-    Page* page = new Page(mApp);
-    mApp->mPage = page;
-    mApp->mPageCount = 5;
-    LoadSample("title", {"init.scr", "game.scr", "title.png"});
-    // The page stands on its own picture, not on black, while it waits.
-    ASSERT_NE(mQuest->mBackground, nullptr);
-    EXPECT_EQ(mQuest->mBackground->GetWidth(), 800);
-    EXPECT_EQ(mQuest->mBackground->GetHeight(), 600);
+    LoadTitle();
     Step(2);
     mQuest->MouseMove(400, 300);
     Step();
-    EXPECT_FALSE(page->mEnded);
+    EXPECT_FALSE(mPage->mEnded);
     mQuest->MouseDown(400, 300, 0, 1);
     Step();
-    EXPECT_TRUE(page->mEnded);
+    EXPECT_TRUE(mPage->mEnded);
+    EXPECT_TRUE(mBoxes.empty());
+}
+
+// Opened from the book (the main menu, the extras' title) the title page does
+// not wait for a click: once the camera is on it, it ends by itself.
+TEST_F(TitlePageTest, TheTitlePageEndsByItselfOnceTheCameraIsOnIt)
+{
+    LoadTitle();
+    Step(50);
+    EXPECT_FALSE(mPage->mEnded);
+    mPage->mItemProgress[10] = 1.0f;
+    Step(2);
+    EXPECT_TRUE(mPage->mEnded);
+    EXPECT_FALSE(mPage->mCompleted);
     EXPECT_TRUE(mBoxes.empty());
 }
 

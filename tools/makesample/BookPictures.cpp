@@ -158,7 +158,6 @@ Canvas TitleScene(Output& out)
     c.VerticalGradient(0, 0, 800, 600, RGB(30, 40, 70), RGB(90, 60, 50));
     Lantern(c, 400, 460, 260);
     c.Text(out.Bold(), 44, 400, 90, "Tess Marlow", kPaper, 0);
-    c.Text(out.Regular(), 20, 400, 560, "Click to go on", WithAlpha(kPaper, 200), 0);
     return c;
 }
 
