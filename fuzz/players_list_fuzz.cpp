@@ -3,6 +3,7 @@
 // no two names share a folder.
 #include "app/Buffer.h"
 #include "game/GameApp.h"
+#include "game/player/PlayerName.h"
 #include "game/player/PlayersList.h"
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "game/GameApp.h"
 
+#include "game/config/GameScreen.h"
 #include "game/seams/InertQuest.h"
 #include "game/Loading.h"
 #include "game/seams/ParticleEffect.h"
@@ -37,8 +38,8 @@ GameApp::GameApp()
     mSaveSignature[2] = 'H';
     mSaveSignature[3] = 'L';
 
-    mWidth = 800;
-    mHeight = 600;
+    mWidth = kGameWidth;
+    mHeight = kGameHeight;
     mOptionsPassthrough = 0x4C554D4F;
 
     mWant3D = true; // the first window creation runs the 3D capability test

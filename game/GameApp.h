@@ -214,7 +214,8 @@ public:
     void SaveGame();
     void ResetProgress();
     // The folder below "players/" that keeps a player's save; names that
-    // differ only in case share one.
+    // differ only in case share one (with the other name rules in
+    // game/player/PlayerName.cpp).
     static std::string ProfileFolderName(const std::string& name);
     void SaveSettings() override;
     void LoadSettings() override;

@@ -3,6 +3,7 @@
 // click on an object's opaque pixel finds it. Drawn by the widget tree.
 #pragma once
 
+#include "game/config/GameScreen.h"
 #include "game/seams/MiniGameWidget.h"
 #include "quest/MiniGameSeam.h"
 
@@ -16,8 +17,9 @@ class MemoryImage;
 class MGFlashlight : public MiniGameWidget, public MGFlashlightApi {
 public:
     static constexpr int kMaxObjects = 128;
-    static constexpr int kLayerWidth = 800;
-    static constexpr int kLayerHeight = 600;
+    // The layer covers the game's screen.
+    static constexpr int kLayerWidth = kGameWidth;
+    static constexpr int kLayerHeight = kGameHeight;
 
     Image* mDark = nullptr;
     Image* mLight = nullptr;

@@ -6,6 +6,7 @@
 #include "app/Common.h"
 #include "game/GameApp.h"
 #include "game/book/Cover.h"
+#include "game/config/GameScreen.h"
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -16,9 +17,6 @@
 namespace Lumo {
 
 namespace {
-
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
 
 // A counter's value; 0 (after the lookup's own error) when there is none.
 int CounterValue(Quest* quest, const char* name)
@@ -101,8 +99,8 @@ void MGLoupe::Start()
         const int w = o.mImage ? (int)std::ceil(o.mImage->mWidth / mScale) : 0;
         const int h = o.mImage ? (int)std::ceil(o.mImage->mHeight / mScale) : 0;
         bool findable = false;
-        for (int py = std::max(oy + 1, cy); py < std::min(oy + h, kScreenHeight + cy) && !findable; py++)
-            for (int px = std::max(ox + 1, cx); px < std::min(ox + w, kScreenWidth + cx) && !findable; px++)
+        for (int py = std::max(oy + 1, cy); py < std::min(oy + h, kGameHeight + cy) && !findable; py++)
+            for (int px = std::max(ox + 1, cx); px < std::min(ox + w, kGameWidth + cx) && !findable; px++)
                 findable = Hits(o, px, py);
         if (!findable) {
             MGRefuse(mApp, FormatString("Object %s can not be found in a loupe game", o.mName.c_str()));
@@ -228,8 +226,8 @@ void MGLoupe::MouseMove(int x, int y)
         return;
     const double halfWidth = mLensImage->mWidth / (2.0 * mScale);
     const double halfHeight = mLensImage->mHeight / (2.0 * mScale);
-    mLensX = std::min(std::max(x, (int)std::lround(halfWidth)), (int)std::lround(kScreenWidth - 1 - halfWidth));
-    mLensY = std::min(std::max(y, (int)std::lround(halfHeight)), (int)std::lround(kScreenHeight - 1 - halfHeight));
+    mLensX = std::min(std::max(x, (int)std::lround(halfWidth)), (int)std::lround(kGameWidth - 1 - halfWidth));
+    mLensY = std::min(std::max(y, (int)std::lround(halfHeight)), (int)std::lround(kGameHeight - 1 - halfHeight));
     BuildLensImage();
 }
 

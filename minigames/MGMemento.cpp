@@ -7,6 +7,7 @@
 #include "app/Common.h"
 #include "app/MTRand.h"
 #include "game/GameApp.h"
+#include "game/config/GameScreen.h"
 #include "game/seams/QuestObject.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
@@ -22,9 +23,6 @@
 namespace Lumo {
 
 namespace {
-
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
 
 // A tile moves by whole pixels, each axis's step truncated: a slide moves
 // along one axis, so a step of 1 gets there; a swap may move on a slant,
@@ -366,7 +364,7 @@ void MGMemento::MouseMove(int x, int y)
     if (TutorialForwarding(quest)) {
         const QuestObject* anchor = quest->mTutorialAnchor;
         const int ax = (int)anchor->mCorners[0].x, ay = (int)anchor->mCorners[0].y;
-        if (mApp->mTutorialDialog && ax >= 0 && ax < kScreenWidth && ay >= 0 && ay < kScreenHeight)
+        if (mApp->mTutorialDialog && ax >= 0 && ax < kGameWidth && ay >= 0 && ay < kGameHeight)
             mApp->mTutorialDialog->MouseMove(x - ax, y - ay);
         else
             quest->MouseMove(x, y);
@@ -385,7 +383,7 @@ void MGMemento::MouseDown(int x, int y, int button, int clickCount)
     if (TutorialForwarding(quest)) {
         const QuestObject* anchor = quest->mTutorialAnchor;
         const int ax = (int)anchor->mCorners[0].x, ay = (int)anchor->mCorners[0].y;
-        if (mApp->mTutorialDialog && ax >= 0 && ax < kScreenWidth && ay >= 0 && ay < kScreenHeight)
+        if (mApp->mTutorialDialog && ax >= 0 && ax < kGameWidth && ay >= 0 && ay < kGameHeight)
             mApp->mTutorialDialog->MouseDown(x - ax, y - ay, button, clickCount);
         else
             quest->MouseDown(x, y, button, clickCount);

@@ -1,6 +1,7 @@
 #include "game/book/Cover.h"
 
 #include "game/GameApp.h"
+#include "game/config/GameScreen.h"
 #include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
 #include "game/WidgetForwarders.h"
@@ -47,12 +48,13 @@ void Cover::Draw(Graphics* g)
 {
     int alpha = (int)mAlpha;
     g->SetColor(Color(0, 0, 0, alpha));
-    g->FillRect(0, 0, 800, 600);
+    g->FillRect(0, 0, kGameWidth, kGameHeight);
     if (this != mApp->mMenuCover || !IMAGE_PAUSE)
         return;
     g->SetTintImages(true);
     g->SetColor(Color(255, 255, 255, alpha));
-    g->DrawImage(IMAGE_PAUSE, 400 - IMAGE_PAUSE->GetWidth() / 2, 300 - IMAGE_PAUSE->GetHeight() / 2);
+    g->DrawImage(IMAGE_PAUSE, kGameWidth / 2 - IMAGE_PAUSE->GetWidth() / 2,
+                 kGameHeight / 2 - IMAGE_PAUSE->GetHeight() / 2);
     g->SetTintImages(false);
 }
 

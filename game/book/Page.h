@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/config/GameScreen.h"
 #include "widgets/Widget.h"
 
 namespace Lumo {
@@ -70,7 +71,7 @@ public:
     int mCurPage = 0;
     bool mTurnSettled = false;
     int mTurnSpeedSign = 0;
-    int mCurlX = 800;
+    int mCurlX = kGameWidth;
     int mCurlLift = 0;
     float mCurlU = 1.0f;
     int mTurnDir = 0;          // -1 forward, +1 backward, 0 none

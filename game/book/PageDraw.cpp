@@ -9,6 +9,7 @@
 
 #include "game/GameApp.h"
 #include "game/Loading.h"
+#include "game/config/GameScreen.h"
 #include "game/seams/ParticleEffect.h"
 #include "game/config/ResourceIds.h"
 #include "game/book/PageMesh.h"
@@ -136,7 +137,8 @@ void Page::DrawDesk(Graphics* g)
 
     if (zoom <= 0.0)
         return;
-    const Rect view((int)mCameraX, (int)mCameraY, (int)std::ceil(800.0 / zoom), (int)std::ceil(600.0 / zoom));
+    const Rect view((int)mCameraX, (int)mCameraY, (int)std::ceil(kGameWidth / zoom),
+                    (int)std::ceil(kGameHeight / zoom));
     for (int i = 0; i < std::clamp(app->mDesktopItemCount, 0, kDesktopItemCapacity); i++) {
         const DesktopItem& item = app->mDesktopItems[i];
         if (!item.mImage)
@@ -181,7 +183,7 @@ void Page::DrawBookFromAfar(Graphics* g)
     } else {
         place(app->mPageCount > 0 ? app->mPages[0].mFaceImage : nullptr, c.BoardX, c.BoardY);
         g->SetColor(Color(0, 0, 0, (int)std::lround(progress * 255.0)));
-        g->FillRect(0, 0, 800, 600);
+        g->FillRect(0, 0, kGameWidth, kGameHeight);
     }
 }
 

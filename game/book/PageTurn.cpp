@@ -10,6 +10,7 @@
 
 #include "game/GameApp.h"
 #include "game/Loading.h"
+#include "game/config/GameScreen.h"
 #include "game/seams/MiniGameWidget.h"
 #include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
@@ -21,9 +22,8 @@ namespace Lumo {
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-// The edge positions of a turn, in screen x.
+// The turning edge's left end, in screen x; its right end is the screen's width.
 constexpr int kEdgeLeft = 0;
-constexpr int kEdgeRight = 800;
 
 bool IntroComplete(const Page& page)
 {
@@ -78,7 +78,7 @@ void Page::UpdateTurn(float step)
     if (c.ListSpeed > 0)
         mCurlX += (int)std::lround(c.ListSpeed * (double)step * mTurnSpeedSign * factor);
     else if (mTurnSpeedSign != 0)
-        mCurlX = mTurnSpeedSign < 0 ? kEdgeLeft : kEdgeRight; // no speed: the turn completes at once
+        mCurlX = mTurnSpeedSign < 0 ? kEdgeLeft : kGameWidth; // no speed: the turn completes at once
 
     if (mCurlX <= kEdgeLeft && mTurnDir == -1) {
         mCurlX = kEdgeLeft;
@@ -90,8 +90,8 @@ void Page::UpdateTurn(float step)
             mQueuedForward--;
             ReplayClick();
         }
-    } else if (mCurlX >= kEdgeRight && mTurnDir == 1) {
-        mCurlX = kEdgeRight;
+    } else if (mCurlX >= kGameWidth && mTurnDir == 1) {
+        mCurlX = kGameWidth;
         mTurnSettled = true;
         mApp->TurnPage(-1);
         mQueuedBack = std::max(mQueuedBack - 1, 0);
@@ -99,9 +99,9 @@ void Page::UpdateTurn(float step)
             mQueuedBack--;
             ReplayClick();
         }
-    } else if (mCurlX <= kEdgeLeft || mCurlX >= kEdgeRight) {
+    } else if (mCurlX <= kEdgeLeft || mCurlX >= kGameWidth) {
         // The edge fell back to the side it came from.
-        mCurlX = std::clamp(mCurlX, kEdgeLeft, kEdgeRight);
+        mCurlX = std::clamp(mCurlX, kEdgeLeft, kGameWidth);
         mTurnSettled = true;
         mTurnDir = 0;
         if (mCurPage == 1)
@@ -330,7 +330,7 @@ void Page::MouseDrag(int x, int y)
     if (!app->mDebugMode || std::abs(mCurlX - x) >= 100)
         return;
     const GameConfig& c = app->mConfig;
-    mCurlX = std::clamp(x, kEdgeLeft, kEdgeRight);
+    mCurlX = std::clamp(x, kEdgeLeft, kGameWidth);
     if (mCurlX == 785)
         mCurlX = 786;
     else if (mCurlX == 18)

@@ -15,6 +15,7 @@
 #include "game/config/ResourceIds.h"
 #include "game/book/Cover.h"
 #include "game/book/SineTable.h"
+#include "game/player/PlayerName.h"
 #include "game/scenes/UCD.h"
 #include "graphics/MemoryImage.h"
 #include "platform/user/win32_user.h"
@@ -30,26 +31,11 @@ bool QuestVisible(GameApp* app)
     return app->mQuest && app->mQuest->mVisible;
 }
 
-// The characters a first name may not hold (it names the player's folder).
-bool IsRefusedName(const std::string& name)
-{
-    if (name.empty())
-        return false;
-    if (name.find_first_not_of(' ') == std::string::npos)
-        return true;
-    return name.find_first_of("\\/:*?\"<>|@!#$%^&()_+;'.~`") != std::string::npos;
-}
-
 // The desk intro is over once its progress has reached the sum of its times.
 bool IntroComplete(const Page& page)
 {
     const double* times = page.mApp->mDesktopTimes;
     return page.mItemProgress[0] >= times[1] + times[2] + times[3] + times[4];
-}
-
-bool IsBlank(const std::string& text)
-{
-    return text.find_first_not_of(' ') == std::string::npos;
 }
 
 // One step of a fade of the given speed per update: a speed of 0 or less ends
@@ -321,13 +307,13 @@ void Page::AskFirstPlayerName()
         if (!IsRefusedName(name) || app->mShutdownRequested)
             break;
         // Spaces only are no name at all, which has its own note.
-        ShowWarningDialog(app, this, IsBlank(name) ? app->EmptyNameNote() : app->mLocalTexts.list_illegal_name);
+        ShowWarningDialog(app, this, IsBlankName(name) ? app->EmptyNameNote() : app->mLocalTexts.list_illegal_name);
     }
     // The default stands in for a blank name before anything shows the name,
     // and a blank default for "Player": a player always has a folder of its own.
-    if (IsBlank(name))
+    if (IsBlankName(name))
         name = app->mDefaultPlayerName;
-    if (IsBlank(name))
+    if (IsBlankName(name))
         name = "Player";
     app->mPlayerName = name;
 

@@ -6,8 +6,10 @@
 #include "app/Common.h"
 #include "app/Paths.h"
 #include "game/GameApp.h"
+#include "game/config/GameScreen.h"
 #include "game/config/ResourceIds.h"
 #include "game/player/PlayerFiles.h"
+#include "game/player/PlayerName.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "platform/system/files.h"
@@ -32,11 +34,6 @@ int WidthOf(Image* image)
 int HeightOf(Image* image)
 {
     return image ? image->GetHeight() : 0;
-}
-
-bool IsNameCharacter(char ch)
-{
-    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
 }
 
 DialogButton* HiddenButton(int id, ListDialog* listener)
@@ -180,7 +177,7 @@ void ListDialog::Update()
             if (mSlide <= 0.0f) {
                 mSlide = 2.0f;
                 mVisible = false;
-                mSlideOffset = 600 - c.LY_;
+                mSlideOffset = kGameHeight - c.LY_;
                 MarkAllDirty();
             } else {
                 mSlideOffset = LeavingOffset(mSlide, c.LY_);
@@ -389,7 +386,7 @@ void ListDialog::AddPlayer(int newLine)
         // only are no name either, and have their own note.
         if (name.empty())
             return;
-        if (name.find_first_not_of(' ') == std::string::npos) {
+        if (IsBlankName(name)) {
             warn(mApp->EmptyNameNote());
             continue;
         }

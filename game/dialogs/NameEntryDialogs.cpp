@@ -3,6 +3,7 @@
 
 #include "game/GameApp.h"
 #include "game/config/ResourceIds.h"
+#include "game/player/PlayerName.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "widgets/EditWidget.h"
@@ -60,7 +61,7 @@ void NameEntryDialog::EditTextEntered(int, const std::string& text)
 
 bool NameEntryDialog::AllowChar(int, char ch)
 {
-    return ch != '?';
+    return IsNameFieldCharacter(ch);
 }
 
 void NameEntryDialog::Report(int id)

@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "game/GameApp.h"
+#include "game/config/GameScreen.h"
 #include "game/config/ResourceIds.h"
 #include "graphics/Graphics.h"
 
 namespace Lumo {
 
 namespace {
-
-constexpr int kScreenHeight = 600;
 
 int Alpha(double value)
 {
@@ -72,7 +71,7 @@ void OptionsBoxPanel::Gone()
 {
     mApp->CloseDialog(this);
     mApp->FocusPage();
-    mSlideOffset = kScreenHeight - Keys().mRestY;
+    mSlideOffset = kGameHeight - Keys().mRestY;
     Resize(0, 0, mWidth, mHeight);
 }
 

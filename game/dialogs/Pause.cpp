@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/GameApp.h"
+#include "game/config/GameScreen.h"
 #include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
 #include "game/player/SaveFile.h"
@@ -12,12 +13,6 @@
 #include "graphics/Graphics.h"
 
 namespace Lumo {
-
-namespace {
-
-constexpr int kScreenHeight = 600;
-
-} // namespace
 
 Pause::Pause(GameApp* app, Widget*, const std::string& title, const std::string& lines)
     : SettingsPanel(app, SLIDE_P, kDialogId, title, lines)
@@ -104,7 +99,7 @@ void Pause::BeforeEntering()
 void Pause::Gone()
 {
     mApp->SaveSettings();
-    mSlideOffset = kScreenHeight - Keys().mRestY;
+    mSlideOffset = kGameHeight - Keys().mRestY;
     Resize(0, 0, mWidth, mHeight);
     mApp->CloseDialog(kDialogId);
     if (mApp->mMainPanel)

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/config/GameScreen.h"
 #include "game/dialogs/SettingsPanel.h"
 
 namespace Lumo {
@@ -26,7 +27,7 @@ protected:
     void PressEscapeButton() override;
     bool ReleaseButtons(int x, int y, bool real) override;
     void DrawButtons(Graphics* g) override;
-    int BottomRow() const override { return 600; }
+    int BottomRow() const override { return kGameHeight; }
     // The heads-up panel forgets its hover as the panel starts to come in.
     void BeforeEntering() override;
     // Once out: the options written, closed by its id, the heads-up panel's

@@ -1,6 +1,7 @@
 #include "game/dialogs/SettingsPanel.h"
 
 #include "game/GameApp.h"
+#include "game/config/GameScreen.h"
 #include "game/config/ResourceIds.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
@@ -11,8 +12,6 @@ namespace Lumo {
 
 namespace {
 
-constexpr int kWindowWidth = 800;
-constexpr int kWindowHeight = 600;
 constexpr char kRowLetters[3] = {'m', 's', 'a'};
 
 // Text broken into left-justified lines at most width pixels wide, first
@@ -302,7 +301,7 @@ bool SettingsPanel::ReleaseFullScreenBox(int x, int y)
     if (!StrictlyInside(x, y, c.CX, c.C1Y, ImageWidth(IMAGE_CHECKBOX), ImageHeight(IMAGE_CHECKBOX)))
         return true;
     mApp->PlaySample(SOUND_TIP);
-    if (mApp->mDesktopWidth > kWindowWidth && mApp->mDesktopHeight > kWindowHeight) {
+    if (mApp->mDesktopWidth > kGameWidth && mApp->mDesktopHeight > kGameHeight) {
         mApp->ChangeScreenMode(!mApp->mWindowed, true, false);
         return true;
     }

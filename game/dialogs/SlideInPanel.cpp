@@ -5,6 +5,7 @@
 
 #include "app/LumoAppBase.h"
 #include "game/GameApp.h"
+#include "game/config/GameScreen.h"
 #include "game/config/ResourceIds.h"
 #include "game/book/Page.h"
 #include "graphics/Graphics.h"
@@ -15,9 +16,6 @@
 namespace Lumo {
 
 namespace {
-
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
 
 int WidthOf(Image* image)
 {
@@ -62,7 +60,7 @@ SlideKeys GetSlideKeys(const GameConfig& c, SlideGroup group)
 int EnteringOffset(float slide, int restY, int jump)
 {
     const int64_t twoJ = (int64_t)2 * jump;
-    int64_t o = SaturatingTrunc((float)(twoJ - restY + kScreenHeight) * (1.0f - slide) - (float)twoJ);
+    int64_t o = SaturatingTrunc((float)(twoJ - restY + kGameHeight) * (1.0f - slide) - (float)twoJ);
     if (o < -(int64_t)jump)
         o = -o - twoJ;
     // Only reached with J > 0: with J <= 0 the reflection above leaves o >= 0.
@@ -120,7 +118,7 @@ void SlideInPanel::StartBelowScreen(Image* box)
 {
     mSlide = 0.0f;
     mClosing = false;
-    mSlideOffset = kScreenHeight - Keys().mRestY;
+    mSlideOffset = kGameHeight - Keys().mRestY;
     Resize(0, 0, WidthOf(box), box ? box->GetHeight() : 0);
 }
 
@@ -149,7 +147,7 @@ void SlideInPanel::LeaveStep()
     if (mSlide <= 0.0f) {
         mSlide = 0.0f;
         Report(mResultId);
-        mSlideOffset = kScreenHeight - k.mRestY;
+        mSlideOffset = kGameHeight - k.mRestY;
         return;
     }
     mSlideOffset = LeavingOffset(mSlide, k.mRestY);
@@ -240,7 +238,7 @@ void SlideInPanel::DrawBackdrop(Graphics* g)
     int alpha = SaturatingTrunc((float)(mSlide * 255 * mApp->mConfig.BLACK));
     alpha = alpha < 0 ? 0 : alpha > 255 ? 255 : alpha;
     g->SetColor(Color(0, 0, 0, alpha));
-    g->FillRect(-k.mRestX, -k.mRestY - mSlideOffset, kScreenWidth, kScreenHeight);
+    g->FillRect(-k.mRestX, -k.mRestY - mSlideOffset, kGameWidth, kGameHeight);
 }
 
 void SlideInPanel::DrawLeftButton(Graphics* g, Image* picture, bool firstCel, int x, int y, const PanelButton& button,

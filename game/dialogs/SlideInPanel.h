@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "game/config/GameScreen.h"
 #include "game/dialogs/PanelButton.h"
 #include "graphics/Color.h"
 #include "widgets/Dialog.h"
@@ -52,7 +53,7 @@ int SaturatingTrunc(double value);
 int EnteringOffset(float slide, int restY, int jump);
 // Offset while leaving at slide value s: a straight fall towards bottomRow
 // (row 600, the screen's bottom, unless a panel falls further).
-int LeavingOffset(float slide, int restY, int bottomRow = 600);
+int LeavingOffset(float slide, int restY, int bottomRow = kGameHeight);
 
 // Sets the book page's dialog-shown byte (through GameApp::mPage).
 void SetDialogShown(GameApp* app, bool shown);

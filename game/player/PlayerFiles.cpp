@@ -3,6 +3,7 @@
 #include "app/Buffer.h"
 #include "app/Paths.h"
 #include "game/GameApp.h"
+#include "game/config/GameScreen.h"
 #include "platform/system/files.h"
 #include "platform/host/file_status.h"
 #include "platform/user/win32_user.h"
@@ -105,7 +106,7 @@ void LeaveFullScreenForMessage(GameApp& app)
 {
     if (app.mWindowed)
         return;
-    if (app.mDesktopWidth > 800 && app.mDesktopHeight > 600) {
+    if (app.mDesktopWidth > kGameWidth && app.mDesktopHeight > kGameHeight) {
         app.ChangeScreenMode(true, true, false);
         app.mWindowedForMessage = app.mWindowed;
     } else {

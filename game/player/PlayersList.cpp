@@ -2,6 +2,7 @@
 
 #include "app/Buffer.h"
 #include "game/GameApp.h"
+#include "game/player/PlayerName.h"
 
 #include <set>
 #include <vector>
@@ -31,21 +32,6 @@ bool ReadWholeString(Buffer& data, std::string* text)
     if (length > 0)
         data.ReadBytes(reinterpret_cast<uint8_t*>(&(*text)[0]), length);
     return true;
-}
-
-// The longest start of name whose folder name fits.
-std::string FittingName(const std::string& name)
-{
-    std::string kept;
-    size_t folderBytes = 0;
-    for (char c : name) {
-        size_t bytes = GameApp::ProfileFolderName(std::string(1, c)).size();
-        if (folderBytes + bytes > kMaxPlayerFolderName)
-            break;
-        folderBytes += bytes;
-        kept += c;
-    }
-    return kept;
 }
 
 } // namespace
@@ -98,7 +84,7 @@ void CleanPlayersList(std::string* lastPlayer, std::string* players)
     std::set<std::string> folders;
     std::string cleaned = players->substr(0, first + 1);
     for (const std::string& name : names) {
-        std::string kept = FittingName(name);
+        std::string kept = FittingPlayerName(name);
         changed = changed || kept != name;
         if (!folders.insert(GameApp::ProfileFolderName(kept)).second) {
             changed = true;
@@ -109,10 +95,10 @@ void CleanPlayersList(std::string* lastPlayer, std::string* players)
     if (changed)
         *players = cleaned;
 
-    *lastPlayer = FittingName(*lastPlayer);
+    *lastPlayer = FittingPlayerName(*lastPlayer);
     const std::string lastFolder = GameApp::ProfileFolderName(*lastPlayer);
     for (const std::string& name : names) {
-        std::string kept = FittingName(name);
+        std::string kept = FittingPlayerName(name);
         if (GameApp::ProfileFolderName(kept) == lastFolder) {
             *lastPlayer = kept;
             break;

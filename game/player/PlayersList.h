@@ -22,9 +22,6 @@ void WritePlayersList(Buffer& data, const std::string& lastPlayer, const std::st
 // match the strings. The strings are filled as far as they were read.
 bool ReadPlayersList(Buffer& data, std::string* lastPlayer, std::string* players);
 
-// Longest folder name a player's folder may have (a folder entry's limit).
-constexpr size_t kMaxPlayerFolderName = 255;
-
 // The names of a list as read, made safe to use: each name (the last player's
 // too) is cut to the longest start whose folder name fits, and of names that
 // share a folder only the first stays; the last player then takes the name

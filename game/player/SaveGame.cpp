@@ -1,5 +1,4 @@
-// The player's progress on disk: the players list and the player's save file,
-// and the folder name a player's save lives in.
+// The player's progress on disk: the players list and the player's save file.
 #include "game/GameApp.h"
 
 #include "app/Buffer.h"
@@ -21,55 +20,7 @@ std::string SavePath(const std::string& playerName)
     return GetAppDataFolder() + "players/" + GameApp::ProfileFolderName(playerName) + "/save.dat";
 }
 
-// What each character that cannot stand in a folder name (or that the
-// escaping itself uses) becomes.
-const char* EscapeOf(char c)
-{
-    switch (c) {
-    case '_': return "__";
-    case '\\': return "_s";
-    case '/': return "_b";
-    case ':': return "_c";
-    case '*': return "_m";
-    case '?': return "_q";
-    case '"': return "_w";
-    case '<': return "_l";
-    case '>': return "_g";
-    case '|': return "_i";
-    case '@': return "_a";
-    case '!': return "_o";
-    case '#': return "_r";
-    case '$': return "_u";
-    case '%': return "_p";
-    case '^': return "_h";
-    case '~': return "_t";
-    case '&': return "_n";
-    case '(': return "_j";
-    case ')': return "_k";
-    case '+': return "_x";
-    case ';': return "_z";
-    case '\'': return "_v";
-    case '.': return "_f";
-    case ',': return "_y";
-    default: return nullptr;
-    }
-}
-
 } // namespace
-
-std::string GameApp::ProfileFolderName(const std::string& name)
-{
-    std::string folder;
-    for (char c : name) {
-        if (const char* escape = EscapeOf(c))
-            folder += escape;
-        else if (c >= 'a' && c <= 'z')
-            folder += (char)(c - 'a' + 'A');
-        else
-            folder += c;
-    }
-    return folder;
-}
 
 void GameApp::SaveGame()
 {

@@ -4,6 +4,7 @@
 
 #include "audio/SoundInstance.h"
 #include "game/GameApp.h"
+#include "game/config/GameScreen.h"
 #include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
 #include "game/book/Cover.h"
@@ -198,7 +199,7 @@ int UCD::BodyWidth(const SceneCharacter& character) const
 
 void UCD::PutOffScreen(SceneCharacter& character, bool leftSide)
 {
-    character.mX = leftSide ? -BodyWidth(character) : 800;
+    character.mX = leftSide ? -BodyWidth(character) : kGameWidth;
     character.mTargetX = (int)character.mX;
 }
 

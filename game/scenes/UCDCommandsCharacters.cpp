@@ -3,6 +3,7 @@
 #include "game/scenes/UCDCommandArgs.h"
 
 #include "app/Common.h"
+#include "game/config/GameScreen.h"
 
 namespace Lumo {
 
@@ -45,7 +46,7 @@ void DeclareCharacter(UCD& player, const std::string& text)
     c.mTurnTime = 0.0;
     c.mTurnClock = 0.0;
     c.mMirrored = !(c.mEntrySpeed > 0.0);
-    c.mX = c.mMirrored ? 800 : -player.BodyWidth(c);
+    c.mX = c.mMirrored ? kGameWidth : -player.BodyWidth(c);
     c.mTargetX = (int)c.mX;
     c.mTargetY = (int)c.mY;
     c.mText.clear();

@@ -3,6 +3,7 @@
 #include "game/scenes/UCD.h"
 
 #include "game/GameApp.h"
+#include "game/config/GameScreen.h"
 #include "game/config/ResourceIds.h"
 #include "game/book/Page.h"
 #include "graphics/Font.h"
@@ -64,7 +65,7 @@ void UCD::Draw(Graphics* g)
     int32_t tick = (int32_t)Now();
     for (int i = 0; i < mImageCount; i++) {
         SceneImage& m = mImages[i];
-        if (m.mAlpha == 0.0 || m.mX >= 800 || !m.mImage)
+        if (m.mAlpha == 0.0 || m.mX >= kGameWidth || !m.mImage)
             continue;
         bool partial = m.mAlpha > 0.0 && m.mAlpha < 1.0;
         if (partial)
@@ -120,7 +121,7 @@ void UCD::Draw(Graphics* g)
 
     for (int i = 0; i < mButtonCount; i++) {
         SceneButton& b = mButtons[i];
-        if (b.mX >= 800 || !b.mImage)
+        if (b.mX >= kGameWidth || !b.mImage)
             continue;
         if (i == mSelectedButton)
             g->DrawImage(b.mImage, b.mX + b.mPressDX, b.mY + b.mPressDY);
@@ -177,7 +178,7 @@ void UCD::DrawCharacterBody(int index, bool flip, Graphics* g)
     if (index < 0 || index >= kMaxCharacters)
         return;
     SceneCharacter& c = mCharacters[index];
-    if (c.mX >= 800 || !c.mImage)
+    if (c.mX >= kGameWidth || !c.mImage)
         return;
     bool mirrored = flip ? !c.mMirrored : c.mMirrored;
     if (c.mX > -BodyWidth(c)) {
@@ -193,7 +194,7 @@ void UCD::DrawCharacterMoods(int index, Graphics* g, bool flip)
     if (index < 0 || index >= kMaxCharacters)
         return;
     SceneCharacter& c = mCharacters[index];
-    if (c.mX >= 800)
+    if (c.mX >= kGameWidth)
         return;
     bool mirrored = flip ? !c.mMirrored : c.mMirrored;
     for (int k = 0; k < c.mMoodCount; k++) {

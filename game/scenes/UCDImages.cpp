@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/GameApp.h"
+#include "game/config/GameScreen.h"
 #include "graphics/DDImage.h"
 #include "graphics/MemoryImage.h"
 
@@ -216,7 +217,7 @@ double UCD::WalkEnd(const SceneCharacter& c) const
 {
     if (mState == "Char_in")
         return c.mHomeX;
-    return c.mEntrySpeed > 0 ? -BodyWidth(c) : 800;
+    return c.mEntrySpeed > 0 ? -BodyWidth(c) : kGameWidth;
 }
 
 double UCD::WalkStepsLeft() const
