@@ -192,6 +192,7 @@ void WidgetManager::RefreshMouseOver()
 
 bool WidgetManager::MouseMove(int x, int y)
 {
+    ++mPointerEvents;
     if (mDownButtons != 0) {
         MouseDrag(x, y);
         return true;
@@ -228,6 +229,7 @@ void WidgetManager::MouseDrag(int x, int y)
 
 bool WidgetManager::MouseDown(int x, int y, int clickCode)
 {
+    ++mPointerEvents;
     SetMousePosition(x, y);
     Widget* target;
     int lx = 0, ly = 0;
@@ -252,6 +254,7 @@ bool WidgetManager::MouseDown(int x, int y, int clickCode)
 
 bool WidgetManager::MouseUp(int x, int y, int clickCode)
 {
+    ++mPointerEvents;
     int bit = ButtonBit(clickCode);
     if (mCaptureWidget != nullptr && (mDownButtons & bit)) {
         Widget* w = mCaptureWidget;
@@ -260,8 +263,15 @@ bool WidgetManager::MouseUp(int x, int y, int clickCode)
             mCaptureWidget = nullptr;
         w->mIsDown = false;
         Point abs = w->GetAbsolutePosition();
+        const unsigned events = mPointerEvents;
         w->MouseUp(x - abs.x, y - abs.y, clickCode);
-        SetMousePosition(x, y);
+        // A handler that ran a modal wait (a dialog opened by a click) has
+        // dispatched the pointer's later input: the release's place is out of
+        // date, and the hover follows the pointer where it is now.
+        if (mPointerEvents != events)
+            RefreshMouseOver();
+        else
+            SetMousePosition(x, y);
     } else {
         mDownButtons &= ~bit;
         SetMousePosition(x, y);
@@ -284,6 +294,7 @@ void WidgetManager::SendMouseUps(Widget* w, int bits)
 
 bool WidgetManager::MouseExit()
 {
+    ++mPointerEvents;
     mMouseIn = false;
     ClearOverWidget();
     return true;
@@ -410,6 +421,9 @@ void WidgetManager::PopModalLayer(Widget* w)
         if (rec.prevModalBase != nullptr || mModalLayers.empty())
             break;
     }
+    // The widgets below the layer can be hovered again: the one under the
+    // resting pointer is, without waiting for the pointer to move.
+    RefreshMouseOver();
 }
 
 bool WidgetManager::UpdateFrame()

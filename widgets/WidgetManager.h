@@ -37,6 +37,9 @@ public:
     int mLastMouseX = 0;
     int mLastMouseY = 0;
     int mDownButtons = 0;
+    // Counts the pointer's entry points (move, press, release, exit), so that
+    // a release can tell whether its handler dispatched newer pointer input.
+    unsigned mPointerEvents = 0;
     bool mKeyDown[255] = {};
     // Presses of each key (a down while it was up), so that a press released
     // before anyone polled mKeyDown is still seen.

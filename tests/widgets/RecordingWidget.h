@@ -46,6 +46,8 @@ public:
     void MouseUp(int x, int y, int button, int count) override
     {
         Add("Up " + Pos(x, y) + " b" + std::to_string(button) + " c" + std::to_string(count));
+        if (mOnMouseUp)
+            mOnMouseUp();
     }
     void MouseUp(int x, int y, int code) override { Widget::MouseUp(x, y, code); }
     void MouseDown(int x, int y, int code) override { Widget::MouseDown(x, y, code); }
@@ -70,6 +72,7 @@ public:
 
     std::function<void()> mOnUpdate;
     std::function<void()> mOnUpdateF;
+    std::function<void()> mOnMouseUp; // after the release is logged
 
     std::vector<std::string>* mLog;
     std::string mName;

@@ -373,7 +373,9 @@ TEST(Dialog, ModalDialogBlocksWhatIsBelowAndGivesTheFocusBack)
     EXPECT_EQ(dialog->WaitForResult(true), DIALOG_YES_ID);
     EXPECT_EQ(app.CountDialogs(), 0);
     EXPECT_EQ(m.mFocusWidget, &field);
-    EXPECT_EQ(Join(log), "field GotFocus");
+    // The field under the resting pointer (where Yes was) is hovered again at once.
+    EXPECT_EQ(Join(log), "field GotFocus | field Enter | field Move " + std::to_string(bx) + "," + std::to_string(by));
+    EXPECT_EQ(m.mOverWidget, &field);
     app.Run("move 11 11; down 11 11");
     EXPECT_EQ(log.back(), "field Down 11,11 b0 c1");
 }

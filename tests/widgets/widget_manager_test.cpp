@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -167,6 +168,9 @@ TEST(WidgetManagerInput, Scripts)
         {"modal layer: widgets below are not hit, focus returns on pop",
          {"focus A", "dialog", "down 10 10 1", "up 10 10 1", "move 60 210", "pop D"},
          {"A GotFocus", "A LostFocus", "D Enter", "D Move 10,10", "A GotFocus"}},
+        {"a popped layer gives the hover back to the widget under the resting pointer",
+         {"move 10 10", "dialog", "pop D"},
+         {"A Enter", "A Move 10,10", "A Leave", "A Enter", "A Move 10,10"}},
         {"popping a layer that is not the newest changes nothing",
          {"push A", "push B", "pop A", "down 150 10 1"},
          {"B Enter", "B Move 50,10", "B Down 50,10 b0 c1"}},
@@ -200,6 +204,44 @@ TEST(WidgetManagerInput, ModalLayerRestoresHoverAndUnwindsDeadLayers)
     f.log.clear();
     f.manager.MouseMove(10, 10);
     EXPECT_EQ(f.log, (Log{"A Enter", "A Move 10,10"}));
+}
+
+// A release whose handler waits in a nested loop (a modal dialog opened by a
+// click) that dispatches the pointer's later moves: the hover stays where the
+// pointer went, not where the release happened.
+TEST(WidgetManagerInput, HoverAfterAReleaseFollowsInputTheHandlerDispatched)
+{
+    struct Case {
+        const char* name;
+        std::function<void(WidgetManager&)> nested;
+        int lastX;
+        Log afterRelease;
+        const char* over;
+    };
+    const Case cases[] = {
+        {"the pointer moved onto B", [](WidgetManager& m) { m.MouseMove(150, 10); }, 150,
+         {"A Leave", "B Enter", "B Move 50,10"}, "B"},
+        {"the pointer moved within A", [](WidgetManager& m) { m.MouseMove(30, 10); }, 30, {"A Move 30,10"}, "A"},
+        {"the pointer left the window", [](WidgetManager& m) { m.MouseExit(); }, 10, {"A Leave"}, nullptr},
+        {"a click on B", [](WidgetManager& m) { m.MouseDown(150, 10, 1), m.MouseUp(150, 10, 1); }, 150,
+         {"A Leave", "B Enter", "B Move 50,10", "B Down 50,10 b0 c1", "B Up2 50,10", "B Up 50,10 b0 c1"}, "B"},
+        {"no pointer input", [](WidgetManager&) {}, 10, {}, "A"},
+    };
+    for (const Case& c : cases) {
+        InputFixture f;
+        f.Run({"move 10 10", "down 10 10 1"});
+        f.a->mOnMouseUp = [&] {
+            f.a->mOnMouseUp = nullptr;
+            c.nested(f.manager);
+        };
+        f.log.clear();
+        f.manager.MouseUp(10, 10, 1);
+        ASSERT_GE(f.log.size(), 2u) << c.name;
+        EXPECT_EQ(Log(f.log.begin() + 2, f.log.end()), c.afterRelease) << c.name;
+        EXPECT_EQ(f.manager.mLastMouseX, c.lastX) << c.name;
+        EXPECT_EQ(f.manager.mOverWidget, c.over ? f.Find(c.over) : nullptr) << c.name;
+        EXPECT_EQ(f.manager.mCaptureWidget, nullptr) << c.name;
+    }
 }
 
 TEST(WidgetManagerInput, ChildrenAreHitBeforeParentsEvenOutsideThem)

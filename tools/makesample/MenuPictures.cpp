@@ -53,15 +53,28 @@ Canvas MenuButton(Face& face, int cels, int w, int h, const std::string& label, 
     });
 }
 
+// Puffs that rise from the foot of the picture, swell and thin out. Each
+// puff keeps its sway from cel to cel and the puffs are staggered in age, so
+// every cel continues the one before it and the last leads into the first.
+// Each cel is drawn on its own, so no puff spills into its neighbours.
 Canvas Smoke()
 {
-    return Cels(8, 64, 64, [](Canvas& c, int cel, int left) {
-        Random random(300 + cel);
-        double t = cel / 7.0;
-        for (int i = 0; i < 6; i++) {
-            double x = left + 32 + random.Signed() * 10 * (1 + t), y = 40 - t * 16 + random.Signed() * 8;
-            c.Glow(x, y, 10 + t * 12, 10 + t * 12, RGB(230, 230, 225, int(200 * (1 - t * 0.7))));
+    const int cels = 8, size = 64, puffs = 5;
+    const double pi = 3.14159265358979;
+    Random random(300);
+    double sway[puffs];
+    for (double& s : sway)
+        s = random.Signed();
+    return Cels(cels, size, size, [&](Canvas& c, int cel, int left) {
+        Canvas one(size, size);
+        for (int i = 0; i < puffs; i++) {
+            double age = double(cel) / cels + double(i) / puffs;
+            age -= std::floor(age);
+            double r = 7 + 11 * age;
+            int alpha = int(170 * std::sin(pi * age));
+            one.Glow(30 + sway[i] * 8 * age, 54 - 34 * age, r, r, RGB(230, 230, 225, alpha));
         }
+        c.Paste(one, left, 0);
     });
 }
 
