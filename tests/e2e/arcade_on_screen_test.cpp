@@ -534,6 +534,9 @@ constexpr int kMainMenuX = 265, kMainMenuY = 472;
 constexpr int kYesX = 305, kYesY = 378;
 const Piece kPausePanel{"images/interface/w_options", 160, 30};
 const Piece kQuestion{"images/interface/w_simple", 190, 180};
+// Where the pause panel and the question come.
+const Area kPauseArea{160, 30, 480, 540};
+const Area kQuestionArea{190, 180, 420, 240};
 const Piece kPlay{"images/interface/but_play", 517, 206, 0, 4};
 
 // Opens a ball game from the arcade and waits until its court shows.
@@ -583,24 +586,24 @@ TEST(ArcadeOnScreen, TaskShowsTheLocationsOwnGoalAndMainMenuLeadsToTheBookWithou
         << "the Duel's board shows Breakout's goal";
 
     // Escape: the panel's pause board, then the pause panel.
-    bool paused = false;
-    for (int waited = 0; waited < kSwitchMs && !paused; waited += kBackRetryMs) {
-        game->Key("Escape");
-        paused = game->WaitFor([](const Screen& s) { return s.Shows(kPausePanel); }, kBackRetryMs);
-    }
-    ASSERT_TRUE(paused) << "Escape did not open the pause panel";
+    ASSERT_TRUE(game->InputUntil([&] { game->Key("Escape"); }, kPauseArea,
+                                 [](const Screen& s) { return s.Shows(kPausePanel); }, kSwitchMs, kBackRetryMs))
+        << "Escape did not open the pause panel";
     usleep(500 * 1000); // standing still
-    ASSERT_TRUE(game->ClickUntil(kMainMenuX, kMainMenuY, [](const Screen& s) { return s.Shows(kQuestion); },
-                                 kSwitchMs, kBackRetryMs))
+    ASSERT_TRUE(game->InputUntil(
+        [&] {
+            game->Click(kMainMenuX, kMainMenuY);
+            game->PointerAside();
+        },
+        kQuestionArea, [](const Screen& s) { return s.Shows(kQuestion); }, kSwitchMs, kBackRetryMs))
         << "the main menu asked nothing";
     usleep(500 * 1000);
-    // Yes, once: a click again only while the question still stands.
-    bool answered = false;
-    for (int waited = 0; waited < kSwitchMs && !answered; waited += kBackRetryMs) {
-        game->Click(kYesX, kYesY);
-        game->PointerAside();
-        answered = game->WaitFor([](const Screen& s) { return !s.Shows(kQuestion); }, kBackRetryMs);
-    }
+    const bool answered = game->InputUntil(
+        [&] {
+            game->Click(kYesX, kYesY);
+            game->PointerAside();
+        },
+        kQuestionArea, [](const Screen& s) { return !s.Shows(kQuestion); }, kSwitchMs, kBackRetryMs);
     ASSERT_TRUE(answered) << "yes did not close the question";
     // From here on no click: the book's menu comes back by itself.
     EXPECT_TRUE(game->WaitFor([](const Screen& s) { return s.Shows(kPlay); }, kSwitchMs))

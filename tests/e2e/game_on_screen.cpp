@@ -229,6 +229,21 @@ bool GameOnScreen::ClickUntil(int gameX, int gameY, const std::function<bool(con
     return false;
 }
 
+bool GameOnScreen::InputUntil(const std::function<void()>& input, const Area& area,
+                              const std::function<bool(const Screen&)>& shown, int timeoutMs, int retryMs)
+{
+    if (!ReadScreen())
+        return false;
+    const Screen before = mScreen;
+    for (int waited = 0; waited < timeoutMs; waited += retryMs) {
+        if (waited == 0 || mScreen.Differences(before, area) == 0)
+            input();
+        if (WaitFor(shown, retryMs))
+            return true;
+    }
+    return false;
+}
+
 bool GameOnScreen::ReachArcade(int timeoutMs)
 {
     if (!ClickPlay(timeoutMs))

@@ -66,6 +66,13 @@ public:
     bool ClickUntil(int gameX, int gameY, const std::function<bool(const Screen&)>& shown, int timeoutMs,
                     int retryMs);
     bool Key(const char* keysym);
+    // Makes the input, then waits until the screen shows what it leads to.
+    // The input is made again every retryMs only while the area is as it was
+    // before the first: one the game did not take is tried again, as a player
+    // would, and one it took is never made twice (a second Escape or click
+    // could close what the first opened while it still comes in).
+    bool InputUntil(const std::function<void()>& input, const Area& area,
+                    const std::function<bool(const Screen&)>& shown, int timeoutMs, int retryMs);
     // Letters, digits and spaces typed, each key pressed and released at once.
     bool Type(const std::string& text);
     // The pointer away from everything the game shows (the corner of the

@@ -247,44 +247,35 @@ void ExpectAStartWithoutBlackOrFlash(const std::string& display, bool windowed, 
 
 } // namespace
 
-TEST(StartOnScreen, FullScreenWithoutAWindowManager)
+struct StartCase {
+    const char* name;
+    bool windowed;
+    bool underAWindowManager;
+};
+
+void PrintTo(const StartCase& start, std::ostream* out)
 {
-    const std::string display = PlayerDisplay();
-    if (display.empty())
-        GTEST_SKIP() << kNoPlayerDisplay;
-    ExpectAStartWithoutBlackOrFlash(display, false, "start-full-screen");
+    *out << start.name;
 }
 
-TEST(StartOnScreen, WindowedWithoutAWindowManager)
-{
-    const std::string display = PlayerDisplay();
-    if (display.empty())
-        GTEST_SKIP() << kNoPlayerDisplay;
-    ExpectAStartWithoutBlackOrFlash(display, true, "start-windowed");
-}
+class StartOnScreen : public ::testing::TestWithParam<StartCase> {};
 
-TEST(StartOnScreen, FullScreenUnderAWindowManager)
+TEST_P(StartOnScreen, ShowsNoBlackScreenNoFlashAndNoSplashComingBack)
 {
+    const StartCase& start = GetParam();
     const std::string display = PlayerDisplay();
     if (display.empty())
         GTEST_SKIP() << kNoPlayerDisplay;
     XDesktop desktop(display);
     WindowManager manager;
     std::string why;
-    if (!manager.Start(desktop, 5000, &why))
+    if (start.underAWindowManager && !manager.Start(desktop, 5000, &why))
         GTEST_SKIP() << why;
-    ExpectAStartWithoutBlackOrFlash(display, false, "start-full-screen-openbox");
+    ExpectAStartWithoutBlackOrFlash(display, start.windowed, std::string("start-") + start.name);
 }
 
-TEST(StartOnScreen, WindowedUnderAWindowManager)
-{
-    const std::string display = PlayerDisplay();
-    if (display.empty())
-        GTEST_SKIP() << kNoPlayerDisplay;
-    XDesktop desktop(display);
-    WindowManager manager;
-    std::string why;
-    if (!manager.Start(desktop, 5000, &why))
-        GTEST_SKIP() << why;
-    ExpectAStartWithoutBlackOrFlash(display, true, "start-windowed-openbox");
-}
+INSTANTIATE_TEST_SUITE_P(Starts, StartOnScreen,
+                         ::testing::Values(StartCase{"FullScreen", false, false}, StartCase{"Windowed", true, false},
+                                           StartCase{"FullScreenUnderOpenbox", false, true},
+                                           StartCase{"WindowedUnderOpenbox", true, true}),
+                         [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
