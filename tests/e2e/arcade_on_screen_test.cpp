@@ -532,7 +532,9 @@ size_t InkApart(const std::vector<int>& a, const std::vector<int>& b)
 constexpr int kTaskX = 55, kTaskY = 522;
 constexpr int kMainMenuX = 265, kMainMenuY = 472;
 constexpr int kYesX = 305, kYesY = 378;
-const Piece kPausePanel{"images/interface/w_options", 160, 30};
+// The pause panel's "Main menu" button where it rests: the panel's own
+// picture is mostly covered by its controls once it stands.
+const Piece kPauseMainMenu{"images/interface/bl_simple", 190, 450};
 const Piece kQuestion{"images/interface/w_simple", 190, 180};
 // Where the pause panel and the question come.
 const Area kPauseArea{160, 30, 480, 540};
@@ -586,9 +588,10 @@ TEST(ArcadeOnScreen, TaskShowsTheLocationsOwnGoalAndMainMenuLeadsToTheBookWithou
         << "the Duel's board shows Breakout's goal";
 
     // Escape: the panel's pause board, then the pause panel.
-    ASSERT_TRUE(game->InputUntil([&] { game->Key("Escape"); }, kPauseArea,
-                                 [](const Screen& s) { return s.Shows(kPausePanel); }, kSwitchMs, kBackRetryMs))
-        << "Escape did not open the pause panel";
+    const bool paused = game->InputUntil([&] { game->Key("Escape"); }, kPauseArea,
+                                         [](const Screen& s) { return s.Shows(kPauseMainMenu); }, kSwitchMs, kBackRetryMs);
+    game->KeepShot("paused");
+    ASSERT_TRUE(paused) << "Escape did not open the pause panel";
     usleep(500 * 1000); // standing still
     ASSERT_TRUE(game->InputUntil(
         [&] {
