@@ -17,6 +17,8 @@
 #pragma once
 
 #include <climits>
+#include <cstdint>
+#include <exception>
 #include <deque>
 #include <list>
 #include <map>
@@ -114,8 +116,10 @@ public:
     bool mInScriptStatement = false;
     bool mRunnerCall = false;     // set by the runner just before it calls Execute
     int mRunDepth = 0;            // nested walks of the runner (for_each bodies)
-    int mRunStatements = 0;       // statements the current run has handed to Execute
-    bool mRunStopped = false;     // the current run must end (statement limit, missing label)
+    int mRunStatements = 0;       // statements the current run has handed to Execute (line tags not counted)
+    int64_t mRunWork = 0;         // steps of work the current run has done (see SpendWork)
+    bool mRunStopped = false;     // the current run must end (statement or work bound, missing label)
+    bool mRunningDue = false;     // the frame runs its due delayed statements: one run's bounds hold
     const std::string* mStatementText = nullptr; // the statement being dispatched, as written
     unsigned mStatementSerial = 0; // the dispatch that runs now: each one is numbered anew
     unsigned mStatementsDispatched = 0;
@@ -131,6 +135,7 @@ public:
     char mCursorLetter = ' ';     // 'l' loupe, 'f' finger, 'n' none
     QuestObject* mTutorialAnchor = nullptr; // the scene object the tutorial tip belongs to
     std::deque<DelayedStatement> mDelayed; // scanned by position every frame
+    size_t mDelayedBytes = 0;              // the text of the waiting statements
     int mCommandCounts[kQuestCommandSlots] = {};
     c_MgLogicBase* mMgLogic = nullptr;
     // The mini-games and logic factory the program registered; null: none.
@@ -312,6 +317,9 @@ public:
         }
         ~PassPlace()
         {
+            // Left by an exception, the place stays for the box that reports it.
+            if (std::uncaught_exceptions() > mUncaught)
+                return;
             mQuest.mCurLine = mLine;
             mQuest.mCurFile = mFile;
         }
@@ -333,6 +341,7 @@ public:
         Quest& mQuest;
         std::string mLine, mFile;
         const char* mPass;
+        int mUncaught = std::uncaught_exceptions();
     };
     // The game ends once the box is closed with OK.
     void FatalError(const std::string& message);
@@ -359,6 +368,20 @@ public:
     // Counts one more statement of the run; false (reported once) when the
     // run has reached its statement limit and must stop.
     bool CountRunStatement();
+    // Work is counted in steps of about one expression token's cost: a
+    // statement, an expression token, a few list items or pictures' pixels,
+    // a few hundred bytes of words. Adds the steps to the current run's work;
+    // false (reported once, the run stopped) when that passes the run's bound,
+    // and the caller then leaves the work undone. Outside a run always true.
+    bool SpendWork(int64_t steps);
+    // The steps the current run may still do; INT64_MAX outside a run.
+    int64_t WorkLeft() const;
+    // Ends the current run after the statement (nothing outside a run).
+    void StopRun();
+    // Statements run by a run (a script's, or the due delayed ones) now.
+    bool InRun() const { return mRunDepth > 0 || mRunningDue; }
+    // A fresh run's counts.
+    void StartRunBounds();
 
     // Statement arguments. Each output starts at 0 (false) and keeps that on
     // an error the resolver reports.

@@ -105,6 +105,7 @@ void Quest::Reset()
 
     mEvaluator->Reset(this);
     mDelayed.clear();
+    mDelayedBytes = 0;
     mHintMatrix.clear();
     mForbidClicking = 0.0;
     mSearchPointer = nullptr;
@@ -260,6 +261,7 @@ void Quest::Unload()
         object.mPathSegments.clear();
     }
     mDelayed.clear();
+    mDelayedBytes = 0;
 }
 
 void Quest::UpdateObjectParticles(int slot, float step)

@@ -27,6 +27,8 @@ constexpr int kLiteralWrapWidth = 10000;
 // Statements waiting at once: a delay queued every frame, or in a loop, would
 // otherwise grow the queue without end.
 constexpr size_t kDelayedStatementLimit = 100000;
+// And the bytes of their text: '?' makes long statements from short ones.
+constexpr size_t kDelayedByteLimit = size_t(16) << 20;
 
 bool HasSeparator(const std::string& word)
 {
@@ -59,12 +61,18 @@ bool Delay(Quest& q, int count)
             statement += "|";
         statement += word;
     }
+    if (q.mDelayedBytes + statement.size() > kDelayedByteLimit) {
+        q.ScriptError(FormatString("'delay' finds %zu bytes of statements waiting; at most %zu bytes wait at once",
+                                   q.mDelayedBytes, kDelayedByteLimit));
+        return true;
+    }
     DelayedStatement entry;
     entry.mDueTime = time;
     entry.mStatement = statement;
     entry.mLine = q.mCurLine;
     entry.mFile = q.mCurFile;
-    q.mDelayed.push_back(entry);
+    q.mDelayedBytes += entry.mStatement.size();
+    q.mDelayed.push_back(std::move(entry));
     return true;
 }
 

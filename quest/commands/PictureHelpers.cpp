@@ -60,7 +60,7 @@ bool PictureSizeAllowed(Quest& quest, const char* word, int64_t width, int64_t h
                                        word, (long long)total, (long long)kScenePicturePixels));
         return false;
     }
-    return true;
+    return quest.SpendWork((width > 0 && height > 0 ? width * height : 0) / kMadePixelsPerStep);
 }
 
 DDImage* NewPicture(Quest& quest, int width, int height)

@@ -182,11 +182,11 @@ TEST_F(UnboundedScriptsTest, APictureBoxCostsItsPixels)
     EXPECT_EQ(box->mHeight, 1800);
     EXPECT_LE(box->mAlphaScans, 2u);
     // A large button the same.
-    Exec("buttonize fr 3000 2000");
+    Exec("buttonize fr 2000 1500");
     EXPECT_TRUE(TakeErrors().empty());
     auto* button = dynamic_cast<MemoryImage*>(Obj("fr").mImage);
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->mWidth, 3000);
+    EXPECT_EQ(button->mWidth, 2000);
     // One scan for each of its nine parts at most, whatever its size.
     EXPECT_LE(button->mAlphaScans, 9u);
 }
