@@ -267,6 +267,9 @@ public:
     void SessionEnding() override;
     // Saves the progress when a scene is on screen, as a quit does.
     void SaveSceneInPlay();
+    // A fatal error's box was answered: the game ends without the exit
+    // question, keeping a scene's progress as a quit does.
+    void EndAfterFatalError();
     // The exit question; true for yes.
     bool AskQuit(Widget* parent);
     // Opens every address of a link file, each from its "http://" on.

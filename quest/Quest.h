@@ -343,6 +343,13 @@ public:
         const char* mPass;
         int mUncaught = std::uncaught_exceptions();
     };
+    // Whether a box of the text is shown now, by the rules ScriptError
+    // describes (always outside an ErrorFrame).
+    bool BoxDue(const std::string& text);
+    // A plain box with only OK (a script's debugging box, an effect's missing
+    // sprite) under the same rules; its text is quoted within the limits and
+    // logged.
+    void PlaceBox(const std::string& text, const std::string& caption);
     // The game ends once the box is closed with OK.
     void FatalError(const std::string& message);
     bool CheckParamCount(int found, int min, int max);

@@ -90,24 +90,38 @@ bool Quest::CheckCondition(const std::string& word)
     return negate ? !result : result;
 }
 
+bool Quest::BoxDue(const std::string& text)
+{
+    if (mErrorFrameDepth == 0)
+        return true;
+    // A statement failing in a loop shows the boxes of its first failing
+    // pass only, whatever values its texts name.
+    if (mStatementText) {
+        std::string place = mCurFile + '\n' + mCurLine + '\n' + std::to_string(mStatementText->size()) + '\n' +
+                            std::to_string(std::hash<std::string>()(*mStatementText));
+        auto known = mErrorPlacesThisFrame.emplace(std::move(place), mStatementSerial);
+        if (!known.second && known.first->second != mStatementSerial)
+            return false;
+    }
+    // A flood of posts repeats one cause thousands of times in a frame,
+    // also from passes that are no statement.
+    return mErrorsThisFrame.insert(mStatementText ? text + '\n' + mCurLine + '\n' + mCurFile : text).second;
+}
+
+void Quest::PlaceBox(const std::string& text, const std::string& caption)
+{
+    const std::string quoted = QuoteWithinLimit(text);
+    if (!BoxDue(caption + '\n' + quoted))
+        return;
+    mApp->Log(caption + ": " + quoted);
+    MessageBoxA(nullptr, quoted.c_str(), caption.c_str(), MB_OK);
+}
+
 void Quest::ScriptError(const std::string& message)
 {
     const std::string text = QuoteWithinLimit(message);
-    if (mErrorFrameDepth > 0) {
-        // A statement failing in a loop shows the boxes of its first failing
-        // pass only, whatever values its texts name.
-        if (mStatementText) {
-            std::string place = mCurFile + '\n' + mCurLine + '\n' + std::to_string(mStatementText->size()) + '\n' +
-                                std::to_string(std::hash<std::string>()(*mStatementText));
-            auto known = mErrorPlacesThisFrame.emplace(std::move(place), mStatementSerial);
-            if (!known.second && known.first->second != mStatementSerial)
-                return;
-        }
-        // A flood of posts repeats one cause thousands of times in a frame,
-        // also from passes that are no statement.
-        if (!mErrorsThisFrame.insert(mStatementText ? text + '\n' + mCurLine + '\n' + mCurFile : text).second)
-            return;
-    }
+    if (!BoxDue(text))
+        return;
     std::string caption = FormatString("Error on line %s in %s (t: %.2f)", mCurLine.c_str(), mCurFile.c_str(), mClock);
     // The log keeps the line and the file where no title bar shows them.
     mApp->Log(caption + ": " + text);
@@ -129,8 +143,9 @@ void Quest::ShowFatalBox(const std::string& caption, const std::string& message)
 {
     std::string text = QuoteWithinLimit(message) + "\n\nSorry, you can't continue with this error";
     mApp->Log(caption + ": " + QuoteWithinLimit(message));
+    // The box says the game cannot go on: no question may keep it going.
     if (MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONHAND) == IDOK)
-        mApp->Shutdown();
+        mApp->EndAfterFatalError();
 }
 
 bool Quest::CheckParamCount(int found, int min, int max)

@@ -619,7 +619,11 @@ void KeLoEvaluator::ReportError(const std::string& message)
 
 void KeLoEvaluator::ShowBox(const std::string& text, const char* caption)
 {
-    MessageBoxA(nullptr, text.c_str(), caption, MB_OK);
+    // A quest's boxes follow its rules: "@" left in a loop shows once a frame.
+    if (mQuest)
+        mQuest->PlaceBox(text, caption ? caption : "Error");
+    else
+        MessageBoxA(nullptr, text.c_str(), caption, MB_OK);
 }
 
 } // namespace Lumo

@@ -26,6 +26,8 @@ constexpr int kIncludeCountLimit = 1000;
 // A loaded script with its includes; the runner's positions are ints, and a
 // scene's scripts are a few hundred kilobytes.
 constexpr size_t kScriptByteLimit = size_t(64) << 20;
+// A dialog file: a scene's lines of speech are a few kilobytes.
+constexpr size_t kDialogFileByteLimit = size_t(4) << 20;
 // One brace expression's text: its postfix form takes far more memory.
 constexpr size_t kExpressionLengthLimit = 65536;
 // The start of every line tag the preprocessor writes.
@@ -441,6 +443,11 @@ void Quest::LoadDialogsInfo(const std::string& name)
     Buffer data;
     if (!mApp->ReadBufferFromFile(name, &data, false))
         return;
+    if (size_t(data.GetDataLen()) > kDialogFileByteLimit) {
+        ScriptError(FormatString("%s is longer than %zu bytes: its dialogs are not read", name.c_str(),
+                                 kDialogFileByteLimit));
+        return;
+    }
     std::string dialog;
     std::string text;
     bool started = false;

@@ -40,6 +40,9 @@ TEST_F(GameFlowCommandsTest, SwitchesSetTheRequestAndCountdownAndBackAndRestartE
         {"switch_back", "SWITCH_BACK", true},
         {"restart now", "RESTART", true},
     };
+    // A location holds a scene's scripts.
+    mWork.WriteFile("quests/other/init.scr", "");
+    mWork.WriteFile("quests/other/game.scr", "");
     for (const Case& c : cases) {
         mQuest->mSwitchRequest.clear();
         mQuest->mSwitchInCountdown = 0.0;
