@@ -132,6 +132,7 @@ public:
     bool mPreprocessing = false;    // a script file is being loaded
     size_t mPreprocessedBytes = 0;  // the text the load made so far, its includes' too
     std::string mOuterInclude;      // the line of the outermost include being read, for errors
+    std::string mLoadAsker;         // the line that asks for the file being loaded ("run by line ..."), for errors
     char mCursorLetter = ' ';     // 'l' loupe, 'f' finger, 'n' none
     QuestObject* mTutorialAnchor = nullptr; // the scene object the tutorial tip belongs to
     std::deque<DelayedStatement> mDelayed; // scanned by position every frame
@@ -562,6 +563,8 @@ private:
     // A fatal error whose caption names mCurLine and mCurFile: the line the
     // preprocessor is on.
     void PreprocessFatal(const std::string& message);
+    // The "Error loading" box of a script file that is missing with its twin.
+    void ReportMissingScript(const std::string& name);
     std::string ScriptTooLong() const;
     void ShowFatalBox(const std::string& caption, const std::string& message);
     // mCurLine and mCurFile from the line tag that stands last at or before

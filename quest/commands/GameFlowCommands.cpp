@@ -89,7 +89,9 @@ bool Run(Quest& q, int count)
         q.ScriptError(OutsideDataError(q.mWords[1], "'run'"));
         return true;
     }
+    q.mLoadAsker = FormatString("run by line %s of %s", q.mCurLine.c_str(), q.mCurFile.c_str());
     q.LoadScriptFile(q.mFolder + q.mWords[1]);
+    q.mLoadAsker.clear();
     return false;
 }
 
