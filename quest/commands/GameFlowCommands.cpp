@@ -236,6 +236,7 @@ bool PlayDialog(Quest& q, int count)
                                    q.mWords[1].c_str()));
     } else if (UCD* ucd = app->mUCD) {
         ucd->mSceneName = "string";
+        ucd->mSourceName = "dialog '" + q.mWords[1] + "' of " + q.mFolder + "dialogs.info";
         ucd->StartScript(found->second.mText);
         ucd->mQuestScene = true;
         ucd->mQuestDialog = true;

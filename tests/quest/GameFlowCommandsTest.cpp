@@ -149,6 +149,8 @@ TEST_F(GameFlowCommandsTest, ScenesAndDialoguesGoToTheScenePlayer)
     ucd->mPauseQuest = false;
     Exec("play_dialog hello");
     EXPECT_EQ(ucd->mSceneName, "string");
+    // Its errors name the dialog and the file it came from.
+    EXPECT_EQ(ucd->mSourceName, "dialog 'hello' of quests/test/dialogs.info");
     // The dialogue's text is the script itself.
     EXPECT_EQ(ucd->mScript, "[say \"Hi\"]");
     EXPECT_EQ(ucd->mState, "Reading");
