@@ -276,6 +276,12 @@ public:
 
     // Conditions and errors.
     bool CheckCondition(const std::string& word) override;
+    // A condition word of a script statement that nothing made true: when it
+    // names an object and an event the engine never posts for objects, and the
+    // script posts it nowhere, a misspelling is reported, once a load.
+    void ReportUnpostedEvent(const std::string& word, const std::string& name, bool negate);
+    std::set<std::string> mEventWordsSeen;
+    unsigned mEventWordsLoad = 0;
     // Non-fatal: Cancel empties the script, so the run stops after the statement
     // (and ends a load: nothing of the file is kept). Inside an ErrorFrame the
     // same text on the same line and file shows one box, and a statement shows

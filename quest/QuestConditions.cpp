@@ -25,6 +25,30 @@ bool IsBlank(char ch)
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
 }
 
+// What the engine posts for an object as "<object>_is_<event>", alone or
+// followed by '_' and more ("_is_over_<other>", "_is_visible_any").
+bool IsObjectEvent(const std::string& event)
+{
+    static const char* const kEvents[] = {"clicked",  "rclicked", "dropped",   "over",      "in",      "focused",
+                                          "visible",  "ready",    "scaling",   "rotating",  "animating", "fading",
+                                          "moving",   "crawling", "blinking",  "scrolling", "inventory", "collide",
+                                          "overlap",  "active"};
+    for (const char* known : kEvents) {
+        const size_t length = std::char_traits<char>::length(known);
+        if (event.compare(0, length, known) == 0 && (event.size() == length || event[length] == '_'))
+            return true;
+    }
+    return false;
+}
+
+size_t CountOf(const std::string& text, const std::string& word)
+{
+    size_t count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        count++;
+    return count;
+}
+
 } // namespace
 
 std::string QuoteWithinLimit(const std::string& message)
@@ -86,8 +110,32 @@ bool Quest::CheckCondition(const std::string& word)
         // alone names no object.
         int slot = name.size() >= 11 ? FindObjSilent(name.substr(0, name.size() - 11)) : -1;
         result = slot >= 0 && slot < kQuestObjectCapacity && mObjects[slot].mVisible;
+    } else if (mInScriptStatement) {
+        ReportUnpostedEvent(word, name, negate);
     }
     return negate ? !result : result;
+}
+
+void Quest::ReportUnpostedEvent(const std::string& word, const std::string& name, bool negate)
+{
+    // Once a load of the script: the word is the same in every frame.
+    if (mEventWordsLoad != mScriptLoads) {
+        mEventWordsLoad = mScriptLoads;
+        mEventWordsSeen.clear();
+    }
+    if (name.find("_is_") == std::string::npos || !mEventWordsSeen.insert(name).second)
+        return;
+    for (size_t at = name.find("_is_"); at != std::string::npos; at = name.find("_is_", at + 1)) {
+        const std::string object = name.substr(0, at);
+        if (FindObjSilent(object) < 0)
+            continue;
+        // An event of the engine's, or a word the script posts itself.
+        if (IsObjectEvent(name.substr(at + 4)) || CountOf(mScript, name) > 1)
+            return;
+        ScriptError("The condition '" + word + "' names no event of the object " + object + " (as " + object +
+                    "_is_clicked), and the script posts it nowhere: it is always " + (negate ? "true" : "false"));
+        return;
+    }
 }
 
 bool Quest::BoxDue(const std::string& text)
