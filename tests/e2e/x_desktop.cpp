@@ -10,15 +10,21 @@
 
 namespace {
 
-// The window's WM_NAME bytes, whatever their encoding (SDL stores UTF-8).
-bool Named(Display* display, Window window, const std::string& name)
+// The window's WM_NAME bytes, whatever their encoding (SDL stores UTF-8);
+// empty when it has none.
+std::string NameOf(Display* display, Window window)
 {
     XTextProperty property = {};
     if (!XGetWMName(display, window, &property) || !property.value)
-        return false;
-    bool same = std::string(reinterpret_cast<const char*>(property.value), property.nitems) == name;
+        return std::string();
+    std::string name(reinterpret_cast<const char*>(property.value), property.nitems);
     XFree(property.value);
-    return same;
+    return name;
+}
+
+bool Named(Display* display, Window window, const std::string& name)
+{
+    return !name.empty() && NameOf(display, window) == name;
 }
 
 int IgnoreErrors(Display*, XErrorEvent*)
@@ -109,6 +115,56 @@ bool FindBelow(Display* display, Window parent, const std::string& name, int dep
 }
 
 } // namespace
+
+namespace {
+
+// A viewable window whose name starts with prefix, among the children of
+// parent or below them.
+bool FindPrefixBelow(Display* display, Window parent, const std::string& prefix, int depth, Window* found)
+{
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root, &up, &children, &count))
+        return false;
+    bool done = false;
+    for (unsigned int i = count; i-- > 0 && !done;) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        if (NameOf(display, children[i]).compare(0, prefix.size(), prefix) == 0 &&
+            !NameOf(display, children[i]).empty()) {
+            *found = children[i];
+            done = true;
+        } else if (depth > 0) {
+            done = FindPrefixBelow(display, children[i], prefix, depth - 1, found);
+        }
+    }
+    if (children)
+        XFree(children);
+    return done;
+}
+
+} // namespace
+
+bool XDesktop::FindWindowStartingWith(const std::string& prefix, XWindowPlace* place, std::string* name)
+{
+    XErrorHandler previous = XSetErrorHandler(IgnoreErrors);
+    Window window = 0;
+    bool found = FindPrefixBelow(mDisplay, DefaultRootWindow(mDisplay), prefix, 2, &window);
+    if (found)
+        *name = NameOf(mDisplay, window);
+    XSync(mDisplay, False);
+    XSetErrorHandler(previous);
+    return found && PlaceOf(window, place);
+}
+
+unsigned long XDesktop::FocusedWindow()
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(mDisplay, &focus, &revert);
+    return focus;
+}
 
 bool XDesktop::FindFramedWindow(const std::string& name, XWindowPlace* place)
 {
