@@ -204,4 +204,29 @@ TEST_F(ScriptWorkTest, MadePicturesAreBoundedBySideAndByTheRunsWork)
     EXPECT_EQ(Obj("fr").mImage->mWidth, 2048);
 }
 
+// What the drawing words draw counts too: a loop that prints a long text,
+// takes the scene's picture or clears a large one stops long before its end.
+TEST_F(ScriptWorkTest, DrawingInALoopStopsTheRun)
+{
+    CopyGreenhousePictures();
+    const std::string text(65000, 'w');
+    struct Case {
+        const char* statement;
+        int passes;
+    } cases[] = {
+        {"print $s on fr 0 0", 2000},
+        {"screenshot_on big", 2000},
+        {"clear_from big", 20000},
+        {"shade big", 20000},
+        {"render big to big", 20000},
+    };
+    for (const Case& c : cases) {
+        Scene("[load key as fr][load key as big][buttonize big 2048 2048][$s " + text + "]\n", "");
+        RunScript("[let {i = 0}][while {i < " + std::to_string(c.passes) + "}][" + c.statement +
+                  "][let {i = i + 1}][endw]\n");
+        EXPECT_EQ(TakeErrors(), Texts{kWorkBound}) << c.statement;
+        EXPECT_LT(Value("i"), c.passes / 2) << c.statement;
+    }
+}
+
 } // namespace
