@@ -5,6 +5,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <functional>
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -90,8 +92,10 @@ bool XDesktop::FindWindow(const std::string& name, XWindowPlace* place)
 
 namespace {
 
-// A viewable window named name among the children of parent or below them.
-bool FindBelow(Display* display, Window parent, const std::string& name, int depth, Window* found)
+// A viewable window whose name passes the test, among the children of parent
+// or below them.
+bool FindBelow(Display* display, Window parent, const std::function<bool(const std::string&)>& test, int depth,
+               Window* found)
 {
     Window root = 0, up = 0, *children = nullptr;
     unsigned int count = 0;
@@ -102,41 +106,12 @@ bool FindBelow(Display* display, Window parent, const std::string& name, int dep
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
             continue;
-        if (Named(display, children[i], name)) {
+        const std::string name = NameOf(display, children[i]);
+        if (!name.empty() && test(name)) {
             *found = children[i];
             done = true;
         } else if (depth > 0) {
-            done = FindBelow(display, children[i], name, depth - 1, found);
-        }
-    }
-    if (children)
-        XFree(children);
-    return done;
-}
-
-} // namespace
-
-namespace {
-
-// A viewable window whose name starts with prefix, among the children of
-// parent or below them.
-bool FindPrefixBelow(Display* display, Window parent, const std::string& prefix, int depth, Window* found)
-{
-    Window root = 0, up = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, parent, &root, &up, &children, &count))
-        return false;
-    bool done = false;
-    for (unsigned int i = count; i-- > 0 && !done;) {
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
-            continue;
-        if (NameOf(display, children[i]).compare(0, prefix.size(), prefix) == 0 &&
-            !NameOf(display, children[i]).empty()) {
-            *found = children[i];
-            done = true;
-        } else if (depth > 0) {
-            done = FindPrefixBelow(display, children[i], prefix, depth - 1, found);
+            done = FindBelow(display, children[i], test, depth - 1, found);
         }
     }
     if (children)
@@ -150,7 +125,8 @@ bool XDesktop::FindWindowStartingWith(const std::string& prefix, XWindowPlace* p
 {
     XErrorHandler previous = XSetErrorHandler(IgnoreErrors);
     Window window = 0;
-    bool found = FindPrefixBelow(mDisplay, DefaultRootWindow(mDisplay), prefix, 2, &window);
+    auto starts = [&prefix](const std::string& n) { return n.compare(0, prefix.size(), prefix) == 0; };
+    bool found = FindBelow(mDisplay, DefaultRootWindow(mDisplay), starts, 2, &window);
     if (found)
         *name = NameOf(mDisplay, window);
     XSync(mDisplay, False);
@@ -171,7 +147,8 @@ bool XDesktop::FindFramedWindow(const std::string& name, XWindowPlace* place)
     XErrorHandler previous = XSetErrorHandler(IgnoreErrors);
     Window window = 0;
     // A frame holds the window, sometimes inside a window of its own.
-    bool found = FindBelow(mDisplay, DefaultRootWindow(mDisplay), name, 2, &window);
+    auto same = [&name](const std::string& n) { return n == name; };
+    bool found = FindBelow(mDisplay, DefaultRootWindow(mDisplay), same, 2, &window);
     XSync(mDisplay, False);
     XSetErrorHandler(previous);
     return found && PlaceOf(window, place);
