@@ -493,6 +493,10 @@ public:
     int FindOrLoadSound(const std::string& file, bool* loaded);
     // The entry's id for the file, so found or loaded; false when there is none.
     bool LoadSoundEntry(QuestSound& entry, const std::string& file);
+    // A parked quest gives back the ids of its own sounds that no voice holds;
+    // they are loaded again (their ids may differ) when it is unparked.
+    void ParkSounds();
+    void UnparkSounds();
 
     // Inventory. Puts each visible object of the inventory list on the next
     // slot (from the first); objects past the last slot keep their places.

@@ -266,18 +266,24 @@ void Quest::Unload()
 
 void Quest::Park()
 {
+    if (mParked)
+        return;
     // A picture something drew on stays: only the file's own pixels come back.
     for (int i = 0; i < mBitmapCount && i < kQuestBitmapCapacity; i++)
         if (auto* picture = dynamic_cast<MemoryImage*>(mBitmaps[i].mImage))
             picture->ReleasePixels();
+    ParkSounds();
     mParked = true;
 }
 
 void Quest::Unpark()
 {
+    if (!mParked)
+        return;
     for (int i = 0; i < mBitmapCount && i < kQuestBitmapCapacity; i++)
         if (auto* picture = dynamic_cast<MemoryImage*>(mBitmaps[i].mImage))
             picture->RestorePixels();
+    UnparkSounds();
     mParked = false;
 }
 
