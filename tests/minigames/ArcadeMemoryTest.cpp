@@ -19,7 +19,8 @@
 #include <gtest/gtest.h>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's allocator takes the heap's place: its own count.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
@@ -35,10 +36,11 @@ namespace {
 
 constexpr int64_t kMiB = 1024 * 1024;
 // What a location may keep once it is left: its scene's tables and the few
-// pictures something drew on (the sudoku's field, the tracing's canvas). The
-// first location also makes what every later one shares (the heads-up
-// panel's pictures, first drawn there).
-constexpr int64_t kKeptPerLocation = 3 * kMiB;
+// pictures something drew on (the sudoku's field, the tracing's canvas), and
+// what its game keeps until its next start (the flashlight's 800 x 600 work
+// picture). The first location also makes what every later one shares (the
+// heads-up panel's pictures, first drawn there).
+constexpr int64_t kKeptPerLocation = 4 * kMiB;
 constexpr int64_t kKeptByTheFirst = 6 * kMiB;
 
 GameApp* Game()
