@@ -239,6 +239,25 @@ TEST_F(UnboundedScriptsTest, AnExpressionLongerThanItsLimitStopsTheLoad)
     EXPECT_TRUE(mQuest->mScript.empty());
 }
 
+// An expression of exactly its limit loads and runs; one character more
+// stops the load.
+TEST_F(UnboundedScriptsTest, AnExpressionOfExactlyItsLimitLoads)
+{
+    std::string sum = "11";
+    for (int i = 0; i < 32767; i++)
+        sum += "+1";
+    ASSERT_EQ(sum.size(), 65536u);
+    Scene("", "[make_counter c]\n[set_counter c {" + sum + "}]\n");
+    EXPECT_TRUE(TakeBoxTexts().empty());
+    Step(1);
+    EXPECT_EQ(mApp->mCounters[mQuest->FindCounter("c")].mValue, 32778);
+
+    Scene("", "[make_counter d]\n[set_counter d {1" + sum + "}]\n");
+    EXPECT_EQ(TakeBoxTexts(), Texts{"An expression of 65537 characters: expressions hold at most 65536\n\n"
+                                    "Sorry, you can't continue with this error"});
+    EXPECT_TRUE(mQuest->mScript.empty());
+}
+
 // Cancel answered in a box shown while a script loads ends the load: nothing
 // of the file runs, neither its earlier lines nor its later ones. OK keeps
 // the whole text, and the statement reports again when it runs.
@@ -316,6 +335,31 @@ TEST_F(UnboundedScriptsTest, ABoxQuotesALineOfAWordAtMost)
     EXPECT_EQ(texts[1], "No such object or reference\"" + std::string(190, 'n') + "...");
     for (const std::string& text : texts)
         EXPECT_LE(text.size(), 600u) << text.substr(0, 80);
+}
+
+// A word or a text exactly at its limit is quoted whole; one character more
+// is cut to the limit and marked.
+TEST_F(UnboundedScriptsTest, WordsAndTextsAtTheirLimitsAreQuotedWhole)
+{
+    const std::string word(kQuotedWordLimit, 'w');
+    const std::string words = [] {
+        std::string text;
+        while (text.size() < kQuotedTextLimit)
+            text += "ab ";
+        return text.substr(0, kQuotedTextLimit);
+    }();
+    const struct {
+        const char* name;
+        std::string message;
+        std::string quoted;
+    } cases[] = {
+        {"a word of 200", "x " + word, "x " + word},
+        {"a word of 201", "x " + word + "v", "x " + word + "..."},
+        {"a text of 4000", words, words},
+        {"a text of 4001", words + "c", words + "..."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QuoteWithinLimit(c.message), c.quoted) << c.name;
 }
 
 // Errors from input name the pass, not the line the runner last passed.
