@@ -167,6 +167,27 @@ TEST_F(UnboundedScriptsTest, ScenePicturesHoldAtMostTheirTotal)
     EXPECT_EQ(Obj("b").mImage->mWidth, 100);
 }
 
+// The scene's pictures may reach their total exactly; a pixel row more is refused.
+TEST_F(UnboundedScriptsTest, ScenePicturesMayReachTheirTotalExactly)
+{
+    WriteSolid("frame", 9, 9, 0xFF336699);
+    Scene("[load frame as b]\n", "");
+    // A picture that claims a large size (its pixels are never made).
+    MemoryImage* large = new MemoryImage(nullptr);
+    large->mWidth = 16384;
+    large->mHeight = 16383;
+    QuestBitmap& entry = mQuest->mBitmaps[mQuest->mBitmapCount++];
+    entry.mImage = large;
+    entry.mName = "large";
+    // 16384 x 16383 + 81 + 120 x 137 pixels, then 119 x 137: exactly 256 Mi.
+    Exec("buttonize b 120 137");
+    EXPECT_EQ(TakeErrors(), Texts{"'buttonize' would bring the scene's pictures to 268435593 pixels; they hold at "
+                                  "most 268435456 pixels in all"});
+    Exec("buttonize b 119 137");
+    EXPECT_TRUE(TakeErrors().empty());
+    EXPECT_EQ(Obj("b").mImage->mWidth, 119);
+}
+
 // A text box costs its pixels: the picture it draws into is scanned for its
 // alpha once, not once for each of its thousands of tiles.
 TEST_F(UnboundedScriptsTest, APictureBoxCostsItsPixels)
