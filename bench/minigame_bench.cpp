@@ -18,6 +18,7 @@
 #include "minigames/MGArcanoid.h"
 #include "minigames/MGComp.h"
 #include "minigames/MGCompare.h"
+#include "minigames/MGElectrics.h"
 #include "minigames/MGFlashlight.h"
 #include "minigames/MGGears.h"
 #include "minigames/MGHanoi.h"
@@ -919,6 +920,41 @@ void GearsPlaceInChain(benchmark::State& state)
     delete game;
 }
 BENCHMARK(GearsPlaceInChain)->Unit(benchmark::kMicrosecond);
+// The wire tiles' start-up search: every input row into every output column
+// on all T-pieces (the board with the most turnings) / a board of T-pieces,
+// corners and bulbs that no turning solves, one of those whose search once
+// held the start for seconds. Target: under 100 ms for the 24 / for one.
+void WireBoardSearch(benchmark::State& state)
+{
+    const char* const lines[2][4] = {{"TTTTTT", "TTTTTT", "TTTTTT", "TTTTTT"},
+                                     {"TTTTOT", "TOTTOO", "TTTTLL", "TTTTLL"}};
+    const char* const* board = lines[state.range(0)];
+    Lumo::MGElectrics::Tile tiles[Lumo::MGElectrics::kRows][Lumo::MGElectrics::kColumns];
+    for (int r = 0; r < Lumo::MGElectrics::kRows; r++)
+        for (int c = 0; c < Lumo::MGElectrics::kColumns; c++) {
+            const char k = board[r][c];
+            tiles[r][c].mKind = k == 'T' ? Lumo::MGElectrics::T_PIECE
+                                : k == 'L' ? Lumo::MGElectrics::CORNER
+                                           : Lumo::MGElectrics::BULB;
+            tiles[r][c].mOrientation = 0;
+        }
+    int solved = 0;
+    for (auto _ : state) {
+        solved = 0;
+        if (state.range(0) == 0) {
+            for (int in = 0; in < Lumo::MGElectrics::kRows; in++)
+                for (int out = 0; out < Lumo::MGElectrics::kColumns; out++)
+                    solved += Lumo::MGElectrics::Solvable(tiles, in, out);
+        } else {
+            solved += Lumo::MGElectrics::Solvable(tiles, 3, 0);
+        }
+        benchmark::DoNotOptimize(solved);
+    }
+    if (solved != (state.range(0) == 0 ? 24 : 0))
+        state.SkipWithError("the search answered otherwise");
+}
+BENCHMARK(WireBoardSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // The button board's start-up check that the chess game can be won, run to
 // its bound of nodes: eight queens on 15 x 15 buttons (no such cover exists,
 // so the search runs until it gives up). Target: under 50 ms.
