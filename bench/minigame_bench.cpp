@@ -15,6 +15,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "main/MainGameApp.h"
+#include "minigames/GearsPlacement.h"
 #include "minigames/MGArcanoid.h"
 #include "minigames/MGComp.h"
 #include "minigames/MGCompare.h"
@@ -898,7 +899,9 @@ void GearsPlaceInChain(benchmark::State& state)
     lay(kChain, Lumo::MGGears::START, 0, 20);
     gears->mGears[kChain].mSpeed = 5.0;
     lay(kChain + 1, Lumo::MGGears::FINISH, (kChain + 3) * kStep, 20);
-    gears->Start();
+    // Shown as Start shows it (Start refuses a chain that cannot be done).
+    gears->Reset();
+    gears->mVisible = true;
     Lumo::Quest* quest = static_cast<Lumo::Quest*>(game->mQuests[0]);
     const std::string note = "mg_gears_" + quest->mObjects[0].mName + "_set";
     const int last = kChain - 1; // beside the start gear
@@ -920,6 +923,35 @@ void GearsPlaceInChain(benchmark::State& state)
     delete game;
 }
 BENCHMARK(GearsPlaceInChain)->Unit(benchmark::kMicrosecond);
+
+// The gears' start-up check that some placement turns every gear, run to its
+// bound: 20 pegs in a line from the start gear to the finish gear, 70 apart;
+// 20 loose gears, each with its own teeth, half of them too small to mesh at
+// that distance, so none can be done. Target: under 100 ms.
+void GearsDoneCheck(benchmark::State& state)
+{
+    constexpr int kChain = 20, kRadius = 40, kStep = 70;
+    Lumo::MGGears::Gear gears[kChain + 2];
+    Lumo::MGGears::Peg pegs[kChain];
+    for (int i = 0; i < kChain + 2; i++) {
+        Lumo::MGGears::Gear& g = gears[i];
+        g.mKind = i < kChain ? Lumo::MGGears::LOOSE : i == kChain ? Lumo::MGGears::START : Lumo::MGGears::FINISH;
+        g.mRadius = g.mInnerRadius = i < kChain && i % 2 ? kRadius / 2 : kRadius;
+        const int cx = i < kChain ? 800 : i == kChain ? 0 : (kChain + 1) * kStep;
+        g.mX = cx - kRadius;
+        g.mY = 300 - kRadius;
+        g.mTeeth = 10 + i;
+    }
+    for (int i = 0; i < kChain; i++)
+        pegs[i] = Lumo::MGGears::Peg{(i + 1) * kStep, 300, 15, nullptr};
+    Lumo::GearsPlacement::Answer answer = Lumo::GearsPlacement::kYes;
+    int pegOf[kChain + 2];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(answer = Lumo::GearsPlacement::Find(gears, kChain + 2, pegs, kChain, 20, pegOf));
+    if (answer != Lumo::GearsPlacement::kGaveUp)
+        state.SkipWithError("the search did not reach its bound");
+}
+BENCHMARK(GearsDoneCheck)->Unit(benchmark::kMillisecond);
 // The wire tiles' start-up search: every input row into every output column
 // on all T-pieces (the board with the most turnings) / a board of T-pieces,
 // corners and bulbs that no turning solves, one of those whose search once
