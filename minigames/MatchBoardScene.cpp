@@ -97,10 +97,28 @@ bool BoardSettingsPlay(GameApp* app, const char* game, const MatchBoard& board, 
            BoardSettingPlays(app, game, BOARD_SELECTION_SPEED, selectionSpeed);
 }
 
+bool WinFractionReachable(GameApp* app, const char* game, const MatchBoard& board, double fraction)
+{
+    int first = -1;
+    const int never = board.NeverBreaking(first);
+    const int breakable = board.mCellCount - never;
+    // The same sum the win test makes.
+    if (never == 0 || (double)breakable / board.mCellCount >= fraction)
+        return true;
+    const MatchCell& cell = board.mCells[first];
+    MGRefuse(app, FormatString("set_mg_%s_win_cond %g: only %d of the %d nets can ever break (the net at column %d, "
+                               "row %d lies on no line of three and at the board's edge); the value must be at most %g",
+                               game, fraction, breakable, board.mCellCount, cell.mColumn + 1, cell.mRow + 1,
+                               (double)breakable / board.mCellCount));
+    return false;
+}
+
 void SetBoardSetting(GameApp* app, const char* game, bool running, BoardSetting setting, double value,
                      MatchBoard& board, double& selectionSpeed)
 {
     if (running && !BoardSettingPlays(app, game, setting, value))
+        return;
+    if (running && setting == BOARD_WIN_FRACTION && !WinFractionReachable(app, game, board, value))
         return;
     switch (setting) {
     case BOARD_RETURN_SPEED: board.mReturnSpeed = value; break;

@@ -37,6 +37,9 @@ bool BoardSettingsPlay(GameApp* app, const char* game, const MatchBoard& board, 
 // cannot play with the value.
 void SetBoardSetting(GameApp* app, const char* game, bool running, BoardSetting setting, double value,
                      MatchBoard& board, double& selectionSpeed);
+// Whether the nets that can ever break reach the win fraction; false after
+// one script error naming the setting and the first net that never breaks.
+bool WinFractionReachable(GameApp* app, const char* game, const MatchBoard& board, double fraction);
 // Whether the token offset (dx, dy) keeps a part of every token on the game
 // (width x height): a token off it is never pressed nor seen. False after one
 // script error naming the offset and the first net whose token would be off.

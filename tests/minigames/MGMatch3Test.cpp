@@ -532,5 +532,53 @@ TEST_F(MGMatch3Test, APlayerMakingTheFirstMoveItFindsWinsTheTray)
     EXPECT_TRUE(TakeErrors().empty());
 }
 
+// Without the nets at column 2, row 1 and column 1, row 2, the corner net
+// lies on no line of three and, at the board's edge, is never enclosed: only
+// 22 of the 23 nets can ever break. A win fraction above 22/23 is refused by
+// the start and, while the game runs, by the setter; one just below it is
+// taken and won by a player making the first move the board finds.
+TEST_F(MGMatch3Test, AWinFractionAboveTheNetsThatCanEverBreakIsRefused)
+{
+    Quest()->mObjectNames.erase("MG_net_2_1");
+    Quest()->mObjectNames.erase("MG_net_1_2");
+    for (const char* value : {"1", "0.97", "0.9566"}) {
+        SCOPED_TRACE(value);
+        Quest()->Execute(std::string("set_mg_match3_win_cond ") + value);
+        Start();
+        ExpectOneError(std::string("set_mg_match3_win_cond ") + value +
+                       ": only 22 of the 23 nets can ever break (the net at column 1, row 1 lies on no line of three "
+                       "and at the board's edge); the value must be at most 0.956522");
+        EXPECT_FALSE(mGame->mVisible);
+        EXPECT_FALSE(Quest()->CheckCondition("mg_match3_shown"));
+    }
+    Quest()->Execute("set_mg_match3_win_cond 0.5");
+    Start();
+    ASSERT_TRUE(mGame->mVisible);
+    Quest()->Execute("set_mg_match3_win_cond 1");
+    ExpectOneError("set_mg_match3_win_cond 1: only 22 of the 23 nets can ever break");
+    EXPECT_EQ(Board().mWinFraction, 0.5);
+    Quest()->Execute("set_mg_match3_win_cond 0.9565");
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{});
+    EXPECT_EQ(Board().mWinFraction, 0.9565);
+
+    Updates(1);
+    TakePosted();
+    bool done = false;
+    for (int move = 0; move < 600 && !done; move++) {
+        int t, other;
+        ASSERT_TRUE(FirstSwap(Board(), t, other));
+        Click((int)Board().mTokens[t].mX + 21, (int)Board().mTokens[t].mY + 15);
+        Click((int)Board().mTokens[other].mX + 21, (int)Board().mTokens[other].mY + 15);
+        for (int i = 0; i < 80 && !done; i++) {
+            Updates(1);
+            done = Has(TakePosted(), "mg_match3_done");
+            if (mGame->mSettled && !Board().HasMatch())
+                break;
+        }
+    }
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(Board().mCells[Board().CellAt(0, 0)].mIntact) << "the corner never breaks";
+}
+
 } // namespace
 } // namespace MiniGameTest

@@ -423,6 +423,27 @@ TEST_F(MGSquidgeTest, AStartThatCouldNeverPlayIsRefused)
     EXPECT_EQ(mGame->mBoard.mOffsetY, before.mOffsetY);
 }
 
+// The board rule of match-three holds on the slate too: without the nets at
+// column 2, row 1 and column 1, row 2 the corner lies on no line of three and
+// at the edge, so 13 of the 14 nets can ever break.
+TEST_F(MGSquidgeTest, AWinFractionAboveTheNetsThatCanEverBreakIsRefused)
+{
+    Quest()->mObjectNames.erase("MG_net_2_1");
+    Quest()->mObjectNames.erase("MG_net_1_2");
+    Quest()->Execute("set_mg_squidge_win_cond 0.9286");
+    Start();
+    ExpectOneError("set_mg_squidge_win_cond 0.9286: only 13 of the 14 nets can ever break (the net at column 1, row 1 "
+                   "lies on no line of three and at the board's edge); the value must be at most 0.928571");
+    EXPECT_FALSE(mGame->mVisible);
+    Quest()->Execute("set_mg_squidge_win_cond 0.9285");
+    Start();
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{});
+    EXPECT_TRUE(mGame->mVisible);
+    Quest()->Execute("set_mg_squidge_win_cond 1");
+    ExpectOneError("set_mg_squidge_win_cond 1: only 13 of the 14 nets can ever break");
+    EXPECT_EQ(Board().mWinFraction, 0.9285);
+}
+
 TEST_F(MGSquidgeTest, NetsBeyondTwoHundredFiftySixAreLeftOutWithOneError)
 {
     // The sample's 16 nets and 256 more in rows 5 to 20; twelve kinds, so
