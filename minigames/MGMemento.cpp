@@ -190,6 +190,7 @@ void MGMemento::CutTiles()
             t.mSettled = false;
             t.mLayTime = 0.0f;
             t.mMoving = false;
+            t.mRestX = t.mRestY = 0.0;
             // The piece copied as it is, alpha included.
             if (bits) {
                 uint32_t* out = t.mPicture->GetBits();
@@ -309,7 +310,7 @@ void MGMemento::UpdateF(float step)
             if (mGameType == MIRROR) {
                 if (t.mMirrorSpeed == 0.0)
                     continue;
-                t.mMirrorScale += t.mMirrorSpeed * mMirrorSpeedSetting;
+                t.mMirrorScale += t.mMirrorSpeed * mMirrorSpeedSetting * step;
                 if (t.mMirrorScale >= 1.0) {
                     t.mMirrorScale = 1.0;
                     t.mMirrorSpeed = 0.0;
@@ -322,16 +323,24 @@ void MGMemento::UpdateF(float step)
             }
             if (!t.mMoving)
                 continue;
-            const double dx = t.mTargetX - t.mX, dy = t.mTargetY - t.mY;
+            const double dx = t.mTargetX - t.mX - t.mRestX, dy = t.mTargetY - t.mY - t.mRestY;
             const double d = std::sqrt(dx * dx + dy * dy);
-            if (d < mMoveSpeed) {
+            const double travel = mMoveSpeed * step;
+            if (d < travel) {
                 t.mX = t.mTargetX;
                 t.mY = t.mTargetY;
+                t.mRestX = t.mRestY = 0.0;
                 t.mMoving = false;
                 TileSettled();
             } else {
-                t.mX += (int)(dx * mMoveSpeed / d);
-                t.mY += (int)(dy * mMoveSpeed / d);
+                // Whole pixels; the part of a pixel cut off goes with the
+                // next frame's step, so a slow or slanted move keeps its
+                // speed at any frame rate.
+                const double x = t.mRestX + dx * travel / d, y = t.mRestY + dy * travel / d;
+                t.mX += (int)x;
+                t.mY += (int)y;
+                t.mRestX = x - (int)x;
+                t.mRestY = y - (int)y;
             }
         }
     if (mGameType != SWAP)

@@ -37,6 +37,7 @@ public:
         bool mSettled = false;
         float mLayTime = 0.0f;
         bool mMoving = false; // sent to a new target, not yet settled there
+        double mRestX = 0.0, mRestY = 0.0; // the part of a pixel moved beyond (mX, mY)
 
         bool AtRest() const { return mX == mTargetX && mY == mTargetY; }
     };

@@ -479,6 +479,60 @@ TEST_F(MGMementoTest, SpeedsThatCouldNeverEndTheGameRefuseItsStart)
     }
 }
 
+// Tiles flip and move by the frame's time step: a flip back, a move of two
+// tiles and a slanted move end at the same time of the game's clock (within a
+// frame) at 30, 100 and 240 frames a second, at the sample's speeds and at a
+// slow move speed of 2.
+TEST_F(MGMementoTest, TilesFlipAndMoveByTheFramesStep)
+{
+    const struct {
+        const char* what;
+        int type;
+        double moveSpeed;
+        int dx, dy; // the move in tiles
+    } cases[] = {
+        {"a flip", 1, 20.0, 0, 0},
+        {"a move of two tiles", 2, 20.0, 2, 0},
+        {"a slanted move", 2, 20.0, 1, 1},
+        {"a slow move of two tiles", 2, 2.0, 2, 0},
+        {"a slow slanted move", 2, 2.0, 2, 1},
+    };
+    for (const auto& c : cases) {
+        double ended[3] = {};
+        const int rates[3] = {30, 100, 240};
+        for (int k = 0; k < 3; k++) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(rates[k]) + " Hz");
+            ASSERT_TRUE(Quest()->Execute("stop_mg_memento"));
+            mGame->SetMoveSpeed(c.moveSpeed);
+            Start(c.type, 3, 3);
+            MGMemento::Tile& t = T(1, 1);
+            if (c.type == 1) {
+                t.mMirrorScale = -1.0;
+                t.mMirrorSpeed = 1.0;
+            } else {
+                t.mTargetX = t.mX + c.dx * (int)mGame->mTileWidth;
+                t.mTargetY = t.mY + c.dy * (int)mGame->mTileHeight;
+                t.mMoving = true;
+            }
+            const float step = 100.0f / rates[k];
+            int frames = 0;
+            while ((c.type == 1 ? t.mMirrorSpeed != 0.0 : t.mMoving) && frames < 100000) {
+                mGame->UpdateF(step);
+                frames++;
+            }
+            ended[k] = frames / double(rates[k]);
+            if (c.type == 1) {
+                EXPECT_EQ(t.mMirrorScale, 1.0);
+            } else {
+                EXPECT_TRUE(t.AtRest());
+            }
+        }
+        // In seconds: each within a frame of the 100 Hz game.
+        EXPECT_NEAR(ended[0], ended[1], 1.0 / 30 + 0.01) << c.what;
+        EXPECT_NEAR(ended[2], ended[1], 1.0 / 100 + 1e-9) << c.what;
+    }
+}
+
 // At the least speed allowed a swap on a slant (tiles 60 x 60) still lands
 // both tiles, and a slide of one place lands at 1.
 TEST_F(MGMementoTest, TheLeastSpeedsStillLandTheTiles)
