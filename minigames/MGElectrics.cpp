@@ -330,10 +330,16 @@ void MGElectrics::SetOutputColumn(int column)
     mOutputColumn = column;
 }
 
-void MGElectrics::SetTurnSpeed(double speed)
+bool MGElectrics::TurnSpeedPlays(double speed)
 {
     // A tile turning at no speed would never conduct again.
-    if (mVisible && !MGAboveZero(mApp, kTurnSpeedWord, speed))
+    return MGAboveZero(mApp, kTurnSpeedWord, speed) &&
+           MGMoveWithinAMinute(mApp, kTurnSpeedWord, speed, 90.0, "a quarter turn");
+}
+
+void MGElectrics::SetTurnSpeed(double speed)
+{
+    if (mVisible && !TurnSpeedPlays(speed))
         return;
     mTurnSpeed = speed;
 }
@@ -349,7 +355,7 @@ void MGElectrics::SetBoard(int x, int y, int columnStep, int rowStep)
 void MGElectrics::Start()
 {
     Quest* quest = MGCurrentQuest(mApp);
-    if (!quest || !MGAboveZero(mApp, kTurnSpeedWord, mTurnSpeed))
+    if (!quest || !TurnSpeedPlays(mTurnSpeed))
         return;
     mBackground = ObjectPicture(quest, quest->find_obj("MG_BG"));
     mShadows = ObjectPicture(quest, quest->find_obj("MG_shadows"));

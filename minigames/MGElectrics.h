@@ -98,6 +98,9 @@ public:
                          int (*solution)[kRows][kColumns] = nullptr, uint32_t freeBulbs = 0, long* work = nullptr);
 
 private:
+    // Whether a tile turns a quarter at the speed within a minute; false after
+    // one script error.
+    bool TurnSpeedPlays(double speed);
     // False after one script error when the tiles could never be turned to
     // a solution with these inputs; the setting word names what was set.
     bool SolvableWith(const Tile (&tiles)[kRows][kColumns], int inputRow, int outputColumn, const std::string& word,

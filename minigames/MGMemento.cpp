@@ -24,13 +24,6 @@ namespace Lumo {
 
 namespace {
 
-// A tile moves by whole pixels, each axis's step truncated: a slide moves
-// along one axis, so a step of 1 gets there; a swap may move on a slant,
-// where a step below the square root of 2 can truncate to nothing on both
-// axes, and the tile would never land.
-constexpr double kLeastSlideSpeed = 1.0;
-constexpr double kLeastSwapSpeed = 1.5;
-
 // Strictly inside the box.
 bool Inside(int x, int y, int bx, int by, double w, double h)
 {
@@ -80,26 +73,38 @@ std::string MGMemento::Refusal(Image* source) const
     if (mType != MIRROR && (source->mWidth % mColumns != 0 || source->mHeight % mRows != 0))
         return FormatString("Memento picture of %d x %d can not be cut into %d x %d whole tiles", source->mWidth,
                             source->mHeight, mColumns, mRows);
-    return SpeedRefusal(mType, mMoveSpeed, mMirrorSpeedSetting);
+    return SpeedRefusal(mType, mMoveSpeed, mMirrorSpeedSetting, source->mWidth, source->mHeight, mRows, mColumns);
 }
 
-std::string MGMemento::SpeedRefusal(int type, double moveSpeed, double mirrorSpeed) const
+std::string MGMemento::SpeedRefusal(int type, double moveSpeed, double mirrorSpeed, int width, int height, int rows,
+                                    int columns) const
 {
+    // A flip or a tile's move must end within a minute: a flip goes from -1
+    // to 1; a swap may take a tile across the picture, a slide one place on.
     if (type == MIRROR) {
-        if (std::isfinite(mirrorSpeed) && mirrorSpeed > 0.0)
+        const double least = 2.0 / kMGLongestMove;
+        if (std::isfinite(mirrorSpeed) && mirrorSpeed >= least * (1.0 - 1e-9))
             return "";
-        return FormatString("Memento mirror speed %g must be a finite number above 0", mirrorSpeed);
+        return FormatString("Memento mirror speed %g must be a finite number of %g or more (a flip within a minute)",
+                            mirrorSpeed, least);
     }
-    const double least = type == SLIDE ? kLeastSlideSpeed : kLeastSwapSpeed;
-    if (std::isfinite(moveSpeed) && moveSpeed >= least)
+    const double tileWidth = (double)width / columns, tileHeight = (double)height / rows;
+    const double longest =
+        type == SLIDE ? std::max(tileWidth, tileHeight) : std::hypot(width - tileWidth, height - tileHeight);
+    const double least = longest / kMGLongestMove;
+    if (std::isfinite(moveSpeed) && moveSpeed >= least * (1.0 - 1e-9) && moveSpeed > 0.0)
         return "";
-    return FormatString("Memento move speed %g of the %s type must be a finite number of %g or more", moveSpeed,
-                        type == SLIDE ? "slide" : "swap", least);
+    return FormatString("Memento move speed %g of the %s type must be a finite number of %g or more (a move of %g "
+                        "pixels within a minute)",
+                        moveSpeed, type == SLIDE ? "slide" : "swap", least, longest);
 }
 
 bool MGMemento::SpeedsAllowed(double moveSpeed, double mirrorSpeed)
 {
-    const std::string refusal = mVisible ? SpeedRefusal(mGameType, moveSpeed, mirrorSpeed) : "";
+    const std::string refusal =
+        mVisible && mSource ? SpeedRefusal(mGameType, moveSpeed, mirrorSpeed, mSource->mWidth, mSource->mHeight,
+                                           mGameRows, mGameColumns)
+                            : "";
     if (!refusal.empty())
         MGRefuse(mApp, refusal);
     return refusal.empty();

@@ -123,8 +123,11 @@ public:
 private:
     // Why the settings or the picture can make no game; empty when they can.
     std::string Refusal(Image* source) const;
-    // Why the speeds leave a game of the type unfinishable; empty when they do not.
-    std::string SpeedRefusal(int type, double moveSpeed, double mirrorSpeed) const;
+    // Why the speeds leave a game of the type unfinishable in practice (a
+    // flip or a move longer than a minute) on a picture of the size cut
+    // into rows x columns; empty when they do not.
+    std::string SpeedRefusal(int type, double moveSpeed, double mirrorSpeed, int width, int height, int rows,
+                             int columns) const;
     // Whether the speeds may be set now: false, with the script error, when
     // the running game could never end with them.
     bool SpeedsAllowed(double moveSpeed, double mirrorSpeed);

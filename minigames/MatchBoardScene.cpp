@@ -2,6 +2,7 @@
 
 #include "app/Common.h"
 #include "game/GameApp.h"
+#include "game/config/GameScreen.h"
 #include "game/panel/TutorialDialog.h"
 #include "minigames/MatchBoard.h"
 #include "minigames/MiniGameFrame.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace Lumo {
 
@@ -63,10 +65,18 @@ bool BoardSettingPlays(GameApp* app, const char* game, BoardSetting setting, dou
 {
     static const char* const kWords[] = {"ret_speed", "tanim_time", "fanim_time", "canim_speed", "win_cond"};
     const std::string word = FormatString("set_mg_%s_%s", game, kWords[setting]);
+    // A token may have to come back across the whole game.
+    const double across = std::hypot(kGameWidth, kGameHeight);
     switch (setting) {
-    case BOARD_RETURN_SPEED: return MGAboveZero(app, word.c_str(), value);
+    case BOARD_RETURN_SPEED:
+        return MGAboveZero(app, word.c_str(), value) &&
+               MGMoveWithinAMinute(app, word.c_str(), value, across, "a token's way back across the game");
     case BOARD_APPEAR_TIME:
-    case BOARD_FALL_TIME: return MGNotBelowZero(app, word.c_str(), value);
+        return MGNotBelowZero(app, word.c_str(), value) &&
+               MGTimeWithinAMinute(app, word.c_str(), value, "a token's fade-in");
+    case BOARD_FALL_TIME:
+        return MGNotBelowZero(app, word.c_str(), value) &&
+               MGTimeWithinAMinute(app, word.c_str(), value, "a net's fall");
     case BOARD_SELECTION_SPEED: return MGFinite(app, word.c_str(), value);
     case BOARD_WIN_FRACTION: break;
     }

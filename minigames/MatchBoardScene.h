@@ -24,9 +24,10 @@ bool AddNetCell(Quest* quest, const std::string& name, MatchBoard& board, int co
 void PostMatchesAndPercents(Quest* quest, MatchBoard& board, const MatchCheck& check, const char* matchFormat,
                             const char* percentFormat);
 // The board settings a game plays with, each named by its script word
-// ("set_mg_match3_ret_speed" for the game "match3"): the return speed above 0,
-// the appear and fall times not below 0, the selection speed finite, the win
-// fraction finite, above 0 and at most 1.
+// ("set_mg_match3_ret_speed" for the game "match3"): the return speed above 0
+// and fast enough to bring a token across the game within a minute, the appear
+// and fall times not below 0 and at most a minute, the selection speed finite,
+// the win fraction finite, above 0 and at most 1.
 enum BoardSetting { BOARD_RETURN_SPEED, BOARD_APPEAR_TIME, BOARD_FALL_TIME, BOARD_SELECTION_SPEED, BOARD_WIN_FRACTION };
 // Whether the game can play with the value; false after one script error
 // naming the setting.

@@ -902,6 +902,63 @@ TEST_F(MGElectricsTest, TurnSpeedsAtWhichATileNeverArrivesAreRefused)
     EXPECT_EQ(mGame->mTurnSpeed, 5.0);
 }
 
+// A quarter turn must end within a minute of the game's clock (6,000 update
+// ticks): 90 / 6,000 = 0.015 degrees a tick at least. Slower speeds are
+// refused by the start and by the setter while the game runs; at 0.015 the
+// sample is won by clicks, each turn ending after a minute.
+TEST_F(MGElectricsTest, TurnSpeedsAtWhichAQuarterTurnTakesLongerThanAMinuteAreRefused)
+{
+    const struct {
+        const char* value;
+        const char* error;
+    } rows[] = {
+        {"0.000001", "set_mg_electrics_rot 1e-06: a quarter turn would take 900000 seconds, longer than a minute; the "
+                     "value must be at least 0.015"},
+        {"0.0149", "set_mg_electrics_rot 0.0149: a quarter turn would take 60 seconds, longer than a minute; the value "
+                   "must be at least 0.015"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.value);
+        Quest()->Execute(std::string("set_mg_electrics_rot ") + row.value);
+        ExpectOneError(row.error);
+        EXPECT_EQ(mGame->mTurnSpeed, 5.0);
+        Quest()->Execute("stop_mg_electrics");
+        Quest()->Execute(std::string("set_mg_electrics_rot ") + row.value);
+        Quest()->Execute("start_mg_electrics");
+        ExpectOneError(row.error);
+        EXPECT_FALSE(mGame->mVisible);
+        Quest()->Execute("set_mg_electrics_rot 5");
+        Quest()->Execute("start_mg_electrics");
+        ASSERT_TRUE(mGame->mVisible);
+    }
+
+    Quest()->Execute("stop_mg_electrics");
+    Quest()->Execute("set_mg_electrics_rot 0.015");
+    SeedRandom(2);
+    Quest()->Execute("start_mg_electrics");
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{});
+    ASSERT_TRUE(mGame->mVisible);
+    std::vector<std::string> posted = TakePosted();
+    PlayerClick click;
+    int turns = 0;
+    for (int step = 0; step < 20 && NextElectricsClick(*mGame, click) == CLICK; step++) {
+        mGame->MouseUp(click.x, click.y, click.right ? 1 : 0, 1);
+        const int r = (click.y - mGame->mBoardY + mGame->mRowStep / 2) / mGame->mRowStep;
+        int ticks = 0;
+        while (At(r, MGElectrics::kColumns - 1).mOrientation < 0 && ticks < 7000) {
+            mGame->UpdateF(1.0f);
+            ticks++;
+        }
+        EXPECT_NEAR(ticks, 6000, 1) << "a minute";
+        turns++;
+        const std::vector<std::string> more = TakePosted();
+        posted.insert(posted.end(), more.begin(), more.end());
+    }
+    EXPECT_GT(turns, 0);
+    EXPECT_EQ(NextElectricsClick(*mGame, click), SOLVED);
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_electrics_done"), 1);
+}
+
 TEST_F(MGElectricsTest, TheQuestDrawsTheBoardWithEachTileTurned)
 {
     LayStraights();

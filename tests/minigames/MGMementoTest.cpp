@@ -430,18 +430,27 @@ TEST_F(MGMementoTest, SpeedsThatCouldNeverEndTheGameRefuseItsStart)
         const char* setting;
         const char* error; // null: the game starts
     };
+    // A move or a flip must end within a minute (6,000 update ticks): the
+    // 3 x 4 swap game's tiles of 60 x 60 may cross 216 pixels, the 3 x 3
+    // slide game's of 80 x 60 move 80 at most, a flip goes from -1 to 1.
     const Row rows[] = {
         {2, "set_mg_memento_move_speed 0",
-         "Memento move speed 0 of the swap type must be a finite number of 1.5 or more"},
+         "Memento move speed 0 of the swap type must be a finite number of 0.0360555 or more (a move of 216.333 "
+         "pixels within a minute)"},
         {2, "set_mg_memento_move_speed -20", "Memento move speed -20 of the swap type"},
-        {2, "set_mg_memento_move_speed 1.4", "Memento move speed 1.4 of the swap type"},
-        {3, "set_mg_memento_move_speed 0.5",
-         "Memento move speed 0.5 of the slide type must be a finite number of 1 or more"},
+        {2, "set_mg_memento_move_speed 0.036", "Memento move speed 0.036 of the swap type"},
+        {3, "set_mg_memento_move_speed 0.0133",
+         "Memento move speed 0.0133 of the slide type must be a finite number of 0.0133333 or more (a move of 80 "
+         "pixels within a minute)"},
         {3, "set_mg_memento_move_speed -1", "Memento move speed -1 of the slide type"},
-        {1, "set_mg_memento_mirror_speed 0", "Memento mirror speed 0 must be a finite number above 0"},
-        {1, "set_mg_memento_mirror_speed -0.1", "Memento mirror speed -0.1 must be a finite number above 0"},
-        {2, "set_mg_memento_move_speed 1.5", nullptr},
-        {3, "set_mg_memento_move_speed 1", nullptr},
+        {1, "set_mg_memento_mirror_speed 0",
+         "Memento mirror speed 0 must be a finite number of 0.000333333 or more (a flip within a minute)"},
+        {1, "set_mg_memento_mirror_speed -0.1", "Memento mirror speed -0.1 must be a finite number of 0.000333333"},
+        {1, "set_mg_memento_mirror_speed 0.000000001", "Memento mirror speed 1e-09 must be a finite number"},
+        {1, "set_mg_memento_mirror_speed 0.000333", "Memento mirror speed 0.000333 must be a finite number"},
+        {2, "set_mg_memento_move_speed 0.0361", nullptr},
+        {3, "set_mg_memento_move_speed 0.01334", nullptr},
+        {1, "set_mg_memento_mirror_speed 0.0003334", nullptr},
         {1, "set_mg_memento_move_speed 0", nullptr},
         {2, "set_mg_memento_mirror_speed 0", nullptr},
     };
@@ -533,8 +542,8 @@ TEST_F(MGMementoTest, TilesFlipAndMoveByTheFramesStep)
     }
 }
 
-// At the least speed allowed a swap on a slant (tiles 60 x 60) still lands
-// both tiles, and a slide of one place lands at 1.
+// At slow speeds a swap on a slant (tiles 60 x 60) still lands both tiles,
+// and a slide of one place lands at 1.
 TEST_F(MGMementoTest, TheLeastSpeedsStillLandTheTiles)
 {
     ASSERT_TRUE(Quest()->Execute("set_mg_memento_move_speed 1.5"));
@@ -572,6 +581,73 @@ TEST_F(MGMementoTest, TheLeastSpeedsStillLandTheTiles)
     EXPECT_FALSE(next->mMoving);
 }
 
+// At the least speeds the start takes, each type is still won by clicks:
+// every flip and every move ends within a minute of the game's clock.
+TEST_F(MGMementoTest, EachTypeIsWonAtItsLeastSpeeds)
+{
+    auto settle = [this](int most) {
+        int ticks = 0;
+        auto moving = [this] {
+            for (int r = 0; r < mGame->mGameRows; r++)
+                for (int c = 0; c < mGame->mGameColumns; c++)
+                    if (T(r, c).mMoving || T(r, c).mMirrorSpeed != 0.0)
+                        return true;
+            return false;
+        };
+        while (moving() && ticks < 10 * most) {
+            mGame->UpdateF(1.0f);
+            ticks++;
+        }
+        EXPECT_LE(ticks, most);
+        return ticks;
+    };
+    // Mirror: every mirrored tile clicked, all flipping together.
+    ASSERT_TRUE(Quest()->Execute("set_mg_memento_mirror_speed 0.0003334"));
+    Start(1, 3, 4);
+    ASSERT_TRUE(mGame->mVisible);
+    for (int i = 0; i < 12; i++)
+        if (T(i / 4, i % 4).mMirrorScale < 0)
+            PressTile(T(i / 4, i % 4));
+    EXPECT_GT(settle(6000), 5990);
+    std::vector<std::string> posted = Posted();
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_memento_done"), 1);
+
+    // Swap: each place filled by its own tile in turn.
+    ASSERT_TRUE(Quest()->Execute("set_mg_memento_move_speed 0.0361"));
+    Start(2, 3, 4);
+    ASSERT_TRUE(mGame->mVisible);
+    for (int i = 0; i < 12; i++) {
+        MGMemento::Tile& own = T(i / 4, i % 4);
+        if (own.mSettled)
+            continue;
+        for (int j = 0; j < 12; j++) {
+            MGMemento::Tile& there = T(j / 4, j % 4);
+            if (there.mX == (i % 4) * 60 && there.mY == (i / 4) * 60) {
+                PressTile(own);
+                PressTile(there);
+                settle(6000);
+                break;
+            }
+        }
+    }
+    posted = Posted();
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_memento_done"), 1);
+    EXPECT_TRUE(mGame->IsSolved());
+
+    // Slide: the search's moves, one place each.
+    ASSERT_TRUE(Quest()->Execute("stop_mg_memento"));
+    ASSERT_TRUE(Quest()->Execute("set_mg_memento_move_speed 0.01334"));
+    Start(3, 3, 3);
+    ASSERT_TRUE(mGame->mVisible);
+    for (int tile : SolveSlide(PlacesNow())) {
+        PressTile(T(tile / 3, tile % 3));
+        settle(6000);
+    }
+    posted = Posted();
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_memento_done"), 1);
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{});
+}
+
 // While a game runs, a speed its type uses is refused as Start would refuse
 // it, and the game goes on with the old one; a speed it does not use is kept
 // for a later start, which checks it.
@@ -586,7 +662,7 @@ TEST_F(MGMementoTest, ARunningGameRefusesSpeedsItsStartWouldRefuse)
     };
     const Row rows[] = {
         {"set_mg_memento_move_speed 0", false, 20, 0.1},   {"set_mg_memento_move_speed -3", false, 20, 0.1},
-        {"set_mg_memento_move_speed 1", false, 20, 0.1},   {"set_mg_memento_move_speed 30", true, 30, 0.1},
+        {"set_mg_memento_move_speed 0.036", false, 20, 0.1}, {"set_mg_memento_move_speed 30", true, 30, 0.1},
         {"set_mg_memento_mirror_speed 0", true, 30, 0.0},
     };
     for (const Row& row : rows) {

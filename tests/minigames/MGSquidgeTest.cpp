@@ -384,6 +384,11 @@ TEST_F(MGSquidgeTest, AStartThatCouldNeverPlayIsRefused)
          "set_mg_squidge_dXY 0 100000: the token of net column 1, row 1 would lie off the game"},
         {"tokens that never come back", [](ObservedQuest* q) { q->Execute("set_mg_squidge_ret_speed 0"); },
          "set_mg_squidge_ret_speed 0: the value must be a number above 0"},
+        {"tokens that crawl back", [](ObservedQuest* q) { q->Execute("set_mg_squidge_ret_speed 0.000001"); },
+         "set_mg_squidge_ret_speed 1e-06: a token's way back across the game would take 10000000 seconds, longer than "
+         "a minute"},
+        {"a fall of more than a minute", [](ObservedQuest* q) { q->Execute("set_mg_squidge_fanim_time 6001"); },
+         "set_mg_squidge_fanim_time 6001: a net's fall would take 60 seconds, longer than a minute"},
         {"a fall backwards", [](ObservedQuest* q) { q->Execute("set_mg_squidge_fanim_time -100"); },
          "set_mg_squidge_fanim_time -100: the value must be a number not below 0"},
     };
