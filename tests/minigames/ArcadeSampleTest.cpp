@@ -8,6 +8,7 @@
 #include "graphics/MemoryImage.h"
 #include "support/GameShell.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -128,6 +129,96 @@ TEST_F(ArcadeSampleTest, ALocationWhoseGameRefusesItsSettingKeepsTheArcadeUsable
     Click(compare.x, compare.y);
     EXPECT_EQ(AfterSwitch(), compare.location);
     EXPECT_EQ(TakeErrors(), std::vector<std::string>());
+}
+
+// How the current location shows its way back: the luminance of what lies
+// under the sign "$back" (the sign hidden), and of how far its letters stand
+// out of it (the pixels the sign changes).
+struct WayBack {
+    double under = 0.0;   // mean luminance under the sign's line
+    double contrast = 0.0; // mean luminance difference of the changed pixels
+    int letters = 0;       // pixels the sign changes
+};
+
+WayBack ReadWayBack(Lumo::GameApp* app, Lumo::Quest* quest)
+{
+    auto luminance = [](uint32_t p) {
+        return (((p >> 16) & 255) * 0.3 + ((p >> 8) & 255) * 0.6 + (p & 255) * 0.1);
+    };
+    auto draw = [&](Lumo::MemoryImage& screen) {
+        screen.Create(app->mWidth, app->mHeight);
+        Lumo::Graphics g(&screen);
+        quest->Draw(&g);
+    };
+    Lumo::MemoryImage with, without;
+    draw(with);
+    quest->Execute("set_opacity $back 0");
+    draw(without);
+    quest->Execute("set_opacity $back 1");
+    WayBack way;
+    double under = 0.0, contrast = 0.0;
+    int count = 0;
+    // The sign stands at (10, 4): its line of text.
+    for (int y = 4; y < 26; y++)
+        for (int x = 10; x < 300; x++) {
+            const double a = luminance(with.GetBits()[y * app->mWidth + x]);
+            const double b = luminance(without.GetBits()[y * app->mWidth + x]);
+            under += b;
+            count++;
+            if (a != b) {
+                way.letters++;
+                contrast += std::abs(a - b);
+            }
+        }
+    way.under = under / count;
+    way.contrast = way.letters ? contrast / way.letters : 0.0;
+    return way;
+}
+
+// A location whose game does not start shows its own picture, and on it the
+// way back to the arcade, not a black screen with dark letters: every
+// location of the arcade with its game not started, and the wires' location
+// whose board the game refuses (an upright bulb in the top row) as the
+// arcade opens it.
+TEST_F(ArcadeSampleTest, ALocationWhoseGameDoesNotStartShowsItsPictureAndItsWayBack)
+{
+    StartGame();
+    auto readable = [](const WayBack& way) {
+        return way.under >= 10.0 && way.letters >= 200 && way.contrast >= 10.0;
+    };
+    for (const auto& [game, sign] : Signs()) {
+        SCOPED_TRACE(game);
+        mApp->mQuests[0]->Unload(); // as a switch leaves a location: its pictures go
+        OpenLocation(sign.location);
+        auto* location = static_cast<Lumo::Quest*>(mApp->mQuest);
+        for (Lumo::MiniGameWidget* running : mApp->mMiniGames)
+            ASSERT_FALSE(running->mVisible) << "opened without the arcade, the game waits";
+        const WayBack way = ReadWayBack(mApp, location);
+        EXPECT_TRUE(readable(way)) << "under " << way.under << ", letters " << way.letters << ", contrast "
+                                   << way.contrast;
+        TakeErrors();
+    }
+
+    const std::string copy = mWork.Join("quests/mg_electrics_refused");
+    std::filesystem::create_directories(copy);
+    for (const auto& file : std::filesystem::directory_iterator(LumoTest::SampleFolder() + "/quests/mg_electrics"))
+        std::filesystem::copy(file.path(), copy + "/" + file.path().filename().string());
+    std::string init = TempDir::ReadFile(copy + "/init.scr");
+    const std::string board = "[$line1 \"-Q-Q-L\"]";
+    ASSERT_NE(init.find(board), std::string::npos);
+    init.replace(init.find(board), board.size(), "[$line1 \"-Q-P-L\"]");
+    std::ofstream(copy + "/init.scr", std::ios::binary | std::ios::trunc) << init;
+    OpenLocation("quests\\arcade\\");
+    TakeErrors();
+    ASSERT_TRUE(static_cast<Lumo::Quest*>(mApp->mQuest)->Execute("switch quests\\mg_electrics_refused\\"));
+    EXPECT_EQ(AfterSwitch(), "quests\\mg_electrics_refused\\");
+    const std::vector<std::string> errors = TakeErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("no turning of the wire tiles"), std::string::npos) << errors[0];
+    EXPECT_FALSE(mApp->mMGElectrics->mVisible);
+    const WayBack way = ReadWayBack(mApp, static_cast<Lumo::Quest*>(mApp->mQuest));
+    EXPECT_TRUE(readable(way)) << "under " << way.under << ", letters " << way.letters << ", contrast "
+                               << way.contrast;
 }
 
 // Whether the current location shows the heads-up panel: it is drawn when
