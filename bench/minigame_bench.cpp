@@ -988,15 +988,16 @@ void WireBoardSearch(benchmark::State& state)
 BENCHMARK(WireBoardSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The button board's start-up check that the chess game can be won, run to
-// its bound of nodes: eight queens on 15 x 15 buttons (no such cover exists,
-// so the search runs until it gives up). Target: under 50 ms.
+// its bound of work: six queens on 12 x 13 buttons, for which neither the walk
+// finds a winning placement nor the search shows there is none. Square boards
+// are answered at once. Target: under 100 ms.
 void ButtonBoardCoverCheck(benchmark::State& state)
 {
     Lumo::c_MgLogicButtons::Cover cover = Lumo::c_MgLogicButtons::Cover::kYes;
     for (auto _ : state)
-        benchmark::DoNotOptimize(cover = Lumo::c_MgLogicButtons::ChessCoverable(15, 15, 8));
+        benchmark::DoNotOptimize(cover = Lumo::c_MgLogicButtons::ChessCoverable(12, 13, 6));
     if (cover != Lumo::c_MgLogicButtons::Cover::kUnknown)
-        state.SkipWithError("the search did not reach its bound");
+        state.SkipWithError("the check did not reach its bound");
 }
 BENCHMARK(ButtonBoardCoverCheck)->Unit(benchmark::kMillisecond);
 
