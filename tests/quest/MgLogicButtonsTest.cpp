@@ -588,6 +588,30 @@ TEST_F(ButtonsTest, TheQueenCountLeftByTheScriptCountsAgainstTheMaximum)
     EXPECT_NE(states.find('.'), std::string::npos);
 }
 
+// A start queen one past the board's last column or row is no start queen:
+// the script's count then counts against the maximum as without one.
+TEST_F(ButtonsTest, AStartQueenOnePastTheBoardIsNone)
+{
+    const struct {
+        int x, y;
+        bool startQueen;
+    } cases[] = {{5, 5, true}, {6, 1, false}, {1, 6, false}, {0, 1, false}};
+    for (const auto& c : cases) {
+        const std::string what = FormatString("start %d, %d", c.x, c.y);
+        Counter("CHESS_QUEENS", 3);
+        Board b;
+        b.queensMax = 3;
+        b.startX = c.x;
+        b.startY = c.y;
+        c_MgLogicButtons* logic = Start(b);
+        EXPECT_EQ(TakeErrors(), c.startQueen ? Texts{}
+                                              : Texts{"Button board: CHESS_QUEENS is 3 with CHESS_QUEENS_MAX 3: no "
+                                                      "queen is left to place"})
+            << what;
+        EXPECT_EQ(logic != nullptr, c.startQueen) << what;
+    }
+}
+
 // Init again on the same board (a restart, or pairs after a loss) takes the
 // buttons it made before, placed and shown afresh; a larger board makes
 // only the buttons it lacks.
@@ -757,8 +781,8 @@ TEST(ButtonRulesTest, ChessCoverageAndInvertReach)
         c_MgLogicButtons::Cover cover;
     };
     using Cover = c_MgLogicButtons::Cover;
-    // Square boards from 10 x 10 up with the least number of queens that
-    // cover them and one fewer; a line of queens along the shorter side.
+    // Square boards with the least number of queens, none attacking another,
+    // that win them and one fewer; a line of queens along the shorter side.
     const CoverCase covers[] = {
         {1, 1, 1, Cover::kYes},    {5, 5, 3, Cover::kYes},    {5, 5, 2, Cover::kNo},     {4, 4, 3, Cover::kYes},
         {8, 8, 5, Cover::kYes},    {8, 8, 4, Cover::kNo},     {3, 7, 2, Cover::kNo},     {10, 10, 5, Cover::kYes},
@@ -766,6 +790,8 @@ TEST(ButtonRulesTest, ChessCoverageAndInvertReach)
         {12, 12, 5, Cover::kNo},   {13, 13, 7, Cover::kYes},  {13, 13, 6, Cover::kNo},   {14, 14, 7, Cover::kNo},
         {15, 15, 8, Cover::kNo},   {20, 20, 9, Cover::kNo},   {22, 22, 10, Cover::kNo},  {5, 9, 5, Cover::kYes},
         {16, 2, 2, Cover::kYes},   {4, 4, 0, Cover::kNo},     {16, 16, 8, Cover::kNo},   {16, 16, 9, Cover::kYes},
+        {6, 6, 4, Cover::kYes},    {6, 6, 3, Cover::kNo},     {7, 7, 4, Cover::kYes},    {7, 7, 3, Cover::kNo},
+        {9, 9, 5, Cover::kYes},    {9, 9, 4, Cover::kNo},
     };
     for (const CoverCase& c : covers)
         EXPECT_EQ(c_MgLogicButtons::ChessCoverable(c.w, c.h, c.queens), c.cover) << c.w << "x" << c.h << "/"
