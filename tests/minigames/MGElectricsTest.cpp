@@ -55,6 +55,15 @@ uint32_t LitTiles(const int (&open)[kTiles], int inputRow)
     return lit;
 }
 
+// The kind of tile a line's letter deals ('O', 'Q', 'P': a bulb).
+int KindOf(char letter)
+{
+    return letter == 'L'   ? MGElectrics::CORNER
+           : letter == 'I' ? MGElectrics::STRAIGHT
+           : letter == 'T' ? MGElectrics::T_PIECE
+                           : MGElectrics::BULB;
+}
+
 uint32_t WantedTiles(const int (&kind)[kTiles], int outputColumn)
 {
     uint32_t wanted = 1u << ((MGElectrics::kRows - 1) * MGElectrics::kColumns + outputColumn);
@@ -756,11 +765,7 @@ TEST_F(MGElectricsTest, TheStartSearchAnswersEveryBoardWithinItsBound)
         for (int r = 0; r < 4; r++)
             for (int c = 0; c < 6; c++) {
                 Tile& t = tiles[r][c];
-                const char k = b.lines[size_t(r)][c];
-                t.mKind = k == 'L' ? MGElectrics::CORNER
-                          : k == 'I' ? MGElectrics::STRAIGHT
-                          : k == 'T' ? MGElectrics::T_PIECE
-                                     : MGElectrics::BULB;
+                t.mKind = KindOf(b.lines[size_t(r)][c]);
                 if (t.mKind == MGElectrics::BULB)
                     bulbs.push_back(&t);
             }
@@ -823,10 +828,7 @@ TEST(MGElectricsSearch, AnswersAsATurningByTurningSearch)
         for (int t = 0; t < kTiles; t++) {
             MGElectrics::Tile& tile = tiles[t / MGElectrics::kColumns][t % MGElectrics::kColumns];
             const char k = mix[random() % mix.size()];
-            tile.mKind = k == 'L' ? MGElectrics::CORNER
-                         : k == 'I' ? MGElectrics::STRAIGHT
-                         : k == 'T' ? MGElectrics::T_PIECE
-                                    : MGElectrics::BULB;
+            tile.mKind = KindOf(k);
             tile.mOrientation = k == 'Q' ? 1 : k == 'P' ? 0 : int(random() % 4);
             if (k == 'O' && free.size() < 3) {
                 free.push_back(t);

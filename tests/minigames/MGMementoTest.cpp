@@ -97,6 +97,26 @@ protected:
                 n += T(r, c).mX == c * (int)mGame->mTileWidth && T(r, c).mY == r * (int)mGame->mTileHeight;
         return n;
     }
+    // The swap game solved place by place: for each tile not yet settled,
+    // the tile and the one standing on its place are pressed (by `press`),
+    // then `after` runs.
+    void SwapEachHome(const std::function<void(MGMemento::Tile&)>& press, const std::function<void()>& after)
+    {
+        for (int i = 0; i < 12; i++) {
+            MGMemento::Tile& own = T(i / 4, i % 4);
+            if (own.mSettled)
+                continue;
+            for (int j = 0; j < 12; j++) {
+                MGMemento::Tile& there = T(j / 4, j % 4);
+                if (there.mX == (i % 4) * 60 && there.mY == (i / 4) * 60) {
+                    press(own);
+                    press(there);
+                    break;
+                }
+            }
+            after();
+        }
+    }
     // The slide's places read from the tiles' targets.
     Layout PlacesNow()
     {
@@ -616,20 +636,7 @@ TEST_F(MGMementoTest, EachTypeIsWonAtItsLeastSpeeds)
     ASSERT_TRUE(Quest()->Execute("set_mg_memento_move_speed 0.0361"));
     Start(2, 3, 4);
     ASSERT_TRUE(mGame->mVisible);
-    for (int i = 0; i < 12; i++) {
-        MGMemento::Tile& own = T(i / 4, i % 4);
-        if (own.mSettled)
-            continue;
-        for (int j = 0; j < 12; j++) {
-            MGMemento::Tile& there = T(j / 4, j % 4);
-            if (there.mX == (i % 4) * 60 && there.mY == (i / 4) * 60) {
-                PressTile(own);
-                PressTile(there);
-                settle(6000);
-                break;
-            }
-        }
-    }
+    SwapEachHome([this](MGMemento::Tile& t) { PressTile(t); }, [&settle] { settle(6000); });
     posted = Posted();
     EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_memento_done"), 1);
     EXPECT_TRUE(mGame->IsSolved());
@@ -780,20 +787,7 @@ TEST_F(MGMementoTest, EachTypeIsWonByClicks)
 
     // Swap: each place filled by its own tile in turn.
     Start(2, 3, 4);
-    for (int i = 0; i < 12; i++) {
-        MGMemento::Tile& own = T(i / 4, i % 4);
-        if (own.mSettled)
-            continue;
-        for (int j = 0; j < 12; j++) {
-            MGMemento::Tile& there = T(j / 4, j % 4);
-            if (there.mX == (i % 4) * 60 && there.mY == (i / 4) * 60) {
-                click(own);
-                click(there);
-                break;
-            }
-        }
-        Updates(16);
-    }
+    SwapEachHome(click, [this] { Updates(16); });
     posted = Posted();
     EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_memento_done"), 1);
     EXPECT_TRUE(mGame->IsSolved());

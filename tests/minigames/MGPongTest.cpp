@@ -35,6 +35,26 @@ protected:
         SeedRandom(58);
     }
     void Start() { Run("start_mg_pong"); }
+    // The speeds refused by the start with the error, and by the setter
+    // while a game with speeds 2 and 6 runs, which keeps those.
+    void ExpectSpeedsRefused(double opponent, double ball, const std::string& error)
+    {
+        Run("stop_mg_pong");
+        mGame->SetSpeeds(opponent, ball); // stopped: taken, for the start to judge
+        TakeErrors();
+        Start();
+        EXPECT_FALSE(mGame->mVisible);
+        EXPECT_FALSE(Quest()->CheckCondition("mg_pong_shown"));
+        ExpectOneError(error);
+
+        Run("set_mg_pong_params 2 6");
+        StartCaptured();
+        mGame->SetSpeeds(opponent, ball);
+        ExpectOneError(error);
+        EXPECT_EQ(mGame->mOpponentSpeed, 2.0);
+        EXPECT_EQ(mGame->mBaseSpeed, 6.0);
+        EXPECT_TRUE(mGame->mVisible);
+    }
     // Started, the pointer at (400, y) and captured by a click there.
     void StartCaptured(int y = 277)
     {
@@ -424,21 +444,7 @@ TEST_F(MGPongTest, SpeedsTheGameCouldNotPlayAtAreRefused)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.error);
-        Run("stop_mg_pong");
-        mGame->SetSpeeds(row.opponent, row.ball); // stopped: taken, for the start to judge
-        TakeErrors();
-        Start();
-        EXPECT_FALSE(mGame->mVisible);
-        EXPECT_FALSE(Quest()->CheckCondition("mg_pong_shown"));
-        ExpectOneError(row.error);
-
-        Run("set_mg_pong_params 2 6");
-        StartCaptured();
-        mGame->SetSpeeds(row.opponent, row.ball);
-        ExpectOneError(row.error);
-        EXPECT_EQ(mGame->mOpponentSpeed, 2.0);
-        EXPECT_EQ(mGame->mBaseSpeed, 6.0);
-        EXPECT_TRUE(mGame->mVisible);
+        ExpectSpeedsRefused(row.opponent, row.ball, row.error);
     }
     // The fastest ball and the slowest opponent play.
     Run("set_mg_pong_params 0.0735 64");
@@ -469,18 +475,7 @@ TEST_F(MGPongTest, SpeedsAtWhichAMoveTakesLongerThanAMinuteAreRefused)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.error);
-        Run("stop_mg_pong");
-        mGame->SetSpeeds(row.opponent, row.ball);
-        TakeErrors();
-        Start();
-        EXPECT_FALSE(mGame->mVisible);
-        ExpectOneError(row.error);
-        Run("set_mg_pong_params 2 6");
-        StartCaptured();
-        mGame->SetSpeeds(row.opponent, row.ball);
-        ExpectOneError(row.error);
-        EXPECT_EQ(mGame->mOpponentSpeed, 2.0);
-        EXPECT_EQ(mGame->mBaseSpeed, 6.0);
+        ExpectSpeedsRefused(row.opponent, row.ball, row.error);
     }
 
     Run("stop_mg_pong");
