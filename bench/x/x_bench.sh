@@ -118,11 +118,25 @@ renderer_of() {
   if grep -qE 'swrast_dri|libLLVM|libGLX_mesa' "/proc/$1/maps" 2>/dev/null; then echo "OpenGL"; else echo "software"; fi
 }
 
-# The menu at rest: the name box's OK, the book's menu.
+# Whether the name box of a first start is up: its cream panel left of the
+# middle of the screen (the book's wood there otherwise).
+name_box_shown() {
+  local c
+  c=$("$xs" pixel 300 420) || return 1
+  local r=$((16#${c:0:2})) g=$((16#${c:2:2})) b=$((16#${c:4:2}))
+  [ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 150 ]
+}
+
+# The menu at rest: once the name box is up, its OK until it has gone (a
+# loaded machine may show the box late, or miss a click), then the book's menu.
 to_menu() {
+  for _ in $(seq 40); do name_box_shown && break; sleep 0.5; done
+  for _ in 1 2 3 4 5; do
+    name_box_shown || break
+    click 477 348 # OK in the name box
+    sleep 1.5
+  done
   sleep 3
-  click 477 348 # OK in the name box of a first start
-  sleep 4
 }
 
 to_greenhouse() {
