@@ -218,6 +218,7 @@ TEST_F(MGCompTest, AWrongLetterTwiceIsListedOnceAndCountedTwice)
 
 TEST_F(MGCompTest, SuccessiveStartsPlayTheWordsInTurn)
 {
+    Set("$the_word", "CAB FACE");
     std::vector<std::string> played;
     for (int i = 0; i < 3; i++) {
         Start();
