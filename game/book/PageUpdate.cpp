@@ -103,7 +103,9 @@ void Page::UpdateBook(float step)
         mDeferredQuit = false;
         app->Shutdown();
     }
-    if (mDeferredEscape && !IsBusy()) {
+    // Also while the pause panel is still open (it has gone, its wait not yet
+    // over): the Escape would be dropped there.
+    if (mDeferredEscape && !IsBusy() && !mPauseOpen) {
         mDeferredEscape = false;
         KeyChar(27);
     }

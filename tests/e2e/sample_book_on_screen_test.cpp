@@ -27,7 +27,7 @@ constexpr int kMoveMs = 20000;
 constexpr int kRetryMs = 5000;
 
 // The way back's words at the top left of every location.
-constexpr Area kWayBack{10, 5, 270, 16};
+constexpr Area kWayBack{12, 7, 270, 16};
 
 // How well the way back's words read: the difference in luminance between
 // the lightest and the darkest tenth of the points of their strip (the
@@ -285,3 +285,4 @@ TEST(SampleBookOnScreen, TheEndSaysHowToGoOnAnswersEveryEscapeAndAClickLeadsToTh
     EXPECT_TRUE(game.WaitFor([&](const Screen& s) { return game.ArcadeShown(s); }, kSwitchMs))
         << "the arcade did not come after the end page";
 }
+

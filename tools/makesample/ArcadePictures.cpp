@@ -67,7 +67,7 @@ Canvas SignPicture(Output& out, const Sign& s, int index)
 } // namespace
 
 // Dark and half see-through, so that the white words on it read over any
-// background; it lies at 4, 1 and the words at 10, 4.
+// background; it lies at 6, 3 and the words at 12, 6.
 Canvas WayBackPlate()
 {
     Canvas c(292, 26);
@@ -81,8 +81,8 @@ void PaintWayBack(Canvas& c, Face& face)
     const Canvas plate = WayBackPlate();
     for (int y = 0; y < plate.Height(); y++)
         for (int x = 0; x < plate.Width(); x++)
-            c.Blend(4 + x, 1 + y, plate.At(x, y));
-    c.Text(face, 16, 10, 19, "Backspace: back to the arcade", kWhite);
+            c.Blend(6 + x, 3 + y, plate.At(x, y));
+    c.Text(face, 16, 12, 21, "Backspace: back to the arcade", kWhite);
 }
 
 void WriteArcadePictures(Output& out)
