@@ -212,6 +212,8 @@ public:
 
     // The player's progress (SaveGame.cpp) and the options file (OptionsFile.cpp).
     void SaveGame();
+    // Writes players.lst alone (the last player and the list), as SaveGame does first.
+    void SavePlayersList();
     void ResetProgress();
     // The folder below "players/" that keeps a player's save; names that
     // differ only in case share one (with the other name rules in

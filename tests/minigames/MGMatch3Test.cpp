@@ -9,7 +9,9 @@
 
 #include "app/MTRand.h"
 #include "minigames/MGMatch3.h"
+#include "minigames/MiniGameFrame.h"
 
+#include <climits>
 #include <cmath>
 
 using namespace Lumo;
@@ -429,6 +431,45 @@ TEST_F(MGMatch3Test, WhileRunningASettingTheBoardCouldNotPlayWithIsRefused)
     Settle();
     mGame->MouseDown(X(2), Y(2), 0, 1);
     EXPECT_EQ(mGame->mSelected, Token(2, 2));
+}
+
+// A token whose right side would lie exactly on the game's left edge, or
+// whose top exactly on its bottom edge, is off the game; a pixel less is on it.
+TEST_F(MGMatch3Test, ATokenExactlyOnAnEdgeOutsideIsOffTheGame)
+{
+    Start();
+    const MatchBoard& board = Board();
+    int tokenWidth = 0, tokenHeight = 0;
+    for (int k = 0; k < board.mTokenPictureCount; k++) {
+        tokenWidth = std::max(tokenWidth, MGWidth(board.mTokenPictures[k]));
+        tokenHeight = std::max(tokenHeight, MGHeight(board.mTokenPictures[k]));
+    }
+    int left = INT_MAX, bottom = INT_MIN;
+    for (int i = 0; i < board.mCellCount; i++) {
+        left = std::min(left, board.mCells[i].mX);
+        bottom = std::max(bottom, board.mCells[i].mY);
+    }
+    const int dx = board.mOffsetX, dy = board.mOffsetY;
+    const struct {
+        int x, y;
+        bool on;
+    } cases[] = {
+        {-left - tokenWidth, dy, false},
+        {-left - tokenWidth + 1, dy, true},
+        {dx, mGame->mHeight - bottom, false},
+        {dx, mGame->mHeight - bottom - 1, true},
+    };
+    for (const auto& c : cases) {
+        const std::string statement = FormatString("set_mg_match3_dXY %d %d", c.x, c.y);
+        Quest()->Execute(statement);
+        const std::vector<std::string> errors = TakeErrors();
+        EXPECT_EQ(errors.empty(), c.on) << statement;
+        if (c.on) {
+            EXPECT_EQ(Board().mOffsetX, c.x) << statement;
+            EXPECT_EQ(Board().mOffsetY, c.y) << statement;
+        }
+        Quest()->Execute(FormatString("set_mg_match3_dXY %d %d", dx, dy));
+    }
 }
 
 TEST_F(MGMatch3Test, TokenPicturesBeyondSixteenAreLeftOutWithOneError)

@@ -275,6 +275,26 @@ TEST_F(WindowPresent, SlowMotionIsPresentedTenTimesASecondWhereTheWholeWindowIsR
     }
 }
 
+// A part is judged by its largest step: a first changed pixel that steps by
+// exactly twelve levels does not hide a later one that steps by 200, which is
+// presented at once.
+TEST_F(WindowPresent, APartIsJudgedByItsLargestStepNotItsFirst)
+{
+    ScopedManualClock clock;
+    SetRendererRedrawsWholeWindow(true);
+    Fill(0, 0, kW, kH, 0xFF202020);
+    ASSERT_TRUE(Present());
+    const int before = WindowPresentStatsOf(mWindow).presents;
+    const SDL_Rect part = {30, 20, 32, 16};
+    ClockAdvance(10);
+    Fill(30, 20, 1, 1, 0xFF20202C); // 12 levels
+    Fill(40, 30, 1, 1, 0xFF2020E8); // 200 levels
+    ASSERT_TRUE(Present(&part));
+    EXPECT_EQ(before + 1, WindowPresentStatsOf(mWindow).presents);
+    EXPECT_EQ("", ShownDifference());
+    SetRendererRedrawsWholeWindow(false);
+}
+
 // What slow motion held back is shown by the next present, whatever part
 // that present is for: the glow's last step does not stay off the screen.
 TEST_F(WindowPresent, HeldSlowMotionGoesWithTheNextPresent)

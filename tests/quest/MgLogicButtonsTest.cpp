@@ -516,6 +516,30 @@ TEST_F(ButtonsTest, TheQueenCountLeftByTheScriptCountsAgainstTheMaximum)
     EXPECT_NE(states.find('.'), std::string::npos);
 }
 
+// A start queen one past the board's last column or row is no start queen:
+// the script's count then counts against the maximum as without one.
+TEST_F(ButtonsTest, AStartQueenOnePastTheBoardIsNone)
+{
+    const struct {
+        int x, y;
+        bool startQueen;
+    } cases[] = {{5, 5, true}, {6, 1, false}, {1, 6, false}, {0, 1, false}};
+    for (const auto& c : cases) {
+        const std::string what = FormatString("start %d, %d", c.x, c.y);
+        Counter("CHESS_QUEENS", 3);
+        Board b;
+        b.queensMax = 3;
+        b.startX = c.x;
+        b.startY = c.y;
+        c_MgLogicButtons* logic = Start(b);
+        EXPECT_EQ(TakeErrors(), c.startQueen ? Texts{}
+                                              : Texts{"Button board: CHESS_QUEENS is 3 with CHESS_QUEENS_MAX 3: no "
+                                                      "queen is left to place"})
+            << what;
+        EXPECT_EQ(logic != nullptr, c.startQueen) << what;
+    }
+}
+
 // Init again on the same board (a restart, or pairs after a loss) takes the
 // buttons it made before, placed and shown afresh; a larger board makes
 // only the buttons it lacks.
@@ -618,6 +642,8 @@ TEST(ButtonRulesTest, ChessCoverageAndInvertReach)
         {12, 12, 5, Cover::kNo},   {13, 13, 7, Cover::kYes},  {13, 13, 6, Cover::kNo},   {14, 14, 7, Cover::kNo},
         {15, 15, 8, Cover::kNo},   {20, 20, 9, Cover::kNo},   {22, 22, 10, Cover::kNo},  {5, 9, 5, Cover::kYes},
         {16, 2, 2, Cover::kYes},   {4, 4, 0, Cover::kNo},
+        {6, 6, 3, Cover::kYes},    {6, 6, 2, Cover::kNo},     {7, 7, 4, Cover::kYes},    {7, 7, 3, Cover::kNo},
+        {9, 9, 5, Cover::kYes},    {9, 9, 4, Cover::kNo},
     };
     for (const CoverCase& c : covers)
         EXPECT_EQ(c_MgLogicButtons::ChessCoverable(c.w, c.h, c.queens), c.cover) << c.w << "x" << c.h << "/"

@@ -624,6 +624,15 @@ TEST_F(MgLogicSudokuTest, APuzzleTextNotOfEightyOneDigitsOrAlreadySolvedIsRefuse
     }
 }
 
+// A puzzle whose only empty cell is the first is played like any other.
+TEST_F(MgLogicSudokuTest, APuzzleWhoseOnlyEmptyCellIsTheFirstIsPlayed)
+{
+    Set("$GAMEPLAY_VARIANT", "normal");
+    Set("$SUDOKU_FIELD_1", Emptied({0}));
+    EXPECT_NE(Start(), nullptr);
+    EXPECT_EQ(TakeErrors(), Texts{});
+}
+
 TEST_F(MgLogicSudokuTest, InitRefusesWhatItCannotPlay)
 {
     std::string clash = Emptied({0, 80});

@@ -220,6 +220,16 @@ TEST_F(PictureCommandsTest, ScreenshotOnDrawsTheSceneWithoutTheScreenOnlyParts)
     EXPECT_EQ(Near(Pixel(shot, 0, 5), kBlue), kBlue);
     EXPECT_EQ(Near(Pixel(shot, 3, 3), kGreen), kGreen);
     EXPECT_TRUE(TakeErrors().empty());
+    // Far shifts of a scene that also draws a turned and a scaled object.
+    Exec("rotate leaf 30");
+    Exec("scale leaf 12 0.01");
+    Step();
+    for (const char* shift : {"2000000000 0", "0 -2000000000", "-2147483647 2147483647"}) {
+        Exec(std::string("screenshot_on shot ") + shift);
+        EXPECT_EQ(Near(Pixel(shot, 0, 5), kBlue), kBlue) << shift;
+        EXPECT_EQ(Near(Pixel(shot, 3, 3), kGreen), kGreen) << shift;
+    }
+    EXPECT_TRUE(TakeErrors().empty());
 }
 
 TEST_F(PictureCommandsTest, ButtonizeStretchesTheNineCelsToAnySize)

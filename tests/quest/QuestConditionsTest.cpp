@@ -108,6 +108,22 @@ TEST_F(QuestConditionsTest, AStatementFailingInALongLoopShowsOneBoxPerCausePerFr
     EXPECT_EQ(TakeErrors().size(), 2u);
 }
 
+// One statement failing two different ways in one run shows both boxes; run
+// again in the same frame it shows none.
+TEST_F(QuestConditionsTest, TwoDifferentErrorsOfOneStatementInOneRunShowBothBoxes)
+{
+    ASSERT_TRUE(LoadScripts({{"init.scr", ""},
+                             {"game.scr", "[for {i = 0} {i < 2}]\n"
+                                          "[get_group_name_but_not nothing1 nothing2]\n"
+                                          "[let {i = i + 1}]\n"
+                                          "[endf]\n"}}));
+    Step(1);
+    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"No such object or reference\"nothing1\"",
+                                                       "No such object or reference\"nothing2\""}))
+        << "once for each word, the second pass silent";
+    EXPECT_EQ(mQuest->mEvaluator->Evaluate("i"), 2.0);
+}
+
 TEST_F(QuestConditionsTest, FatalErrorEndsTheGame)
 {
     mQuest->mScriptPath = "quests/test/init.scr";

@@ -6,6 +6,7 @@
 #include "game/config/Scramble.h"
 #include "game/book/Page.h"
 #include "quest/expr/KeLoEvaluator.h"
+#include "quest/script/ScriptPaths.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,6 +46,31 @@ protected:
         WriteQuestFile(name, text);
     }
 };
+
+// Every named folder is a level, one letter long or more: a name may climb
+// out of as many levels as its folder and its own path went down, no more.
+TEST(ScriptPathsTest, StaysInDataFolderCountsEveryFolderLevel)
+{
+    const struct {
+        const char* folder;
+        const char* name;
+        bool stays;
+    } cases[] = {
+        {"q/", "../common.scr", true},
+        {"q\\", "..\\common.scr", true},
+        {"", "a/../x.scr", true},
+        {"", "a/./../x.scr", true},
+        {"quests/test/", "../../x.scr", true},
+        {"quests/test/", "../../../x.scr", false},
+        {"q/", "../../x.scr", false},
+        {"", "a/../../x.scr", false},
+        {"", "./../x.scr", false},
+        {"", "/etc/x", false},
+        {"", "x.scr", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StaysInDataFolder(c.folder, c.name), c.stays) << c.folder << " + " << c.name;
+}
 
 TEST_F(ScriptFilesTest, KeepsTheBracketedStatementsBehindOneTagPerLine)
 {

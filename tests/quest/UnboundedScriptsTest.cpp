@@ -167,6 +167,27 @@ TEST_F(UnboundedScriptsTest, ScenePicturesHoldAtMostTheirTotal)
     EXPECT_EQ(Obj("b").mImage->mWidth, 100);
 }
 
+// The scene's pictures may reach their total exactly; a pixel row more is refused.
+TEST_F(UnboundedScriptsTest, ScenePicturesMayReachTheirTotalExactly)
+{
+    WriteSolid("frame", 9, 9, 0xFF336699);
+    Scene("[load frame as b]\n", "");
+    // A picture that claims a large size (its pixels are never made).
+    MemoryImage* large = new MemoryImage(nullptr);
+    large->mWidth = 16384;
+    large->mHeight = 16383;
+    QuestBitmap& entry = mQuest->mBitmaps[mQuest->mBitmapCount++];
+    entry.mImage = large;
+    entry.mName = "large";
+    // 16384 x 16383 + 81 + 120 x 137 pixels, then 119 x 137: exactly 256 Mi.
+    Exec("buttonize b 120 137");
+    EXPECT_EQ(TakeErrors(), Texts{"'buttonize' would bring the scene's pictures to 268435593 pixels; they hold at "
+                                  "most 268435456 pixels in all"});
+    Exec("buttonize b 119 137");
+    EXPECT_TRUE(TakeErrors().empty());
+    EXPECT_EQ(Obj("b").mImage->mWidth, 119);
+}
+
 // A text box costs its pixels: the picture it draws into is scanned for its
 // alpha once, not once for each of its thousands of tiles.
 TEST_F(UnboundedScriptsTest, APictureBoxCostsItsPixels)
@@ -235,6 +256,25 @@ TEST_F(UnboundedScriptsTest, AnExpressionLongerThanItsLimitStopsTheLoad)
     ASSERT_EQ(mBoxes.size(), 1u);
     EXPECT_EQ(mBoxes[0].caption, "Error on line 2 in quests/test/game.scr (t: 0.00)");
     EXPECT_EQ(TakeBoxTexts(), Texts{"An expression of 65539 characters: expressions hold at most 65536\n\n"
+                                    "Sorry, you can't continue with this error"});
+    EXPECT_TRUE(mQuest->mScript.empty());
+}
+
+// An expression of exactly its limit loads and runs; one character more
+// stops the load.
+TEST_F(UnboundedScriptsTest, AnExpressionOfExactlyItsLimitLoads)
+{
+    std::string sum = "11";
+    for (int i = 0; i < 32767; i++)
+        sum += "+1";
+    ASSERT_EQ(sum.size(), 65536u);
+    Scene("", "[make_counter c]\n[set_counter c {" + sum + "}]\n");
+    EXPECT_TRUE(TakeBoxTexts().empty());
+    Step(1);
+    EXPECT_EQ(mApp->mCounters[mQuest->FindCounter("c")].mValue, 32778);
+
+    Scene("", "[make_counter d]\n[set_counter d {1" + sum + "}]\n");
+    EXPECT_EQ(TakeBoxTexts(), Texts{"An expression of 65537 characters: expressions hold at most 65536\n\n"
                                     "Sorry, you can't continue with this error"});
     EXPECT_TRUE(mQuest->mScript.empty());
 }
@@ -316,6 +356,31 @@ TEST_F(UnboundedScriptsTest, ABoxQuotesALineOfAWordAtMost)
     EXPECT_EQ(texts[1], "No such object or reference\"" + std::string(190, 'n') + "...");
     for (const std::string& text : texts)
         EXPECT_LE(text.size(), 600u) << text.substr(0, 80);
+}
+
+// A word or a text exactly at its limit is quoted whole; one character more
+// is cut to the limit and marked.
+TEST_F(UnboundedScriptsTest, WordsAndTextsAtTheirLimitsAreQuotedWhole)
+{
+    const std::string word(kQuotedWordLimit, 'w');
+    const std::string words = [] {
+        std::string text;
+        while (text.size() < kQuotedTextLimit)
+            text += "ab ";
+        return text.substr(0, kQuotedTextLimit);
+    }();
+    const struct {
+        const char* name;
+        std::string message;
+        std::string quoted;
+    } cases[] = {
+        {"a word of 200", "x " + word, "x " + word},
+        {"a word of 201", "x " + word + "v", "x " + word + "..."},
+        {"a text of 4000", words, words},
+        {"a text of 4001", words + "c", words + "..."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QuoteWithinLimit(c.message), c.quoted) << c.name;
 }
 
 // Errors from input name the pass, not the line the runner last passed.
