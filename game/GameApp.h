@@ -256,6 +256,11 @@ public:
     bool SwitchBackQuest(const std::string& musicWord);
     // The current quest becomes entry 0; every other quest is unloaded.
     void SwapQuestSlot();
+    // Every loaded quest that is neither shown nor on the current quest's way
+    // back (its chain of previous quests) gives back its pictures; those on
+    // it have them. Run after each update, when no quest's update is under way.
+    void ParkQuestsOffTheWayBack();
+    void UpdateFrames() override;
     // What the save file needs of the quest stack: the notes of the current
     // quest, each entry's hint matrix and last script.
     void RecordQuestStack();

@@ -32,6 +32,7 @@
 #include "graphics/Point.h"
 #include "graphics/Rect.h"
 #include "graphics/Transform.h"
+#include "quest/QuestObjectTable.h"
 #include "quest/QuestRecords.h"
 #include "widgets/Widget.h"
 
@@ -57,7 +58,7 @@ public:
     Color mTextColor;                    // given to each new on-screen string
     int mTextJustify = -1;               // likewise
 
-    QuestObject mObjects[kQuestObjectCapacity]; // slot 0 is "NULL_OBJ"
+    QuestObjectTable mObjects; // slot 0 is "NULL_OBJ"
     int mObjectCount = 0;
     QuestObject* mInventoryList[kQuestObjectCapacity] = {};
     int mInventoryCount = 0;
@@ -374,6 +375,8 @@ public:
     bool LoadQuest(QuestBase* previous, const std::string& folder) override;
     void ResetPending() override;
     void Unload() override;
+    void Park() override;
+    void Unpark() override;
     // The object's particle system follows it and advances.
     void UpdateObjectParticles(int slot, float step);
 
@@ -490,6 +493,10 @@ public:
     int FindOrLoadSound(const std::string& file, bool* loaded);
     // The entry's id for the file, so found or loaded; false when there is none.
     bool LoadSoundEntry(QuestSound& entry, const std::string& file);
+    // A parked quest gives back the ids of its own sounds that no voice holds;
+    // they are loaded again (their ids may differ) when it is unparked.
+    void ParkSounds();
+    void UnparkSounds();
 
     // Inventory. Puts each visible object of the inventory list on the next
     // slot (from the first); objects past the last slot keep their places.

@@ -22,7 +22,8 @@ print_not_run() {
   for row in "at rest on the menu, full screen and in a window (<= 10 % of a core)" \
              "at rest in the greenhouse, full screen and in a window (below the peer)" \
              "start to the first frame on the screen (<= 300 ms)" \
-             "peak memory with the sample book to the greenhouse (< 150 MB)"; do
+             "peak memory with the sample book to the greenhouse (< 150 MB)" \
+             "peak memory over the route, the first start to the greenhouse and the arcade's 22 locations (< 150 MiB)"; do
     echo "  $row: not run"
   done
 }
@@ -187,6 +188,64 @@ for rep in $(seq "$reps"); do
   run_peer window
 done
 
+# The route through the book and its arcade, for the game's peak memory: a
+# first start to the greenhouse (as above), then, since the arcade opens once
+# the greenhouse is done, a player whose greenhouse is done (x_player): the
+# menu, Play, and each of the arcade's 22 locations opened from its sign and
+# left with BackSpace. VmHWM and VmRSS from /proc, kB / 1024 = MiB.
+xp="$dir/bench/x_player"
+arcade_signs="22,80 150,80 278,80 406,80 534,80 662,80 22,192 150,192 278,192 406,192 534,192 662,192
+              22,304 150,304 278,304 406,304 534,304 662,304 22,416 150,416 278,416 406,416"
+mib() { awk -v k="$1" '$1 == k ":" {printf "%.1f", $2 / 1024}' "/proc/$2/status" 2>/dev/null; }
+# Three points of the screen away from the signs, as one word.
+probe() { echo "$("$xs" pixel "$(sx 400 0)" "$(sy 0 30)")$("$xs" pixel "$(sx 30 0)" "$(sy 0 560)")$("$xs" pixel "$(sx 770 0)" "$(sy 0 300)")"; }
+# Waits (up to $2 s) until the probe differs from $1 (or equals it, with $3 = same).
+wait_probe() {
+  local n
+  for n in $(seq $(($2 * 4))); do
+    if [ "${3:-}" = same ]; then [ "$(probe)" = "$1" ] && return 0; else [ "$(probe)" != "$1" ] && return 0; fi
+    sleep 0.25
+  done
+  return 1
+}
+: >"$work/route.txt"
+if [ -x "$xp" ]; then
+  for rep in $(seq "$reps"); do
+    start_game
+    if to_greenhouse; then echo "route_greenhouse $(mib VmHWM "$pid")" >>"$work/route.txt"; fi
+    stop "$pid"
+
+    home="$work/home-arcade-$rep"
+    mkdir -p "$home/data" "$home/config" "$home/run"
+    chmod 700 "$home/run"
+    "$xp" "$home/data/Quillon Games/Tess Marlow and the Hollow Lantern" || continue
+    (cd "$(dirname "$game")" && XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" \
+       "$xs" start 15000 -- "${pin[@]}" "$game") >"$work/start.txt" 2>"$work/start.err"
+    pid=$(awk '$1 == "pid" {print $2}' "$work/start.txt")
+    [ -n "$pid" ] || continue
+    running+=("$pid")
+    sleep 4
+    click 591 231 # Play: the arcade
+    sleep 5
+    echo "route_arcade $(mib VmRSS "$pid")" >>"$work/route.txt"
+    kept="" visited=0
+    for sign in $arcade_signs; do
+      x=$((${sign%,*} + 58)) y=$((${sign#*,} + 48))
+      arcade=$(probe)
+      click "$x" "$y"
+      wait_probe "$arcade" 5 || { click "$x" "$y"; wait_probe "$arcade" 10; } || continue
+      sleep 2
+      "$xs" key BackSpace
+      wait_probe "$arcade" 5 same || { "$xs" key BackSpace; wait_probe "$arcade" 10 same; } || continue
+      sleep 1
+      visited=$((visited + 1))
+      kept="$kept $(mib VmRSS "$pid")"
+    done
+    echo "route_locations $(mib VmHWM "$pid") $visited$kept" >>"$work/route.txt"
+    stop "$pid"
+  done
+fi
+
 load=$(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || true)
 echo
 echo "Under X: Xvfb 1024x768x24 on $display, no window manager; the release game on its sample pack, a fresh profile each start; game and peer on core $cpu; CPU over ${seconds} s as a share of one core, medians of $reps [lowest-highest]; load average now ${load:-unknown}"
@@ -229,4 +288,31 @@ END {
 }' "$work/rows.txt" "$work/starts.txt"
 if [ -s "$work/mapped.txt" ]; then
   echo "  the largest files mapped in the greenhouse: $(awk '{mb = $2; $1 = $2 = ""; sub(/^ +/, ""); printf "%s%s %s MB", (NR > 1 ? ", " : ""), $0, mb}' "$work/mapped.txt")"
+fi
+
+# The route's row.
+if [ ! -x "$xp" ]; then
+  echo "  peak memory over the route, the first start to the greenhouse and the arcade's 22 locations (< 150 MiB): not run: x_player was not built"
+else
+  awk '
+  function med(k,   n, i, j, t, a) {
+    n = N[k]; for (i = 1; i <= n; i++) a[i] = V[k, i]
+    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+    Lo[k] = a[1]; Hi[k] = a[n]
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+  }
+  function row(k) { return N[k] ? sprintf("%.1f [%.1f-%.1f]", med(k), Lo[k], Hi[k]) : "not run" }
+  $1 == "route_greenhouse" || $1 == "route_arcade" { V[$1, ++N[$1]] = $2 }
+  $1 == "route_locations" {
+    V[$1, ++N[$1]] = $2; visited = $3; kept = ""
+    for (i = 4; i <= NF; i++) kept = kept (i > 4 ? " " : "") $i
+  }
+  END {
+    g = row("route_greenhouse"); l = row("route_locations")
+    peak = Hi["route_greenhouse"] > Hi["route_locations"] ? Hi["route_greenhouse"] : Hi["route_locations"]
+    ok = N["route_greenhouse"] && N["route_locations"] && visited == 22
+    printf "  peak memory over the route (VmHWM, MiB): the first start to the greenhouse %s; a player whose greenhouse is done, the menu, the arcade and its 22 locations %s (%d of 22 visited in the last run); the route %.1f MiB (< 150 MiB: %s)\n",
+           g, l, visited, peak, ok ? (peak < 150 ? "met" : "MISSED") : "not run"
+    printf "  resident in the arcade (VmRSS, MiB): on arrival %s; after each location left, the last run: %s\n", row("route_arcade"), kept
+  }' "$work/route.txt"
 fi

@@ -158,6 +158,37 @@ TEST_F(PictureCommandsTest, RenderDrawsOnePictureIntoAnother)
     EXPECT_TRUE(TakeErrors().empty());
 }
 
+// A parked scene gives back the pictures read from its files and reads them
+// again when it comes back; a picture a script drew on stays as it was drawn.
+TEST_F(PictureCommandsTest, AParkedSceneGivesBackTheFilesPicturesAndKeepsThoseDrawnOn)
+{
+    QuestObject& stamp = LoadSolid("stamp", 4, 4, kGreen);
+    QuestObject& card = LoadSolid("card", 12, 10, kBlue);
+    Exec("render stamp on card 3 2");
+    Image* stampPicture = stamp.mImage;
+    auto* stampImage = dynamic_cast<MemoryImage*>(stamp.mImage);
+    auto* cardImage = dynamic_cast<MemoryImage*>(card.mImage);
+    ASSERT_TRUE(stampImage && cardImage);
+
+    mQuest->Park();
+    EXPECT_TRUE(mQuest->mParked);
+    EXPECT_TRUE(stampImage->PixelsReleased());
+    EXPECT_FALSE(stampImage->mBits || stampImage->mColorIndices || stampImage->mTextureData);
+    EXPECT_FALSE(cardImage->PixelsReleased());
+    EXPECT_EQ(Near(Pixel(card, 3, 2), kGreen), kGreen);
+
+    mQuest->Unpark();
+    EXPECT_FALSE(mQuest->mParked);
+    EXPECT_FALSE(stampImage->PixelsReleased());
+    // The same picture for the objects that show it, as the file has it.
+    EXPECT_EQ(stamp.mImage, stampPicture);
+    EXPECT_EQ(Pixel(stamp, 0, 0), kGreen);
+    EXPECT_EQ(Pixel(stamp, 3, 3), kGreen);
+    EXPECT_EQ(Near(Pixel(card, 3, 2), kGreen), kGreen);
+    EXPECT_EQ(Near(Pixel(card, 2, 2), kBlue), kBlue);
+    EXPECT_TRUE(TakeErrors().empty());
+}
+
 TEST_F(PictureCommandsTest, RenderAndItsNeighboursReportAndChangeNothing)
 {
     QuestObject& card = LoadSolid("card", 6, 6, kBlue);
