@@ -385,9 +385,10 @@ void MGMemento::MouseMove(int x, int y)
         return;
     }
     mHoverRow = mHoverColumn = -1;
+    // The offset places the whole game: its tiles are found where they are drawn.
     for (int r = 0; r < mGameRows; r++)
         for (int c = 0; c < mGameColumns; c++)
-            if (Inside(x, y, mTiles[r][c].mX, mTiles[r][c].mY, mTileWidth, mTileHeight))
+            if (Inside(x - mOffsetX, y - mOffsetY, mTiles[r][c].mX, mTiles[r][c].mY, mTileWidth, mTileHeight))
                 mHoverRow = r, mHoverColumn = c;
 }
 
@@ -422,7 +423,7 @@ void MGMemento::MouseDown(int x, int y, int button, int clickCount)
     for (int r = 0; r < mGameRows; r++)
         for (int c = 0; c < mGameColumns; c++) {
             Tile& t = mTiles[r][c];
-            if (!Inside(x, y, t.mX, t.mY, mTileWidth, mTileHeight))
+            if (!Inside(x - mOffsetX, y - mOffsetY, t.mX, t.mY, mTileWidth, mTileHeight))
                 continue;
             if (mGameType == MIRROR) {
                 t.mMirrorSpeed = t.mMirrorScale > 0.0 ? -1.0 : 1.0;
@@ -502,7 +503,7 @@ void MGMemento::DrawFrame(Graphics* g)
         return;
     const Tile& t = mTiles[mSelectedRow][mSelectedColumn];
     const int W3 = mFrame->mWidth / 3, H3 = mFrame->mHeight / 3;
-    const int x = t.mX, y = t.mY, w = (int)mTileWidth, h = (int)mTileHeight;
+    const int x = mOffsetX + t.mX, y = mOffsetY + t.mY, w = (int)mTileWidth, h = (int)mTileHeight;
     g->DrawImageCel(mFrame, x - W3, y - H3, 0, 0);
     g->DrawImageCel(mFrame, x + w, y - H3, 2, 0);
     g->DrawImageCel(mFrame, x - W3, y + h, 0, 2);
@@ -540,7 +541,7 @@ void MGMemento::Draw(Graphics* g)
             g->SetTintImages(true);
             g->SetDrawMode(Graphics::DRAWMODE_ADDITIVE);
             g->SetColor(Color(colour[0], colour[1], colour[2], std::min(alpha, 255)));
-            g->FillRect(t.mX, t.mY, (int)mTileWidth, (int)mTileHeight);
+            g->FillRect(mOffsetX + t.mX, mOffsetY + t.mY, (int)mTileWidth, (int)mTileHeight);
             g->SetDrawMode(Graphics::DRAWMODE_NORMAL);
             g->SetTintImages(false);
         }

@@ -368,3 +368,78 @@ TEST_F(ArcadeSampleTest, TheLocationOpenedAfterABackSpaceShowsItsOwnGoal)
 
 } // namespace
 } // namespace MiniGameTest
+
+namespace MiniGameTest {
+
+// What the line below the signs says of a won game, in each game's own words
+// ("are" for the games named in the plural); and the line is cleared as a
+// location opens, so the arcade, come back to, says nothing of an earlier
+// click.
+TEST_F(ArcadeSampleTest, AWonSignSaysSoInItsOwnWordsAndTheLineIsClearedAsALocationOpens)
+{
+    StartGame();
+    OpenLocation("quests\\arcade\\");
+    const std::map<std::string, Sign> signs = Signs();
+    const struct {
+        const char* sign;
+        const char* save;
+        const char* line;
+    } won[] = {
+        {"breakout", "MG_ARCANOID_WON", "Breakout is won already: pick another game."},
+        {"pong", "MG_PONG_WON", "The duel is won already: pick another game."},
+        {"keyboard", "MG_COMP_WON", "The keyboard is won already: pick another game."},
+        {"cashr", "MG_CASHR_WON", "The cashier is won already: pick another game."},
+        {"balance", "MG_BALANCE_WON", "The balance is won already: pick another game."},
+        {"compare", "MG_COMPARE_WON", "The comparison is won already: pick another game."},
+        {"switches", "MG_SWITCHES_WON", "The switches are won already: pick another game."},
+        {"firefly", "MG_FIREFLY_WON", "The fireflies are won already: pick another game."},
+        {"buttons", "MG_BUTTONS_WON", "The board is won already: pick another game."},
+        {"road", "MG_ROAD_WON", "The road is won already: pick another game."},
+        {"pursuit", "MG_PURSUIT_WON", "The pursuit is won already: pick another game."},
+        {"sign", "MG_SIGN_WON", "The signs are won already: pick another game."},
+        {"match3", "MG_MATCH3_WON", "Match 3 is won already: pick another game."},
+        {"lines", "MG_SQUIDGE_WON", "The lines are won already: pick another game."},
+        {"wires", "MG_ELECTRICS_WON", "The wires are won already: pick another game."},
+        {"gears", "MG_GEARS_WON", "The gears are won already: pick another game."},
+        {"flashlight", "MG_FLASHLIGHT_WON", "The lamp is won already: pick another game."},
+        {"loupe", "MG_LOUPE_WON", "The loupe is won already: pick another game."},
+        {"towers", "MG_HANOI_WON", "The towers are won already: pick another game."},
+        {"sliced", "MG_MEMENTO_WON", "The slices are won already: pick another game."},
+        {"jigsaw", "MG_PUZZLE_WON", "The jigsaw is won already: pick another game."},
+        {"sudoku", "MG_SUDOKU_WON", "Sudoku is won already: pick another game."},
+    };
+    ASSERT_EQ(std::size(won), signs.size());
+    auto quest = [this] { return static_cast<Lumo::Quest*>(mApp->mQuest); };
+    auto Line = [&quest] {
+        const Lumo::QuestString* line = quest()->GetStringRecord("$line");
+        return line ? line->mText : std::string("no line");
+    };
+    for (const auto& w : won) {
+        SCOPED_TRACE(w.sign);
+        const Sign& sign = signs.at(w.sign);
+        ASSERT_TRUE(quest()->Execute(std::string("save ") + w.save));
+        Move(sign.x, sign.y);
+        Updates(2);
+        Click(sign.x, sign.y);
+        Updates(2);
+        EXPECT_EQ(quest()->mFolder, "quests\\arcade\\");
+        EXPECT_EQ(Line(), w.line);
+    }
+    // The duel not won: its location opens, and the arcade come back to
+    // says nothing of the sudoku clicked before.
+    ASSERT_TRUE(quest()->Execute("forget MG_PONG_WON"));
+    const Sign& duel = signs.at("pong");
+    Move(duel.x, duel.y);
+    Updates(2);
+    Click(duel.x, duel.y);
+    ASSERT_EQ(AfterSwitch(), "quests\\mg_pong\\");
+    for (Lumo::MiniGameWidget* running : mApp->mMiniGames)
+        if (running->mVisible)
+            running->Stop();
+    ASSERT_TRUE(quest()->Execute("switch_back"));
+    ASSERT_EQ(AfterSwitch(), "quests\\arcade\\");
+    EXPECT_EQ(Line(), "");
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>());
+}
+
+} // namespace MiniGameTest

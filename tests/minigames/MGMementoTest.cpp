@@ -1,7 +1,7 @@
 // The sliced picture on the sample's table: the tiles cut from the picture,
 // the three scrambles (seeded, stable), flips, swaps with the landing pulse,
 // slides next to the hole only, the drawing (mirrored tiles, highlights and
-// their wave, the frame, the offset that shifts only the pictures), the
+// their wave, the frame, the offset that places the whole game), the
 // refused starts, settings taken at Start, tutorial forwarding while paused,
 // and each type won through the window's input.
 #include "MiniGameFixture.h"
@@ -346,8 +346,10 @@ TEST_F(MGMementoTest, TheMirrorPuzzleIsDoneOnceWhenEveryTileIsFlippedBack)
 }
 
 // Tiles drawn scaled about their centres; highlights additive with the wave;
-// the frame around the selection; the offset moves only the pictures.
-TEST_F(MGMementoTest, TheOffsetMovesOnlyThePicturesNotHitTestsHighlightsOrTheFrame)
+// the frame around the selection. The offset places the whole game: the
+// tiles are hit, lit and framed where they are drawn, and the table (the
+// back picture) stays where it lies.
+TEST_F(MGMementoTest, TheOffsetPlacesTheTilesTheirHitsHighlightsAndFrameTogether)
 {
     Quest()->Execute("set_mg_memento_dxy 300 200");
     Start(2, 3, 4);
@@ -360,20 +362,30 @@ TEST_F(MGMementoTest, TheOffsetMovesOnlyThePicturesNotHitTestsHighlightsOrTheFra
     ASSERT_NE(standing, nullptr);
     const MGMemento::Tile& t = *standing;
     const int row = int(standing - &T(0, 0)) / MGMemento::kMaxSide, column = int(standing - &T(0, 0)) % MGMemento::kMaxSide;
-    // The picture at its place plus the offset.
-    EXPECT_TRUE(SameColour(Pixel(&mScreen, 300 + t.mX + 45, 200 + t.mY + 45), Pixel(t.mPicture.get(), 45, 45), 2));
-    // A press at the unshifted place selects it.
-    PressTile(t);
+    const int x = 300 + t.mX, y = 200 + t.mY; // where it is drawn
+    EXPECT_TRUE(SameColour(Pixel(&mScreen, x + 45, y + 45), Pixel(t.mPicture.get(), 45, 45), 2));
+    // A press at the unshifted place finds no tile there (the table lies
+    // there); a press where the tile is drawn selects it.
+    int cx, cy;
+    CentreOf(t, cx, cy);
+    mGame->MouseDown(cx, cy, 0, 1);
+    EXPECT_EQ(mGame->mSelectedRow, -1);
+    mGame->MouseDown(300 + cx, 200 + cy, 0, 1);
     EXPECT_EQ(mGame->mSelectedRow, row);
     EXPECT_EQ(mGame->mSelectedColumn, column);
+    mGame->MouseMove(300 + cx, 200 + cy);
+    EXPECT_EQ(mGame->mHoverRow, row);
+    EXPECT_EQ(mGame->mHoverColumn, column);
+    const uint32_t before = Pixel(&mScreen, x + 30, y + 30);
     DrawGame();
-    // The highlight lies on the unshifted box (over the table, brighter than it).
-    const uint32_t table = Pixel(mGame->mBack, t.mX + 30, t.mY + 30);
-    EXPECT_GT((int)(Pixel(&mScreen, t.mX + 30, t.mY + 30) & 0xFF), (int)(table & 0xFF) + 20);
-    // The frame's corner cels just outside the unshifted box.
-    EXPECT_FALSE(SameColour(Pixel(&mScreen, t.mX + 30, t.mY - 8), Pixel(mGame->mBack, t.mX + 30, t.mY - 8), 8));
-    EXPECT_FALSE(SameColour(Pixel(&mScreen, t.mX - 8, t.mY + 30), Pixel(mGame->mBack, t.mX - 8, t.mY + 30), 8));
-    EXPECT_TRUE(SameColour(Pixel(&mScreen, t.mX - 20, t.mY - 20), Pixel(mGame->mBack, t.mX - 20, t.mY - 20), 2));
+    // The highlight lies on the drawn tile, brighter than the picture there.
+    auto brightness = [](uint32_t p) { return int(p & 0xFF) + int((p >> 8) & 0xFF) + int((p >> 16) & 0xFF); };
+    EXPECT_GT(brightness(Pixel(&mScreen, x + 30, y + 30)), brightness(before) + 40);
+    // The frame's corner cels just outside the drawn box, none round the unshifted one.
+    EXPECT_FALSE(SameColour(Pixel(&mScreen, x + 30, y - 8), Pixel(mGame->mBack, x + 30, y - 8), 8));
+    EXPECT_FALSE(SameColour(Pixel(&mScreen, x - 8, y + 30), Pixel(mGame->mBack, x - 8, y + 30), 8));
+    EXPECT_TRUE(SameColour(Pixel(&mScreen, t.mX + 30, t.mY - 8), Pixel(mGame->mBack, t.mX + 30, t.mY - 8), 2));
+    EXPECT_TRUE(SameColour(Pixel(&mScreen, t.mX - 8, t.mY + 30), Pixel(mGame->mBack, t.mX - 8, t.mY + 30), 2));
 }
 
 TEST_F(MGMementoTest, TheHighlightFollowsATriangleWaveAndAPulseOfZeroIsNone)

@@ -316,7 +316,8 @@ TEST_F(MGSquidgeTest, TheDraggedLineIsDrawnFiveTimesOverTheHighlightUnderTheMask
     Updates(1);
     MemoryImage screen;
     DrawScreen(screen);
-    EXPECT_TRUE(SameColour(Pixel(&screen, 5, 5), 0x101018));
+    // The mask's dark frame (its top left corner carries the way back).
+    EXPECT_TRUE(SameColour(Pixel(&screen, 5, 300), 0x101018));
     const int t = Token(1, 2);
     EXPECT_TRUE(SameColour(Pixel(&screen, X(t), Y(t)), kTokenColours[3]));
     // Column 1 dragged 20 px down-right: its tokens drawn moved, and once
