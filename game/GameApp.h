@@ -291,6 +291,9 @@ public:
     // The note for a name of spaces only; a text file without it gives the
     // name rule's note instead, never an empty box.
     const std::string& EmptyNameNote() const;
+    // The first start's note for a refused name: the signs that box refuses;
+    // a text file without it gives the players list's note instead.
+    const std::string& FirstNameNote() const;
     bool ExtractPagesData();
     // The folder prefix under which a data file's plain form is read: "" when
     // the file layer has it, else the application-data folder, after its

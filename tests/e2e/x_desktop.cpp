@@ -302,7 +302,25 @@ bool XDesktop::AwaitRootChange(int timeoutMs)
 
 bool XDesktop::ShowProbeWindow(int timeoutMs)
 {
-    Window window = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 16, 16, 0, 0, 0);
+    // Mapped through the window manager, which must answer.
+    return ShowWindowFor(0, 0, 16, 16, 0, false, timeoutMs);
+}
+
+bool XDesktop::ShowWindowBriefly(int x, int y, int width, int height, unsigned long rgb, int timeoutMs)
+{
+    // Placed where asked, also under a window manager.
+    return ShowWindowFor(x, y, width, height, rgb, true, timeoutMs);
+}
+
+bool XDesktop::ShowWindowFor(int x, int y, int width, int height, unsigned long rgb, bool placed, int timeoutMs)
+{
+    Window window = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), x, y, (unsigned)width,
+                                        (unsigned)height, 0, 0, rgb);
+    if (placed) {
+        XSetWindowAttributes attributes;
+        attributes.override_redirect = True;
+        XChangeWindowAttributes(mDisplay, window, CWOverrideRedirect, &attributes);
+    }
     XSelectInput(mDisplay, window, StructureNotifyMask);
     XMapWindow(mDisplay, window);
     XFlush(mDisplay);
