@@ -11,7 +11,7 @@ failed=0
 case_() {
   local name=$1 expect=$2 file=$3 include=$4
   local tree=$work/$name
-  mkdir -p "$tree/platform" "$(dirname "$tree/$file")"
+  mkdir -p "$tree/platform/system" "$(dirname "$tree/$file")"
   printf '#pragma once\n' > "$tree/platform/system/win32.h"
   printf '#include "platform/system/win32.h"\n%s\nint x;\n' "$include" > "$tree/$file"
   local out rc
@@ -41,6 +41,8 @@ case_ sys_outside           fail game/player/Files.cpp   '#include <sys/stat.h>'
 case_ signals_outside       fail app/Crash.cpp           '#  include <csignal>'
 case_ sdl_outside           fail widgets/Widget.h        '#include <SDL2/SDL.h>'
 case_ sdl_plain_outside     fail audio/Sound.cpp         '#include <SDL.h>'
+case_ climbs_by_relative    fail graphics/A.cpp          '#include "../widgets/WidgetManager.h"'
+case_ relative_inside       fail game/book/Page.cpp      '#include "../GameApp.h"'
 
 if [ $failed -ne 0 ]; then
   echo "$failed case(s) failed"
