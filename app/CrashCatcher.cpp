@@ -3,9 +3,9 @@
 // thread are in platform/host/crash_signals.h).
 #include "app/CrashCatcher.h"
 
-#include "app/Common.h"
-#include "app/CrashReport.h"
-#include "app/DemoFile.h"
+#include "base/Common.h"
+#include "base/CrashReport.h"
+#include "base/DemoFile.h"
 #include "app/HTTPTransfer.h"
 #include "app/LumoAppBase.h"
 #include "platform/system/files.h"

@@ -9,8 +9,8 @@
 // the crash window process itself serves the clipboard.
 #include "app/CrashCatcher.h"
 
-#include "app/CrashReport.h"
-#include "app/DialogTemplate.h"
+#include "base/CrashReport.h"
+#include "base/DialogTemplate.h"
 #include "app/HTTPTransfer.h"
 #include "platform/host/child_process.h"
 #include "platform/system/win32.h"

@@ -1,7 +1,7 @@
 #include "app/LumoAppBase.h"
 
-#include "app/DataFolderLock.h"
-#include "app/Paths.h"
+#include "base/DataFolderLock.h"
+#include "base/Paths.h"
 #include "audio/DSoundManager.h"
 #include "audio/MusicInterface.h"
 #include "audio/SoundInstance.h"

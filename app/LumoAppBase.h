@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/Buffer.h"
-#include "app/DataFolderLock.h"
-#include "app/DemoFile.h"
-#include "app/Ratio.h"
+#include "base/Buffer.h"
+#include "base/DataFolderLock.h"
+#include "base/DemoFile.h"
+#include "base/Ratio.h"
 #include "graphics/Rect.h"
 #include "platform/system/win32.h"
 #include "platform/user/win32_user.h"

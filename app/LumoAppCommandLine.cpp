@@ -3,8 +3,8 @@
 // overriding ApplyCommandLineOption and passing the others on.
 #include "app/LumoAppBase.h"
 
-#include "app/Common.h"
-#include "app/Paths.h"
+#include "base/Common.h"
+#include "base/Paths.h"
 #include "platform/system/command_line.h"
 #include "platform/host/crash_signals.h"
 

@@ -4,10 +4,10 @@
 // while playing, the same code paths take their result from the next record.
 #include "app/LumoAppBase.h"
 
-#include "app/Common.h"
-#include "app/Debug.h"
-#include "app/MTRand.h"
-#include "app/Paths.h"
+#include "base/Common.h"
+#include "base/Debug.h"
+#include "base/MTRand.h"
+#include "base/Paths.h"
 #include "platform/system/files.h"
 #include "platform/user/input_source.h"
 #include "widgets/WidgetManager.h"

@@ -2,9 +2,9 @@
 // built in memory), and silencing the replay.
 #include "app/LumoAppBase.h"
 
-#include "app/Common.h"
-#include "app/DialogTemplate.h"
-#include "app/Paths.h"
+#include "base/Common.h"
+#include "base/DialogTemplate.h"
+#include "base/Paths.h"
 #include "platform/system/codepage.h"
 #include "platform/system/registry.h"
 #include "platform/user/win32_dialogs.h"

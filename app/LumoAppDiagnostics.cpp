@@ -1,8 +1,8 @@
 // Developer tools: numbered screenshots and the dump of every registered image.
 #include "app/LumoAppBase.h"
 
-#include "app/Common.h"
-#include "app/Paths.h"
+#include "base/Common.h"
+#include "base/Paths.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/ImageLib.h"

@@ -3,7 +3,7 @@
 // the display's side.
 #include "app/LumoAppBase.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/Graphics.h"

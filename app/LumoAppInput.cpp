@@ -2,8 +2,8 @@
 // arrives and handed to the widget manager one message per loop step.
 #include "app/LumoAppBase.h"
 
-#include "app/ModVal.h"
-#include "app/Profiler.h"
+#include "base/ModVal.h"
+#include "base/Profiler.h"
 #include "graphics/DDInterface.h"
 #include "widgets/WidgetManager.h"
 

@@ -2,8 +2,8 @@
 // changed, sleeping the rest of each period; nested loops for modal waits.
 #include "app/LumoAppBase.h"
 
-#include "app/PerfTimer.h"
-#include "app/Profiler.h"
+#include "base/PerfTimer.h"
+#include "base/Profiler.h"
 #include "audio/MusicInterface.h"
 #include "audio/SoundManager.h"
 #include "graphics/DDImage.h"

@@ -5,7 +5,7 @@
 // start).
 #include "app/LumoAppBase.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "graphics/DDInterface.h"
 #include "platform/system/registry.h"
 #include "widgets/WidgetManager.h"

@@ -1,7 +1,7 @@
 // The state of the developer overlays (frame rate, pointer position, demo clock).
 #pragma once
 
-#include "app/PerfTimer.h"
+#include "base/PerfTimer.h"
 #include "graphics/DDImage.h"
 #include "graphics/SysFont.h"
 #include "platform/system/win32_types.h"

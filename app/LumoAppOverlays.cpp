@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "app/LumoAppOverlayState.h"
 #include "audio/SoundManager.h"
 #include "graphics/DDImage.h"

@@ -3,10 +3,10 @@
 // plays, so a replay sees what the recording saw.
 #include "app/LumoAppBase.h"
 
-#include "app/Buffer.h"
-#include "app/Common.h"
-#include "app/PakFile.h"
-#include "app/Paths.h"
+#include "base/Buffer.h"
+#include "base/Common.h"
+#include "base/PakFile.h"
+#include "base/Paths.h"
 #include "platform/system/files.h"
 #include "platform/host/file_status.h"
 #include "platform/system/registry.h"

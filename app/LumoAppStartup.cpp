@@ -2,10 +2,10 @@
 // the process exit and the crash hooks.
 #include "app/LumoAppBase.h"
 
-#include "app/Common.h"
-#include "app/DataFolderLock.h"
-#include "app/MTRand.h"
-#include "app/Paths.h"
+#include "base/Common.h"
+#include "base/DataFolderLock.h"
+#include "base/MTRand.h"
+#include "base/Paths.h"
 #include "audio/BassMusicInterface.h"
 #include "audio/DSoundManager.h"
 #include "audio/FModMusicInterface.h"
@@ -19,8 +19,8 @@
 #include "platform/system/files.h"
 #include "platform/host/file_status.h"
 #include "platform/system/session.h"
-#include "app/PakFile.h"
-#include "app/PakInterface.h"
+#include "base/PakFile.h"
+#include "base/PakInterface.h"
 #include "resources/ResourceManager.h"
 #include "widgets/WidgetManager.h"
 

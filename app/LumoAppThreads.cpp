@@ -2,7 +2,7 @@
 // the loading thread (runs the game's loading hook beside the main loop).
 #include "app/LumoAppBase.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "graphics/DDInterface.h"
 #include "platform/host/crash_signals.h"
 

@@ -1,7 +1,7 @@
 // Sound loading: the search order, the decoders and the cached WAV files.
 #include "audio/DSoundManager.h"
 
-#include "app/Paths.h"
+#include "base/Paths.h"
 #include "audio/SoundDecoders.h"
 #include "audio/SoundFiles.h"
 

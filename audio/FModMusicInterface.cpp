@@ -1,6 +1,6 @@
 #include "audio/FModMusicInterface.h"
 
-#include "app/Paths.h"
+#include "base/Paths.h"
 #include "audio/SoundFiles.h"
 #include "audio/MusicLibraryTable.h"
 #include "platform/system/win32.h"

@@ -1,6 +1,6 @@
 #include "audio/SoundFiles.h"
 
-#include "app/PakFile.h"
+#include "base/PakFile.h"
 #include "platform/system/files.h"
 #include "platform/system/win32.h"
 

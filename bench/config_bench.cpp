@@ -7,7 +7,7 @@
 // object whose pictures all live at once) first-touches fresh pages, while the
 // decoding loop reuses the block it just freed, and the ratio measures the
 // machine's page faults (on a virtual machine several times the work itself).
-#include "app/Paths.h"
+#include "base/Paths.h"
 #include "game/GameApp.h"
 #include "game/config/ResourceIds.h"
 #include "graphics/DDImage.h"

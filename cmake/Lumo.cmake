@@ -11,8 +11,8 @@ set(LUMO_LIBRARIES "" CACHE INTERNAL "")
 # their file-local names clash with a neighbour's. A name ending in / stands
 # for every file below that folder (the script commands share their names).
 set(LUMO_UNITY_ALONE
-  app/CrashReport.cpp
-  app/DemoFile.cpp
+  base/CrashReport.cpp
+  base/DemoFile.cpp
   game/book/PageButtons.cpp
   game/book/PageDraw.cpp
   game/book/PageTurn.cpp

@@ -2,7 +2,7 @@
 // Buffer reader; the bytes themselves choose the next read. No read may look
 // outside the bytes or move past their end, and whatever a reader returns must
 // write back and read again the same.
-#include "app/Buffer.h"
+#include "base/Buffer.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // properties/local.xml (the configuration, texts and page passes), then the
 // same bytes as their scrambled twins, then as players.lst. Message boxes are
 // answered; the page records' pictures must stay owned once each.
-#include "app/Paths.h"
+#include "base/Paths.h"
 #include "game/GameApp.h"
 #include "graphics/MemoryImage.h"
 #include "platform/user/input_inject.h"

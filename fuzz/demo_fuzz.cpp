@@ -2,7 +2,7 @@
 // playback consumes it, with every routed reader taking the records it finds.
 // A refused file gives one of the reader's error texts; a stream that does not
 // match stops with a report; nothing reads or writes outside its buffers.
-#include "app/DemoFile.h"
+#include "base/DemoFile.h"
 #include "app/LumoAppBase.h"
 #include "platform/user/input_inject.h"
 

@@ -1,6 +1,6 @@
 // Reads the input as a link file; every address found starts with "http://"
 // and is one line of the input, with no line break or zero byte in it.
-#include "app/Buffer.h"
+#include "base/Buffer.h"
 #include "game/config/LinkFile.h"
 
 #include <cstdint>

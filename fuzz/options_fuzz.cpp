@@ -1,6 +1,6 @@
 // Reads the input as an options.bin into a game object; whatever it holds,
 // the values read stay in their ranges.
-#include "app/Buffer.h"
+#include "base/Buffer.h"
 #include "game/GameApp.h"
 #include "game/player/OptionsFile.h"
 

@@ -1,7 +1,7 @@
 // Mounts the input as a pack (the input is the plain form; it is masked on the
 // way to disk) and reads every entry every way the file layer can. Only pack
 // entries are read, never a file of the disk.
-#include "app/PakInterface.h"
+#include "base/PakInterface.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Reads the input as a players.lst: the check, the last player and the list;
 // a list that reads is then cleaned, after which every name's folder fits and
 // no two names share a folder.
-#include "app/Buffer.h"
+#include "base/Buffer.h"
 #include "game/GameApp.h"
 #include "game/player/PlayerName.h"
 #include "game/player/PlayersList.h"

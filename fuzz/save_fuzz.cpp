@@ -1,7 +1,7 @@
 // Reads the input as a player's save.dat into a game object: the first byte
 // gives the book's page count (0 to 128), the rest is the file. The progress
 // read is then saved again.
-#include "app/Buffer.h"
+#include "base/Buffer.h"
 #include "game/GameApp.h"
 #include "game/player/SaveFile.h"
 

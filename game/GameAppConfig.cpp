@@ -2,8 +2,8 @@
 // and the game object's entry points to the scrambled data files.
 #include "game/GameApp.h"
 
-#include "app/Buffer.h"
-#include "app/Paths.h"
+#include "base/Buffer.h"
+#include "base/Paths.h"
 #include "game/player/PlayerFiles.h"
 #include "game/player/PlayersList.h"
 #include "game/config/Scramble.h"

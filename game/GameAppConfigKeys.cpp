@@ -4,7 +4,7 @@
 // and the keys that set its own fields.
 #include "game/GameApp.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/config/ConfigKeys.h"
 #include "graphics/DDImage.h"
 #include "platform/user/win32_user.h"

@@ -3,7 +3,7 @@
 // file share one, and a reload frees each picture it replaced exactly once.
 #include "game/GameApp.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/config/ConfigKeys.h"
 #include "game/config/ResourceIds.h"
 #include "graphics/DDImage.h"

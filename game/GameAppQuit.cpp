@@ -2,7 +2,7 @@
 // last save.
 #include "game/GameApp.h"
 
-#include "app/Buffer.h"
+#include "base/Buffer.h"
 #include "game/config/LinkFile.h"
 #include "game/seams/QuestBase.h"
 #include "game/book/Page.h"

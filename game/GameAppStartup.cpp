@@ -1,8 +1,8 @@
 // The game's initialisation and the making of its widgets once loading has finished.
 #include "game/GameApp.h"
 
-#include "app/Paths.h"
-#include "app/Profiler.h"
+#include "base/Paths.h"
+#include "base/Profiler.h"
 #include "audio/MusicInterface.h"
 #include "audio/SoundManager.h"
 #include "game/Loading.h"

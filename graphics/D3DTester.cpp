@@ -1,8 +1,8 @@
 #include "graphics/D3DTester.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "app/LumoAppBase.h"
-#include "app/Paths.h"
+#include "base/Paths.h"
 #include "graphics/DXErrorName.h"
 #include "platform/video/d3d.h"
 #include "platform/system/files.h"

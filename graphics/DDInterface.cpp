@@ -1,6 +1,6 @@
 #include "graphics/DDInterface.h"
 
-#include "app/Debug.h"
+#include "base/Debug.h"
 #include "app/LumoAppBase.h"
 #include "graphics/D3DInterface.h"
 #include "graphics/D3DTester.h"

@@ -6,7 +6,7 @@
 // the screen image. mCritSect guards all of it against the cursor thread.
 #pragma once
 
-#include "app/Ratio.h"
+#include "base/Ratio.h"
 #include "graphics/NativeDisplay.h"
 #include "graphics/Rect.h"
 #include "platform/video/ddraw.h"

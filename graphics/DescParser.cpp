@@ -1,7 +1,7 @@
 #include "graphics/DescParser.h"
 
-#include "app/Common.h"
-#include "app/PakFile.h"
+#include "base/Common.h"
+#include "base/PakFile.h"
 
 
 namespace Lumo {

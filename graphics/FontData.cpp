@@ -1,8 +1,8 @@
 #include "graphics/FontData.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "app/LumoAppBase.h"
-#include "app/Paths.h"
+#include "base/Paths.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
 #include "platform/system/files.h"

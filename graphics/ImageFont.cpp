@@ -1,6 +1,6 @@
 #include "graphics/ImageFont.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "graphics/FontData.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"

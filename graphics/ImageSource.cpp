@@ -1,7 +1,7 @@
 #include "graphics/ImageSource.h"
 
 #include "platform/system/files.h"
-#include "app/PakFile.h"
+#include "base/PakFile.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "graphics/VideoStats.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "graphics/TextureData.h"
 
 namespace Lumo {

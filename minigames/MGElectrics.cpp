@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/Common.h"
-#include "app/MTRand.h"
+#include "base/Common.h"
+#include "base/MTRand.h"
 #include "game/GameApp.h"
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"

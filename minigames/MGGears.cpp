@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/GameApp.h"
 #include "game/book/Cover.h"
 #include "game/panel/MainPanel.h"

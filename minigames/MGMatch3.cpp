@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/Common.h"
-#include "app/MTRand.h"
+#include "base/Common.h"
+#include "base/MTRand.h"
 #include "game/GameApp.h"
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"

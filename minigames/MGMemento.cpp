@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/Common.h"
-#include "app/MTRand.h"
+#include "base/Common.h"
+#include "base/MTRand.h"
 #include "game/GameApp.h"
 #include "game/config/GameScreen.h"
 #include "game/seams/QuestObject.h"

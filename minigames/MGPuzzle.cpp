@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/Common.h"
-#include "app/MTRand.h"
+#include "base/Common.h"
+#include "base/MTRand.h"
 #include "game/GameApp.h"
 #include "game/config/ResourceIds.h"
 #include "graphics/MemoryImage.h"

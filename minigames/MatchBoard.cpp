@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/MTRand.h"
+#include "base/MTRand.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 

@@ -1,6 +1,6 @@
 #include "minigames/MatchBoardScene.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/GameApp.h"
 #include "game/config/GameScreen.h"
 #include "game/panel/TutorialDialog.h"

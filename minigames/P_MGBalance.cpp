@@ -3,8 +3,8 @@
 #include <cmath>
 #include <utility>
 
-#include "app/Common.h"
-#include "app/MTRand.h"
+#include "base/Common.h"
+#include "base/MTRand.h"
 #include "game/GameApp.h"
 #include "minigames/MiniGameFrame.h"
 #include "quest/Quest.h"

@@ -2,7 +2,7 @@
 // spans as antialiased lines through the samples.
 #include "minigames/QICurve.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "graphics/Color.h"
 #include "graphics/Graphics.h"
 #include "quest/commands/CommandHelpers.h"

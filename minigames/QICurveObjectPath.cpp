@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/seams/QuestObject.h"
 #include "platform/user/win32_user.h"
 #include "quest/commands/CommandHelpers.h"

@@ -1,8 +1,8 @@
 // Value lists, the pan curve and the INI reading of ambient sounds.
 #include "quest/AmbientValues.h"
 
-#include "app/Common.h"
-#include "app/MTRand.h"
+#include "base/Common.h"
+#include "base/MTRand.h"
 #include "platform/system/profile.h"
 #include "platform/system/text_rules.h"
 

@@ -1,6 +1,6 @@
 #include "quest/MgLogicBase.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/GameApp.h"
 #include "quest/Quest.h"
 

@@ -1,7 +1,7 @@
 // Condition words and the error boxes of scripts.
 #include "quest/Quest.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/GameApp.h"
 #include "platform/user/win32_user.h"
 #include "quest/commands/CommandHelpers.h"

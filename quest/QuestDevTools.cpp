@@ -10,7 +10,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/GameApp.h"
 #include "game/seams/PathCurve.h"
 #include "game/config/ResourceIds.h"

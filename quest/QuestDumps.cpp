@@ -4,7 +4,7 @@
 // session replays them.
 #include "quest/Quest.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "audio/SoundManager.h"
 #include "game/GameApp.h"
 #include "platform/user/win32_user.h"

@@ -2,8 +2,8 @@
 // groups inside words, the line tags, and the dispatch to its command.
 #include "quest/Quest.h"
 
-#include "app/Common.h"
-#include "app/Profiler.h"
+#include "base/Common.h"
+#include "base/Profiler.h"
 #include "quest/commands/CommandTable.h"
 #include "quest/script/StatementWords.h"
 

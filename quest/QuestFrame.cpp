@@ -5,7 +5,7 @@
 // that end early keep every message for the first frame that runs.
 #include "quest/Quest.h"
 
-#include "app/Profiler.h"
+#include "base/Profiler.h"
 #include "game/GameApp.h"
 #include "game/config/ResourceIds.h"
 #include "game/book/Cover.h"

@@ -3,8 +3,8 @@
 // hint and the search hint.
 #include "quest/QuestHints.h"
 
-#include "app/Common.h"
-#include "app/MTRand.h"
+#include "base/Common.h"
+#include "base/MTRand.h"
 #include "game/GameApp.h"
 #include "game/panel/MainPanel.h"
 #include "quest/MiniGameSeam.h"

@@ -4,7 +4,7 @@
 // QuestHover.cpp.
 #include "quest/Quest.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/GameApp.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"

@@ -2,7 +2,7 @@
 // messages, the quest's notes, the game's saves; and the timer table's removal.
 #include "quest/Quest.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/GameApp.h"
 #include "platform/user/win32_user.h"
 

@@ -2,8 +2,8 @@
 // that is safe to act on (the placeholders); the silent ones answer -1.
 #include "quest/Quest.h"
 
-#include "app/Common.h"
-#include "app/Profiler.h"
+#include "base/Common.h"
+#include "base/Profiler.h"
 #include "game/GameApp.h"
 
 namespace Lumo {

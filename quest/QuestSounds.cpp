@@ -3,7 +3,7 @@
 // game shell and the lifecycle ask.
 #include "quest/Quest.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "audio/SoundInstance.h"
 #include "audio/SoundManager.h"
 #include "game/GameApp.h"

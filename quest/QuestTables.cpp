@@ -2,7 +2,7 @@
 // bitmap table, property comparisons and the command counters.
 #include "quest/Quest.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/GameApp.h"
 #include "game/seams/PathCurve.h"
 #include "graphics/DDImage.h"

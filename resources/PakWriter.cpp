@@ -1,6 +1,6 @@
 #include "resources/PakWriter.h"
 
-#include "app/PakInterface.h"
+#include "base/PakInterface.h"
 #include "platform/system/files.h"
 #include "platform/host/file_status.h"
 

@@ -2,7 +2,7 @@
 #include "resources/ResourceManager.h"
 
 #include "app/LumoAppBase.h"
-#include "app/Paths.h"
+#include "base/Paths.h"
 #include "platform/system/text_rules.h"
 #include "resources/XMLParser.h"
 

@@ -1,9 +1,9 @@
 // Loading groups of resources, looking them up by id, and unloading them.
 #include "resources/ResourceManager.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "app/LumoAppBase.h"
-#include "app/Profiler.h"
+#include "base/Profiler.h"
 #include "audio/SoundManager.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"

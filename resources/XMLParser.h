@@ -6,7 +6,7 @@
 // a character the code page lacks becoming '?'.
 #pragma once
 
-#include "app/PakFile.h"
+#include "base/PakFile.h"
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,7 @@
 #include "widgets/WidgetManager.h"
 
 #include "app/LumoAppBase.h"
-#include "app/Profiler.h"
+#include "base/Profiler.h"
 #include "graphics/DDImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"

@@ -2,7 +2,7 @@
 // book has every page open, the comic read and the greenhouse done, so that
 // Play turns to the arcade.
 //   x_player DATA_FOLDER    (the game's own folder under XDG_DATA_HOME)
-#include "app/Buffer.h"
+#include "base/Buffer.h"
 #include "game/GameApp.h"
 #include "game/player/PlayersList.h"
 #include "game/player/SaveFile.h"

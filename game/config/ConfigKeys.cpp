@@ -1,6 +1,6 @@
 #include "game/config/ConfigKeys.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "resources/XMLParser.h"
 
 #include <cstring>

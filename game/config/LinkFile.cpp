@@ -1,6 +1,6 @@
 #include "game/config/LinkFile.h"
 
-#include "app/Buffer.h"
+#include "base/Buffer.h"
 
 namespace Lumo {
 

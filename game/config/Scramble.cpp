@@ -1,8 +1,8 @@
 #include "game/config/Scramble.h"
 
-#include "app/Buffer.h"
+#include "base/Buffer.h"
 #include "app/LumoAppBase.h"
-#include "app/Paths.h"
+#include "base/Paths.h"
 #include "platform/system/files.h"
 
 namespace Lumo {

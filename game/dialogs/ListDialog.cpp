@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/Common.h"
-#include "app/Paths.h"
+#include "base/Common.h"
+#include "base/Paths.h"
 #include "game/GameApp.h"
 #include "game/config/GameScreen.h"
 #include "game/config/ResourceIds.h"

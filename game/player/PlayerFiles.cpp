@@ -1,7 +1,7 @@
 #include "game/player/PlayerFiles.h"
 
-#include "app/Buffer.h"
-#include "app/Paths.h"
+#include "base/Buffer.h"
+#include "base/Paths.h"
 #include "game/GameApp.h"
 #include "game/config/GameScreen.h"
 #include "platform/system/files.h"

@@ -1,6 +1,6 @@
 #include "game/player/PlayersList.h"
 
-#include "app/Buffer.h"
+#include "base/Buffer.h"
 #include "game/GameApp.h"
 #include "game/player/PlayerName.h"
 

@@ -1,8 +1,8 @@
 // The player's progress on disk: the players list and the player's save file.
 #include "game/GameApp.h"
 
-#include "app/Buffer.h"
-#include "app/Paths.h"
+#include "base/Buffer.h"
+#include "base/Paths.h"
 #include "game/player/PlayerFiles.h"
 #include "game/player/PlayersList.h"
 #include "game/player/SaveFile.h"

@@ -2,7 +2,7 @@
 // that types the script, the end of a scene and the mouse.
 #include "game/scenes/UCD.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "audio/SoundInstance.h"
 #include "game/GameApp.h"
 #include "game/config/GameScreen.h"

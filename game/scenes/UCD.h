@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Buffer.h"
+#include "base/Buffer.h"
 #include "game/seams/QuestBitmap.h"
 #include "widgets/Widget.h"
 

@@ -3,7 +3,7 @@
 #include "game/scenes/UCD.h"
 #include "game/scenes/UCDCommandArgs.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/GameApp.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 #include "game/scenes/UCD.h"
 #include "game/scenes/UCDCommandArgs.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/config/GameScreen.h"
 
 namespace Lumo {

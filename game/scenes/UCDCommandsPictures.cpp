@@ -3,7 +3,7 @@
 #include "game/scenes/UCD.h"
 #include "game/scenes/UCDCommandArgs.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/config/ResourceIds.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"

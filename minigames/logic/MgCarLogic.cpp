@@ -1,6 +1,6 @@
 #include "minigames/logic/MgCarLogic.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/seams/QuestObject.h"
 #include "quest/Quest.h"
 

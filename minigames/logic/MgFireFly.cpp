@@ -1,7 +1,7 @@
 #include "minigames/logic/MgFireFly.h"
 
-#include "app/Common.h"
-#include "app/MTRand.h"
+#include "base/Common.h"
+#include "base/MTRand.h"
 #include "platform/system/crt_rand.h"
 #include "quest/Quest.h"
 

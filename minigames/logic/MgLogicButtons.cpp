@@ -1,8 +1,8 @@
 #include "minigames/logic/MgLogicButtons.h"
 
-#include "app/Common.h"
-#include "app/MTRand.h"
-#include "app/Profiler.h"
+#include "base/Common.h"
+#include "base/MTRand.h"
+#include "base/Profiler.h"
 #include "game/GameApp.h"
 #include "minigames/logic/MgCarLogic.h"
 #include "quest/Quest.h"

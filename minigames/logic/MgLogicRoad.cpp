@@ -1,8 +1,8 @@
 #include "minigames/logic/MgLogicRoad.h"
 
-#include "app/Common.h"
-#include "app/MTRand.h"
-#include "app/Profiler.h"
+#include "base/Common.h"
+#include "base/MTRand.h"
+#include "base/Profiler.h"
 #include "game/seams/QuestObject.h"
 #include "quest/Quest.h"
 

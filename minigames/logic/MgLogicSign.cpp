@@ -1,6 +1,6 @@
 #include "minigames/logic/MgLogicSign.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "app/LumoAppBase.h"
 #include "game/GameApp.h"
 #include "graphics/DDImage.h"

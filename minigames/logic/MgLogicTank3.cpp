@@ -1,7 +1,7 @@
 #include "minigames/logic/MgLogicTank3.h"
 
-#include "app/Common.h"
-#include "app/MTRand.h"
+#include "base/Common.h"
+#include "base/MTRand.h"
 #include "quest/Quest.h"
 
 #include <vector>

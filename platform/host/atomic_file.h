@@ -14,7 +14,7 @@ namespace Lumo {
 // flushed too, so that a power cut leaves the old file or the new; a failure
 // part-way leaves the old file and no temporary one, and errno says why (a
 // process killed part-way leaves the temporary file: see
-// RemoveLeftoverTemporaries in app/Paths.h). The path follows the rules of
+// RemoveLeftoverTemporaries in base/Paths.h). The path follows the rules of
 // platform/system/files.h. The new file gets the usual rights of a new file (0666 less
 // the umask, which is never changed, so other threads' files keep theirs).
 bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t length);

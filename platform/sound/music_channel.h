@@ -17,7 +17,7 @@
 using MusicFileReader = bool (*)(const char* name, std::vector<uint8_t>& out);
 
 // The reader of the music stand-ins: one slot for the process, published by the file layer
-// (app/PakFile.cpp) when the program starts, so that music in "main.pak" plays like loose files.
+// (base/PakFile.cpp) when the program starts, so that music in "main.pak" plays like loose files.
 // Null puts back the disk reader, which is also what a program without the file layer has.
 // Set before music plays; not guarded for a change while a song loads.
 void SetMusicFileReader(MusicFileReader reader);

@@ -3,7 +3,7 @@
 // segments cross. The script tests the messages with its conditions.
 #include "quest/Quest.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/GameApp.h"
 #include "quest/QuestMotion.h"
 #include "quest/commands/CommandFamilies.h"

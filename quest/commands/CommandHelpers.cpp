@@ -1,6 +1,6 @@
 #include "quest/commands/CommandHelpers.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "quest/Quest.h"
 
 #include <algorithm>

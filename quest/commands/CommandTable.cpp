@@ -1,7 +1,7 @@
 // One lookup over every family's words, and the dispatch of a statement.
 #include "quest/commands/CommandTable.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "quest/Quest.h"
 #include "quest/commands/CommandFamilies.h"
 #include "quest/script/StatementWords.h"

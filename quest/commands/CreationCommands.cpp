@@ -3,8 +3,8 @@
 // sets of groups and hint sets with their queries.
 #include "quest/Quest.h"
 
-#include "app/Common.h"
-#include "app/MTRand.h"
+#include "base/Common.h"
+#include "base/MTRand.h"
 #include "game/GameApp.h"
 #include "game/panel/MainPanel.h"
 #include "quest/commands/CommandFamilies.h"

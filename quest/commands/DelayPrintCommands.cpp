@@ -3,7 +3,7 @@
 // to transparent and set the scene's background.
 #include "quest/Quest.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/GameApp.h"
 #include "game/config/ResourceIds.h"
 #include "graphics/DDImage.h"

@@ -3,7 +3,7 @@
 // script, talking to a monitoring window).
 #include "quest/Quest.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/GameApp.h"
 #include "game/panel/MainPanel.h"
 #include "platform/user/win32_user.h"

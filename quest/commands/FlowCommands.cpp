@@ -7,7 +7,7 @@
 // statement) or has no partner (a "skip" or "sub" with further words).
 #include "quest/Quest.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "quest/commands/CommandFamilies.h"
 #include "quest/commands/CommandHelpers.h"
 #include "quest/expr/KeLoEvaluator.h"

@@ -3,7 +3,7 @@
 // links, and the scenes and dialogues of the scene player.
 #include "quest/Quest.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/GameApp.h"
 #include "game/config/ResourceIds.h"
 #include "game/book/Page.h"

@@ -4,7 +4,7 @@
 // stay, clicks and highlights pass through, and hints point at hidden objects.
 #include "quest/Quest.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/GameApp.h"
 #include "quest/commands/CommandFamilies.h"
 #include "quest/commands/CommandHelpers.h"

@@ -4,7 +4,7 @@
 // hint charge flying into the heads-up panel.
 #include "quest/Quest.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/GameApp.h"
 #include "game/config/ResourceIds.h"
 #include "game/panel/MainPanel.h"

@@ -3,7 +3,7 @@
 // quest through "_INV_" notes.
 #include "quest/Quest.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/GameApp.h"
 #include "quest/commands/CommandFamilies.h"
 #include "quest/commands/CommandHelpers.h"

@@ -8,7 +8,7 @@
 // joined, are what the block sees wherever it writes '?'.
 #include "quest/Quest.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/GameApp.h"
 #include "quest/commands/CommandFamilies.h"
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "quest/MiniGameSeam.h"
 #include "quest/Quest.h"
 #include "quest/commands/CommandHelpers.h"

@@ -3,7 +3,7 @@
 // message boxes, the page's menu, the script's pause and the input locks.
 #include "quest/Quest.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "audio/SoundManager.h"
 #include "game/GameApp.h"
 #include "game/book/Page.h"

@@ -3,7 +3,7 @@
 // strip whose frames run by time or are set by hand.
 #include "quest/Quest.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/GameApp.h"
 #include "graphics/Image.h"
 #include "quest/commands/CommandFamilies.h"

@@ -4,7 +4,7 @@
 // and the word that moves the system pointer.
 #include "quest/Quest.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/GameApp.h"
 #include "graphics/DDImage.h"
 #include "graphics/Graphics.h"

@@ -1,6 +1,6 @@
 #include "quest/commands/PictureHelpers.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/GameApp.h"
 #include "graphics/DDImage.h"
 #include "graphics/ImageSource.h"

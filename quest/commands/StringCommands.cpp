@@ -2,8 +2,8 @@
 // objects show to the player, and the '*' references bound to objects.
 #include "quest/Quest.h"
 
-#include "app/Common.h"
-#include "app/MTRand.h"
+#include "base/Common.h"
+#include "base/MTRand.h"
 #include "game/GameApp.h"
 #include "platform/user/win32_user.h"
 #include "quest/commands/CommandFamilies.h"

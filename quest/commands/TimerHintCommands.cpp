@@ -2,8 +2,8 @@
 // the time clicks are forbidden.
 #include "quest/Quest.h"
 
-#include "app/Common.h"
-#include "app/MTRand.h"
+#include "base/Common.h"
+#include "base/MTRand.h"
 #include "game/GameApp.h"
 #include "game/config/ResourceIds.h"
 #include "game/panel/MainPanel.h"

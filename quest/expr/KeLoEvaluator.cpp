@@ -1,8 +1,8 @@
 // Tokenizing, postfix conversion, the run loop, operators and built-in words.
 #include "quest/expr/KeLoEvaluator.h"
 
-#include "app/Common.h"
-#include "app/MTRand.h"
+#include "base/Common.h"
+#include "base/MTRand.h"
 #include "game/GameApp.h"
 #include "game/panel/MainPanel.h"
 #include "platform/user/win32_user.h"

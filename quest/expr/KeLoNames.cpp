@@ -3,7 +3,7 @@
 // then user functions. Assignments and function definitions are stored here.
 #include "quest/expr/KeLoEvaluator.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/GameApp.h"
 #include "game/config/ResourceIds.h"
 #include "graphics/Font.h"

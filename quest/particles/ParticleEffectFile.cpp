@@ -3,7 +3,7 @@
 #include "quest/particles/ParticleEmitter.h"
 #include "quest/particles/ParticleSystem.h"
 
-#include "app/PakFile.h"
+#include "base/PakFile.h"
 
 #include <tinyxml.h>
 

@@ -3,8 +3,8 @@
 // block-partner maps the runner jumps by, and the dialog texts.
 #include "quest/Quest.h"
 
-#include "app/Buffer.h"
-#include "app/Common.h"
+#include "base/Buffer.h"
+#include "base/Common.h"
 #include "game/GameApp.h"
 #include "platform/user/win32_user.h"
 #include "quest/expr/KeLoEvaluator.h"

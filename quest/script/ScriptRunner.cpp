@@ -2,8 +2,8 @@
 // statement to Execute and follows the jumps the statements ask for.
 #include "quest/Quest.h"
 
-#include "app/Common.h"
-#include "app/Profiler.h"
+#include "base/Common.h"
+#include "base/Profiler.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // forms rnd_a_b_c, arr_a_b_c, r(low_high) and r(low_high_step).
 #include "quest/Quest.h"
 
-#include "app/Common.h"
-#include "app/MTRand.h"
+#include "base/Common.h"
+#include "base/MTRand.h"
 #include "quest/commands/CommandHelpers.h"
 #include "quest/expr/KeLoEvaluator.h"
 

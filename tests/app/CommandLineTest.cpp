@@ -1,6 +1,6 @@
 // The command line: the splitter, the options and the numbered demo files.
 #include "app/LumoAppBase.h"
-#include "app/Paths.h"
+#include "base/Paths.h"
 #include "platform/system/command_line.h"
 #include "platform/user/input_inject.h"
 #include "support/TempDir.h"

@@ -3,7 +3,7 @@
 // with scripted answers (the clipboard copy, "Close Now" only without a
 // server, the upload to a small server on 127.0.0.1 and the retry box).
 #include "app/CrashCatcher.h"
-#include "app/CrashReport.h"
+#include "base/CrashReport.h"
 #include "app/HTTPTransfer.h"
 #include "platform/user/win32_dialogs.h"
 #include "platform/user/input_inject.h"

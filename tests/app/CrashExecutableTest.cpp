@@ -2,8 +2,8 @@
 // by its fault signal, leaving "crash.txt" with the fault line and a symbolised
 // stack; the crash window (headless: its text on standard error) offers only
 // closing; a demo being recorded is finished with a padding record.
-#include "app/Buffer.h"
-#include "app/DemoFile.h"
+#include "base/Buffer.h"
+#include "base/DemoFile.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 
@@ -23,7 +23,7 @@ using namespace LumoTest;
 
 namespace {
 
-std::string ReadFile(const std::string& path)
+std::string ReadText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -54,8 +54,8 @@ CrashRun RunGame(const std::string& folder, const std::vector<std::string>& opti
         code = 1000 + SIGKILL;
     }
     run.signal = code >= 1000 ? code - 1000 : 0;
-    run.report = ReadFile(folder + "/crash.txt");
-    run.errors = ReadFile(start.errorsPath);
+    run.report = ReadText(folder + "/crash.txt");
+    run.errors = ReadText(start.errorsPath);
     return run;
 }
 
@@ -98,7 +98,7 @@ TEST(CrashExecutableTest, DemoBeingRecordedIsFinishedWithAPaddingRecord)
     EXPECT_EQ(run.signal, SIGSEGV) << run.errors;
     EXPECT_FALSE(run.report.empty());
 
-    std::string bytes = ReadFile(demo);
+    std::string bytes = ReadText(demo);
     ASSERT_FALSE(bytes.empty()) << "the demo file was written";
     DemoFileContents contents;
     std::string error;
@@ -140,7 +140,7 @@ TEST(CrashExecutableTest, CrashWindowProcessRefusesDamagedInput)
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    std::string errors = ReadFile(errorsPath);
+    std::string errors = ReadText(errorsPath);
     EXPECT_NE(errors.find("The crash report could not be read."), std::string::npos) << errors;
     EXPECT_EQ(errors.find("[MessageBox]"), std::string::npos);
 }

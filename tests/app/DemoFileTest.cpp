@@ -1,7 +1,7 @@
 // The demo file: header bytes, version 1, the error texts and damaged headers.
 #include "AppTestSupport.h"
 
-#include "app/MTRand.h"
+#include "base/MTRand.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 

@@ -3,8 +3,8 @@
 // numbers, routed reads and the files written.
 #include "support/DemoHarness.h"
 
-#include "app/Common.h"
-#include "app/MTRand.h"
+#include "base/Common.h"
+#include "base/MTRand.h"
 #include "platform/system/crt_rand.h"
 #include "platform/system/files.h"
 #include "platform/user/input_inject.h"

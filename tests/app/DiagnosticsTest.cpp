@@ -1,7 +1,7 @@
 // Screenshots and the image dump, written into the application-data folder.
 #include "app/LumoAppBase.h"
 
-#include "app/Paths.h"
+#include "base/Paths.h"
 #include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/TextureData.h"

@@ -19,14 +19,14 @@ public:
     bool HandleChangeDir(const char*) override { return true; }
 };
 
-struct Case {
+struct ExitCase {
     const char* name;
     std::function<void()> before;         // before the application is made
     std::function<void(StartingApp&)> run; // what fails
     const char* box;                       // the start of the box's text
 };
 
-const Case kCases[] = {
+const ExitCase kExitCases[] = {
     {"no sound library", [] { ModuleTestLeaveOut("dsound.dll"); }, [](StartingApp& app) { app.Init(); },
      "This application requires DirectX to run."},
     {"a demo that cannot be read", [] {},
@@ -51,7 +51,7 @@ const Case kCases[] = {
 
 TEST(FatalExitTest, StartUpErrorsEndWithAFailingCode)
 {
-    for (const Case& c : kCases) {
+    for (const ExitCase& c : kExitCases) {
         ScopedManualClock clock(100000);
         TempDir runtime, data;
         chmod(runtime.Path().c_str(), 0700);

@@ -4,7 +4,7 @@
 // instance hands over to the first and exits at once. A fatal start-up error,
 // and a missing display, fail with code 1. What the game writes into the
 // folder it starts in (scripts/play starts it in the checkout) is ignored by git.
-#include "app/DemoFile.h"
+#include "base/DemoFile.h"
 #include "support/DemoHarness.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"

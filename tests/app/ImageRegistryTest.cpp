@@ -1,7 +1,7 @@
 // The application's registry of live images and its table of shared images.
 #include "AppTestSupport.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "graphics/SharedImageHandle.h"
 #include "support/TempDir.h"
 

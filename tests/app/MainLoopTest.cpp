@@ -27,7 +27,7 @@ public:
 };
 
 // A widget that changes every update, so that every draw pass draws.
-class AlwaysDirty : public Widget {
+class DirtyEveryUpdate : public Widget {
 public:
     void Update() override { MarkDirty(); }
 };
@@ -154,7 +154,7 @@ TEST_F(MainLoopTest, FastPresentsSwitchVerticalSyncTimingOffForGood)
     struct BlankBack {
         ~BlankBack() { DDrawTestFail("WaitForVerticalBlank", DD_OK, 1, 0); }
     } blankBack;
-    AlwaysDirty widget;
+    DirtyEveryUpdate widget;
     widget.Resize(0, 0, 10, 10);
     mApp.mWidgetManager->AddWidget(&widget);
     mApp.mWindowFramed = false;

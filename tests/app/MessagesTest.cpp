@@ -1,7 +1,7 @@
 // Message boxes, the string table and the screensaver support.
 #include "AppTestSupport.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 
 #include "platform/user/input_inject.h"
 #include "support/TempDir.h"

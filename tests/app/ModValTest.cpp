@@ -1,5 +1,5 @@
 // Tunable values: the value parsers and the reparse of edited source files.
-#include "app/ModVal.h"
+#include "base/ModVal.h"
 
 #include "app/LumoAppBase.h"
 #include "widgets/WidgetManager.h"

@@ -1,7 +1,7 @@
 // The tests' own folders: each test's application-data folder lies in its
 // home, and the folders of test programs that ended without removing theirs
 // are removed by the next one.
-#include "app/Paths.h"
+#include "base/Paths.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 

@@ -1,5 +1,5 @@
 // Settings in the registry and file access through the application object.
-#include "app/Buffer.h"
+#include "base/Buffer.h"
 #include "app/LumoAppBase.h"
 #include "platform/system/registry.h"
 #include "resources/PakTestUtil.h"

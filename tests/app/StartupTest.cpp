@@ -2,8 +2,8 @@
 // any stored position, and the demo file's folder.
 #include "AppTestSupport.h"
 
-#include "app/MTRand.h"
-#include "app/Paths.h"
+#include "base/MTRand.h"
+#include "base/Paths.h"
 #include "platform/host/folder_lock.h"
 #include "platform/system/files.h"
 #include "platform/system/crt_rand.h"

@@ -1,6 +1,6 @@
 // The "Video Stats" box: texture figures by format, the text, and the box the
 // F8 key shows with and without a DirectDraw object.
-#include "app/Common.h"
+#include "base/Common.h"
 #include "app/LumoAppBase.h"
 #include "graphics/TextureData.h"
 #include "graphics/VideoStats.h"

@@ -3,7 +3,7 @@
 #include "SoundManagerFixture.h"
 #include "audio/SoundDecoders.h"
 #include "platform/sound/music_fmod.h"
-#include "app/PakFile.h"
+#include "base/PakFile.h"
 #include "resources/PakWriter.h"
 
 #include <fcntl.h>

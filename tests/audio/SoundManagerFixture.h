@@ -3,7 +3,7 @@
 #pragma once
 
 #include "SoundTestSupport.h"
-#include "app/Paths.h"
+#include "base/Paths.h"
 #include "audio/DSoundInstance.h"
 #include "audio/DSoundManager.h"
 #include "platform/sound/audio_mixer.h"

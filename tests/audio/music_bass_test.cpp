@@ -5,7 +5,7 @@
 #include "audio/BassMusicInterface.h"
 #include "platform/sound/audio_mixer.h"
 #include "platform/system/modules.h"
-#include "app/PakInterface.h"
+#include "base/PakInterface.h"
 
 #include <gtest/gtest.h>
 

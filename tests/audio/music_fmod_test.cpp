@@ -2,11 +2,11 @@
 #include "MusicTestSupport.h"
 #include "../resources/PakTestUtil.h"
 
-#include "app/Paths.h"
+#include "base/Paths.h"
 #include "audio/FModMusicInterface.h"
 #include "platform/sound/audio_mixer.h"
 #include "platform/system/modules.h"
-#include "app/PakInterface.h"
+#include "base/PakInterface.h"
 
 #include <gtest/gtest.h>
 

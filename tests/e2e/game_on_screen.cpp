@@ -1,6 +1,6 @@
 #include "game_on_screen.h"
 
-#include "app/Buffer.h"
+#include "base/Buffer.h"
 #include "game/GameApp.h"
 #include "game/player/OptionsFile.h"
 #include "game/player/SaveFile.h"

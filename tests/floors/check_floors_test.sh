@@ -23,11 +23,13 @@ case_() {
   fi
 }
 
-case_ down_include          pass graphics/Image.cpp      '#include "app/Common.h"'
+case_ down_include          pass graphics/Image.cpp      '#include "base/Common.h"'
 case_ same_floor            pass resources/Res.cpp       '#include "audio/SoundManager.h"'
 case_ hub_header            pass graphics/Font.cpp       '#include "app/LumoAppBase.h"'
 case_ game_hub_header       pass quest/Quest.cpp         '#include "game/GameApp.h"'
 case_ hub_creates_framework pass app/LumoAppStartup.cpp  '#include "widgets/WidgetManager.h"'
+case_ hub_any_file_creates   pass app/HTTPTransfer.cpp    '#include "resources/ResourceManager.h"'
+case_ base_hub_header       pass base/Debug.cpp          '#include "app/LumoAppBase.h"'
 case_ standard_header       pass game/Book.cpp           '#include <cstdio>'
 case_ host_in_platform      pass platform/system/files.cpp      '#include <sys/stat.h>'
 case_ outside_folders       pass tools/make.cpp          '#include <unistd.h>'
@@ -35,7 +37,11 @@ case_ graphics_up_widgets   fail graphics/SysFont.cpp    '#include "widgets/Widg
 case_ platform_up_resources fail platform/music.cpp      '#include "resources/PakFile.h"'
 case_ game_up_quest         fail game/Page.cpp           '#include "quest/Quest.h"'
 case_ hub_not_above_game    fail app/LumoAppQuest.cpp    '#include "quest/Quest.h"'
-case_ posix_outside         fail app/Folders.cpp         '#include <unistd.h>'
+case_ base_up_graphics      fail base/Common.cpp         '#include "graphics/Image.h"'
+case_ base_named_like_hub   fail base/LumoAppTools.cpp   '#include "widgets/WidgetManager.h"'
+case_ graphics_up_hub_folder fail graphics/Font.cpp      '#include "app/HTTPTransfer.h"'
+case_ audio_up_hub_folder   fail audio/Music.cpp         '#include "app/CrashCatcher.h"'
+case_ posix_outside         fail base/Folders.cpp         '#include <unistd.h>'
 case_ unwinding_outside     fail app/CrashCatcher.cpp    '#include <ucontext.h>'
 case_ sys_outside           fail game/player/Files.cpp   '#include <sys/stat.h>'
 case_ signals_outside       fail app/Crash.cpp           '#  include <csignal>'

@@ -4,7 +4,7 @@
 // loaded, never overwritten; otherwise a fresh one is written).
 #include "BookTestSupport.h"
 
-#include "app/Paths.h"
+#include "base/Paths.h"
 #include "game/dialogs/ProfileDialogs.h"
 #include "widgets/EditWidget.h"
 #include "game/player/PlayersList.h"

@@ -7,7 +7,7 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImageLib.h"
-#include "app/Buffer.h"
+#include "base/Buffer.h"
 #include "game/player/PlayersList.h"
 #include "support/GameShell.h"
 

@@ -2,7 +2,7 @@
 // the loading of that player's progress.
 #include "BookTestSupport.h"
 
-#include "app/Paths.h"
+#include "base/Paths.h"
 #include "game/dialogs/ListDialog.h"
 #include "game/dialogs/ProfileDialogs.h"
 #include "game/player/PlayersList.h"

@@ -5,7 +5,7 @@
 
 #include "ConfigTestSupport.h"
 
-#include "app/Paths.h"
+#include "base/Paths.h"
 #include "game/GameApp.h"
 #include "support/TempDir.h"
 

@@ -4,7 +4,7 @@
 #include "ConfigAppFixture.h"
 #include "SampleSupport.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/GameApp.h"
 #include "support/DemoHarness.h"
 #include "support/TempDir.h"

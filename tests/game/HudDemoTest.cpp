@@ -4,7 +4,7 @@
 // way the quest does: its update, drawing and mouse.
 #include "HudTestSupport.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/dialogs/Pause.h"
 #include "game/book/Page.h"
 #include "widgets/WidgetManager.h"

@@ -2,7 +2,7 @@
 // finds the last whole progress and options, and no file the cut left behind.
 #include "PlayerFilesFixture.h"
 
-#include "app/Paths.h"
+#include "base/Paths.h"
 #include "support/Unprivileged.h"
 
 #include <algorithm>

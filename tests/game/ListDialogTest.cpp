@@ -3,7 +3,7 @@
 #include "PanelTestSupport.h"
 #include "widgets/EditWidget.h"
 
-#include "app/Paths.h"
+#include "base/Paths.h"
 #include "game/config/ResourceIds.h"
 #include "game/book/Page.h"
 #include "game/dialogs/ListDialog.h"

@@ -1,7 +1,7 @@
 // Loading the configuration: plain and scrambled files, failures, the player list.
 #include "ConfigAppFixture.h"
 
-#include "app/Buffer.h"
+#include "base/Buffer.h"
 
 using namespace Lumo;
 

@@ -5,7 +5,7 @@
 // set, and a fresh start reads it back.
 #include "PanelTestSupport.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/Loading.h"
 #include "game/seams/QuestBase.h"
 #include "game/book/Page.h"

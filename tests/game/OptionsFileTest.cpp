@@ -1,7 +1,7 @@
 // The options file: its bytes, reading them back, and a damaged file.
 #include "ConfigAppFixture.h"
 
-#include "app/Buffer.h"
+#include "base/Buffer.h"
 
 #include <zlib.h>
 

@@ -1,7 +1,7 @@
 // Whole starts of the game on the sample book, recorded and replayed: the
 // last player's progress saved fresh when there is none, loaded on the next
 // start, and the same bytes written by every replay.
-#include "app/Buffer.h"
+#include "base/Buffer.h"
 #include "game/player/PlayersList.h"
 #include "support/DemoHarness.h"
 #include "support/GameShell.h"

@@ -5,7 +5,7 @@
 
 #include "ConfigAppFixture.h"
 
-#include "app/Buffer.h"
+#include "base/Buffer.h"
 #include "graphics/ImageLib.h"
 
 #include <sstream>

@@ -3,8 +3,8 @@
 // no folder.
 #include "PanelTestSupport.h"
 
-#include "app/Common.h"
-#include "app/Paths.h"
+#include "base/Common.h"
+#include "base/Paths.h"
 #include "game/book/Page.h"
 #include "game/dialogs/ListDialog.h"
 #include "platform/system/files.h"

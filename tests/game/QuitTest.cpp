@@ -5,7 +5,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "app/Paths.h"
+#include "base/Paths.h"
 #include "platform/system/session.h"
 #include "support/TempDir.h"
 

@@ -7,7 +7,7 @@
 #include "ConfigTestSupport.h"
 #include "SampleSupport.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "audio/DSoundManager.h"
 #include "audio/MusicInterface.h"
 #include "game/GameApp.h"

@@ -2,7 +2,7 @@
 // the book's menu shows, Play turns to the comic page, the comic plays with
 // an answer clicked, and the book keeps the comic's last picture as the
 // page's done picture.
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/book/Page.h"
 #include "game/scenes/UCD.h"
 #include "graphics/MemoryImage.h"

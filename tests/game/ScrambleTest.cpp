@@ -1,9 +1,9 @@
 // The scrambled-file transform, the file and buffer entry points, and the tool.
 #include "ConfigTestSupport.h"
 
-#include "app/Buffer.h"
+#include "base/Buffer.h"
 #include "app/LumoAppBase.h"
-#include "app/Paths.h"
+#include "base/Paths.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // pause panel's main-menu and exit buttons.
 #include "BookTestSupport.h"
 
-#include "app/Buffer.h"
-#include "app/Paths.h"
+#include "base/Buffer.h"
+#include "base/Paths.h"
 #include "game/player/OptionsFile.h"
 #include "game/player/PlayerFiles.h"
 #include "game/seams/QuestBase.h"

@@ -9,7 +9,7 @@
 
 #include "audio/BassMusicInterface.h"
 #include "graphics/ImageFont.h"
-#include "app/PakInterface.h"
+#include "base/PakInterface.h"
 
 #include <gtest/gtest.h>
 

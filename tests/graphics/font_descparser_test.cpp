@@ -1,7 +1,7 @@
 // The descriptor language: reading commands from text, tokenizing, conversions.
 #include "graphics/DescParser.h"
 
-#include "app/PakFile.h"
+#include "base/PakFile.h"
 #include "resources/PakWriter.h"
 #include "support/TempDir.h"
 

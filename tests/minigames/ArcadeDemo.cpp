@@ -1,6 +1,6 @@
 #include "ArcadeDemo.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/book/Page.h"
 #include "game/dialogs/Pause.h"
 #include "game/dialogs/ProfileDialogs.h"

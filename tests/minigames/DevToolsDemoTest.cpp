@@ -9,7 +9,7 @@
 // gives the same log, files and last screen.
 #include "ArcadeDemo.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/seams/PathCurve.h"
 #include "platform/user/input_inject.h"
 #include "platform/user/win32_user.h"

@@ -5,8 +5,8 @@
 // the drawing, the refusals, and the field cleared or lost through input.
 #include "BallGameTest.h"
 
-#include "app/Common.h"
-#include "app/MTRand.h"
+#include "base/Common.h"
+#include "base/MTRand.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"

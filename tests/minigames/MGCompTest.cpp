@@ -6,7 +6,7 @@
 // clicks and lost by wrong clicks through the window's input.
 #include "MiniGameFixture.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"
 #include "minigames/MGComp.h"

@@ -5,7 +5,7 @@
 // by clicks in the left one.
 #include "MiniGameFixture.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
 #include "minigames/MGCompare.h"

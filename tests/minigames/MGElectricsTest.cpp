@@ -6,8 +6,8 @@
 #include "MiniGameFixture.h"
 #include "TurningPuzzlePlayers.h"
 
-#include "app/Common.h"
-#include "app/MTRand.h"
+#include "base/Common.h"
+#include "base/MTRand.h"
 #include "game/panel/MainPanel.h"
 #include "minigames/MGElectrics.h"
 #include "platform/user/input_inject.h"

@@ -5,7 +5,7 @@
 // refusals, and the attic searched through the window's input.
 #include "MiniGameFixture.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/scenes/UCD.h"
 #include "graphics/Graphics.h"
 #include "minigames/MGFlashlight.h"

@@ -7,7 +7,7 @@
 #include "MiniGameFixture.h"
 #include "TurningPuzzlePlayers.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/book/Cover.h"
 #include "game/panel/MainPanel.h"
 #include "minigames/GearsPlacement.h"

@@ -5,7 +5,7 @@
 // missing objects, and the towers solved through the window's input.
 #include "MiniGameFixture.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "graphics/Graphics.h"
 #include "minigames/MGHanoi.h"
 

@@ -5,7 +5,7 @@
 // window's input, the lens following under the script's cover.
 #include "MiniGameFixture.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/book/Cover.h"
 #include "graphics/Graphics.h"
 #include "minigames/MGLoupe.h"

@@ -7,8 +7,8 @@
 #include "MiniGameDemo.h"
 #include "MementoPlayer.h"
 
-#include "app/Common.h"
-#include "app/MTRand.h"
+#include "base/Common.h"
+#include "base/MTRand.h"
 #include "game/GameApp.h"
 #include "game/seams/QuestBase.h"
 #include "minigames/MGMemento.h"

@@ -7,8 +7,8 @@
 #include "MiniGameFixture.h"
 #include "SlideSolver.h"
 
-#include "app/Common.h"
-#include "app/MTRand.h"
+#include "base/Common.h"
+#include "base/MTRand.h"
 #include "game/panel/TutorialDialog.h"
 #include "graphics/DDImage.h"
 #include "graphics/Graphics.h"

@@ -8,8 +8,8 @@
 #include "MiniGameFixture.h"
 #include "PuzzlePlayer.h"
 
-#include "app/Common.h"
-#include "app/MTRand.h"
+#include "base/Common.h"
+#include "base/MTRand.h"
 #include "game/config/ResourceIds.h"
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"

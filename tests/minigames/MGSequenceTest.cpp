@@ -7,8 +7,8 @@
 // input.
 #include "MiniGameFixture.h"
 
-#include "app/Common.h"
-#include "app/MTRand.h"
+#include "base/Common.h"
+#include "base/MTRand.h"
 #include "minigames/P_MGBalance.h"
 #include "minigames/P_MGCashr.h"
 

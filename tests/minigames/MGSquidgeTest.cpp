@@ -7,7 +7,7 @@
 #include "MatchBoardPlayers.h"
 #include "MiniGameFixture.h"
 
-#include "app/MTRand.h"
+#include "base/MTRand.h"
 #include "game/panel/MainPanel.h"
 #include "minigames/MGSquidge.h"
 

@@ -2,7 +2,7 @@
 // their counts, the move and hint searches in their order of trial, the drop
 // by column and by row, enclosed nets, sliding, progress and the bounded
 // dealing.
-#include "app/MTRand.h"
+#include "base/MTRand.h"
 #include "minigames/MatchBoard.h"
 
 #include <gtest/gtest.h>

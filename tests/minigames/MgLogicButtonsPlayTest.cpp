@@ -6,7 +6,7 @@
 #include "ButtonBoardPlayer.h"
 #include "MiniGameFixture.h"
 
-#include "app/MTRand.h"
+#include "base/MTRand.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "MiniGameFixture.h"
 #include "PursuitPlayer.h"
 
-#include "app/MTRand.h"
+#include "base/MTRand.h"
 #include "minigames/logic/MgLogicPursuit.h"
 
 using namespace Lumo;

@@ -5,7 +5,7 @@
 #include "MiniGameFixture.h"
 #include "RoadPlayer.h"
 
-#include "app/MTRand.h"
+#include "base/MTRand.h"
 #include "minigames/logic/MgLogicRoad.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "MiniGameFixture.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/Loading.h"
 #include "game/book/Page.h"
 #include "game/scenes/UCD.h"

@@ -3,7 +3,7 @@
 // mouse moves; and a heads-up panel that logs the mouse events it is given.
 #pragma once
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/seams/MiniGameWidget.h"
 #include "game/panel/MainPanel.h"
 

@@ -7,7 +7,7 @@
 // things still in place. The second session is replayed once.
 #include "GreenhouseSteps.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/book/Page.h"
 #include "graphics/DDInterface.h"
 #include "graphics/MemoryImage.h"

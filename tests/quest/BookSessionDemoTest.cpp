@@ -6,7 +6,7 @@
 // back on the desk, where the title page shows its picture on the way and
 // ends by itself; Exit and "yes". Whether the screen looks black is noted as it changes.
 // The session is recorded and replayed once; the checks read both runs.
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/book/Page.h"
 #include "game/dialogs/Pause.h"
 #include "game/dialogs/ProfileDialogs.h"

@@ -1,7 +1,7 @@
 // Counters and lists: their words, values, messages and error texts.
 #include "QuestFixture.h"
 
-#include "app/MTRand.h"
+#include "base/MTRand.h"
 #include "quest/expr/KeLoEvaluator.h"
 
 using namespace Lumo;

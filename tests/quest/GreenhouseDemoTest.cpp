@@ -7,7 +7,7 @@
 // and the locked chest talks while the scene takes no clicks.
 #include "GreenhouseSteps.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "audio/DSoundManager.h"
 #include "audio/MusicInterface.h"
 #include "audio/SoundInstance.h"

@@ -4,7 +4,7 @@
 // still to be found.
 #include "GreenhouseSteps.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"

@@ -4,7 +4,7 @@
 // over the scene and clicks a hidden thing.
 #include "GreenhouseSteps.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/book/Page.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"

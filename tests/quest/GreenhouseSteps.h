@@ -4,7 +4,7 @@
 // and readings of a run's log.
 #pragma once
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "audio/DSoundManager.h"
 #include "audio/MusicInterface.h"
 #include "audio/SoundInstance.h"

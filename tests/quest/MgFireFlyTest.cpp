@@ -3,7 +3,7 @@
 // object, and the shuffle on the runtime's rand.
 #include "QuestFixture.h"
 
-#include "app/MTRand.h"
+#include "base/MTRand.h"
 #include "minigames/logic/MgFireFly.h"
 #include "platform/system/crt_rand.h"
 #include "quest/MiniGameSeam.h"

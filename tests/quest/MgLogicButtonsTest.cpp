@@ -5,8 +5,8 @@
 // with "*ELEM", the requests and the settings it refuses.
 #include "QuestFixture.h"
 
-#include "app/Common.h"
-#include "app/MTRand.h"
+#include "base/Common.h"
+#include "base/MTRand.h"
 #include "graphics/MemoryImage.h"
 #include "minigames/logic/MgLogicButtons.h"
 #include "quest/MiniGameSeam.h"

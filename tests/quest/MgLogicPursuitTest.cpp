@@ -4,7 +4,7 @@
 // threatens, the goal, a placement driven, and the settings Init refuses.
 #include "QuestInputSupport.h"
 
-#include "app/MTRand.h"
+#include "base/MTRand.h"
 #include "minigames/logic/MgLogicPursuit.h"
 #include "quest/MiniGameSeam.h"
 

@@ -5,7 +5,7 @@
 // mode, the finish), the restart's sweep and the settings Init refuses.
 #include "QuestInputSupport.h"
 
-#include "app/MTRand.h"
+#include "base/MTRand.h"
 #include "minigames/logic/MgLogicRoad.h"
 #include "quest/MiniGameSeam.h"
 

@@ -6,8 +6,8 @@
 // the check variant, the happy-end request and the settings Init refuses.
 #include "QuestInputSupport.h"
 
-#include "app/Common.h"
-#include "app/MTRand.h"
+#include "base/Common.h"
+#include "base/MTRand.h"
 #include "minigames/logic/MgLogicSudoku.h"
 #include "quest/MiniGameSeam.h"
 

@@ -3,7 +3,7 @@
 // and the counts it refuses.
 #include "QuestFixture.h"
 
-#include "app/MTRand.h"
+#include "base/MTRand.h"
 #include "minigames/logic/MgLogicTank3.h"
 #include "quest/MiniGameSeam.h"
 

@@ -3,7 +3,7 @@
 // game; the logic's life across replacement; the line-untangling check.
 #include "QuestFixture.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "quest/MgLogicBase.h"
 #include "support/RecordingMiniGames.h"
 

@@ -2,7 +2,7 @@
 // point-to-point rules, and the words that pause, move along and clear a path.
 #include "QuestFixture.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "quest/QuestPaths.h"
 
 using namespace Lumo;

@@ -2,7 +2,7 @@
 // lay, and the word that moves the system pointer.
 #include "PictureTestSupport.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "graphics/Image.h"
 #include "platform/user/win32_user.h"
 #include "widgets/WidgetManager.h"

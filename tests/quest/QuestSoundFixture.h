@@ -5,7 +5,7 @@
 
 #include "QuestFixture.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 
 #include "audio/DSoundManager.h"
 #include "audio/MusicInterface.h"

@@ -2,7 +2,7 @@
 // gives on its own: the bullets hint and the search hint.
 #include "QuestFixture.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/panel/MainPanel.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 // recorded and replayed once: the same log, save file and last screen.
 #include "GreenhouseSteps.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
 #include "platform/user/input_inject.h"

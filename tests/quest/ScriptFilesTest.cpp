@@ -2,7 +2,7 @@
 // the dialog texts, and loading a quest folder.
 #include "QuestFixture.h"
 
-#include "app/Buffer.h"
+#include "base/Buffer.h"
 #include "game/config/Scramble.h"
 #include "game/book/Page.h"
 #include "quest/expr/KeLoEvaluator.h"

@@ -1,7 +1,7 @@
 // Helpers shared by the pack, file layer and XML tests.
 #pragma once
 
-#include "app/PakFile.h"
+#include "base/PakFile.h"
 #include "resources/PakWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Loading groups of images, sounds and fonts, loose and packed; lookups and unloading.
 #include "resource_test_support.h"
 
-#include "app/Profiler.h"
+#include "base/Profiler.h"
 #include "graphics/DDInterface.h"
 #include "graphics/FontData.h"
 #include "graphics/ImageFont.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "PakTestUtil.h"
-#include "app/Paths.h"
+#include "base/Paths.h"
 #include "audio/DSoundManager.h"
 #include "graphics/DDImage.h"
 #include "app/LumoAppBase.h"

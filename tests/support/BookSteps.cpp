@@ -1,6 +1,6 @@
 #include "support/BookSteps.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "platform/user/input_inject.h"
 
 namespace LumoTest {

@@ -1,6 +1,6 @@
 #include "support/DemoHarness.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "platform/system/clock.h"
 #include "platform/system/command_line.h"
 #include "platform/system/files.h"

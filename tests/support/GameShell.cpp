@@ -1,6 +1,6 @@
 #include "support/GameShell.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/book/Page.h"
 #include "game/dialogs/Pause.h"
 #include "game/dialogs/ProfileDialogs.h"

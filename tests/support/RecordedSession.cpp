@@ -1,6 +1,6 @@
 #include "support/RecordedSession.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "game/book/Page.h"
 #include "game/scenes/UCD.h"
 #include "game/seams/MiniGameWidget.h"

@@ -4,8 +4,8 @@
 // every later test of the process.
 #pragma once
 
-#include "app/PakFile.h"
-#include "app/PakInterface.h"
+#include "base/PakFile.h"
+#include "base/PakInterface.h"
 
 #include <unistd.h>
 

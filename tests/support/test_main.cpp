@@ -1,5 +1,5 @@
 #include "app/CrashCatcher.h"
-#include "app/Paths.h"
+#include "base/Paths.h"
 #include "support/TempDir.h"
 #include "platform/system/command_line.h"
 

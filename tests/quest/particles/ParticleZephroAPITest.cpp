@@ -1,7 +1,7 @@
 // The game's particle adapter over the engine's pictures and Graphics.
 #include "ParticleTestSupport.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "app/LumoAppBase.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImageLib.h"

@@ -1,6 +1,6 @@
-#include "app/Debug.h"
-#include "app/PerfTimer.h"
-#include "app/Profiler.h"
+#include "base/Debug.h"
+#include "base/PerfTimer.h"
+#include "base/Profiler.h"
 
 #include "platform/system/clock.h"
 #include "platform/system/debug_output.h"

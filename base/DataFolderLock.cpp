@@ -1,6 +1,6 @@
-#include "app/DataFolderLock.h"
+#include "base/DataFolderLock.h"
 
-#include "app/Paths.h"
+#include "base/Paths.h"
 #include "platform/system/files.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "app/ModVal.h"
+#include "base/ModVal.h"
 
-#include "app/Paths.h"
-#include "app/Profiler.h"
+#include "base/Paths.h"
+#include "base/Profiler.h"
 #include "platform/system/win32.h"
 #include "platform/user/win32_user.h"
 

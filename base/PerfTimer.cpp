@@ -1,4 +1,4 @@
-#include "app/PerfTimer.h"
+#include "base/PerfTimer.h"
 
 #include "platform/system/win32.h"
 

@@ -1,5 +1,5 @@
-// Folder and file-date helpers of app/Paths.h.
-#include "app/Paths.h"
+// Folder and file-date helpers of base/Paths.h.
+#include "base/Paths.h"
 
 #include "platform/system/files.h"
 #include "platform/host/file_status.h"

@@ -1,6 +1,6 @@
-#include "app/DemoFile.h"
+#include "base/DemoFile.h"
 
-#include "app/Buffer.h"
+#include "base/Buffer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/MTRand.h"
+#include "base/MTRand.h"
 
 namespace Lumo {
 

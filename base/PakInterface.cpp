@@ -1,6 +1,6 @@
-#include "app/PakInterface.h"
+#include "base/PakInterface.h"
 
-#include "app/PakFile.h"
+#include "base/PakFile.h"
 #include "platform/host/file_descriptors.h"
 #include "platform/system/text_rules.h"
 #include "platform/system/win32.h"

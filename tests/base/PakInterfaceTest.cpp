@@ -1,6 +1,6 @@
 #include "resources/PakTestUtil.h"
 
-#include "app/PakInterface.h"
+#include "base/PakInterface.h"
 
 #include <cstdio>
 #include <cstring>

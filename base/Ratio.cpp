@@ -1,4 +1,4 @@
-#include "app/Ratio.h"
+#include "base/Ratio.h"
 
 namespace Lumo {
 

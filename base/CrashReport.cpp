@@ -1,6 +1,6 @@
-#include "app/CrashReport.h"
+#include "base/CrashReport.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "platform/system/text_rules.h"
 
 #include <cctype>

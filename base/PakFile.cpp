@@ -1,4 +1,4 @@
-#include "app/PakFile.h"
+#include "base/PakFile.h"
 
 #include "platform/system/files.h"
 #include "platform/sound/music_channel.h"

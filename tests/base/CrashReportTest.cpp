@@ -1,5 +1,5 @@
 // The crash report's text pieces and the upload request, as pure functions.
-#include "app/CrashReport.h"
+#include "base/CrashReport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "app/Profiler.h"
+#include "base/Profiler.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "platform/system/clock.h"
 #include "platform/system/text_rules.h"
 #include "platform/system/win32.h"

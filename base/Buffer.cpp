@@ -1,6 +1,6 @@
-#include "app/Buffer.h"
+#include "base/Buffer.h"
 
-#include "app/Debug.h"
+#include "base/Debug.h"
 
 #include <algorithm>
 

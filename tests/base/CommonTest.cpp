@@ -1,6 +1,6 @@
-#include "app/Common.h"
-#include "app/MTRand.h"
-#include "app/Ratio.h"
+#include "base/Common.h"
+#include "base/MTRand.h"
+#include "base/Ratio.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/Buffer.h"
+#include "base/Buffer.h"
 
 #include "platform/system/debug_output.h"
 

@@ -4,7 +4,7 @@
 // operation runs on the disk directly. The layer only reads.
 #pragma once
 
-#include "app/PakInterface.h"
+#include "base/PakInterface.h"
 
 // The published pack interface. One slot for the whole process: written by
 // the first PakInterface made, read by every call below. Tests may swap it.

@@ -1,5 +1,5 @@
-// Operating-system version tests of app/Common.h.
-#include "app/Common.h"
+// Operating-system version tests of base/Common.h.
+#include "base/Common.h"
 
 #include "platform/system/win32.h"
 

@@ -1,4 +1,4 @@
-#include "app/DialogTemplate.h"
+#include "base/DialogTemplate.h"
 
 #include "platform/system/codepage.h"
 #include "platform/system/win32.h"

@@ -1,6 +1,6 @@
-#include "app/Debug.h"
+#include "base/Debug.h"
 
-#include "app/Common.h"
+#include "base/Common.h"
 #include "platform/system/win32.h"
 
 #include <cstdarg>
