@@ -143,7 +143,7 @@ function(lumo_test_compile target)
 endfunction()
 
 # lumo_test_folder(folder shards): one GoogleTest program of every .cpp in
-# tests/<folder>, run by CTest as `shards` processes, each taking its share of
+# tests/<folder> and its subfolders, run by CTest as `shards` processes, each taking its share of
 # the program's tests (a process per test would cost more than most tests).
 function(lumo_test_folder folder shards)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
@@ -154,7 +154,10 @@ function(lumo_test_folder folder shards)
   set(exe ${folder}_tests)
   add_executable(${exe} ${srcs})
   lumo_test_compile(${exe})
-  target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  # A folder's shared test headers sit at its root, for the tests in its
+  # subfolders (tests/game/book/ and tests/game/BookTestSupport.h).
+  target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}
+                             ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
   target_link_libraries(${exe} PRIVATE lumo_all lumo_testsupport GTest::gtest GTest::gmock)
   lumo_test_shards(${exe} ${shards})
 endfunction()

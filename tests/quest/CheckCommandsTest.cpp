@@ -1,7 +1,7 @@
 // Check words: object properties with and without a value word, the state
 // and group keys, collisions and overlaps, counters, timers and crossing
 // segments, each by the messages it posts.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "graphics/MemoryImage.h"
 

@@ -1,5 +1,5 @@
 // Counters and lists: their words, values, messages and error texts.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "base/MTRand.h"
 #include "quest/expr/KeLoEvaluator.h"

@@ -1,6 +1,6 @@
 // The words that create objects, link parents, give masks and keep groups and
 // hint sets.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "game/panel/MainPanel.h"
 #include "graphics/MemoryImage.h"

@@ -1,7 +1,7 @@
 // The scene builders' tools in debug mode: the Alt keys and their modes, the
 // selection of clicked objects and its popup, MOVE nudges, the path editor's
 // presses, drags, time popup and keys, the overlay and the C key's pictures.
-#include "QuestInputSupport.h"
+#include "support/QuestInputSupport.h"
 
 #include "graphics/Graphics.h"
 #include "platform/user/input_inject.h"

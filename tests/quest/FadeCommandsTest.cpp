@@ -1,6 +1,6 @@
 // Fades of objects and on-screen strings, fade steps, opacities, the ready
 // override and the script cover's fades.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "game/book/Cover.h"
 

@@ -1,7 +1,7 @@
 // The words of game flow: pages, switches and restarts, running another
 // script, the endings with their page flags and times, links, and the scene
 // player's scenes and dialogues.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "game/config/ResourceIds.h"
 #include "game/book/Page.h"

@@ -1,6 +1,6 @@
 // The hint matrix and its counters, highlight modes, cursor letters and the
 // click and hint flags of objects.
-#include "QuestInputSupport.h"
+#include "support/QuestInputSupport.h"
 
 #include <algorithm>
 

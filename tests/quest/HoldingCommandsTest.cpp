@@ -1,5 +1,5 @@
 // The once prefix, repetition, holding and picking up items.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "game/config/ResourceIds.h"
 #include "game/panel/MainPanel.h"

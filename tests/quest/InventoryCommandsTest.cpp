@@ -1,5 +1,5 @@
 // Showing and hiding, the drawing order, and the inventory words.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 using namespace Lumo;
 using namespace QuestTest;

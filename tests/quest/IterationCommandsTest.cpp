@@ -1,6 +1,6 @@
 // Message iteration and the query fills: expect, for_each, expect_counter and
 // the closing words, observed through what the scripts post.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 using namespace Lumo;
 using namespace QuestTest;

@@ -1,6 +1,6 @@
 // The expression evaluator: postfix conversion, operators and built-in words,
 // the stack's limits and the error boxes.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "game/panel/MainPanel.h"
 #include "platform/user/input_inject.h"

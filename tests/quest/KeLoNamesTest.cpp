@@ -1,6 +1,6 @@
 // Names in expressions: variables, timers, counters, object and string
 // properties, list elements, user functions and index substitution.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "game/config/ResourceIds.h"
 #include "graphics/Font.h"

@@ -1,7 +1,7 @@
 // Mini-game words: each word through the registry to recording games and a
 // recording logic, with too few words, enough words and an unregistered
 // game; the logic's life across replacement; the line-untangling check.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "base/Common.h"
 #include "quest/MgLogicBase.h"

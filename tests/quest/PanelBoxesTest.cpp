@@ -1,7 +1,7 @@
 // The warning and message words open the game's own boxes over a running game
 // and wait for the player; the quest's frames stand still meanwhile, and the
 // click that closed each box makes no click sound in the scene.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "game/PanelTestSupport.h"
 #include "game/config/ResourceIds.h"

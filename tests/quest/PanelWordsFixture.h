@@ -2,7 +2,7 @@
 // tests of the words that drive the panel.
 #pragma once
 
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "game/panel/MainPanel.h"
 

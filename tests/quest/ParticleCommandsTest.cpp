@@ -1,5 +1,5 @@
 // Particle effects on objects, scrolling, and animation strips.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "graphics/Image.h"
 #include "particles/ParticleTestSupport.h"

@@ -1,6 +1,6 @@
 // Motion paths: points, the start modes, the segment lists of the curve and
 // point-to-point rules, and the words that pause, move along and clear a path.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "base/Common.h"
 #include "quest/QuestPaths.h"

@@ -3,7 +3,7 @@
 // back, and a block font that keeps every string it draws.
 #pragma once
 
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "game/config/ResourceIds.h"
 #include "graphics/Font.h"

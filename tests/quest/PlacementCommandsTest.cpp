@@ -1,5 +1,5 @@
 // Placing objects and strings, the move words and the particle layer flags.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include <cmath>
 

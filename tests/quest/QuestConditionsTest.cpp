@@ -1,5 +1,5 @@
 // Condition words and the script error boxes.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "quest/expr/KeLoEvaluator.h"
 

@@ -1,7 +1,7 @@
 // The quest's drawing, by pixel probes on a software Graphics over an 800 x
 // 600 picture: objects made with solid pictures and placed as the motion step
 // places them, the fonts and the cursor strip replaced by small stand-ins.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "game/config/ResourceIds.h"
 #include "game/book/Page.h"

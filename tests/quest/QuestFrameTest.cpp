@@ -3,7 +3,7 @@
 // under a pause, the switch with its cover and its fatal texts, the strings'
 // fades and moves, "scene_is_ready" once, the click sound and the developer
 // dumps.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "game/config/ResourceIds.h"
 #include "game/book/Cover.h"

@@ -1,7 +1,7 @@
 // Hit tests and collisions: the point test on pictures and hit masks, the
 // rectangle overlap (and an exact polygon test it must agree with on random
 // rotated pairs), the pixel collision and the overlap share.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "graphics/MemoryImage.h"
 #include "quest/QuestHitTests.h"

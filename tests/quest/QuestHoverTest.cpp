@@ -2,7 +2,7 @@
 // scene cursor style, custom cursors and a held item; what stops the hover
 // walk; the label's timers; the held item on the pointer with its over and in
 // messages; the inventory slot zoom and its neighbours; the cursor overrides.
-#include "QuestInputSupport.h"
+#include "support/QuestInputSupport.h"
 
 #include "game/panel/MainPanel.h"
 #include "widgets/WidgetManager.h"

@@ -2,7 +2,7 @@
 // inventory clicks and the pick-up, uses and drops, the input zone and its
 // hint-board exception, the click-forbid countdown, moves and drags, typed
 // characters and the tutorial tip's next button.
-#include "QuestInputSupport.h"
+#include "support/QuestInputSupport.h"
 
 #include "game/panel/MainPanel.h"
 #include "game/panel/TutorialDialog.h"

@@ -1,7 +1,7 @@
 // Taking a quest through a scene: what Reset empties and keeps, what Unload
 // releases (and that a second Unload changes nothing), the inventory layout
 // and the particle systems that follow their objects.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "particles/ParticleTestSupport.h"
 #include "quest/particles/ParticleEmitter.h"

@@ -1,6 +1,6 @@
 // Messages, notes, saves and timers: removal keeping the order, the capacity
 // rules, copying notes between quests and the duplicate-name report.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 using namespace Lumo;
 using namespace QuestTest;

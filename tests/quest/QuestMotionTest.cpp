@@ -1,7 +1,7 @@
 // Object motion frame by frame: moves, blink tracks, rotation, visibility from
 // opacity and scale, parents, paths, the pick flight and the inventory slide,
 // and values that would divide by zero or never wrap.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "graphics/MemoryImage.h"
 #include "quest/QuestMotion.h"

@@ -1,6 +1,6 @@
 // From script names to slots: every lookup's hit, miss, fallback and error
 // text; "it" and "$it"; on-screen string creation.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include <functional>
 

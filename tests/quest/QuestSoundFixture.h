@@ -3,7 +3,7 @@
 // test lets it finish) and a music interface that records its calls.
 #pragma once
 
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "base/Common.h"
 

@@ -1,6 +1,6 @@
 // The quest as a container: a new quest, object creation and its capacity, the
 // bitmap table, the record operations and the command-counter log.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "graphics/MemoryImage.h"
 #include "quest/particles/ParticleSystem.h"

@@ -1,6 +1,6 @@
 // The bullets picked when a scene loads, and the two hints the frame update
 // gives on its own: the bullets hint and the search hint.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "base/Common.h"
 #include "game/panel/MainPanel.h"

@@ -7,7 +7,7 @@
 // the scene is uncovered; and the greenhouse notes that it is ready,
 // fades the finds the player clicks out of the scene, shows their count and
 // answers a right click on the chest.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"

@@ -1,7 +1,7 @@
 // Statements with brace expressions: words with embedded groups, the
 // resolvers' expression form, the assignment word, loops over variables and
 // the query fills.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "quest/expr/KeLoEvaluator.h"
 

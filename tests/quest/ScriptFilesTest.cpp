@@ -1,6 +1,6 @@
 // Script files: the preprocessed text and its maps, includes, scrambled twins,
 // the dialog texts, and loading a quest folder.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "base/Buffer.h"
 #include "game/config/Scramble.h"

@@ -1,6 +1,6 @@
 // The script runner and the control-flow words, observed through the
 // messages the scripts post.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "support/TempDir.h"
 

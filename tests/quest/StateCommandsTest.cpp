@@ -1,5 +1,5 @@
 // The words that write messages, notes and saves, and the assignment word.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 using namespace Lumo;
 using namespace QuestTest;

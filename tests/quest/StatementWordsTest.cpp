@@ -1,6 +1,6 @@
 // Statements: their words, the dispatch with its shapes and counters, and
 // the argument resolvers.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "quest/commands/CommandHelpers.h"
 #include "quest/commands/CommandTable.h"

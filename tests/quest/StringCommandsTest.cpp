@@ -1,7 +1,7 @@
 // The words of on-screen strings, display names and references: setting and
 // writing strings (the two value queues, marks without values), comparing,
 // colours and defaults, and references bound, rebound and left unbound.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 using namespace Lumo;
 using namespace QuestTest;

@@ -1,5 +1,5 @@
 // Timers, the hint and show_hint, the top-strip cursor and forbidden clicks.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "game/config/ResourceIds.h"
 #include "game/panel/MainPanel.h"

@@ -1,6 +1,6 @@
 // Rotation, spin targets, rotation centres, scales, stretches, swings,
 // fast stretch and the picture test of "aim".
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "graphics/MemoryImage.h"
 

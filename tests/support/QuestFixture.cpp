@@ -1,4 +1,4 @@
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "platform/user/input_inject.h"
 #include "quest/particles/ParticleZephroAPI.h"

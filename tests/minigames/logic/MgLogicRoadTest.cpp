@@ -3,7 +3,7 @@
 // trash at 4,1. The rule tables (openings, connections), the clicks and their
 // refusals, the two searches, the car (release point, turning back, fail
 // mode, the finish), the restart's sweep and the settings Init refuses.
-#include "QuestInputSupport.h"
+#include "support/QuestInputSupport.h"
 
 #include "base/MTRand.h"
 #include "minigames/logic/MgLogicRoad.h"

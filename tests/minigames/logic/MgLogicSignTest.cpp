@@ -4,7 +4,7 @@
 // square brush. The config grammar, the percentages and the order of the
 // nine tests, strokes and their refusals, the messages, the requests, the pen,
 // the canvas' life and the settings Init refuses.
-#include "QuestInputSupport.h"
+#include "support/QuestInputSupport.h"
 
 #include "graphics/DDImage.h"
 #include "minigames/logic/MgLogicSign.h"

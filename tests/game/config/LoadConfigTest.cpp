@@ -9,7 +9,7 @@ namespace {
 
 const char kConfig[] = "<Common><BoardX>16</BoardX></Common>"
                        "<Pages><Story1 face=\"missing1\" open=\"true\"/><Story2 face=\"missing2\"/></Pages>";
-const char kLocal[] = "<Common><default_name>Player</default_name></Common>"
+const char kLoadLocal[] = "<Common><default_name>Player</default_name></Common>"
                       "<Interface><skip>Skip?</skip></Interface>";
 
 // players.lst: the check, the last player and the players list.
@@ -29,7 +29,7 @@ std::string PlayersList(const std::string& last, const std::string& players, int
 
 TEST_F(ConfigAppTest, PlainFilesArePreferredAndNoScratchCopyIsMade)
 {
-    WriteData(kConfig, kLocal);
+    WriteData(kConfig, kLoadLocal);
     WriteData("<Common><BoardX>99</BoardX></Common>", "<Interface><skip>x</skip></Interface>", true);
     mApp->LoadConfig();
     EXPECT_EQ(mApp->mConfig.BoardX, 16);
@@ -39,7 +39,7 @@ TEST_F(ConfigAppTest, PlainFilesArePreferredAndNoScratchCopyIsMade)
 
 TEST_F(ConfigAppTest, ScrambledOnlyFilesAreReadFromScratchCopiesThatGoAfterwards)
 {
-    WriteData(kConfig, kLocal, true);
+    WriteData(kConfig, kLoadLocal, true);
     mApp->LoadConfig();
     EXPECT_EQ(mApp->mConfig.BoardX, 16);
     EXPECT_EQ(mApp->mLocalTexts.skip, "Skip?");
@@ -93,7 +93,7 @@ TEST_F(ConfigAppTest, AFileThatCannotBeOpenedEndsTheStart)
 
 TEST_F(ConfigAppTest, FirstStartWithoutAPlayerList)
 {
-    WriteData(kConfig, kLocal);
+    WriteData(kConfig, kLoadLocal);
     mApp->LoadConfig();
     EXPECT_TRUE(mApp->mNoPlayerYet);
     EXPECT_EQ(mApp->mPlayerName, "Player");
@@ -116,7 +116,7 @@ TEST_F(ConfigAppTest, PlayerListChoosesFirstStartOrLastPlayer)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.players);
-        WriteData(kConfig, kLocal);
+        WriteData(kConfig, kLoadLocal);
         mAppData.WriteFile("players.lst", PlayersList(c.last, c.players));
         delete mApp;
         mApp = new ConfigApp();
@@ -134,7 +134,7 @@ TEST_F(ConfigAppTest, PlayerListChoosesFirstStartOrLastPlayer)
 // The list is kept as players.lst.bad and nothing is loaded or written back.
 TEST_F(ConfigAppTest, DamagedPlayerListStopsTheGame)
 {
-    WriteData(kConfig, kLocal);
+    WriteData(kConfig, kLoadLocal);
     std::string damaged = PlayersList("Al", "0|Al|", 1);
     mAppData.WriteFile("players.lst", damaged);
     mApp->mWindowed = false;

@@ -3,7 +3,7 @@
 // queen, the win), pairs (the centre, the third click, the last pair),
 // invert (crosses, the scramble, solving over GF(2)), the statement lists
 // with "*ELEM", the requests and the settings it refuses.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "base/Common.h"
 #include "base/MTRand.h"

@@ -6,6 +6,7 @@
 
 #include "game/config/ResourceIds.h"
 #include "graphics/DDInterface.h"
+#include "graphics/Graphics.h"
 #include "support/D3DTestScene.h"
 #include "widgets/WidgetManager.h"
 

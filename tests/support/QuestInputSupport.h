@@ -4,7 +4,7 @@
 // panel, and a headless window for the system pointer.
 #pragma once
 
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "game/panel/MainPanel.h"
 #include "graphics/MemoryImage.h"

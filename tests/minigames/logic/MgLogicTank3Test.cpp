@@ -1,7 +1,7 @@
 // The switch-sequence logic with a seeded random source: the sequences it
 // draws, its three phases played and repeated, a wrong click, an empty phase
 // and the counts it refuses.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "base/MTRand.h"
 #include "minigames/logic/MgLogicTank3.h"

@@ -1,7 +1,7 @@
 // The firefly logic with seeded random sources: the roles of its first turn,
 // the clicks it judges, the paths it holds back and runs out of, a missing
 // object, and the shuffle on the runtime's rand.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "base/MTRand.h"
 #include "minigames/logic/MgFireFly.h"

@@ -1,7 +1,7 @@
 // The script-driven logics' base: the factory's words, the quest's updates (by
 // itself, paused, through "mg_logic"), the script access the logics share,
 // a logic replaced from its own statement list and an Init that refuses.
-#include "QuestFixture.h"
+#include "support/QuestFixture.h"
 
 #include "minigames/logic/MgLogicTank3.h"
 #include "quest/MiniGameSeam.h"

@@ -4,7 +4,7 @@
 // tells what a cell shows. Updates run one "mg_logic" at a time. The puzzle
 // reader and the bounded search, the choice of a cell, entries, conflicts,
 // the check variant, the happy-end request and the settings Init refuses.
-#include "QuestInputSupport.h"
+#include "support/QuestInputSupport.h"
 
 #include "base/Common.h"
 #include "base/MTRand.h"
@@ -25,9 +25,9 @@ namespace {
 using Texts = std::vector<std::string>;
 using Sudoku = c_MgLogicSudoku;
 
-constexpr int kLeft = 100;
-constexpr int kTop = 50;
-constexpr int kCell = 20;
+constexpr int kSudokuLeft = 100;
+constexpr int kSudokuTop = 50;
+constexpr int kSudokuCell = 20;
 constexpr int kInput = 60;
 
 constexpr uint32_t kBoardColour = 0xFF102030;
@@ -122,9 +122,9 @@ public:
         QuestInputFixture::SetUp();
         mRegistry.mCreateLogic = c_MgLogicBase::Create;
         mQuest->mMiniGames = &mRegistry;
-        mBoard = Solid(9 * kCell, 9 * kCell, kBoardColour);
+        mBoard = Solid(9 * kSudokuCell, 9 * kSudokuCell, kBoardColour);
         mInputPicture = Solid(kInput, kInput, 0xFF000000);
-        Make("S_FIELD", mBoard, kLeft, kTop);
+        Make("S_FIELD", mBoard, kSudokuLeft, kSudokuTop);
         Make("S_INPUT", mInputPicture, 0, 0);
         Exec("set_parent S_INPUT S_FIELD");
         Make("S_INPUT_CLEAR", Solid(kInput, kInput, kClearColour), 0, 0);
@@ -170,12 +170,12 @@ public:
         mLogic = dynamic_cast<Sudoku*>(mQuest->mMgLogic);
         return mLogic;
     }
-    static int CellX(int i) { return kLeft + (i % 9) * kCell + kCell / 2; }
-    static int CellY(int i) { return kTop + (i / 9) * kCell + kCell / 2; }
+    static int CellX(int i) { return kSudokuLeft + (i % 9) * kSudokuCell + kSudokuCell / 2; }
+    static int CellY(int i) { return kSudokuTop + (i / 9) * kSudokuCell + kSudokuCell / 2; }
     // The board pixel at the cell's centre, offset by (dx, dy).
     uint32_t CellPixel(int i, int dx = 0, int dy = 0) const
     {
-        const int x = (i % 9) * kCell + kCell / 2 + dx, y = (i / 9) * kCell + kCell / 2 + dy;
+        const int x = (i % 9) * kSudokuCell + kSudokuCell / 2 + dx, y = (i / 9) * kSudokuCell + kSudokuCell / 2 + dy;
         return mBoard->GetBits()[y * mBoard->mWidth + x];
     }
     uint32_t InputPixel(int x, int y) const { return mInputPicture->GetBits()[y * kInput + x]; }
@@ -183,8 +183,8 @@ public:
     int InputLeft() { return int(Object("S_INPUT").mCorners[0].x); }
     int InputTop() { return int(Object("S_INPUT").mCorners[0].y); }
     // The screen point of number n on the open input.
-    int NumberX(int n) { return InputLeft() + (n - 1) % 3 * kCell + kCell / 2; }
-    int NumberY(int n) { return InputTop() + (n - 1) / 3 * kCell + kCell / 2; }
+    int NumberX(int n) { return InputLeft() + (n - 1) % 3 * kSudokuCell + kSudokuCell / 2; }
+    int NumberY(int n) { return InputTop() + (n - 1) / 3 * kSudokuCell + kSudokuCell / 2; }
     Texts MoveTo(int x, int y)
     {
         mQuest->mMouseX = x;
@@ -276,8 +276,8 @@ TEST_F(MgLogicSudokuTest, InitPaintsTheGivensOnly)
 {
     ASSERT_NE(Start(), nullptr);
     EXPECT_EQ(TakeErrors(), Texts{});
-    EXPECT_EQ(mLogic->mCellWidth, kCell);
-    EXPECT_EQ(mLogic->mInputCellHeight, kCell);
+    EXPECT_EQ(mLogic->mCellWidth, kSudokuCell);
+    EXPECT_EQ(mLogic->mInputCellHeight, kSudokuCell);
     const std::string solved = SolvedGrid();
     for (int i : {2, 9, 41, 79})
         EXPECT_PRED2(Near, CellPixel(i), GivenColour(solved[size_t(i)] - '0')) << "given cell " << i;
@@ -299,11 +299,11 @@ TEST_F(MgLogicSudokuTest, ClicksThatChooseNothing)
         int x, y;
     } cases[] = {
         {"a given cell", CellX(2), CellY(2)},
-        {"left of the rectangle", kLeft - 1, CellY(0)},
-        {"above the rectangle", CellX(0), kTop - 1},
-        {"in the rectangle right of the ninth column", kLeft + 9 * kCell + 5, CellY(0)},
-        {"in the rectangle below the ninth row", CellX(0), kTop + 9 * kCell + 5},
-        {"right of the rectangle", kLeft + 200, CellY(0)},
+        {"left of the rectangle", kSudokuLeft - 1, CellY(0)},
+        {"above the rectangle", CellX(0), kSudokuTop - 1},
+        {"in the rectangle right of the ninth column", kSudokuLeft + 9 * kSudokuCell + 5, CellY(0)},
+        {"in the rectangle below the ninth row", CellX(0), kSudokuTop + 9 * kSudokuCell + 5},
+        {"right of the rectangle", kSudokuLeft + 200, CellY(0)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ClickLogic(c.x, c.y), Texts{}) << c.what;
@@ -320,8 +320,8 @@ TEST_F(MgLogicSudokuTest, ChoosingAFreeCellOpensTheInputOverIt)
     EXPECT_EQ(mLogic->mChosen, 40);
     // Board coordinates for the child; on screen beside the board's corner.
     const QuestObject& input = Object("S_INPUT");
-    EXPECT_EQ(input.mX, 4 * kCell + kCell / 2 - kInput / 2);
-    EXPECT_EQ(input.mY, 4 * kCell + kCell / 2 - kInput / 2);
+    EXPECT_EQ(input.mX, 4 * kSudokuCell + kSudokuCell / 2 - kInput / 2);
+    EXPECT_EQ(input.mY, 4 * kSudokuCell + kSudokuCell / 2 - kInput / 2);
     EXPECT_EQ(InputLeft(), CellX(40) - kInput / 2);
     EXPECT_EQ(InputTop(), CellY(40) - kInput / 2);
     EXPECT_PRED2(Near, InputPixel(30, 30), kClearColour) << "an empty cell highlights no number";
@@ -470,8 +470,8 @@ TEST_F(MgLogicSudokuTest, CheckVariantJudgesEveryEntry)
     EXPECT_EQ(mLogic->mChosen, 40);
     EXPECT_EQ(mQuest->GetObjectRecord("*RESULT_IMG"), &Object("INPUT_WRONG"));
     EXPECT_EQ(mQuest->GetObjectRecord("*INPUT_NUMBER_ANIM"), &Object(FormatDigit("ELEM_%.2d", wrong)));
-    EXPECT_EQ(Object("INPUT_WRONG").mX, 4 * kCell + kCell / 2 - 6) << "centred on the cell, board coordinates";
-    EXPECT_EQ(Object(FormatDigit("ELEM_%.2d", wrong)).mY, 4 * kCell + kCell / 2 - 5);
+    EXPECT_EQ(Object("INPUT_WRONG").mX, 4 * kSudokuCell + kSudokuCell / 2 - 6) << "centred on the cell, board coordinates";
+    EXPECT_EQ(Object(FormatDigit("ELEM_%.2d", wrong)).mY, 4 * kSudokuCell + kSudokuCell / 2 - 5);
     // A filled cell cannot be chosen; the wrong digit stays until asked.
     EXPECT_EQ(ClickLogic(CellX(40), CellY(40)), Texts{});
     for (int n = 0; n < 3; n++)
@@ -500,7 +500,7 @@ TEST_F(MgLogicSudokuTest, CheckVariantJudgesEveryEntry)
     EXPECT_EQ(mLogic->mValues[0], 0);
     EXPECT_EQ(mLogic->mChosen, 1);
     // Leaving the input forgets the cell.
-    EXPECT_EQ(MoveTo(kLeft + 170, kTop + 170), Texts{"HIDE_INPUT_RECT_cpp"});
+    EXPECT_EQ(MoveTo(kSudokuLeft + 170, kSudokuTop + 170), Texts{"HIDE_INPUT_RECT_cpp"});
     EXPECT_EQ(mLogic->mChosen, -1);
 
     // Solved when every value is the solution's.

@@ -2,7 +2,7 @@
 // refusal reasons of a placement, the preset crosses, the trash ending the
 // turn, the computer's plan on a small board, a turn where every plan
 // threatens, the goal, a placement driven, and the settings Init refuses.
-#include "QuestInputSupport.h"
+#include "support/QuestInputSupport.h"
 
 #include "base/MTRand.h"
 #include "minigames/logic/MgLogicPursuit.h"
