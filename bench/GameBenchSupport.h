@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/GameApp.h"
-#include "game/Loading.h"
+#include "game/screen/Loading.h"
 #include "game/scenes/UCD.h"
 
 #include <climits>

@@ -5,7 +5,7 @@
 // drawn as textured triangles).
 // Targets: a resting frame at most 4 ms, a frame in mid flip at most 8 ms, one core.
 #include "GameBenchSupport.h"
-#include "game/Loading.h"
+#include "game/screen/Loading.h"
 #include "game/book/Page.h"
 #include "game/scenes/UCD.h"
 #include "widgets/WidgetManager.h"

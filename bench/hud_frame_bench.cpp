@@ -7,7 +7,7 @@
 // Target: the panel adds at most 1 ms to the frame, one core.
 #include "GameBenchSupport.h"
 #include "game/config/GameConfig.h"
-#include "game/Loading.h"
+#include "game/screen/Loading.h"
 #include "game/seams/QuestString.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"

@@ -5,7 +5,7 @@
 // pointer moving between the halves of the screen. Each game adds its case.
 // Target: under 1 ms; one core.
 #include "GameBenchSupport.h"
-#include "game/Loading.h"
+#include "game/screen/Loading.h"
 #include "game/seams/QuestBase.h"
 #include "game/book/Page.h"
 #include "game/scenes/UCD.h"

@@ -8,7 +8,7 @@
 // Targets, one core: the question panel adds at most 1 ms to the frame, the
 // options panel at most 1.5 ms.
 #include "GameBenchSupport.h"
-#include "game/Loading.h"
+#include "game/screen/Loading.h"
 #include "game/book/Page.h"
 #include "game/dialogs/Options.h"
 #include "game/dialogs/ProfileDialogs.h"

@@ -5,7 +5,7 @@
 // (the player clicked) within one update, with the word look-ahead on.
 // Targets: the dialogue frame at most 4 ms, the typing at most 5 ms; one core.
 #include "GameBenchSupport.h"
-#include "game/Loading.h"
+#include "game/screen/Loading.h"
 #include "game/scenes/UCD.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"

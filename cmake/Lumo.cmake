@@ -15,6 +15,7 @@ set(LUMO_UNITY_ALONE
   base/DemoFile.cpp
   game/book/PageButtons.cpp
   game/book/PageDraw.cpp
+  game/book/PageSheets.cpp
   game/book/PageTurn.cpp
   game/book/PageUpdate.cpp
   game/dialogs/Pause.cpp

@@ -210,7 +210,7 @@ public:
     void RemoveAndDeleteWidget(Widget* widget);
     void ResetTutorialState();
 
-    // The player's progress (SaveGame.cpp) and the options file (OptionsFile.cpp).
+    // The player's progress (GameAppSaves.cpp) and the options file (OptionsFile.cpp).
     void SaveGame();
     // Writes players.lst alone (the last player and the list), as SaveGame does first.
     void SavePlayersList();

@@ -4,7 +4,7 @@
 
 #include "base/Common.h"
 #include "game/GameApp.h"
-#include "game/book/Cover.h"
+#include "game/screen/Cover.h"
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"

@@ -10,7 +10,7 @@
 #include "game/GameApp.h"
 #include "game/config/ResourceIds.h"
 #include "game/book/Page.h"
-#include "game/book/Spot.h"
+#include "game/screen/Spot.h"
 #include "game/panel/MainPanel.h"
 #include "game/panel/TutorialDialog.h"
 #include "graphics/Font.h"

@@ -8,7 +8,7 @@
 #include "base/Profiler.h"
 #include "game/GameApp.h"
 #include "game/config/ResourceIds.h"
-#include "game/book/Cover.h"
+#include "game/screen/Cover.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
 #include "game/panel/TutorialDialog.h"

@@ -6,7 +6,7 @@
 #include "game/seams/ParticleEffect.h"
 #include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
-#include "game/book/Cover.h"
+#include "game/screen/Cover.h"
 #include "game/scenes/UCD.h"
 #include "graphics/DDImage.h"
 #include "graphics/Graphics.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "game/GameApp.h"
-#include "game/Loading.h"
+#include "game/screen/Loading.h"
 #include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
 #include "game/dialogs/Extra.h"

@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "game/GameApp.h"
-#include "game/Loading.h"
+#include "game/screen/Loading.h"
 #include "game/book/SineTable.h"
 #include "game/config/ResourceIds.h"
 #include "game/scenes/UCD.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "game/GameApp.h"
-#include "game/Loading.h"
+#include "game/screen/Loading.h"
 #include "game/config/GameScreen.h"
 #include "game/seams/ParticleEffect.h"
 #include "game/config/ResourceIds.h"

@@ -3,7 +3,7 @@
 #include "game/book/Page.h"
 
 #include "game/GameApp.h"
-#include "game/Loading.h"
+#include "game/screen/Loading.h"
 #include "game/seams/QuestBase.h"
 #include "game/dialogs/Pause.h"
 #include "game/panel/MainPanel.h"

@@ -9,12 +9,12 @@
 #include <cstdlib>
 
 #include "game/GameApp.h"
-#include "game/Loading.h"
+#include "game/screen/Loading.h"
 #include "game/config/GameScreen.h"
 #include "game/seams/MiniGameWidget.h"
 #include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
-#include "game/book/Cover.h"
+#include "game/screen/Cover.h"
 #include "game/book/SineTable.h"
 
 namespace Lumo {

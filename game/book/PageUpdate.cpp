@@ -9,11 +9,11 @@
 
 #include "audio/MusicInterface.h"
 #include "game/GameApp.h"
-#include "game/Loading.h"
+#include "game/screen/Loading.h"
 #include "game/seams/ParticleEffect.h"
 #include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
-#include "game/book/Cover.h"
+#include "game/screen/Cover.h"
 #include "game/book/SineTable.h"
 #include "game/player/PlayerName.h"
 #include "game/scenes/UCD.h"

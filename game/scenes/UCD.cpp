@@ -8,7 +8,7 @@
 #include "game/config/GameScreen.h"
 #include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
-#include "game/book/Cover.h"
+#include "game/screen/Cover.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"

@@ -1,10 +1,10 @@
-#include "game/book/Cover.h"
+#include "game/screen/Cover.h"
 
 #include "game/GameApp.h"
 #include "game/config/GameScreen.h"
 #include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
-#include "game/WidgetForwarders.h"
+#include "game/seams/WidgetForwarders.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 

@@ -1,4 +1,4 @@
-#include "game/Loading.h"
+#include "game/screen/Loading.h"
 
 #include "game/GameApp.h"
 #include "game/seams/QuestBase.h"

@@ -1,4 +1,4 @@
-#include "game/book/Spot.h"
+#include "game/screen/Spot.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "game/seams/MiniGameWidget.h"
 
-#include "game/WidgetForwarders.h"
+#include "game/seams/WidgetForwarders.h"
 
 namespace Lumo {
 

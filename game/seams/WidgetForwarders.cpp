@@ -1,4 +1,4 @@
-#include "game/WidgetForwarders.h"
+#include "game/seams/WidgetForwarders.h"
 
 #include "widgets/WidgetContainer.h"
 

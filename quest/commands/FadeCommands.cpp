@@ -5,7 +5,7 @@
 #include "quest/Quest.h"
 
 #include "game/GameApp.h"
-#include "game/book/Cover.h"
+#include "game/screen/Cover.h"
 #include "quest/commands/CommandFamilies.h"
 #include "quest/commands/CommandHelpers.h"
 

@@ -1,7 +1,7 @@
 // Match-three as a player meets it on a real X display: from the sample book's
 // arcade the switch to the match-three location, and the board the location
 // starts shows in the window, every token in its kind's colour at its place.
-#include "game/Loading.h"
+#include "game/screen/Loading.h"
 #include "game/book/Page.h"
 #include "game/scenes/UCD.h"
 #include "graphics/MemoryImage.h"

@@ -1,6 +1,6 @@
 // The game started as the program starts it, on the pack beside the executable:
 // while it loads, its window shows the splash picture.
-#include "game/Loading.h"
+#include "game/screen/Loading.h"
 #include "graphics/ImageLib.h"
 #include "platform/video/sdl_window.h"
 #include "support/TempDir.h"

@@ -6,7 +6,7 @@
 
 #include "PanelTestSupport.h"
 #include "audio/MusicInterface.h"
-#include "game/Loading.h"
+#include "game/screen/Loading.h"
 #include "game/seams/ParticleEffect.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"

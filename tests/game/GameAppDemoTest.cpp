@@ -1,7 +1,7 @@
 // A recorded start of the game replays the same: the splash fades, the logo
 // quest loads at the same update, the session closes at the same point.
 #include "game/GameApp.h"
-#include "game/Loading.h"
+#include "game/screen/Loading.h"
 #include "support/DemoHarness.h"
 #include "support/GameShell.h"
 

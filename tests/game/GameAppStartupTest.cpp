@@ -2,11 +2,11 @@
 // order, what it makes nothing of, the log file, the scrambled manifest and the
 // failures that end the start.
 #include "game/GameApp.h"
-#include "game/Loading.h"
+#include "game/screen/Loading.h"
 #include "game/config/ResourceIds.h"
-#include "game/book/Cover.h"
+#include "game/screen/Cover.h"
 #include "game/book/Page.h"
-#include "game/book/Spot.h"
+#include "game/screen/Spot.h"
 #include "game/panel/MainPanel.h"
 #include "game/panel/TutorialDialog.h"
 #include "game/scenes/UCD.h"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "audio/SoundInstance.h"
-#include "game/book/Cover.h"
+#include "game/screen/Cover.h"
 #include "game/scenes/UCD.h"
 #include "graphics/MemoryImage.h"
 #include "support/GameShell.h"

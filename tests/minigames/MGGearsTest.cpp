@@ -8,7 +8,7 @@
 #include "TurningPuzzlePlayers.h"
 
 #include "base/Common.h"
-#include "game/book/Cover.h"
+#include "game/screen/Cover.h"
 #include "game/panel/MainPanel.h"
 #include "minigames/GearsPlacement.h"
 #include "minigames/MGGears.h"

@@ -6,7 +6,7 @@
 #include "MiniGameFixture.h"
 
 #include "base/Common.h"
-#include "game/book/Cover.h"
+#include "game/screen/Cover.h"
 #include "graphics/Graphics.h"
 #include "minigames/MGLoupe.h"
 

@@ -1,7 +1,7 @@
 #include "MiniGameFixture.h"
 
 #include "base/Common.h"
-#include "game/Loading.h"
+#include "game/screen/Loading.h"
 #include "game/book/Page.h"
 #include "game/scenes/UCD.h"
 #include "graphics/Graphics.h"

@@ -2,7 +2,7 @@
 // override and the script cover's fades.
 #include "support/QuestFixture.h"
 
-#include "game/book/Cover.h"
+#include "game/screen/Cover.h"
 
 #include <cmath>
 

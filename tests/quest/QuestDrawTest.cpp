@@ -5,7 +5,7 @@
 
 #include "game/config/ResourceIds.h"
 #include "game/book/Page.h"
-#include "game/book/Spot.h"
+#include "game/screen/Spot.h"
 #include "game/panel/MainPanel.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"

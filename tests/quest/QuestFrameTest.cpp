@@ -6,7 +6,7 @@
 #include "support/QuestFixture.h"
 
 #include "game/config/ResourceIds.h"
-#include "game/book/Cover.h"
+#include "game/screen/Cover.h"
 #include "game/book/Page.h"
 #include "game/scenes/UCD.h"
 #include "widgets/WidgetManager.h"

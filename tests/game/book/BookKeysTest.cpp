@@ -3,7 +3,7 @@
 #include "BookTestSupport.h"
 
 #include "game/config/ResourceIds.h"
-#include "game/book/Cover.h"
+#include "game/screen/Cover.h"
 #include "game/dialogs/Pause.h"
 #include "game/scenes/UCD.h"
 

@@ -2,9 +2,9 @@
 // ending pages, Escape, the busy test and what follows a finished page.
 #include "BookTestSupport.h"
 
-#include "game/Loading.h"
+#include "game/screen/Loading.h"
 #include "game/config/ResourceIds.h"
-#include "game/book/Cover.h"
+#include "game/screen/Cover.h"
 #include "game/scenes/UCD.h"
 #include "widgets/ButtonWidget.h"
 

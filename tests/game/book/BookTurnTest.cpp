@@ -4,7 +4,7 @@
 #include "BookTestSupport.h"
 
 #include "game/config/ResourceIds.h"
-#include "game/book/Cover.h"
+#include "game/screen/Cover.h"
 #include "platform/user/win32_user.h"
 #include "widgets/ButtonWidget.h"
 

@@ -6,10 +6,10 @@
 #include "PanelTestSupport.h"
 
 #include "base/Common.h"
-#include "game/Loading.h"
+#include "game/screen/Loading.h"
 #include "game/seams/QuestBase.h"
 #include "game/book/Page.h"
-#include "game/book/Cover.h"
+#include "game/screen/Cover.h"
 #include "game/dialogs/Options.h"
 #include "game/scenes/UCD.h"
 #include "support/DemoHarness.h"

@@ -224,7 +224,7 @@ TEST_F(SlideInPanelTest, HoverEasesInWhileOverAndOutOffThePanel)
     EXPECT_EQ(panel->mYes.mHover, 0.75f);
 }
 
-uint32_t Pixel(MemoryImage& image, int x, int y)
+uint32_t PanelPixel(MemoryImage& image, int x, int y)
 {
     return image.GetBits()[y * image.GetWidth() + x] & 0xFFFFFF;
 }
@@ -242,7 +242,7 @@ TEST_F(SlideInPanelTest, BackdropDarkensTheScreenOnlyBehindAQuestionWithAParent)
         g.FillRect(0, 0, 800, 600);
         g.Translate(panel->mX, panel->mY);
         panel->Draw(&g);
-        uint32_t corner = Pixel(screen, 2, 2), farCorner = Pixel(screen, 797, 597);
+        uint32_t corner = PanelPixel(screen, 2, 2), farCorner = PanelPixel(screen, 797, 597);
         if (withParent) {
             // Alpha trunc(1 x 255 x 0.5) = 127 of black over white.
             EXPECT_EQ(corner, farCorner);

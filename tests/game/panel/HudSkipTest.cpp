@@ -2,7 +2,7 @@
 // answered by the scripted player.
 #include "HudTestSupport.h"
 
-#include "game/book/Cover.h"
+#include "game/screen/Cover.h"
 
 using namespace Lumo;
 using namespace LumoTest;

@@ -1,8 +1,8 @@
 // The covers' fades and reports, their fixed-size drawing, and the spot's alpha clamp.
 #include "game/GameApp.h"
 #include "game/config/ResourceIds.h"
-#include "game/book/Cover.h"
-#include "game/book/Spot.h"
+#include "game/screen/Cover.h"
+#include "game/screen/Spot.h"
 #include "graphics/DDImage.h"
 #include "graphics/Graphics.h"
 #include "support/GameShell.h"

@@ -2,7 +2,7 @@
 // fraction however the frames split it, then the logo quest in entry 0 shown
 // as though the book had just opened a page.
 #include "game/GameApp.h"
-#include "game/Loading.h"
+#include "game/screen/Loading.h"
 #include "game/book/Page.h"
 #include "game/scenes/UCD.h"
 #include "support/GameShell.h"
