@@ -152,6 +152,17 @@ void GameApp::ClearSkipMode()
     mSkipMode = -1;
 }
 
+BookState* GameApp::Book() const
+{
+    return mPage;
+}
+
+void GameApp::DrawSceneCharacters(Graphics* g)
+{
+    if (mUCD)
+        mUCD->DrawCharacters(g);
+}
+
 void GameApp::FocusPage()
 {
     if (mPage)

@@ -35,6 +35,7 @@ class ParticleSystemAPI;
 namespace Lumo {
 
 class Buffer;
+class BookState;
 class Cover;
 class DDImage;
 class Loading;
@@ -207,6 +208,10 @@ public:
     void ClearSkipMode();
 
     void FocusPage();
+    // The book's shared state (the book itself, mPage); null before it exists.
+    BookState* Book() const;
+    // The scene player's characters, which the panel draws under its boards.
+    void DrawSceneCharacters(Graphics* g);
     void RemoveAndDeleteWidget(Widget* widget);
     void ResetTutorialState();
 

@@ -105,7 +105,7 @@ void Quest::UpdateScene(float step)
         mEndCountdown -= step;
         if (mEndCountdown <= 0.0) {
             if (page)
-                page->ButtonClicked(3);
+                page->StartOrEndCurrentPage();
             mEndCountdown = 0.0;
         }
     }

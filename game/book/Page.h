@@ -4,8 +4,9 @@
 //
 // The menu buttons are hit areas only (the page draws their pictures); all of
 // them report to the page. Button 3 lies off screen: clicking it starts the
-// current page or ends the running one, whoever clicks it (a quest's end
-// countdown, the pause dialog, the page itself after a flip).
+// current page or ends the running one; others ask for it by name
+// (StartOrEndCurrentPage: a quest's end countdown, the pause dialog). What the
+// rest of the game reads and sets of the book is its BookState.
 #pragma once
 
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "game/config/GameScreen.h"
+#include "game/seams/BookState.h"
 #include "widgets/Widget.h"
 
 namespace Lumo {
@@ -26,14 +28,12 @@ class Pause;
 class ParticleEffect;
 class Widget;
 
-constexpr int kPageItemCount = 128;
 constexpr int kFlipImageCount = 10;
 
-// The index of the player a players-list result ("n|name|...|") chose; -1
-// when it names none of its own names (cancelled, not a number, out of range).
-int ChosenPlayerIndex(const std::string& result);
+// The off-screen button that starts or ends the current page.
+constexpr int kStartOrEndButton = 3;
 
-class Page : public Widget, public ButtonListener {
+class Page : public Widget, public ButtonListener, public BookState {
 public:
     GameApp* mApp;
     int mPressX = 0;
@@ -45,7 +45,6 @@ public:
     float mMouseY = 0.0f;
     double mSmokeAlpha = 0.0;
     double mSmokeFrame = 1.0;
-    bool mComicPlaying = false;
     ButtonWidget* mContentsButton = nullptr;
     ButtonWidget* mStartButton = nullptr;
     ButtonWidget* mProfileButton = nullptr;
@@ -68,53 +67,30 @@ public:
     float mMenuTime = 0.0f;
     Image* mFlipImages[kFlipImageCount] = {};
     int mFlipLast = 0;
-    int mCurPage = 0;
     bool mTurnSettled = false;
     int mTurnSpeedSign = 0;
     int mCurlX = kGameWidth;
     int mCurlLift = 0;
     float mCurlU = 1.0f;
-    int mTurnDir = 0;          // -1 forward, +1 backward, 0 none
     bool mGoToContents = false;
     bool mListJump = false;
     int mJumpTarget = 0;
     bool mForceStart = false;
     bool mChainStart = false;
-    int mOpenState = 0;        // -1 a page was just started, +1 the book is shown again
     double mCameraX = 0.0;
     double mCameraY = 0.0;
     double mCameraZoom = 1.0;
-    float mItemProgress[kPageItemCount] = {}; // camera zoom onto each page, 0..1
-    int mItemDir[kPageItemCount] = {};        // +1 zooming in, -1 out, 0 still
-    int mSelectedItem = -1;
     bool mSilentClick = false;
     bool mContentsSeen = false;
     DDImage* mWorkImage = nullptr; // owned
-    float mFadeC = 0.0f;
-    int mFadeCDir = 0;
-    float mFadeCL = 0.0f;
-    int mFadeCLDir = 1;
-    float mFadeBlur = 1.0f;
-    int mFadeBlurDir = 0;
     int mPendingButton = -1;
     int mQueuedForward = 0;
     int mQueuedBack = 0;
-    bool mPauseOpen = false;
     int mMenuUpdates = 0;
     bool mAutoAdvance = false;
-    bool mReturnToDesk = false;
     Pause* mPauseDialog = nullptr; // while shown
-    bool mDialogShown = false; // a game dialog is on screen
     bool mDeferredQuit = false;
-    bool mDeferredEscape = false;
     bool mCursorCheckPending = true;
-    bool mStartFirstPage = false;
-    // How the running scene ended: happy or bad, the_end; completed when the
-    // book's last page ended.
-    bool mEnded = false;
-    bool mBadEnd = false;
-    bool mCompleted = false;
-    bool mSecondHold = false;  // the scene holds for one update; the page's update clears it
     // The desk intro has run once (a sum of intro times of 0 still runs it).
     bool mDeskIntroRun = false;
     // F1, F9 and Shift+F9 act once per press, not every update they are held.
@@ -163,7 +139,9 @@ public:
     // the next page opens and, outside debug mode, the book turns to it.
     void AdvanceAfterPage();
     // Starts a flip from the current page to the target.
-    void TurnTo(int target);
+    void TurnTo(int target) override;
+    void StartOrEndCurrentPage() override { ButtonClicked(kStartOrEndButton); }
+    Widget* AsWidget() override { return this; }
     // The per-update rules of finished comics and of the contents page.
     void UpdateFinishedComic();
     void UpdateContentsSeen();

@@ -2,7 +2,7 @@
 
 #include "game/GameApp.h"
 #include "game/config/ResourceIds.h"
-#include "game/book/Page.h"
+#include "game/seams/BookState.h"
 #include "graphics/Graphics.h"
 
 namespace Lumo {
@@ -156,8 +156,8 @@ void Extra::MouseUp(int x, int y, int)
     }
     if (mPictureButtons[2].mPressed) {
         mClosing = true;
-        if (mApp->mPage)
-            mApp->mPage->mStartFirstPage = true;
+        if (BookState* book = mApp->Book())
+            book->mStartFirstPage = true;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "game/config/ResourceIds.h"
 #include "game/player/PlayerFiles.h"
 #include "game/player/PlayerName.h"
+#include "game/player/PlayersList.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "platform/system/files.h"
@@ -99,7 +100,7 @@ ListDialog::ListDialog(GameApp* app, Widget*, const std::string& header, const s
     mCancelButton = HiddenButton(3, this);
     StartBelowScreen(IMAGE_W_PROFILE);
     // A panel that goes without an answer counts as cancelled.
-    mResultText = "-1|" + PlayerNames();
+    mResultText = ResultText(-1);
 }
 
 ListDialog::~ListDialog()
@@ -124,6 +125,15 @@ std::string ListDialog::PlayerNames()
     for (int i = 0; i < LineCount() - 1; i++)
         names += mList->GetLine(i) + "|";
     return names;
+}
+
+std::string ListDialog::ResultText(int index)
+{
+    PlayerChoice choice;
+    choice.index = index;
+    for (int i = 0; i < LineCount() - 1; i++)
+        choice.names.push_back(mList->GetLine(i));
+    return choice.Text();
 }
 
 void ListDialog::AttachedToManager(WidgetManager* manager)
@@ -299,12 +309,12 @@ void ListDialog::ButtonClicked(int id)
             ShowAgainAfterNoChoice();
             return;
         }
-        mResultText = FormatString("%d|", mList->mSelectIndex) + PlayerNames();
+        mResultText = ResultText(mList->mSelectIndex);
         mApp->CloseDialog(this);
         mApp->FocusPage();
         break;
     case 3:
-        mResultText = "-1|" + PlayerNames();
+        mResultText = ResultText(-1);
         mApp->CloseDialog(this);
         mApp->FocusPage();
         break;

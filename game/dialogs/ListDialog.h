@@ -59,6 +59,8 @@ public:
     std::string PlayerNames();
 
 private:
+    // The answer for the chosen line (-1 none), as the players list's text.
+    std::string ResultText(int index);
     void DeletePlayer(int index);
     void AddPlayer(int index);
     void CarryOutDeletes();

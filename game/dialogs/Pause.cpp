@@ -7,7 +7,7 @@
 #include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
 #include "game/player/SaveFile.h"
-#include "game/book/Page.h"
+#include "game/seams/BookState.h"
 #include "game/panel/MainPanel.h"
 #include "game/scenes/UCD.h"
 #include "widgets/WidgetManager.h"
@@ -126,8 +126,8 @@ void Pause::Gone()
     // pressed while the panel went (the keys reached no one) is the book's,
     // answered once it is free.
     mApp->FocusPage();
-    if (mApp->mPage && EscapePresses() != mEscapePresses && !mLeftToMenu)
-        mApp->mPage->mDeferredEscape = true;
+    if (mApp->Book() && EscapePresses() != mEscapePresses && !mLeftToMenu)
+        mApp->Book()->mDeferredEscape = true;
     if (mApp->mMainPanel)
         mApp->mMainPanel->RefreshHover();
     if (mApp->mQuest)
@@ -168,7 +168,7 @@ void Pause::LeaveToMenu()
 
     app->SaveGame();
 
-    Page* page = app->mPage;
+    BookState* page = app->Book();
     if (!page)
         return;
     page->mFadeCDir = -1;
@@ -177,11 +177,11 @@ void Pause::LeaveToMenu()
         app->mUCD->mState = "Done";
     }
     page->mComicPlaying = false;
-    if (page->mVisible) {
+    if (page->AsWidget()->mVisible) {
         page->TurnTo(0);
     } else {
         page->mReturnToDesk = true;
-        page->ButtonClicked(3);
+        page->StartOrEndCurrentPage();
     }
 }
 

@@ -7,7 +7,7 @@
 #include "game/GameApp.h"
 #include "game/config/GameScreen.h"
 #include "game/config/ResourceIds.h"
-#include "game/book/Page.h"
+#include "game/seams/BookState.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "platform/user/win32_user.h"
@@ -78,8 +78,8 @@ int LeavingOffset(float slide, int restY, int bottomRow)
 
 void SetDialogShown(GameApp* app, bool shown)
 {
-    if (app && app->mPage)
-        app->mPage->mDialogShown = shown;
+    if (app && app->Book())
+        app->Book()->mDialogShown = shown;
 }
 
 SlideInPanel::SlideInPanel(GameApp* app, SlideGroup group, int dialogId, const std::string& header, int buttonMode)

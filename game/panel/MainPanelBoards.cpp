@@ -6,7 +6,7 @@
 #include "game/seams/QuestObject.h"
 #include "game/seams/QuestString.h"
 #include "game/config/ResourceIds.h"
-#include "game/book/Page.h"
+#include "game/seams/BookState.h"
 #include "game/panel/MainPanel.h"
 #include "game/panel/PanelMotion.h"
 #include "graphics/DDImage.h"
@@ -304,8 +304,8 @@ void MainPanel::UpdatePauseBoard(float step)
         // The book opens the pause dialog and returns once it has closed.
         mOwnEscape = true;
         mModalDepth++;
-        if (mApp->mPage)
-            mApp->mPage->KeyChar(27);
+        if (BookState* book = mApp->Book())
+            book->AsWidget()->KeyChar(27);
         mModalDepth--;
         mPauseRect[1] = c.Pause_y2;
         mOwnEscape = false;

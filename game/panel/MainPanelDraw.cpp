@@ -10,7 +10,6 @@
 #include "game/seams/MiniGameWidget.h"
 #include "game/config/ResourceIds.h"
 #include "game/panel/MainPanel.h"
-#include "game/scenes/UCD.h"
 #include "graphics/DDImage.h"
 #include "graphics/Graphics.h"
 #include "widgets/DrawnState.h"
@@ -55,8 +54,7 @@ void MainPanel::Draw(Graphics* g)
         }
     }
     // The scene player's characters stand in the scene, under the boards.
-    if (mApp->mUCD)
-        mApp->mUCD->DrawCharacters(g);
+    mApp->DrawSceneCharacters(g);
 
     DrawTaskBoard(g);
     g->DrawImage(IMAGE_HUD_BOARD, mConfig->Main_x, mConfig->Main_y);

@@ -6,7 +6,7 @@
 #include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
 #include "game/screen/Cover.h"
-#include "game/book/Page.h"
+#include "game/seams/BookState.h"
 #include "game/panel/MainPanel.h"
 #include "game/panel/PanelMotion.h"
 
@@ -102,7 +102,7 @@ void MainPanel::AskSkip()
     mSkipReady = false;
     mApp->PlaySample(SOUND_CLICK);
     mModalDepth++;
-    bool yes = ShowYesNoDialog(mApp, mApp->mPage, mApp->mLocalTexts.skip);
+    bool yes = ShowYesNoDialog(mApp, mApp->Book() ? mApp->Book()->AsWidget() : nullptr, mApp->mLocalTexts.skip);
     mModalDepth--;
     if (yes) {
         mSkipLeft = mSkipDelay = mSkipKept = mSkipLastDelay = -1.0;

@@ -5,7 +5,7 @@
 #include "game/GameApp.h"
 #include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
-#include "game/book/Page.h"
+#include "game/seams/BookState.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
@@ -124,8 +124,8 @@ void TutorialDialog::UpdateF(float fraction)
     else
         mHover = (float)std::max(0.0, mHover - rate);
     mShownText = mWrappedText;
-    if (mApp->mPage)
-        mApp->mPage->mDialogShown = mVisible;
+    if (BookState* book = mApp->Book())
+        book->mDialogShown = mVisible;
 }
 
 void TutorialDialog::MouseMove(int x, int y)
@@ -151,7 +151,7 @@ void TutorialDialog::MouseDown(int, int, int, int)
     if (!mCheckOver)
         return;
     mApp->PlaySample(SOUND_TIP);
-    bool yes = ShowYesNoDialog(mApp, mApp->mPage, mApp->mLocalTexts.no_tut);
+    bool yes = ShowYesNoDialog(mApp, mApp->Book() ? mApp->Book()->AsWidget() : nullptr, mApp->mLocalTexts.no_tut);
     mCheckOver = false;
     if (!yes)
         return;

@@ -4,6 +4,7 @@
 #include "game/GameApp.h"
 #include "game/player/PlayerName.h"
 
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -104,6 +105,44 @@ void CleanPlayersList(std::string* lastPlayer, std::string* players)
             break;
         }
     }
+}
+
+std::string PlayerChoice::Text() const
+{
+    std::string text = std::to_string(index) + "|";
+    for (const std::string& name : names)
+        text += name + "|";
+    return text;
+}
+
+PlayerChoice ReadPlayerChoice(const std::string& text)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1)
+        fields.push_back(text.substr(start, bar - start));
+    if (start < text.size())
+        fields.push_back(text.substr(start));
+
+    PlayerChoice choice;
+    if (fields.empty())
+        return choice;
+    choice.names.assign(fields.begin() + 1, fields.end());
+    const std::string& number = fields[0];
+    if (number.empty() || number.size() > 9)
+        return choice;
+    for (char c : number)
+        if (c < '0' || c > '9')
+            return choice;
+    int index = std::atoi(number.c_str());
+    if (index < (int)choice.names.size())
+        choice.index = index;
+    return choice;
+}
+
+int ChosenPlayerIndex(const std::string& result)
+{
+    return ReadPlayerChoice(result).index;
 }
 
 } // namespace Lumo

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Lumo {
 
@@ -27,5 +28,24 @@ bool ReadPlayersList(Buffer& data, std::string* lastPlayer, std::string* players
 // share a folder only the first stays; the last player then takes the name
 // kept for its folder. A list that needs neither stays as it is.
 void CleanPlayersList(std::string* lastPlayer, std::string* players);
+
+// A players list as text, "n|name|...|": as GameApp::mPlayersList keeps it and
+// as the list dialog answers in GameApp::mListResult, n the chosen line.
+struct PlayerChoice {
+    int index = -1;                 // the chosen player; -1 none
+    std::vector<std::string> names; // the players, in order
+
+    // n, then each name, each followed by "|".
+    std::string Text() const;
+};
+
+// Reads a players list's text; a text after the last "|" is a name too. The
+// index is -1 unless the first field is a number of at most nine digits that
+// names one of the names (cancelled, not a number, out of range).
+PlayerChoice ReadPlayerChoice(const std::string& text);
+
+// The index of the player a players-list result chose; -1 when it names none
+// of its own names.
+int ChosenPlayerIndex(const std::string& result);
 
 } // namespace Lumo

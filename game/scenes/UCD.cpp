@@ -9,7 +9,7 @@
 #include "game/seams/QuestBase.h"
 #include "game/config/ResourceIds.h"
 #include "game/screen/Cover.h"
-#include "game/book/Page.h"
+#include "game/seams/BookState.h"
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
@@ -96,7 +96,7 @@ void UCD::LoadScene(const std::string& source)
 {
     mFast = false;
     mSkip = false;
-    if (mApp && mApp->mPage && mApp->mPage->mComicPlaying && mApp->mMusicInterface) {
+    if (mApp && mApp->Book() && mApp->Book()->mComicPlaying && mApp->mMusicInterface) {
         mApp->mMusicInterface->FadeOutAll(true, 0.004);
         mApp->mMusicInterface->FadeIn(3, -1, 0.002, false);
     }
@@ -259,7 +259,7 @@ void UCD::Step(float fraction)
 
 UCD::PassEnd UCD::Pass(float fraction)
 {
-    Page* page = mApp ? mApp->mPage : nullptr;
+    BookState* page = mApp ? mApp->Book() : nullptr;
     if (page && (page->mTurnDir != 0 || page->mFadeBlurDir == 1) && !mState.empty())
         mState = "Done";
     // A quest's scene goes with the page's scene: nothing of it stays over the book.
@@ -299,7 +299,7 @@ UCD::PassEnd UCD::Pass(float fraction)
         mDragTime += (float)(fraction * mDragSpeed);
         mDragX = (int)(std::cos(mDragTime * 0.01) * mDragAmplitude + mDragBase);
         if (page)
-            page->MouseDrag(mDragX, 500);
+            page->AsWidget()->MouseDrag(mDragX, 500);
     }
     if (mFadeDuration > 0.0) {
         mFadeProgress += fraction * 10.0;
@@ -480,7 +480,7 @@ void UCD::ForwardToQuest(MouseEvent kind, int x, int y, int button, int clickCou
 
 bool UCD::InPassRect(int x, int y) const
 {
-    return mApp && mApp->mPage && mPassRect[0] < x && x < mPassRect[2] && mPassRect[1] < y && y < mPassRect[3];
+    return mApp && mApp->Book() && mPassRect[0] < x && x < mPassRect[2] && mPassRect[1] < y && y < mPassRect[3];
 }
 
 void UCD::ClickSound()
@@ -493,21 +493,21 @@ void UCD::MouseMove(int x, int y)
 {
     ForwardToQuest(MOUSE_MOVE, x, y, 0, 0);
     if (InPassRect(x, y))
-        mApp->mPage->MouseMove(x, y);
+        mApp->Book()->AsWidget()->MouseMove(x, y);
 }
 
 void UCD::MouseDrag(int x, int y)
 {
     ForwardToQuest(MOUSE_DRAG, x, y, 0, 0);
     if (InPassRect(x, y))
-        mApp->mPage->MouseDrag(x, y);
+        mApp->Book()->AsWidget()->MouseDrag(x, y);
 }
 
 void UCD::MouseDown(int x, int y, int button, int clickCount)
 {
     ForwardToQuest(MOUSE_DOWN, x, y, button, clickCount);
     if (InPassRect(x, y)) {
-        mApp->mPage->MouseDown(x, y, clickCount);
+        mApp->Book()->AsWidget()->MouseDown(x, y, clickCount);
         return;
     }
     mSelectedButton = -1;
@@ -528,7 +528,7 @@ void UCD::MouseUp(int x, int y, int button, int clickCount)
             return;
     }
     if (InPassRect(x, y)) {
-        mApp->mPage->MouseUp(x, y, clickCount);
+        mApp->Book()->AsWidget()->MouseUp(x, y, clickCount);
         return;
     }
     const SceneButton* selected =

@@ -8,7 +8,7 @@
 #include "audio/SoundInstance.h"
 #include "audio/SoundManager.h"
 #include "game/GameApp.h"
-#include "game/book/Page.h"
+#include "game/seams/BookState.h"
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"
 
@@ -30,9 +30,9 @@ SoundManager* Sounds(UCD& player)
     return player.mApp ? player.mApp->mSoundManager : nullptr;
 }
 
-Page* Book(UCD& player)
+BookState* Book(UCD& player)
 {
-    return player.mApp ? player.mApp->mPage : nullptr;
+    return player.mApp ? player.mApp->Book() : nullptr;
 }
 
 } // namespace
@@ -120,21 +120,21 @@ void DragPage(UCD& player, const std::string& text)
     player.mDragAmplitude = args.RealOr(2, player.mDragAmplitude);
     player.mDragSpeed = args.RealOr(3, player.mDragSpeed);
     player.mDragX = (int)(std::cos(player.mDragTime * 0.01) * player.mDragAmplitude + player.mDragBase);
-    if (Page* page = Book(player))
-        page->MouseDown(701, 501, 1);
+    if (BookState* page = Book(player))
+        page->AsWidget()->MouseDown(701, 501, 1);
 }
 
 void DropPage(UCD& player)
 {
-    if (Page* page = Book(player))
-        page->MouseUp(player.mDragX, 501, 1);
+    if (BookState* page = Book(player))
+        page->AsWidget()->MouseUp(player.mDragX, 501, 1);
     player.mDragSpeed = 0.0;
 }
 
 // The book keeps the scene as it looks now as the current page's done picture.
 void PrintScreen(UCD& player)
 {
-    Page* page = Book(player);
+    BookState* page = Book(player);
     if (!page || page->mCurPage < 0 || page->mCurPage >= kPageCapacity)
         return;
     PageRecord& record = player.mApp->mPages[page->mCurPage];
@@ -154,7 +154,7 @@ void PrintScreen(UCD& player)
 
 void StartDeskItem(UCD& player)
 {
-    if (Page* page = Book(player))
+    if (BookState* page = Book(player))
         page->mItemProgress[0] = (float)player.mApp->mDesktopTimes[0];
 }
 

@@ -5,7 +5,7 @@
 #include "game/GameApp.h"
 #include "game/config/GameScreen.h"
 #include "game/config/ResourceIds.h"
-#include "game/book/Page.h"
+#include "game/seams/BookState.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
@@ -134,8 +134,8 @@ void UCD::Draw(Graphics* g)
         g->DrawImage(IMAGE_CUR_FINGER, mDragX - 20, (int)(520 - std::cos(d * (d / 400) / 400 * kHalfPi) * 50));
     }
 
-    if (mApp && mApp->mPage && mImageCount > 0 && IMAGE_PAGES) {
-        int page = mApp->mPage->mCurPage;
+    if (mApp && mApp->Book() && mImageCount > 0 && IMAGE_PAGES) {
+        int page = mApp->Book()->mCurPage;
         if (page >= 0 && page < kPageCapacity && mApp->mPages[page].mType == "Comix")
             g->DrawImage(IMAGE_PAGES, mApp->mConfig.BoardX, mApp->mConfig.BoardY);
     }

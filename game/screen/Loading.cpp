@@ -2,7 +2,7 @@
 
 #include "game/GameApp.h"
 #include "game/seams/QuestBase.h"
-#include "game/book/Page.h"
+#include "game/seams/BookState.h"
 #include "graphics/DDImage.h"
 #include "graphics/Graphics.h"
 
@@ -71,7 +71,7 @@ void Loading::UpdateF(float fraction)
         mApp->ResetUpdateClock();
         quest->SetVisible(true);
     }
-    if (Page* page = mApp->mPage) {
+    if (BookState* page = mApp->Book()) {
         page->mItemDir[10] = 1;
         page->mItemProgress[10] = 0.99f;
         page->mOpenState = -1;

@@ -152,7 +152,7 @@ bool TheEnd(Quest& q, int)
         page->mCompleted = true;
         app->ResetProgress();
     }
-    page->ButtonClicked(3);
+    page->StartOrEndCurrentPage();
     return true;
 }
 
