@@ -1,7 +1,7 @@
 // The breakout game: a bat at the bottom of a fixed field follows the mouse,
 // a spinning ball bounces off the walls, the bat and the bricks, and the
 // bricks score, change or break when hit. Bricks are dealt at random cells of
-// a grid in mirrored pairs. Drawn by the quest under the draw-now byte; while
+// a grid in mirrored pairs. Drawn by the quest with mDrawNow set; while
 // it runs the quest holds the note "mg_arcanoid_shown". Everything the game
 // tells the script goes out as posted messages.
 #pragma once

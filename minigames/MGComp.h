@@ -3,7 +3,7 @@
 // typed) sinks the button for 20 ticks and tries its letter half-way: right
 // letters are uncovered, wrong ones listed in the used row. In the type-word
 // mode the word is not shown; the typed letters are compared with every word
-// of the list. Drawn by the heads-up panel under the draw-now byte; no note.
+// of the list. Drawn by the heads-up panel with mDrawNow set; no note.
 #pragma once
 
 #include "game/seams/MiniGameWidget.h"

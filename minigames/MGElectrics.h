@@ -1,8 +1,8 @@
 // The wire tiles that carry the current to the bulbs: a board of 4 by 6 tiles
 // turned a quarter at a time by clicks until the current from the left input
 // lights every bulb and the bottom output tile. The script lays the board out
-// with the strings "$line1" to "$line4". Drawn by the quest under the draw-now
-// byte; no note.
+// with the strings "$line1" to "$line4". Drawn by the quest with mDrawNow
+// set; no note.
 #pragma once
 
 #include "game/seams/MiniGameWidget.h"

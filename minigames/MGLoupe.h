@@ -1,7 +1,7 @@
 // The magnifying glass over the scene: a lens that follows the pointer shows
 // the background magnified with hidden objects seen only through it; a click
 // tests a spiral of points about the lens' hot spot against the findable
-// objects' pixels. Drawn by the quest under the draw-now byte: the background
+// objects' pixels. Drawn by the quest with mDrawNow set: the background
 // and the lens with Draw, the lens frame near the end of its frame with
 // DrawLens.
 #pragma once

@@ -2,7 +2,7 @@
 // neighbour; the swap stands only when it makes a line of three or more.
 // Matched tokens drop out of their column and come in again at its top with a
 // new kind; the nets under them break. Drawn by the quest at the place of its
-// scene object "MG_MATCH3", under the draw-now byte. While it runs the quest
+// scene object "MG_MATCH3", with mDrawNow set. While it runs the quest
 // holds the note "mg_match3_shown".
 #pragma once
 

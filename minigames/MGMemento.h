@@ -2,7 +2,7 @@
 // and scrambled one of three ways: tiles shown mirrored that a click flips
 // back, tiles in wrong places swapped two at a time, or a sliding puzzle
 // with the bottom-right place empty. Drawn by the quest at the place of its
-// object "MG_MEMENTO", under the draw-now byte.
+// object "MG_MEMENTO", with mDrawNow set.
 // While it runs the quest holds the note "mg_memento_shown".
 #pragma once
 

@@ -4,7 +4,7 @@
 // While it plays the game holds the pointer (no cursor); the right button
 // frees it for the panel and the scene, a left click in the field takes it
 // back. The game never ends by itself: it posts what happens and the script
-// decides. Drawn by the quest under the draw-now byte; while it runs the
+// decides. Drawn by the quest with mDrawNow set; while it runs the
 // quest holds the note "mg_pong_shown".
 #pragma once
 

@@ -4,7 +4,7 @@
 // dropped close to its place next to another group joins it. In the rotating
 // variant each piece starts turned by a quarter turn or more and has to be
 // turned back (right button) before it joins. Done when one group holds
-// every piece. Drawn by the quest under the draw-now byte; while it runs the
+// every piece. Drawn by the quest with mDrawNow set; while it runs the
 // quest holds the note "mg_puzzle_shown".
 #pragma once
 

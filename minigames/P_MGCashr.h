@@ -1,7 +1,7 @@
 // The twin of P_MGBalance whose timings the script sets. After a round, a win
 // or a wrong press it pauses before the next tab slides in, and a wrong press
-// shuffles a new sequence. The heads-up panel calls its (empty) drawing under
-// the draw-now byte.
+// shuffles a new sequence. The heads-up panel calls its (empty) drawing with
+// mDrawNow set.
 #pragma once
 
 #include "minigames/P_MGBalance.h"

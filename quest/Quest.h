@@ -53,6 +53,9 @@ constexpr size_t kQuotedWordLimit = 200;
 constexpr size_t kQuotedTextLimit = 4000;
 std::string QuoteWithinLimit(const std::string& message);
 
+// How a value stands to a threshold in the messages the checks post: '>', '<' or '='.
+char Relation(double value, double threshold);
+
 class Quest : public QuestBase, public ButtonListener {
 public:
     KeLoEvaluator* mEvaluator = nullptr; // owned

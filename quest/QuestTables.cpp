@@ -289,12 +289,17 @@ void Quest::PostPropertyCompare(bool relational, double value, double threshold,
         AddMessage(FormatString("%s_%s=%.f", objectName.c_str(), propertyName.c_str(), threshold));
         return;
     }
-    char relation = '=';
+    AddMessage(FormatString("%s_%s%c%.2f", objectName.c_str(), propertyName.c_str(), Relation(value, threshold),
+                            threshold));
+}
+
+char Relation(double value, double threshold)
+{
     if (value > threshold)
-        relation = '>';
-    else if (value < threshold)
-        relation = '<';
-    AddMessage(FormatString("%s_%s%c%.2f", objectName.c_str(), propertyName.c_str(), relation, threshold));
+        return '>';
+    if (value < threshold)
+        return '<';
+    return '=';
 }
 
 void Quest::LogCommandCounts()

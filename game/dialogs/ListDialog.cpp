@@ -27,16 +27,6 @@ namespace {
 constexpr int kRowHeight = 25;
 constexpr int kMaxPlayers = 6;
 
-int WidthOf(Image* image)
-{
-    return image ? image->GetWidth() : 0;
-}
-
-int HeightOf(Image* image)
-{
-    return image ? image->GetHeight() : 0;
-}
-
 DialogButton* HiddenButton(int id, ListDialog* listener)
 {
     DialogButton* button = new DialogButton(id, IMAGE_BRH_DELETE, listener);

@@ -17,11 +17,6 @@ namespace Lumo {
 
 namespace {
 
-int WidthOf(Image* image)
-{
-    return image ? image->GetWidth() : 0;
-}
-
 void DrawPicture(Graphics* g, Image* picture, bool firstCel, int x, int y)
 {
     if (firstCel)
@@ -31,6 +26,16 @@ void DrawPicture(Graphics* g, Image* picture, bool firstCel, int x, int y)
 }
 
 } // namespace
+
+int WidthOf(Image* image)
+{
+    return image ? image->GetWidth() : 0;
+}
+
+int HeightOf(Image* image)
+{
+    return image ? image->GetHeight() : 0;
+}
 
 int SaturatingTrunc(double value)
 {
@@ -119,7 +124,7 @@ void SlideInPanel::StartBelowScreen(Image* box)
     mSlide = 0.0f;
     mClosing = false;
     mSlideOffset = kGameHeight - Keys().mRestY;
-    Resize(0, 0, WidthOf(box), box ? box->GetHeight() : 0);
+    Resize(0, 0, WidthOf(box), HeightOf(box));
 }
 
 bool SlideInPanel::EnterStep()

@@ -47,6 +47,10 @@ SlideKeys GetSlideKeys(const GameConfig& config, SlideGroup group);
 // proportion must not make the conversion undefined.
 int SaturatingTrunc(double value);
 
+// A picture's size; 0 for one that did not load.
+int WidthOf(Image* image);
+int HeightOf(Image* image);
+
 // Offset from the resting row while entering at slide value s (0 < s < 1):
 // a straight rise that passes the row, reflected and eased by a sine so the
 // panel overshoots by at most J / (pi/2) pixels. Single precision throughout.

@@ -16,15 +16,6 @@ namespace Lumo {
 
 namespace {
 
-char Relation(double value, double threshold)
-{
-    if (value > threshold)
-        return '>';
-    if (value < threshold)
-        return '<';
-    return '=';
-}
-
 // name, '_', key and "=%d" of the truncated property, or with the value
 // word: its relation to the property and the word as written.
 void PostWhole(Quest& q, int count, const std::string& name, const std::string& key, double property)
@@ -60,6 +51,7 @@ bool CheckNumber(Quest& q, int count, QuestObject& o, const std::string& key)
     } else if (key == "mrot") {
         property = MouseAngle(q, o);
     } else if (key == "rot") {
+        // The check wraps the object's own rotation into [0, 360), and keeps it so.
         o.mRotation = WrapDegrees(o.mRotation);
         property = o.mRotation;
     } else if (key == "opacity") {
