@@ -4,12 +4,12 @@
 // Every edit is offered to the EditListener first.
 //
 // It takes the focus when pressed; keys reach it only while it has the focus.
-// Each typed or pasted character is asked of AllowChar, each edit key (not a
-// letter) of AllowKey, and the whole text after the key of AllowText (false
-// undoes the key); Return reports EditTextEntered and leaves the text. SetText
-// asks nothing and applies no limit. The listener is not owned; the fonts are
-// copies the field owns. Colour rows: 0 background, 1 frame, 2 text, 3
-// selection, 4 selected text.
+// Each typed or pasted character is asked of AllowChar, each key press other
+// than a letter of AllowKey, and the whole text after the key of AllowText
+// (false undoes the key); Return reports EditTextEntered and leaves the text.
+// SetText asks nothing and applies no limit. The listener is not owned; the
+// fonts are copies the field owns. Colour rows: 0 background, 1 frame, 2 text,
+// 3 selection, 4 selected text.
 #pragma once
 
 #include <string>

@@ -140,7 +140,7 @@ public:
     virtual ~EditListener() = default;
     // Return was pressed in the field.
     virtual void EditTextEntered(int id, const std::string& text);
-    // Asked before an edit key (not a letter) acts; false drops it.
+    // Asked for each key press other than a letter; false drops it.
     virtual bool AllowKey(int id, int keyCode);
     // Asked for each typed or pasted character; false leaves it out.
     virtual bool AllowChar(int id, char ch);
