@@ -171,6 +171,7 @@ private:
     std::pair<double, double> mDrawnCorners = {0.0, 0.0};
     bool mDrawnStateKnown = false;
 
+    // The start button's action itself, once the click's guards let it through.
     void StartOrEndPage();
     // With Common/save_switches: the stored quest chain, notes and hint
     // matrices of the player's save come back over a restarted scene.

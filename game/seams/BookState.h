@@ -18,8 +18,10 @@ public:
     float mItemProgress[kPageItemCount] = {}; // camera zoom onto each page, 0..1
     int mItemDir[kPageItemCount] = {};        // +1 zooming in, -1 out, 0 still
     int mSelectedItem = -1;    // the page the camera zooms onto; -1 none
-    // The book's fades: the cover (C), the cover's light (CL) and the blur
-    // over a running page; each value with its direction (+1, -1 or 0).
+    // The book's three fades, each a value from 0 to 1 that its direction
+    // (+1, -1 or 0) moves every update until it reaches an end (the speeds
+    // CDT, CLDT and BlurSpeed of the configuration). mFadeBlur is also the
+    // opacity of the scene cover over a page the camera has zoomed onto.
     float mFadeC = 0.0f;
     int mFadeCDir = 0;
     float mFadeCL = 0.0f;
