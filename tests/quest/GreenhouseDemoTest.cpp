@@ -172,7 +172,7 @@ uint32_t Rgb(MemoryImage& image, int x, int y)
 
 // The same colour to the eye: no channel more than 24 levels apart (the
 // drawing's rounding and faint sparkles stay under that; another picture does not).
-bool Near(uint32_t a, uint32_t b)
+bool NearColour(uint32_t a, uint32_t b)
 {
     for (int shift : {0, 8, 16})
         if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 24)
@@ -231,7 +231,7 @@ struct ScreenWatch {
             const int boardY = app.mConfig.Main_y;
             int other = 0;
             for (int y = boardY + 30; y < 600; y += 10)
-                other += !Near(Rgb(*screen, 520, y), board->GetBits()[(y - boardY) * board->mWidth + 520]);
+                other += !NearColour(Rgb(*screen, 520, y), board->GetBits()[(y - boardY) * board->mWidth + 520]);
             DemoHarness::Log(FormatString("panel middle: %d rows not the board's wood", other));
         }
         const QuestObject* open = quest->GetObjectRecord("chest_open");
@@ -257,7 +257,7 @@ struct ScreenWatch {
             if (y < 40 || y >= app.mConfig.Main_y)
                 continue;
             points++;
-            if (!Near(Rgb(*screen, x, y), closeUp->GetBits()[y * closeUp->mWidth + x])) {
+            if (!NearColour(Rgb(*screen, x, y), closeUp->GetBits()[y * closeUp->mWidth + x])) {
                 DemoHarness::Log(std::string("close-up covered by ") + name);
                 covered++;
             }

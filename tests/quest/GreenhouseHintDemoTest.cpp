@@ -137,7 +137,7 @@ public:
     Widget* MakeWatch() override { return new HintDriver(this); }
 };
 
-GameApp* Game()
+GameApp* HintGame()
 {
     return static_cast<GameApp*>(gAppBase);
 }
@@ -146,7 +146,7 @@ GameApp* Game()
 DemoScript::Event ClickOn(const char* name)
 {
     return [name](HWND w) {
-        auto* quest = static_cast<Quest*>(Game()->mQuests[0]);
+        auto* quest = static_cast<Quest*>(HintGame()->mQuests[0]);
         const QuestObject* o = quest->GetObjectRecord(name);
         ASSERT_NE(o, nullptr) << name;
         const int x = (int)o->mCorners[0].x + o->mWidth / 2;
