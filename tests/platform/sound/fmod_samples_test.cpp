@@ -21,7 +21,7 @@ std::string Fixture(const std::string& name)
     const char* root = std::getenv("LUMO_TEST_DATA");
     if (root && *root)
         return std::string(root) + "/" + name;
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / name).string();
+    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / name).string();
 }
 
 TEST(FModSamples, Mp3DecodesToTheFilesSamples)
