@@ -153,6 +153,7 @@ bool GameOnScreen::Start(const std::string& save, bool windowed)
     start.dataDir = data;
     start.configDir = mFolder.MakeDir("config");
     start.errorsPath = mFolder.Join("stderr.txt");
+    start.outputPath = mFolder.Join("stdout.txt");
     start.xDisplay = mDisplay;
     mPid = LumoTest::StartGame(start);
     return mPid > 0;
@@ -287,6 +288,11 @@ void GameOnScreen::KeepShot(const std::string& name) const
     const char* folder = std::getenv("LUMO_ON_SCREEN_SHOTS");
     if (folder && *folder)
         mScreen.Save(std::string(folder) + "/" + name + ".png");
+}
+
+std::string GameOnScreen::Output() const
+{
+    return TempDir::ReadFile(mFolder.Join("stdout.txt"));
 }
 
 std::string GameOnScreen::Errors() const

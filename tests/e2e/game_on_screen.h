@@ -84,6 +84,7 @@ public:
     void KeepShot(const std::string& name) const;
 
     std::string Errors() const; // what the game wrote on standard error
+    std::string Output() const; // what the game wrote on standard output
 
     XDesktop mDesktop;
     Screen mScreen;
