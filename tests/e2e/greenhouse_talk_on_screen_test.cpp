@@ -4,7 +4,8 @@
 // screen: the locked chest's line (a line of dialogs.info with no speaker)
 // shows in the say bubble and stays to be read; Anna stands where the talk
 // places her, her answers come once her question is typed, without a click,
-// and her reply leaves nothing of the question behind.
+// and her reply leaves nothing of the question behind; the seeds' close-up
+// that follows shows its lens at once where the pointer rests.
 #include "game_on_screen.h"
 
 #include <gtest/gtest.h>
@@ -133,4 +134,71 @@ TEST(GreenhouseOnScreen, TheLockedChestsLineIsShownToBeReadAndAnnaAnswersOnceHer
         kShowMs))
         << "letters left of the question: " << Letters(game.mScreen, kSecondLine);
     game.KeepShot("greenhouse-reply");
+}
+
+namespace {
+
+// The lens's rim, a thin ring, with its corner at (left, top): most of the
+// points well inside its opaque part have its colour on the screen.
+bool RimShows(const Screen& screen, int left, int top)
+{
+    const Picture& rim = SamplePicture("quests/room1/MG_loupe_over");
+    auto opaque = [&](int x, int y) {
+        for (int dy = -2; dy <= 2; dy++)
+            for (int dx = -2; dx <= 2; dx++)
+                if ((rim.argb[size_t(y + dy) * rim.width + x + dx] >> 24) != 0xff)
+                    return false;
+        return true;
+    };
+    int points = 0, matched = 0;
+    for (int y = 2; y < rim.height - 2; y += 3)
+        for (int x = 2; x < rim.width - 2; x += 3) {
+            if (!opaque(x, y))
+                continue;
+            points++;
+            const unsigned int want = rim.argb[size_t(y) * rim.width + x] & 0xFFFFFF;
+            const unsigned int shown = screen.At(left + x, top + y);
+            int d = 0;
+            for (int shift : {0, 8, 16})
+                d = std::max(d, std::abs(int((want >> shift) & 0xFF) - int((shown >> shift) & 0xFF)));
+            matched += d <= 40 ? 1 : 0;
+        }
+    return points >= 20 && matched * 3 >= points * 2;
+}
+
+} // namespace
+
+// The talk ends, the chest opens and the seeds' close-up comes under a
+// pointer that rests on the scene: the lens is there at once, round the
+// pointer (its rim's centre 100 pixels in from its corner), without the
+// pointer having to move.
+TEST(GreenhouseOnScreen, TheCloseUpShowsTheLensWhereThePointerRests)
+{
+    const std::string display = PlayerDisplay();
+    if (display.empty())
+        GTEST_SKIP() << kNoPlayerDisplay;
+    GameOnScreen game(display);
+    ASSERT_TRUE(game.Start(SaveWithTheKeyTaken()));
+    ASSERT_TRUE(game.ClickPlay(kStartMs)) << game.Errors();
+    ASSERT_TRUE(game.WaitFor([](const Screen& s) { return s.Shows(kChest); }, kStartMs))
+        << "the greenhouse did not open\n" << game.Errors();
+    // The key onto the chest once the greeting has gone; Yes to Anna.
+    ASSERT_TRUE(game.WaitFor([](const Screen& s) { return Letters(s, kSayArea) > 40; }, kShowMs)) << "no greeting";
+    ASSERT_TRUE(game.WaitFor([](const Screen& s) { return Letters(s, kSayArea) <= 10; }, kShowMs));
+    game.Click(165, 530);
+    game.mDesktop.FakeMove(game.mScreen.ScreenX(600), game.mScreen.ScreenY(360));
+    usleep(200 * 1000);
+    game.Click(630, 370);
+    game.PointerAside();
+    ASSERT_TRUE(game.WaitFor([](const Screen& s) { return s.Shows(kYes); }, kShowMs)) << "no answers";
+    ASSERT_TRUE(game.ClickUntil(350, 470, [](const Screen& s) { return !s.Shows(kYes); }, kShowMs, 3000));
+    // The pointer rests in the middle of the scene while Anna replies.
+    game.mDesktop.FakeMove(game.mScreen.ScreenX(400), game.mScreen.ScreenY(300));
+    const Piece closeUp{"quests/room1/MG_BG", 0, 0};
+    const bool opened = game.WaitFor([&](const Screen& s) { return s.Shows(closeUp); }, kShowMs);
+    game.KeepShot("greenhouse-close-up-lens");
+    ASSERT_TRUE(opened) << "the close-up did not show";
+    const bool lens = game.WaitFor([](const Screen& s) { return RimShows(s, 300, 200); }, 3000);
+    game.KeepShot("greenhouse-close-up-lens");
+    EXPECT_TRUE(lens) << "no lens round the resting pointer";
 }
