@@ -29,10 +29,12 @@ constexpr int kComic = 2, kGreenhouse = 3, kTheEnd = 4;
 
 // The player's save, as the game writes it: every page open, the comic read,
 // the greenhouse entered, and done or not (with the end page after it, clicked
-// on to the arcade); the page's saves as given.
-std::string SaveOf(bool greenhouseDone, const std::vector<std::string>& saves)
+// on to the arcade); the page's saves as given; the say bubble's click icon
+// still to be shown mouseHints times.
+std::string SaveOf(bool greenhouseDone, const std::vector<std::string>& saves, int mouseHints = 0)
 {
     Lumo::GameApp app;
+    app.mTutorialState.mMouseAniCount = mouseHints;
     app.mPageCount = kPages;
     for (int i = 0; i < kPages; i++)
         app.mPages[i].mOpen = true;
@@ -80,6 +82,11 @@ std::string PlayerDisplay()
 std::string SaveInTheGreenhouse(const std::vector<std::string>& saves)
 {
     return SaveOf(false, saves);
+}
+
+std::string SaveOfANewSearch()
+{
+    return SaveOf(false, {}, 3);
 }
 
 namespace {

@@ -80,6 +80,73 @@ int Letters(const Screen& screen, const Area& area)
     return count;
 }
 
+// A box of the game's picture; empty while right < left.
+struct Box {
+    int left = 800, top = 600, right = -1, bottom = -1;
+    bool Empty() const { return right < left; }
+    void Add(int x, int y)
+    {
+        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+    }
+    bool Meets(const Box& other) const
+    {
+        return !Empty() && !other.Empty() && left <= other.right && other.left <= right && top <= other.bottom &&
+               other.top <= bottom;
+    }
+};
+
+// The box of the points of the area, on a grid of 2, where the screen has a
+// colour the greenhouse's picture does not have there.
+template <typename Colour>
+Box Where(const Screen& screen, const Area& area, Colour colour)
+{
+    const Picture& background = SamplePicture("quests/room1/bg");
+    Box box;
+    if (background.width != 800)
+        return box;
+    auto unlike = [](unsigned int p, unsigned int q) {
+        int d = 0;
+        for (int shift : {0, 8, 16})
+            d += std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF));
+        return d > 60;
+    };
+    for (int y = std::max(area.y, 0); y < std::min(area.y + area.height, 600); y += 2)
+        for (int x = std::max(area.x, 0); x < std::min(area.x + area.width, 800); x += 2) {
+            const unsigned int shown = screen.At(x, y);
+            if (colour(shown) && unlike(shown, background.argb[size_t(y) * 800 + x] & 0xFFFFFF))
+                box.Add(x, y);
+        }
+    return box;
+}
+
+// The say bubble's cream, greyer towards its ends; the red key of the click
+// icon's second cel (the icon is drawn dimmed).
+bool BubbleCream(unsigned int p)
+{
+    const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    return r >= 150 && std::abs(r - g) <= 6 && r - b >= 5 && r - b <= 16;
+}
+bool IconRed(unsigned int p)
+{
+    const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    return r > 90 && g < 60 && b < 50 && r > 2 * g;
+}
+
+// The task board lowered over the middle column: paper where its text's
+// first line lies (the board comes to rest with its text above the panel).
+bool TaskBoardDown(const Screen& screen)
+{
+    int points = 0, paper = 0;
+    for (int y = 400; y < 440; y += 4)
+        for (int x = 250; x < 530; x += 4) {
+            const unsigned int p = screen.At(x, y);
+            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            points++;
+            paper += (r > 200 && g > 190 && b > 150 && r - b > 15) || Luminance(p) < 90 ? 1 : 0;
+        }
+    return paper * 10 >= points * 8;
+}
+
 } // namespace
 
 TEST(GreenhouseOnScreen, TheLockedChestsLineIsShownToBeReadAndAnnaAnswersOnceHerQuestionIsTyped)
@@ -201,4 +268,72 @@ TEST(GreenhouseOnScreen, TheCloseUpShowsTheLensWhereThePointerRests)
     const bool lens = game.WaitFor([](const Screen& s) { return RimShows(s, 300, 200); }, 3000);
     game.KeepShot("greenhouse-close-up-lens");
     EXPECT_TRUE(lens) << "no lens round the resting pointer";
+}
+
+// A new search: the greeting's bubble stands inside the picture, its click
+// icon beside it and clear of its words; the task board comes down with the
+// task and goes up again after a few seconds' reading, leaving the middle of
+// the room to the search.
+TEST(GreenhouseOnScreen, TheGreetingStandsClearOfItsClickIconAndTheTaskBoardLeavesTheSearch)
+{
+    const std::string display = PlayerDisplay();
+    if (display.empty())
+        GTEST_SKIP() << kNoPlayerDisplay;
+    GameOnScreen game(display);
+    ASSERT_TRUE(game.Start(SaveOfANewSearch()));
+    ASSERT_TRUE(game.ClickPlay(kStartMs)) << game.Errors();
+    // The room out of the dark: its picture, and the chest on it.
+    const Piece room{"quests/room1/bg", 0, 0};
+    ASSERT_TRUE(game.WaitFor([&](const Screen& s) { return s.Shows(room) && s.Shows(kChest); }, kStartMs))
+        << "the greenhouse did not open\n" << game.Errors();
+
+    // The bubble and the icon where they are seen while the greeting shows.
+    ASSERT_TRUE(game.WaitFor([](const Screen& s) { return Letters(s, kSayArea) > 40; }, kShowMs)) << "no greeting";
+    Box bubble, red;
+    bool boardDown = false;
+    for (int read = 0; read < 30; read++) {
+        if (!game.ReadScreen())
+            continue;
+        if (read == 10)
+            game.KeepShot("greenhouse-greeting");
+        if (Letters(game.mScreen, kSayArea) <= 40)
+            break;
+        // The bubble: the rows of the top band that are cream for a long way.
+        for (int y = 0; y < 150; y += 2) {
+            const Box row = Where(game.mScreen, Area{0, y, 800, 1}, BubbleCream);
+            if (row.right - row.left >= 200 && Where(game.mScreen, Area{row.left, y, 60, 1}, BubbleCream).right >= row.left + 50)
+                bubble.Add(row.left, y), bubble.Add(row.right, y);
+        }
+        // The icon's red key, near the bubble.
+        const Box key = bubble.Empty() ? Box() : Where(game.mScreen,
+                                                       Area{bubble.left - 40, bubble.top - 40,
+                                                            bubble.right - bubble.left + 80,
+                                                            bubble.bottom - bubble.top + 80},
+                                                       IconRed);
+        if (!key.Empty())
+            red.Add(key.left, key.top), red.Add(key.right, key.bottom);
+        boardDown = boardDown || TaskBoardDown(game.mScreen);
+        usleep(100 * 1000);
+    }
+    ASSERT_FALSE(bubble.Empty()) << "no bubble seen";
+    EXPECT_GE(bubble.left, 4) << "the bubble runs out of the picture";
+    EXPECT_LE(bubble.right, 795) << "the bubble runs out of the picture";
+    ASSERT_FALSE(red.Empty()) << "no click icon seen beside the bubble";
+    // The icon's drawn part round its red key (9 and 5 pixels in from its
+    // cel's corner): 18 by 26 pixels, 7 and 3 in.
+    Box icon;
+    icon.Add(red.left - 2, red.top - 2);
+    icon.Add(red.left + 16, red.top + 24);
+    EXPECT_FALSE(icon.Meets(bubble)) << "the click icon (" << icon.left << "," << icon.top << ")-(" << icon.right
+                                     << "," << icon.bottom << ") lies over the bubble (" << bubble.left << ","
+                                     << bubble.top << ")-(" << bubble.right << "," << bubble.bottom << ")";
+    EXPECT_LE(icon.right, 799) << "the click icon runs out of the picture";
+
+    // The task board: down with the task, up again within a reading's time.
+    if (!boardDown) {
+        ASSERT_TRUE(game.WaitFor(TaskBoardDown, kShowMs)) << "the task board did not come down";
+    }
+    const bool up = game.WaitFor([](const Screen& s) { return !TaskBoardDown(s); }, 12000);
+    game.KeepShot("greenhouse-task-board");
+    EXPECT_TRUE(up) << "the task board stays over the search";
 }
