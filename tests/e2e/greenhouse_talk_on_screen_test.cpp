@@ -132,6 +132,25 @@ bool IconRed(unsigned int p)
     return r > 90 && g < 60 && b < 50 && r > 2 * g;
 }
 
+// The longest run of the row that is the bubble's cream but for gaps of at
+// most 4 pixels (its letters' strokes, not the margin round the icon).
+Box CreamRun(const Screen& screen, int y)
+{
+    Box longest, run;
+    int gap = 0;
+    for (int x = 0; x < 800; x++) {
+        if (BubbleCream(screen.At(x, y))) {
+            run.Add(x, y);
+            gap = 0;
+        } else if (!run.Empty() && ++gap > 4) {
+            if (run.right - run.left > longest.right - longest.left)
+                longest = run;
+            run = Box();
+        }
+    }
+    return run.right - run.left > longest.right - longest.left ? run : longest;
+}
+
 // The task board lowered over the middle column: paper where its text's
 // first line lies (the board comes to rest with its text above the panel).
 bool TaskBoardDown(const Screen& screen)
@@ -147,6 +166,27 @@ bool TaskBoardDown(const Screen& screen)
     return paper * 10 >= points * 8;
 }
 
+// Starts the game with the save and plays on into the greenhouse, until
+// its chest shows.
+::testing::AssertionResult IntoTheGreenhouse(GameOnScreen& game, const std::string& save)
+{
+    if (!game.Start(save) || !game.ClickPlay(kStartMs))
+        return ::testing::AssertionFailure() << "the book's menu was not reached\n" << game.Errors();
+    if (!game.WaitFor([](const Screen& s) { return s.Shows(kChest); }, kStartMs))
+        return ::testing::AssertionFailure() << "the greenhouse did not open\n" << game.Errors();
+    return ::testing::AssertionSuccess();
+}
+
+// The key from the bar onto the chest: Anna walks in and asks.
+void KeyOntoTheChest(GameOnScreen& game)
+{
+    game.Click(165, 530);
+    game.mDesktop.FakeMove(game.mScreen.ScreenX(600), game.mScreen.ScreenY(360));
+    usleep(200 * 1000);
+    game.Click(630, 370);
+    game.PointerAside();
+}
+
 } // namespace
 
 TEST(GreenhouseOnScreen, TheLockedChestsLineIsShownToBeReadAndAnnaAnswersOnceHerQuestionIsTyped)
@@ -155,10 +195,7 @@ TEST(GreenhouseOnScreen, TheLockedChestsLineIsShownToBeReadAndAnnaAnswersOnceHer
     if (display.empty())
         GTEST_SKIP() << kNoPlayerDisplay;
     GameOnScreen game(display);
-    ASSERT_TRUE(game.Start(SaveWithTheKeyTaken()));
-    ASSERT_TRUE(game.ClickPlay(kStartMs)) << game.Errors();
-    ASSERT_TRUE(game.WaitFor([](const Screen& s) { return s.Shows(kChest); }, kStartMs))
-        << "the greenhouse did not open\n" << game.Errors();
+    ASSERT_TRUE(IntoTheGreenhouse(game, SaveWithTheKeyTaken()));
 
     // The greeting comes once the scene is out of the dark, and goes.
     EXPECT_TRUE(game.WaitFor([](const Screen& s) { return Letters(s, kSayArea) > 40; }, kShowMs)) << "no greeting";
@@ -179,11 +216,7 @@ TEST(GreenhouseOnScreen, TheLockedChestsLineIsShownToBeReadAndAnnaAnswersOnceHer
 
     // The key from the bar onto the chest: Anna walks in where the talk places
     // her, and the answers come once her question is typed.
-    game.Click(165, 530);
-    game.mDesktop.FakeMove(game.mScreen.ScreenX(600), game.mScreen.ScreenY(360));
-    usleep(200 * 1000);
-    game.Click(630, 370);
-    game.PointerAside();
+    KeyOntoTheChest(game);
     ASSERT_TRUE(game.WaitFor([](const Screen& s) { return s.Shows(kYes) && s.Shows(kNo); }, kShowMs))
         << "no answers without a click";
     std::string why;
@@ -245,26 +278,18 @@ TEST(GreenhouseOnScreen, TheCloseUpShowsTheLensWhereThePointerRests)
     if (display.empty())
         GTEST_SKIP() << kNoPlayerDisplay;
     GameOnScreen game(display);
-    ASSERT_TRUE(game.Start(SaveWithTheKeyTaken()));
-    ASSERT_TRUE(game.ClickPlay(kStartMs)) << game.Errors();
-    ASSERT_TRUE(game.WaitFor([](const Screen& s) { return s.Shows(kChest); }, kStartMs))
-        << "the greenhouse did not open\n" << game.Errors();
+    ASSERT_TRUE(IntoTheGreenhouse(game, SaveWithTheKeyTaken()));
     // The key onto the chest once the greeting has gone; Yes to Anna.
     ASSERT_TRUE(game.WaitFor([](const Screen& s) { return Letters(s, kSayArea) > 40; }, kShowMs)) << "no greeting";
     ASSERT_TRUE(game.WaitFor([](const Screen& s) { return Letters(s, kSayArea) <= 10; }, kShowMs));
-    game.Click(165, 530);
-    game.mDesktop.FakeMove(game.mScreen.ScreenX(600), game.mScreen.ScreenY(360));
-    usleep(200 * 1000);
-    game.Click(630, 370);
-    game.PointerAside();
+    KeyOntoTheChest(game);
     ASSERT_TRUE(game.WaitFor([](const Screen& s) { return s.Shows(kYes); }, kShowMs)) << "no answers";
     ASSERT_TRUE(game.ClickUntil(350, 470, [](const Screen& s) { return !s.Shows(kYes); }, kShowMs, 3000));
     // The pointer rests in the middle of the scene while Anna replies.
     game.mDesktop.FakeMove(game.mScreen.ScreenX(400), game.mScreen.ScreenY(300));
     const Piece closeUp{"quests/room1/MG_BG", 0, 0};
-    const bool opened = game.WaitFor([&](const Screen& s) { return s.Shows(closeUp); }, kShowMs);
-    game.KeepShot("greenhouse-close-up-lens");
-    ASSERT_TRUE(opened) << "the close-up did not show";
+    ASSERT_TRUE(game.WaitFor([&](const Screen& s) { return s.Shows(closeUp); }, kShowMs))
+        << "the close-up did not show";
     const bool lens = game.WaitFor([](const Screen& s) { return RimShows(s, 300, 200); }, 3000);
     game.KeepShot("greenhouse-close-up-lens");
     EXPECT_TRUE(lens) << "no lens round the resting pointer";
@@ -280,12 +305,10 @@ TEST(GreenhouseOnScreen, TheGreetingStandsClearOfItsClickIconAndTheTaskBoardLeav
     if (display.empty())
         GTEST_SKIP() << kNoPlayerDisplay;
     GameOnScreen game(display);
-    ASSERT_TRUE(game.Start(SaveOfANewSearch()));
-    ASSERT_TRUE(game.ClickPlay(kStartMs)) << game.Errors();
-    // The room out of the dark: its picture, and the chest on it.
+    ASSERT_TRUE(IntoTheGreenhouse(game, SaveOfANewSearch()));
+    // The room out of the dark.
     const Piece room{"quests/room1/bg", 0, 0};
-    ASSERT_TRUE(game.WaitFor([&](const Screen& s) { return s.Shows(room) && s.Shows(kChest); }, kStartMs))
-        << "the greenhouse did not open\n" << game.Errors();
+    ASSERT_TRUE(game.WaitFor([&](const Screen& s) { return s.Shows(room); }, kShowMs));
 
     // The bubble and the icon where they are seen while the greeting shows.
     ASSERT_TRUE(game.WaitFor([](const Screen& s) { return Letters(s, kSayArea) > 40; }, kShowMs)) << "no greeting";
@@ -300,9 +323,9 @@ TEST(GreenhouseOnScreen, TheGreetingStandsClearOfItsClickIconAndTheTaskBoardLeav
             break;
         // The bubble: the rows of the top band that are cream for a long way.
         for (int y = 0; y < 150; y += 2) {
-            const Box row = Where(game.mScreen, Area{0, y, 800, 1}, BubbleCream);
-            if (row.right - row.left >= 200 && Where(game.mScreen, Area{row.left, y, 60, 1}, BubbleCream).right >= row.left + 50)
-                bubble.Add(row.left, y), bubble.Add(row.right, y);
+            const Box run = CreamRun(game.mScreen, y);
+            if (run.right - run.left >= 200)
+                bubble.Add(run.left, y), bubble.Add(run.right, y);
         }
         // The icon's red key, near the bubble.
         const Box key = bubble.Empty() ? Box() : Where(game.mScreen,
