@@ -82,8 +82,6 @@ void Quest::UpdateF(float step)
         mRunDepth = 0;
         ScriptError("Not enough memory for the scene's frame");
     }
-    if (mVisible)
-        MarkWhatChanged();
 }
 
 void Quest::UpdateScene(float step)
