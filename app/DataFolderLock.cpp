@@ -2,7 +2,6 @@
 
 #include "app/Paths.h"
 #include "platform/system/files.h"
-#include "platform/host/folder_lock.h"
 
 #include <cstring>
 
@@ -20,14 +19,18 @@ std::string HostFolder(const std::string& folder)
 
 } // namespace
 
-DataFolderLock LockDataFolder(const std::string& folder, int* fd, std::string* reason)
+DataFolderLock LockDataFolder(const std::string& folder, DataFolderHold* hold, std::string* reason,
+                              std::string* holder)
 {
     reason->clear();
     MkDir(folder);
     int error = 0;
-    switch (LockHostFolder(HostFolder(folder), fd, &error)) {
+    switch (LockHostFolder(HostFolder(folder), hold, &error, holder)) {
     case HOST_FOLDER_LOCKED:
         return DATA_FOLDER_LOCKED;
+    case HOST_FOLDER_LOCKED_BY_FILE:
+        *reason = std::strerror(error);
+        return DATA_FOLDER_LOCKED_BY_FILE;
     case HOST_FOLDER_IN_USE:
         return DATA_FOLDER_IN_USE;
     case HOST_FOLDER_UNLOCKABLE:
@@ -37,9 +40,14 @@ DataFolderLock LockDataFolder(const std::string& folder, int* fd, std::string* r
     return DATA_FOLDER_UNLOCKABLE;
 }
 
-void UnlockDataFolder(int* fd)
+void UnlockDataFolder(DataFolderHold* hold)
 {
-    UnlockHostFolder(fd);
+    UnlockHostFolder(hold);
+}
+
+std::string DataFolderLockFile(const std::string& folder)
+{
+    return HostFolder(folder) + "/" + kHostFolderLockFile;
 }
 
 bool FolderWritable(const std::string& folder)

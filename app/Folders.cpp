@@ -6,6 +6,7 @@
 #include "platform/system/text_rules.h"
 #include "platform/system/win32.h"
 
+#include <cerrno>
 #include <vector>
 
 namespace Lumo {
@@ -75,11 +76,34 @@ bool DeleteTree(const std::string& folder)
 
 void MkDir(const std::string& path)
 {
-    for (size_t i = 0; i < path.size(); i++) {
-        if (IsSeparator(path[i]))
-            crt_mkdir(path.substr(0, i).c_str());
+    std::string failed;
+    MakeFolders(path, &failed);
+}
+
+bool MakeFolders(const std::string& path, std::string* failed)
+{
+    failed->clear();
+    int error = 0;
+    for (size_t i = 0; i <= path.size(); i++) {
+        if (i < path.size() && !IsSeparator(path[i]))
+            continue;
+        const std::string folder = path.substr(0, i);
+        // One that is there already is no failure; what stands in a folder's
+        // place is met by the writes that follow.
+        if (crt_mkdir(folder.c_str()) != 0 && errno != EEXIST && error == 0 && !folder.empty()) {
+            error = errno;
+            *failed = folder;
+        }
     }
-    crt_mkdir(path.c_str());
+    if (error == 0)
+        return true;
+    HostFileStatus status;
+    if (GetHostFileStatus(HostPath(path), true, &status) && status.isFolder) {
+        failed->clear();
+        return true;
+    }
+    errno = error;
+    return false;
 }
 
 bool DeleteFolderTree(const std::string& folder)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/Buffer.h"
+#include "app/DataFolderLock.h"
 #include "app/DemoFile.h"
 #include "app/Ratio.h"
 #include "graphics/Rect.h"
@@ -94,8 +95,8 @@ public:
     bool mCommandLineRead = false;
     bool mAllowHighChars = true;
     HANDLE mInstanceMutex = nullptr;
-    // The lock on the data folder held while the program runs (-1: none).
-    int mDataFolderLock = -1;
+    // What holds the data folder while the program runs (empty: nothing).
+    DataFolderHold mDataFolderLock;
     bool mSingleInstance = true;
     UINT mNotifyMessage = 0;
     // Entry i is i below 256 and 255 from 256 on: saturating channel addition.

@@ -103,6 +103,8 @@ DDImage* LumoAppBase::GetImage(const std::string& path, bool commitBits)
     DDImage* image = mDDInterface ? new DDImage(mDDInterface) : new DDImage();
     image->mPath = path;
     image->TakeBits(*file, commitBits);
+    // Until something draws on it, the picture can be read again from the file.
+    image->mReadChangeCount = image->mChangeCount;
     return image;
 }
 

@@ -164,10 +164,16 @@ bool LumoAppBase::WriteBytesToFile(const std::string& path, const uint8_t* data,
             return true;
         return ReplayDemoBit(DEMO_FILE_WRITE, &written) && written;
     }
-    MkDir(GetFileDir(path, false));
+    std::string folder;
+    const bool folderMade = MakeFolders(GetFileDir(path, false), &folder);
+    const int folderError = errno;
     errno = EINVAL;
     bool written = length >= 0 && (length == 0 || data != nullptr) && WriteFileAtomically(path, data, (size_t)length);
     mLastWriteError = written ? std::string() : std::string(std::strerror(errno));
+    // A folder that could not be made is the cause, not the file missing from it.
+    if (!written && !folderMade && errno == ENOENT)
+        mLastWriteError = std::string(std::strerror(folderError)) + " (the folder " + HostPath(folder) +
+                          " could not be made)";
     RecordDemoBit(DEMO_FILE_WRITE, written);
     return written;
 }
@@ -187,7 +193,9 @@ bool LumoAppBase::ReadBufferFromFile(const std::string& path, Buffer* out, bool 
     bool record = !skipDemo;
     std::vector<uint8_t> bytes;
     PakFileHandle* file = PakFOpen(path.c_str(), "rb");
-    bool read = file != nullptr && ReadWholeFile(file, &bytes);
+    // A device reads as no bytes at all: it is refused, never taken for an empty file.
+    bool read = file != nullptr && (file->mDiskFile == nullptr || IsRegularFileStream(file->mDiskFile)) &&
+                ReadWholeFile(file, &bytes);
     if (file)
         PakFClose(file);
     if (!read) {

@@ -59,6 +59,8 @@ void LumoAppBase::QuitProcess(int code)
 {
     // Threads that read the application must stop before exit handlers run.
     mShutdown = true;
+    // A lock file would keep a copy on another computer out until deleted.
+    UnlockDataFolder(&mDataFolderLock);
     for (int i = 0; i < 100 && mCursorThreadRunning; i++)
         Sleep(10);
     gQuitProcessHandler(code);
@@ -85,13 +87,24 @@ bool LumoAppBase::GuardDataFolder(bool instanceLockHeld)
     if (!mSingleInstance || mDemoPlaying || folder.empty())
         return true;
     std::string reason;
+    std::string holder;
     std::string text;
-    switch (LockDataFolder(folder, &mDataFolderLock, &reason)) {
+    switch (LockDataFolder(folder, &mDataFolderLock, &reason, &holder)) {
     case DATA_FOLDER_LOCKED:
         return true;
+    case DATA_FOLDER_LOCKED_BY_FILE:
+        text = "The player files (" + HostPath(folder) + ") are on a drive that takes no locks (" + reason +
+               "): another copy of the game is kept from them only by the file " + DataFolderLockFile(folder) +
+               ", a weaker guard.";
+        MessageBoxA(nullptr, text.c_str(), "Warning", MB_OK);
+        return true;
     case DATA_FOLDER_IN_USE:
-        text = "Another copy of the game is running with the same player files (" + HostPath(folder) +
-               "). This copy ends.";
+        text = "Another copy of the game is running with the same player files (" + HostPath(folder) + ")";
+        if (!holder.empty())
+            text += " on the computer " + holder + ". This copy ends. If no copy runs there, delete " +
+                    DataFolderLockFile(folder) + " and start again.";
+        else
+            text += ". This copy ends.";
         break;
     case DATA_FOLDER_UNLOCKABLE:
         // A folder nothing can be written into needs no guard: each failed
@@ -588,6 +601,8 @@ void LumoAppBase::DisplayLost()
     mDisplayLost = true;
     if (mRunning)
         SaveSettings();
+    // The process ends right after: a lock file must not outlive it.
+    UnlockDataFolder(&mDataFolderLock);
 }
 
 void LumoAppBase::CrashOccurred()

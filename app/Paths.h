@@ -24,6 +24,10 @@ std::string AddTrailingSlash(const std::string& path);
 
 // Creates every folder along the path; failures (a folder that exists) are ignored.
 void MkDir(const std::string& path);
+// Creates every folder along the path as MkDir does. False when the path is
+// no folder afterwards because a folder could not be made: *failed names the
+// first that could not (as given, separators and all), errno says why.
+bool MakeFolders(const std::string& path, std::string* failed);
 // Deletes the folder with its files and sub-folders; true when all of it went.
 // Symbolic links are removed, never followed, the folder itself too when it
 // is one (the link goes, what it leads to stays). A path with a "." or ".."

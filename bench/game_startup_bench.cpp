@@ -43,7 +43,7 @@ void GameStartup(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["peak_MB"] = PeakMB();
-    std::printf("peak memory %.1f MB\n", PeakMB());
+    std::printf("peak memory %.1f MiB\n", PeakMB());
 }
 BENCHMARK(GameStartup)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -98,7 +98,7 @@ void GreenhousePeak(benchmark::State& state)
         delete game;
     }
     state.counters["peak_MB"] = PeakMB();
-    std::printf("peak memory with the greenhouse %.1f MB\n", PeakMB());
+    std::printf("peak memory with the greenhouse %.1f MiB\n", PeakMB());
 }
 BENCHMARK(GreenhousePeak)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -15,9 +15,11 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "main/MainGameApp.h"
+#include "minigames/GearsPlacement.h"
 #include "minigames/MGArcanoid.h"
 #include "minigames/MGComp.h"
 #include "minigames/MGCompare.h"
+#include "minigames/MGElectrics.h"
 #include "minigames/MGFlashlight.h"
 #include "minigames/MGGears.h"
 #include "minigames/MGHanoi.h"
@@ -897,7 +899,9 @@ void GearsPlaceInChain(benchmark::State& state)
     lay(kChain, Lumo::MGGears::START, 0, 20);
     gears->mGears[kChain].mSpeed = 5.0;
     lay(kChain + 1, Lumo::MGGears::FINISH, (kChain + 3) * kStep, 20);
-    gears->Start();
+    // Shown as Start shows it (Start refuses a chain that cannot be done).
+    gears->Reset();
+    gears->mVisible = true;
     Lumo::Quest* quest = static_cast<Lumo::Quest*>(game->mQuests[0]);
     const std::string note = "mg_gears_" + quest->mObjects[0].mName + "_set";
     const int last = kChain - 1; // beside the start gear
@@ -919,16 +923,81 @@ void GearsPlaceInChain(benchmark::State& state)
     delete game;
 }
 BENCHMARK(GearsPlaceInChain)->Unit(benchmark::kMicrosecond);
+
+// The gears' start-up check that some placement turns every gear, run to its
+// bound: 20 pegs in a line from the start gear to the finish gear, 70 apart;
+// 20 loose gears, each with its own teeth, half of them too small to mesh at
+// that distance, so none can be done. Target: under 100 ms.
+void GearsDoneCheck(benchmark::State& state)
+{
+    constexpr int kChain = 20, kRadius = 40, kStep = 70;
+    Lumo::MGGears::Gear gears[kChain + 2];
+    Lumo::MGGears::Peg pegs[kChain];
+    for (int i = 0; i < kChain + 2; i++) {
+        Lumo::MGGears::Gear& g = gears[i];
+        g.mKind = i < kChain ? Lumo::MGGears::LOOSE : i == kChain ? Lumo::MGGears::START : Lumo::MGGears::FINISH;
+        g.mRadius = g.mInnerRadius = i < kChain && i % 2 ? kRadius / 2 : kRadius;
+        const int cx = i < kChain ? 800 : i == kChain ? 0 : (kChain + 1) * kStep;
+        g.mX = cx - kRadius;
+        g.mY = 300 - kRadius;
+        g.mTeeth = 10 + i;
+    }
+    for (int i = 0; i < kChain; i++)
+        pegs[i] = Lumo::MGGears::Peg{(i + 1) * kStep, 300, 15, nullptr};
+    Lumo::GearsPlacement::Answer answer = Lumo::GearsPlacement::kYes;
+    int pegOf[kChain + 2];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(answer = Lumo::GearsPlacement::Find(gears, kChain + 2, pegs, kChain, 20, pegOf));
+    if (answer != Lumo::GearsPlacement::kGaveUp)
+        state.SkipWithError("the search did not reach its bound");
+}
+BENCHMARK(GearsDoneCheck)->Unit(benchmark::kMillisecond);
+// The wire tiles' start-up search: every input row into every output column
+// on all T-pieces (the board with the most turnings) / a board of T-pieces,
+// corners and bulbs that no turning solves, one of those whose search once
+// held the start for seconds. Target: under 100 ms for the 24 / for one.
+void WireBoardSearch(benchmark::State& state)
+{
+    const char* const lines[2][4] = {{"TTTTTT", "TTTTTT", "TTTTTT", "TTTTTT"},
+                                     {"TTTTOT", "TOTTOO", "TTTTLL", "TTTTLL"}};
+    const char* const* board = lines[state.range(0)];
+    Lumo::MGElectrics::Tile tiles[Lumo::MGElectrics::kRows][Lumo::MGElectrics::kColumns];
+    for (int r = 0; r < Lumo::MGElectrics::kRows; r++)
+        for (int c = 0; c < Lumo::MGElectrics::kColumns; c++) {
+            const char k = board[r][c];
+            tiles[r][c].mKind = k == 'T' ? Lumo::MGElectrics::T_PIECE
+                                : k == 'L' ? Lumo::MGElectrics::CORNER
+                                           : Lumo::MGElectrics::BULB;
+            tiles[r][c].mOrientation = 0;
+        }
+    int solved = 0;
+    for (auto _ : state) {
+        solved = 0;
+        if (state.range(0) == 0) {
+            for (int in = 0; in < Lumo::MGElectrics::kRows; in++)
+                for (int out = 0; out < Lumo::MGElectrics::kColumns; out++)
+                    solved += Lumo::MGElectrics::Solvable(tiles, in, out);
+        } else {
+            solved += Lumo::MGElectrics::Solvable(tiles, 3, 0);
+        }
+        benchmark::DoNotOptimize(solved);
+    }
+    if (solved != (state.range(0) == 0 ? 24 : 0))
+        state.SkipWithError("the search answered otherwise");
+}
+BENCHMARK(WireBoardSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // The button board's start-up check that the chess game can be won, run to
-// its bound of nodes: eight queens on 15 x 15 buttons (no such cover exists,
-// so the search runs until it gives up). Target: under 50 ms.
+// its bound of work: six queens on 12 x 13 buttons, for which neither the walk
+// finds a winning placement nor the search shows there is none. Square boards
+// are answered at once. Target: under 100 ms.
 void ButtonBoardCoverCheck(benchmark::State& state)
 {
     Lumo::c_MgLogicButtons::Cover cover = Lumo::c_MgLogicButtons::Cover::kYes;
     for (auto _ : state)
-        benchmark::DoNotOptimize(cover = Lumo::c_MgLogicButtons::ChessCoverable(15, 15, 8));
+        benchmark::DoNotOptimize(cover = Lumo::c_MgLogicButtons::ChessCoverable(12, 13, 6));
     if (cover != Lumo::c_MgLogicButtons::Cover::kUnknown)
-        state.SkipWithError("the search did not reach its bound");
+        state.SkipWithError("the check did not reach its bound");
 }
 BENCHMARK(ButtonBoardCoverCheck)->Unit(benchmark::kMillisecond);
 

@@ -212,6 +212,8 @@ public:
 
     // The player's progress (SaveGame.cpp) and the options file (OptionsFile.cpp).
     void SaveGame();
+    // Writes players.lst alone (the last player and the list), as SaveGame does first.
+    void SavePlayersList();
     void ResetProgress();
     // The folder below "players/" that keeps a player's save; names that
     // differ only in case share one (with the other name rules in
@@ -254,6 +256,11 @@ public:
     bool SwitchBackQuest(const std::string& musicWord);
     // The current quest becomes entry 0; every other quest is unloaded.
     void SwapQuestSlot();
+    // Every loaded quest that is neither shown nor on the current quest's way
+    // back (its chain of previous quests) gives back its pictures; those on
+    // it have them. Run after each update, when no quest's update is under way.
+    void ParkQuestsOffTheWayBack();
+    void UpdateFrames() override;
     // What the save file needs of the quest stack: the notes of the current
     // quest, each entry's hint matrix and last script.
     void RecordQuestStack();
@@ -267,6 +274,9 @@ public:
     void SessionEnding() override;
     // Saves the progress when a scene is on screen, as a quit does.
     void SaveSceneInPlay();
+    // A fatal error's box was answered: the game ends without the exit
+    // question, keeping a scene's progress as a quit does.
+    void EndAfterFatalError();
     // The exit question; true for yes.
     bool AskQuit(Widget* parent);
     // Opens every address of a link file, each from its "http://" on.
@@ -281,6 +291,9 @@ public:
     // The note for a name of spaces only; a text file without it gives the
     // name rule's note instead, never an empty box.
     const std::string& EmptyNameNote() const;
+    // The first start's note for a refused name: the signs that box refuses;
+    // a text file without it gives the players list's note instead.
+    const std::string& FirstNameNote() const;
     bool ExtractPagesData();
     // The folder prefix under which a data file's plain form is read: "" when
     // the file layer has it, else the application-data folder, after its

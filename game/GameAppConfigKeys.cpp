@@ -185,4 +185,9 @@ const std::string& GameApp::EmptyNameNote() const
     return mLocalTexts.list_empty_name.empty() ? mLocalTexts.list_illegal_name : mLocalTexts.list_empty_name;
 }
 
+const std::string& GameApp::FirstNameNote() const
+{
+    return mLocalTexts.first_illegal_name.empty() ? mLocalTexts.list_illegal_name : mLocalTexts.first_illegal_name;
+}
+
 } // namespace Lumo

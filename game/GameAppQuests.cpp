@@ -56,6 +56,7 @@ int GameApp::OpenQuest(const std::string& location)
             mMainPanel->mHintsShown = hints;
         }
     } else {
+        quest->Unpark();
         QuestBase::CopyNotesTo(previous, quest);
     }
 
@@ -93,6 +94,7 @@ bool GameApp::SwitchBackQuest(const std::string& musicWord)
         mMusicInterface->FadeIn(back->mSongId, -1, 0.002, false);
     }
     back->mScroll = current->mScroll;
+    back->Unpark();
     back->SetVisible(true);
     back->ResumeAllSounds();
     QuestBase::CopyNotesTo(current, back);
@@ -143,6 +145,33 @@ void GameApp::SwapQuestSlot()
         first->mQuestIndex = 0;
     mQuestIndex = 0;
     mInventoryCount = 0;
+}
+
+void GameApp::ParkQuestsOffTheWayBack()
+{
+    bool onTheWay[kQuestCapacity] = {};
+    // A chain longer than the table would be a loop.
+    QuestBase* step = mQuest;
+    for (int steps = 0; step && steps < kQuestCapacity; steps++, step = step->mPrevQuest)
+        for (int i = 0; i < kQuestCapacity; i++)
+            if (mQuests[i] == step)
+                onTheWay[i] = true;
+    for (int i = 0; i < kQuestCapacity; i++) {
+        QuestBase* quest = mQuests[i];
+        if (!quest)
+            continue;
+        const bool keep = onTheWay[i] || quest == mQuest || quest->mVisible;
+        if (keep && quest->mParked)
+            quest->Unpark();
+        else if (!keep && !quest->mParked)
+            quest->Park();
+    }
+}
+
+void GameApp::UpdateFrames()
+{
+    LumoAppBase::UpdateFrames();
+    ParkQuestsOffTheWayBack();
 }
 
 void GameApp::RecordQuestStack()

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace Lumo {
 
@@ -23,6 +24,12 @@ bool gLinearFilter = false;
 std::string gD3DLastError;
 
 namespace {
+
+// How often the idle textures are looked for, and how long a texture waits
+// undrawn before it goes: about a second and five seconds of drawing at 60
+// scenes a second.
+constexpr uint32_t kIdleSweepScenes = 64;
+constexpr uint32_t kIdleTextureScenes = 300;
 
 // The last text written to the registry: a broken device fails every draw, and
 // the record needs writing only when it changes.
@@ -391,6 +398,10 @@ bool D3DInterface::BeginScene()
     }
     gHardwareAccelFailed = false;
     mD3DDevice->BeginScene();
+    // Every few seconds of drawing, the pictures off the screen for a while
+    // give back their textures (a scene left, the book while a page plays).
+    if (++mScenes % kIdleSweepScenes == 0)
+        ReleaseIdleTextures(kIdleTextureScenes);
 
     IDirect3DDevice7* d = mD3DDevice;
     d->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
@@ -484,6 +495,7 @@ bool D3DInterface::PrepareTexture(MemoryImage* image)
         image->mTextureData->mOwner = this;
     }
     TextureData* data = image->mTextureData;
+    data->mLastScene = mScenes;
     data->CheckAndUpdate(image, mD3DDevice, mDD7);
     // Only tiles that hold the picture may become its only copy.
     if (made && wantPurge && data->mFormat != 0)
@@ -499,6 +511,19 @@ void D3DInterface::RemoveTexture(MemoryImage* image)
     image->mTextureData = nullptr;
     CritSectGuard guard(mDDInterface ? &mDDInterface->mCritSect : nullptr);
     mTexturedImages.erase(image);
+}
+
+void D3DInterface::ReleaseIdleTextures(uint32_t idleScenes)
+{
+    CritSectGuard guard(mDDInterface ? &mDDInterface->mCritSect : nullptr);
+    std::vector<MemoryImage*> idle;
+    for (MemoryImage* image : mTexturedImages) {
+        const TextureData* data = image->mTextureData;
+        if (data && mScenes - data->mLastScene >= idleScenes && (image->mBits || image->mColorIndices))
+            idle.push_back(image);
+    }
+    for (MemoryImage* image : idle)
+        RemoveTexture(image);
 }
 
 bool D3DInterface::DrawStrip(D3DPRIMITIVETYPE type, D3DTLVERTEX* vertices, int count, const char* name)

@@ -112,6 +112,11 @@ public:
     // The image has usable texture tiles afterwards.
     bool PrepareTexture(MemoryImage* image);
     void RemoveTexture(MemoryImage* image);
+    // Lets go of the textures no scene has drawn from in the last idleScenes
+    // scenes, of pictures that keep their pixels (the next draw makes them
+    // again); a texture that holds a picture's only copy stays.
+    void ReleaseIdleTextures(uint32_t idleScenes);
+    uint32_t mScenes = 0; // scenes begun so far
 
     // True (and the failure recorded) when result is a failure.
     static bool CheckResult(const char* call, HRESULT result);

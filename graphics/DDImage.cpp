@@ -165,6 +165,7 @@ bool DDImage::CreateSurface()
 {
     if (mSurface)
         return true;
+    RestorePixels();
     UpdateAlphaFlags();
     if (mHasAlpha)
         return false;
@@ -262,6 +263,23 @@ bool DDImage::CreateSurface()
         ReleaseSurface(); // a surface that does not hold the picture must not be used
     LeaveCriticalSection(&mDDInterface->mCritSect);
     return ok;
+}
+
+bool DDImage::CanReleasePixels() const
+{
+    if (mSurfaceSet || (mSurface && !mBits && !mColorIndices))
+        return false;
+    return MemoryImage::CanReleasePixels();
+}
+
+bool DDImage::ReleasePixels()
+{
+    if (PixelsReleased())
+        return true;
+    if (!CanReleasePixels())
+        return false;
+    ReleaseSurface();
+    return MemoryImage::ReleasePixels();
 }
 
 void DDImage::DeleteSurface()
@@ -403,6 +421,8 @@ void DDImage::DeleteExtraBuffers()
 
 void DDImage::ReapplyPurgeAndPalettize()
 {
+    if (PixelsReleased())
+        return;
     MemoryImage::ReapplyPurgeAndPalettize();
     // Direct3D draws a picture from its texture: a surface beside it would only
     // hold the picture once more. The wish stays for the 2-D display.

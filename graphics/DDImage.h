@@ -75,6 +75,9 @@ public:
     void StretchBltMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                           const Color& color, int mode, bool fastStretch) override;
 
+    // Not while the surface holds the only copy (something drew onto it).
+    bool CanReleasePixels() const override;
+    bool ReleasePixels() override;
     void PurgeBits() override;
     void DeleteExtraBuffers() override;
     void ReapplyPurgeAndPalettize() override;

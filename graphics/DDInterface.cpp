@@ -816,13 +816,24 @@ void DDInterface::DrawCursor(IDirectDrawSurface* surface, bool screenCoords)
     mCursorDrawn = SaveCursorArea(mOldCursorArea, surface, area, clip, offset, savedClip, savedLocal);
     if (!mCursorDrawn)
         return;
-    // The picture is composed in the new area and copied out, on every surface.
+    // The picture is composed in the new area and copied out, on every
+    // surface: only where the picture lies, the rest being the surface's own.
+    const Rect picture = Rect::Intersection(savedLocal, PictureInArea());
+    if (IsEmpty(picture))
+        return;
     DDBLTFX fx = ZeroFx();
-    RECT l = ToRECT(savedLocal), c = ToRECT(savedClip);
+    RECT l = ToRECT(picture),
+         c = ToRECT(Moved(picture, savedClip.mX - savedLocal.mX, savedClip.mY - savedLocal.mY));
     mNewCursorArea->Blt(&l, mOldCursorArea, &l, DDBLT_WAIT, &fx);
     DrawCursorPicture(mNewCursorArea, (kCursorArea - mCursorImage->mWidth) / 2,
                       (kCursorArea - mCursorImage->mHeight) / 2);
     surface->Blt(&c, mNewCursorArea, &l, DDBLT_WAIT, &fx);
+}
+
+Rect DDInterface::PictureInArea() const
+{
+    const int w = mCursorImage ? mCursorImage->mWidth : 0, h = mCursorImage ? mCursorImage->mHeight : 0;
+    return Rect((kCursorArea - w) / 2, (kCursorArea - h) / 2, w, h);
 }
 
 void DDInterface::RestoreCursorArea(IDirectDrawSurface* surface)
@@ -831,7 +842,9 @@ void DDInterface::RestoreCursorArea(IDirectDrawSurface* surface)
     if (!mCursorDrawn || !mPrimarySurface || !surface)
         return;
     const Rect area = CursorArea(mCursorDrawnX, mCursorDrawnY);
-    const Rect clip = Rect::Intersection(Rect(0, 0, mWidth, mHeight), area);
+    // Only the picture's place changed since the save: the rest is as saved.
+    const Rect clip = Rect::Intersection(Rect::Intersection(Rect(0, 0, mWidth, mHeight), area),
+                                         Moved(PictureInArea(), area.mX, area.mY));
     DDBLTFX fx = ZeroFx();
     RECT l = ToRECT(Moved(clip, -area.mX, -area.mY)), c = ToRECT(clip);
     if (!IsEmpty(clip))

@@ -143,6 +143,8 @@ public:
     void DrawCursor(IDirectDrawSurface* surface, bool screenCoords);
     void RestoreCursorArea(IDirectDrawSurface* surface);
     void MoveCursor(IDirectDrawSurface* primary, int32_t x, int32_t y);
+    // Where the cursor picture lies in a cursor area (centred).
+    Rect PictureInArea() const;
 
 private:
     LPDIRECTDRAWCREATE mDirectDrawCreate = nullptr;     // from "ddraw.dll"; may be missing

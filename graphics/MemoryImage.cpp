@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace Lumo {
 
@@ -126,7 +127,8 @@ void MemoryImage::BitsChanged()
 
 void MemoryImage::UpdateAlphaFlags()
 {
-    if (!mRescanAlpha || mForced)
+    // A released picture keeps the flags of its pixels.
+    if (!mRescanAlpha || mForced || mPixelsReleased)
         return;
     mHasAlpha = false;
     mAlphaCounted = false;
@@ -176,6 +178,12 @@ uint32_t* MemoryImage::GetBits()
 {
     if (mBits)
         return mBits;
+    // A released picture is read again by whoever still needs its pixels.
+    if (mPixelsReleased) {
+        RestorePixels();
+        if (mBits)
+            return mBits;
+    }
     AllocBits();
     size_t n = PixelCount();
     if (mColorTable && mColorIndices) {
@@ -471,6 +479,8 @@ bool MemoryImage::Palettize()
 void MemoryImage::PurgeBits()
 {
     mPurgeBits = true;
+    if (mPixelsReleased)
+        return;
     if (mApp && mApp->Is3DEnabled()) {
         if (mTextureData == nullptr)
             return;
@@ -490,6 +500,8 @@ void MemoryImage::PurgeBits()
 
 void MemoryImage::DeleteSoftwareBuffers()
 {
+    if (mPixelsReleased)
+        return;
     if (mBits == nullptr && mColorIndices == nullptr)
         GetBits();
     FreeNativeAndRunLength();
@@ -497,6 +509,8 @@ void MemoryImage::DeleteSoftwareBuffers()
 
 void MemoryImage::DeleteNativeData()
 {
+    if (mPixelsReleased)
+        return;
     if (mBits == nullptr && mColorIndices == nullptr)
         GetBits();
     delete[] mNativeAlphaData;
@@ -519,10 +533,54 @@ void MemoryImage::DeleteExtraBuffers()
 
 void MemoryImage::ReapplyPurgeAndPalettize()
 {
+    if (mPixelsReleased)
+        return;
     if (mWantPalettize)
         Palettize();
     if (mPurgeBits)
         PurgeBits();
+}
+
+bool MemoryImage::CanReleasePixels() const
+{
+    return mReadChangeCount >= 0 && mChangeCount == mReadChangeCount && !mPath.empty() && PixelCount() > 0;
+}
+
+bool MemoryImage::ReleasePixels()
+{
+    if (mPixelsReleased)
+        return true;
+    if (!CanReleasePixels())
+        return false;
+    mReleasedPalettized = mColorIndices != nullptr;
+    ReleaseTextureData(this);
+    delete[] mBits;
+    mBits = nullptr;
+    FreeNativeAndRunLength();
+    FreePalette();
+    mPixelsReleased = true;
+    return true;
+}
+
+bool MemoryImage::RestorePixels()
+{
+    if (!mPixelsReleased)
+        return true;
+    mPixelsReleased = false;
+    const int width = mWidth, height = mHeight;
+    std::unique_ptr<ImageLib::Image> file(ImageLib::GetImage(mPath, true));
+    if (!file || file->mWidth != width || file->mHeight != height) {
+        // The file went or changed under the game: the picture stays clear at its size.
+        AllocBits();
+        std::memset(mBits, 0, PixelCount() * sizeof(uint32_t));
+        BitsChanged();
+        return false;
+    }
+    TakeBits(*file, true);
+    mReadChangeCount = mChangeCount;
+    if (mReleasedPalettized)
+        Palettize();
+    return true;
 }
 
 } // namespace Lumo

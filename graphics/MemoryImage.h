@@ -47,6 +47,9 @@ public:
     size_t mTransCount = 0;
     size_t mPartialCount = 0;
     uint32_t mAlphaScans = 0; // whole-picture scans so far
+    // The change count right after the pixels were read from the file mPath
+    // names (LumoAppBase::GetImage); -1 for a picture made otherwise.
+    int32_t mReadChangeCount = -1;
     LumoAppBase* mApp = nullptr; // registered with; not owned
 
     // Registers with the global application object.
@@ -116,6 +119,19 @@ public:
     static bool ClipStretchRectsMirror(const Rect& destRect, const Rect& clip, const Rect& srcRect,
                                        Rect& clippedDest, RectD& srcArea);
 
+    // Whether the pixels are still as read from mPath, so that they can be
+    // read again after ReleasePixels.
+    virtual bool CanReleasePixels() const;
+    // Frees every copy of the picture (pixels, palette, derived forms, textures,
+    // surface); the size, flags and identity stay, for the holders of the
+    // image. False, freeing nothing, when the pixels could not be read again.
+    virtual bool ReleasePixels();
+    // Reads the released pixels again from mPath (palettized again when they
+    // were); false when the file cannot be read any more: the picture is then
+    // clear, at its size. True for a picture that was not released.
+    bool RestorePixels();
+    bool PixelsReleased() const { return mPixelsReleased; }
+
     bool IsPalettized() const { return mColorIndices != nullptr; }
     // width x height, or 0 for a size that holds no pixels.
     size_t PixelCount() const;
@@ -127,6 +143,8 @@ protected:
 
 private:
     NativeDisplay mNativeLayout; // the layout mNativeAlphaData was built for
+    bool mPixelsReleased = false;  // ReleasePixels freed them; RestorePixels reads them again
+    bool mReleasedPalettized = false;
 
     void Init();
     void AllocBits();

@@ -37,6 +37,7 @@ public:
     int32_t mFormat = 0; // texture format code; 0 when making the tiles failed
     int32_t mTextureFlags = 0;
     D3DInterface* mOwner = nullptr; // the renderer that lists the image
+    uint32_t mLastScene = 0;         // the renderer's scene that last drew from it
 
     TextureData() = default;
     TextureData(const TextureData&) = delete;

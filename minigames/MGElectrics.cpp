@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "app/Common.h"
 #include "app/MTRand.h"
@@ -50,128 +52,204 @@ constexpr Step kSteps[4] = {{MGElectrics::RIGHT, 0, 1, MGElectrics::LEFT},
                             {MGElectrics::DOWN, 1, 0, MGElectrics::UP},
                             {MGElectrics::UP, -1, 0, MGElectrics::DOWN}};
 
-// The search for a turning that solves a board. Bulbs keep their
-// orientation; every other tile is turned only once the current reaches it,
-// so the tiles it never reaches stay open. A solution lights a set of tiles
-// joined to the input: following the tile it turns at each step the search
-// reaches every tile of that set, so it finds the solution if there is one.
+// The search for a turning that solves a board. The current lights the
+// tiles joined to the input tile through pairs of facing openings, so a
+// turning solves the board when the input tile opens to the left and every
+// bulb and the output tile lie in its group. The tiles are laid column by
+// column, top to bottom; what the tiles laid so far mean for those to come is
+// held by the tiles on the edge of the laid part (one per row): which of
+// them still open onto unlaid tiles, which groups they belong to, and which
+// groups hold a bulb or the input. Turnings that leave the same edge are
+// alike for the rest, so each is followed once: the work is bounded by the
+// board's size, not by its shape.
 struct WireSearch {
-    static constexpr int kTiles = MGElectrics::kRows * MGElectrics::kColumns;
-    static constexpr int kUnturned = -1;
-    int kind[kTiles];
-    int orientation[kTiles]; // kUnturned: not chosen yet
-    int input = 0;
-    int output = 0;
-    static constexpr long kBound = 3000000;
-    long nodes = 0;
+    static constexpr int kRows = MGElectrics::kRows;
+    static constexpr int kColumns = MGElectrics::kColumns;
+    static constexpr int kTiles = kRows * kColumns;
+    static constexpr uint32_t kSolved = 0xFFFFFFFFu; // the input's group closed with everything in it
+    static constexpr int kNone = -1;
 
-    int Openings(int t) const
-    {
-        return orientation[t] == kUnturned ? 0 : MGElectrics::Openings(kind[t], orientation[t]);
-    }
-    // The sides the current may leave a tile by when it enters by `side`:
-    // a turned tile's other openings; an unturned one's as it could turn (a
-    // straight goes on, a corner turns, a T-piece goes anywhere).
-    int Exits(int t, int side, bool hopeful) const
-    {
-        if (orientation[t] != kUnturned || !hopeful)
-            return Openings(t) & side ? Openings(t) & ~side : 0;
-        const int opposite = side == MGElectrics::LEFT    ? MGElectrics::RIGHT
-                             : side == MGElectrics::RIGHT ? MGElectrics::LEFT
-                             : side == MGElectrics::UP    ? MGElectrics::DOWN
-                                                          : MGElectrics::UP;
-        const int all = MGElectrics::LEFT | MGElectrics::RIGHT | MGElectrics::UP | MGElectrics::DOWN;
-        switch (kind[t]) {
-        case MGElectrics::STRAIGHT: return opposite;
-        case MGElectrics::CORNER: return all & ~side & ~opposite;
-        case MGElectrics::T_PIECE: return all & ~side;
-        default: return 0;
-        }
-    }
-    // The tiles the current reaches, as bits: through the turned tiles, or,
-    // when `hopeful`, also through the unturned ones as each way in could
-    // lead on (an upper bound of what any turning of them reaches).
-    uint32_t Lit(bool hopeful) const
-    {
-        bool entered[kTiles][4] = {};
-        int queue[kTiles * 4][2];
-        int count = 0;
-        auto enter = [&](int t, int sideIndex) {
-            if (!entered[t][sideIndex]) {
-                entered[t][sideIndex] = true;
-                queue[count][0] = t;
-                queue[count][1] = sideIndex;
-                count++;
+    // The edge, packed: for each row whether its edge tile opens right, and
+    // its group (0 when it opens onto no unlaid tile); whether the tile laid
+    // last opens down; the groups holding a wanted tile; the input's group.
+    struct Edge {
+        bool right[kRows] = {};
+        bool down = false;
+        int group[kRows] = {};
+        bool wanted[kRows + 2] = {}; // by group, 1 to kRows, and one new group
+        int input = 0;
+
+        static Edge Unpack(uint32_t key)
+        {
+            Edge e;
+            for (int r = 0; r < kRows; r++) {
+                e.right[r] = key >> r & 1;
+                e.group[r] = int(key >> (5 + 3 * r) & 7);
             }
-        };
-        enter(input, 1); // kSteps[1] is the left side
-        uint32_t lit = 0;
-        for (int next = 0; next < count; next++) {
-            const int t = queue[next][0];
-            const int in = kSteps[queue[next][1]].side;
-            const int exits = Exits(t, in, hopeful);
-            if (!exits && !(orientation[t] == kUnturned ? hopeful && kind[t] != MGElectrics::BULB
-                                                        : (Openings(t) & in) != 0))
-                continue;
-            lit |= 1u << t;
-            const int r = t / MGElectrics::kColumns, c = t % MGElectrics::kColumns;
-            for (int d = 0; d < 4; d++) {
-                const Step& s = kSteps[d];
-                const int nr = r + s.dr, nc = c + s.dc;
-                if (!(exits & s.side) || nr < 0 || nr >= MGElectrics::kRows || nc < 0 || nc >= MGElectrics::kColumns)
+            e.down = key >> 4 & 1;
+            for (int g = 1; g <= kRows; g++)
+                e.wanted[g] = key >> (16 + g) & 1;
+            e.input = int(key >> 21 & 7);
+            return e;
+        }
+        // Groups renumbered in the order the rows meet them, so alike edges
+        // pack alike.
+        uint32_t Pack() const
+        {
+            int renumbered[kRows + 2] = {};
+            int next = 1;
+            uint32_t key = down ? 1u << 4 : 0u;
+            for (int r = 0; r < kRows; r++) {
+                if (right[r])
+                    key |= 1u << r;
+                const int g = group[r];
+                if (g == 0)
                     continue;
-                // The neighbour is entered by the side facing this tile.
-                enter(nr * MGElectrics::kColumns + nc, d ^ 1);
+                if (!renumbered[g])
+                    renumbered[g] = next++;
+                key |= uint32_t(renumbered[g]) << (5 + 3 * r);
+                if (wanted[g])
+                    key |= 1u << (16 + renumbered[g]);
             }
+            if (input)
+                key |= uint32_t(renumbered[input]) << 21;
+            return key;
         }
-        return lit;
-    }
-    uint32_t Wanted() const
+    };
+
+    int kind[kTiles];
+    int orientation[kTiles]; // bulbs: the way they lie
+    bool freeBulb[kTiles];
+    bool wanted[kTiles];
+    int inputRow = 0;
+    long work = 0;
+
+    // The tile at step i of the laying order.
+    static int TileAt(int step) { return (step % kRows) * kColumns + step / kRows; }
+
+    int Options(int t, int (&options)[4]) const
     {
-        uint32_t wanted = 1u << output;
-        for (int t = 0; t < kTiles; t++)
-            if (kind[t] == MGElectrics::BULB)
-                wanted |= 1u << t;
-        return wanted;
+        if (kind[t] == MGElectrics::BULB) {
+            options[0] = orientation[t];
+            options[1] = orientation[t] ^ 1; // the other way
+            return freeBulb[t] ? 2 : 1;
+        }
+        const int count = kind[t] == MGElectrics::STRAIGHT ? 2 : 4; // a straight looks the same half a turn on
+        for (int o = 0; o < count; o++)
+            options[o] = o;
+        return count;
     }
-    // 1 solved, 0 not, -1 past the bound of turnings tried.
-    int Search()
+
+    // The edge after laying the tile of `step` at orientation o onto the
+    // edge e; false when the turning can no longer solve the board.
+    bool Lay(const Edge& before, int step, int o, uint32_t& key) const
     {
-        if (++nodes > kBound)
-            return -1;
-        const uint32_t wanted = Wanted();
-        const uint32_t lit = Lit(false);
-        if ((lit & wanted) == wanted)
-            return 1;
-        if ((Lit(true) & wanted) != wanted)
-            return 0;
-        // The input tile first; then an unturned tile a lit one opens to.
-        int turn = orientation[input] == kUnturned ? input : -1;
-        for (int t = 0; t < kTiles && turn < 0; t++) {
-            if (!(lit >> t & 1))
+        const int t = TileAt(step);
+        const int r = t / kColumns, c = t % kColumns;
+        const int open = MGElectrics::Openings(kind[t], o);
+        Edge e = before;
+        const bool fromInput = c == 0 && r == inputRow && (open & MGElectrics::LEFT);
+        if (c == 0 && r == inputRow && !fromInput)
+            return false; // the current never comes in
+        const int left = c > 0 && e.right[r] && (open & MGElectrics::LEFT) ? e.group[r] : 0;
+        const int up = r > 0 && e.down && (open & MGElectrics::UP) ? e.group[r - 1] : 0;
+        constexpr int kNew = kRows + 1;
+        int g = left ? left : up ? up : kNew;
+        if (left && up && left != up) {
+            for (int& x : e.group)
+                if (x == up)
+                    x = left;
+            e.wanted[left] = e.wanted[left] || e.wanted[up];
+            if (e.input == up)
+                e.input = left;
+        }
+        if (g == kNew)
+            e.wanted[kNew] = false;
+        e.wanted[g] = e.wanted[g] || wanted[t];
+        if (fromInput)
+            e.input = g;
+        bool had[kRows + 2] = {};
+        for (int x : e.group)
+            had[x] = true;
+        had[g] = true;
+        e.group[r] = g;
+        e.right[r] = c < kColumns - 1 && (open & MGElectrics::RIGHT);
+        e.down = r < kRows - 1 && (open & MGElectrics::DOWN);
+        bool live[kRows + 2] = {};
+        for (int row = 0; row < kRows; row++) {
+            if (!(e.right[row] || (row == r && e.down)))
+                e.group[row] = 0;
+            live[e.group[row]] = true;
+        }
+        // A group that opens onto no unlaid tile is closed for good: one
+        // with a bulb the current can never reach ends the turning, the
+        // input's ends the search when it holds every wanted tile.
+        bool inputClosed = false;
+        for (int x = 1; x <= kNew; x++) {
+            if (!had[x] || live[x])
                 continue;
-            const int r = t / MGElectrics::kColumns, c = t % MGElectrics::kColumns;
-            for (const Step& s : kSteps) {
-                const int nr = r + s.dr, nc = c + s.dc;
-                if (nr >= 0 && nr < MGElectrics::kRows && nc >= 0 && nc < MGElectrics::kColumns &&
-                    orientation[nr * MGElectrics::kColumns + nc] == kUnturned && (Openings(t) & s.side)) {
-                    turn = nr * MGElectrics::kColumns + nc;
-                    break;
+            if (x == e.input)
+                inputClosed = true;
+            else if (e.wanted[x])
+                return false;
+        }
+        if (inputClosed) {
+            for (int y = 1; y <= kNew; y++)
+                if (live[y] && e.wanted[y])
+                    return false;
+            for (int later = step + 1; later < kTiles; later++)
+                if (wanted[TileAt(later)])
+                    return false;
+            key = kSolved;
+            return true;
+        }
+        key = e.Pack();
+        return true;
+    }
+
+    // Whether some turning solves the board; its orientations go to
+    // `turning` (kNone where any will do).
+    bool Solve(int (&turning)[kTiles])
+    {
+        struct Reached {
+            uint32_t key;
+            int from; // index in the step before
+            int orientation;
+        };
+        std::vector<Reached> steps[kTiles + 1];
+        steps[0].push_back({Edge().Pack(), -1, kNone});
+        std::unordered_map<uint32_t, int> seen;
+        for (int step = 0; step < kTiles; step++) {
+            seen.clear();
+            const int t = TileAt(step);
+            int options[4];
+            const int count = Options(t, options);
+            for (int i = 0; i < int(steps[step].size()); i++) {
+                const uint32_t key = steps[step][size_t(i)].key;
+                if (key == kSolved) {
+                    work++;
+                    if (seen.emplace(kSolved, int(steps[step + 1].size())).second)
+                        steps[step + 1].push_back({kSolved, i, kNone});
+                    continue;
+                }
+                const Edge e = Edge::Unpack(key);
+                for (int k = 0; k < count; k++) {
+                    work++;
+                    uint32_t next = 0;
+                    if (Lay(e, step, options[k], next) && seen.emplace(next, int(steps[step + 1].size())).second)
+                        steps[step + 1].push_back({next, i, options[k]});
                 }
             }
         }
-        if (turn < 0)
-            return 0;
-        // A straight looks the same half a turn on.
-        const int turns = kind[turn] == MGElectrics::STRAIGHT ? 2 : 4;
-        for (int o = 0; o < turns; o++) {
-            orientation[turn] = o;
-            const int found = Search();
-            if (found != 0)
-                return found;
+        const std::vector<Reached>& last = steps[kTiles];
+        if (last.empty())
+            return false; // only the solved edge comes through the last tile
+        for (int step = kTiles, i = 0; step > 0; step--) {
+            const Reached& r = steps[step][size_t(i)];
+            turning[TileAt(step - 1)] = r.orientation;
+            i = r.from;
         }
-        orientation[turn] = kUnturned;
-        return 0;
+        return true;
     }
 };
 
@@ -180,44 +258,36 @@ struct WireSearch {
 MGElectrics::MGElectrics(GameApp* app) : MiniGameWidget(app) {}
 
 bool MGElectrics::Solvable(const Tile (&tiles)[kRows][kColumns], int inputRow, int outputColumn,
-                           int (*solution)[kRows][kColumns], bool* gaveUp)
+                           int (*solution)[kRows][kColumns], uint32_t freeBulbs, long* work)
 {
     WireSearch search;
-    for (int r = 0; r < kRows; r++)
-        for (int c = 0; c < kColumns; c++) {
-            const Tile& tile = tiles[r][c];
-            const int t = r * kColumns + c;
-            search.kind[t] = tile.mKind;
-            search.orientation[t] = tile.mKind == BULB ? tile.mOrientation : WireSearch::kUnturned;
-        }
-    search.input = inputRow * kColumns;
-    search.output = (kRows - 1) * kColumns + outputColumn;
-    const int found = search.Search();
-    if (gaveUp)
-        *gaveUp = found < 0;
-    if (found <= 0)
-        return false;
-    if (solution)
+    for (int t = 0; t < WireSearch::kTiles; t++) {
+        const Tile& tile = tiles[t / kColumns][t % kColumns];
+        search.kind[t] = tile.mKind;
+        search.orientation[t] = tile.mOrientation < 0 ? 0 : tile.mOrientation;
+        search.freeBulb[t] = tile.mKind == BULB && (freeBulbs >> t & 1);
+        search.wanted[t] = tile.mKind == BULB || t == (kRows - 1) * kColumns + outputColumn;
+    }
+    search.inputRow = inputRow;
+    int turning[WireSearch::kTiles];
+    const bool found = search.Solve(turning);
+    if (work)
+        *work = search.work;
+    if (found && solution)
         for (int t = 0; t < WireSearch::kTiles; t++)
-            (*solution)[t / kColumns][t % kColumns] = search.orientation[t];
-    return true;
+            (*solution)[t / kColumns][t % kColumns] = turning[t];
+    return found;
 }
 
 bool MGElectrics::SolvableWith(const Tile (&tiles)[kRows][kColumns], int inputRow, int outputColumn,
-                               const std::string& word)
+                               const std::string& word, uint32_t freeBulbs)
 {
-    bool gaveUp = false;
-    if (Solvable(tiles, inputRow, outputColumn, nullptr, &gaveUp))
+    if (Solvable(tiles, inputRow, outputColumn, nullptr, freeBulbs))
         return true;
-    if (gaveUp) {
-        // Not known to be solvable, so it may never be won.
-        MGRefuse(mApp, FormatString("%s: the search for a turning of the wire tiles that solves the board gave up",
-                                    word.c_str()));
-        return false;
-    }
     MGRefuse(mApp, FormatString("%s: no turning of the wire tiles lets the current from row %d light every bulb "
-                                "and the bottom tile of column %d (bulbs do not turn)",
-                                word.c_str(), inputRow + 1, outputColumn + 1));
+                                "and the bottom tile of column %d (bulbs do not turn%s)",
+                                word.c_str(), inputRow + 1, outputColumn + 1,
+                                freeBulbs ? ", whichever way the 'O' bulbs are dealt" : ""));
     return false;
 }
 
@@ -260,10 +330,16 @@ void MGElectrics::SetOutputColumn(int column)
     mOutputColumn = column;
 }
 
-void MGElectrics::SetTurnSpeed(double speed)
+bool MGElectrics::TurnSpeedPlays(double speed)
 {
     // A tile turning at no speed would never conduct again.
-    if (mVisible && !MGAboveZero(mApp, kTurnSpeedWord, speed))
+    return MGAboveZero(mApp, kTurnSpeedWord, speed) &&
+           MGMoveWithinAMinute(mApp, kTurnSpeedWord, speed, 90.0, "a quarter turn");
+}
+
+void MGElectrics::SetTurnSpeed(double speed)
+{
+    if (mVisible && !TurnSpeedPlays(speed))
         return;
     mTurnSpeed = speed;
 }
@@ -279,7 +355,7 @@ void MGElectrics::SetBoard(int x, int y, int columnStep, int rowStep)
 void MGElectrics::Start()
 {
     Quest* quest = MGCurrentQuest(mApp);
-    if (!quest || !MGAboveZero(mApp, kTurnSpeedWord, mTurnSpeed))
+    if (!quest || !TurnSpeedPlays(mTurnSpeed))
         return;
     mBackground = ObjectPicture(quest, quest->find_obj("MG_BG"));
     mShadows = ObjectPicture(quest, quest->find_obj("MG_shadows"));
@@ -300,6 +376,7 @@ void MGElectrics::Start()
 
     // Dealt aside: a board that could never be solved is refused as it was.
     Tile tiles[kRows][kColumns];
+    uint32_t freeBulbs = 0; // the 'O' bulbs, dealt either way
     std::copy(&mTiles[0][0], &mTiles[0][0] + kRows * kColumns, &tiles[0][0]);
     for (int n = 1; n <= kRows; n++) {
         const int slot = quest->FindString(FormatString("$line%d", n));
@@ -314,7 +391,10 @@ void MGElectrics::Start()
             switch (line[c]) {
             case 'L': tile.mKind = CORNER; break;
             case 'I': tile.mKind = STRAIGHT; break;
-            case 'O': tile.mKind = BULB; break;
+            case 'O':
+                tile.mKind = BULB;
+                freeBulbs |= 1u << ((n - 1) * kColumns + c);
+                break;
             case 'T': tile.mKind = T_PIECE; break;
             case '|':
                 tile.mKind = STRAIGHT;
@@ -338,8 +418,20 @@ void MGElectrics::Start()
             tile.mAngle = tile.mTarget = tile.mOrientation * 90.0;
         }
     }
-    if (!SolvableWith(tiles, mInputRow, mOutputColumn, "$line1 to $line4"))
+    if (!SolvableWith(tiles, mInputRow, mOutputColumn, "$line1 to $line4", freeBulbs))
         return;
+    // Each 'O' bulb keeps the way it was dealt while the board can still be
+    // solved so, else it lies the other way.
+    for (int t = 0; t < kRows * kColumns; t++) {
+        if (!(freeBulbs >> t & 1))
+            continue;
+        freeBulbs &= ~(1u << t);
+        Tile& bulb = tiles[t / kColumns][t % kColumns];
+        if (Solvable(tiles, mInputRow, mOutputColumn, nullptr, freeBulbs))
+            continue;
+        bulb.mOrientation ^= 1;
+        bulb.mAngle = bulb.mTarget = bulb.mOrientation * 90.0;
+    }
     std::copy(&tiles[0][0], &tiles[0][0] + kRows * kColumns, &mTiles[0][0]);
     CheckCircuit();
     mVisible = true;

@@ -8,6 +8,7 @@
 #include "game/seams/MiniGameWidget.h"
 #include "quest/MiniGameSeam.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Lumo {
@@ -84,18 +85,26 @@ public:
     void SpreadCurrent();
     int LitBulbs() const;
 
+    // A bound on the work (steps) of Solvable on any board: the boards with
+    // the most turnings take about a third of it.
+    static constexpr long kSearchWorkBound = 50000;
     // Whether some turning of the tiles (bulbs never turn) lets the current
     // from the left of the input row light every bulb and the bottom tile of
-    // the output column. The orientations of one such turning go to the
-    // solution when given (-1 for a tile the current need not reach). A
-    // search that reaches its bound answers false and says it gave up.
+    // the output column. The bulbs whose bits (row * kColumns + column) are
+    // set in freeBulbs may lie either way. The orientations of one such
+    // turning go to the solution when given (-1 for a tile the current need
+    // not reach); the steps the search took to `work`.
     static bool Solvable(const Tile (&tiles)[kRows][kColumns], int inputRow, int outputColumn,
-                         int (*solution)[kRows][kColumns] = nullptr, bool* gaveUp = nullptr);
+                         int (*solution)[kRows][kColumns] = nullptr, uint32_t freeBulbs = 0, long* work = nullptr);
 
 private:
+    // Whether a tile turns a quarter at the speed within a minute; false after
+    // one script error.
+    bool TurnSpeedPlays(double speed);
     // False after one script error when the tiles could never be turned to
     // a solution with these inputs; the setting word names what was set.
-    bool SolvableWith(const Tile (&tiles)[kRows][kColumns], int inputRow, int outputColumn, const std::string& word);
+    bool SolvableWith(const Tile (&tiles)[kRows][kColumns], int inputRow, int outputColumn, const std::string& word,
+                      uint32_t freeBulbs = 0);
 };
 
 } // namespace Lumo

@@ -9,6 +9,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/Transform.h"
+#include "minigames/GearsPlacement.h"
 #include "minigames/MiniGameFrame.h"
 #include "quest/Quest.h"
 #include "quest/QuestRecords.h"
@@ -143,7 +144,10 @@ void MGGears::Start()
     for (int i = 0; i < mGearCount; i++)
         if (mGears[i].mKind == START && !StartSpeedPlays(mGears[i].mSpeed))
             return;
-    if (!MGAboveZero(mApp, kReturnSpeedWord, mReturnSpeed) || !MGAboveZero(mApp, kRadiusDeltaWord, mRadiusDelta))
+    if (!MGAboveZero(mApp, kReturnSpeedWord, mReturnSpeed) || !MGAboveZero(mApp, kRadiusDeltaWord, mRadiusDelta) ||
+        !CanBeDone(mRadiusDelta, FormatString("Gears mini-game: no placement of the loose gears on the pegs turns "
+                                              "every gear with the radius delta %d (set_mg_gears_dr)",
+                                              mRadiusDelta)))
         return;
     Reset();
     mVisible = true;
@@ -174,9 +178,43 @@ void MGGears::SetStartSpeed(int speed)
 
 void MGGears::SetRadiusDelta(int delta)
 {
-    if (mVisible && !MGAboveZero(mApp, kRadiusDeltaWord, delta))
+    if (mVisible && !(MGAboveZero(mApp, kRadiusDeltaWord, delta) &&
+                      CanBeDone(delta, FormatString("%s %d: no placement of the loose gears on the pegs turns every "
+                                                    "gear",
+                                                    kRadiusDeltaWord, delta))))
         return;
     mRadiusDelta = delta;
+}
+
+bool MGGears::CanBeDone(int delta, const std::string& refusal)
+{
+    int pegOf[kMaxGears];
+    const GearsPlacement::Answer answer = GearsPlacement::Find(mGears, mGearCount, mPegs, mPegCount, delta, pegOf);
+    if (answer == GearsPlacement::kYes)
+        return true;
+    if (answer == GearsPlacement::kGaveUp) {
+        MGRefuse(mApp, FormatString("Gears mini-game: the search for a placement of the loose gears that turns every "
+                                    "gear with the radius delta %d gave up after %ld placements; whether the game can "
+                                    "be done is not known",
+                                    delta, GearsPlacement::kBound));
+        return false;
+    }
+    // A peg no loose gear may stand on beside a fixed gear says why.
+    std::string why;
+    for (int p = 0; p < mPegCount && why.empty(); p++)
+        for (int f = 0; f < mGearCount && why.empty(); f++) {
+            const Gear& fixed = mGears[f];
+            if (fixed.mKind == LOOSE)
+                continue;
+            bool anyTaken = false;
+            for (int g = 0; g < mGearCount && !anyTaken; g++)
+                anyTaken = mGears[g].mKind == LOOSE && !Blocks(fixed, mGears[g], mPegs[p].mX, mPegs[p].mY, delta);
+            if (!anyTaken)
+                why = FormatString("; MG_GP%d stands too near %s for any loose gear", p + 1,
+                                   ObjectName(fixed).c_str());
+        }
+    MGRefuse(mApp, refusal + why);
+    return false;
 }
 
 void MGGears::SetReturnSpeed(int speed)
@@ -234,9 +272,14 @@ void MGGears::AddSetNote(const Gear& gear)
         quest->AddNote("mg_gears_" + ObjectName(gear) + "_set");
 }
 
+bool MGGears::WheelsMeshWith(int a, int b, double d, int delta)
+{
+    return a + b - delta <= d && d < a + b;
+}
+
 bool MGGears::WheelsMesh(int a, int b, double d) const
 {
-    return a + b - mRadiusDelta <= d && d < a + b;
+    return WheelsMeshWith(a, b, d, mRadiusDelta);
 }
 
 bool MGGears::MeshesInner(int a, int b) const
@@ -255,26 +298,39 @@ bool MGGears::Meshes(int a, int b) const
            WheelsMesh(A.mRadius, B.mInnerRadius, d);
 }
 
-int MGGears::Link(int i, int j, double& iToJ, double& jToI) const
+int MGGears::LinkOf(const Gear& I, const Gear& J, int delta, double& iToJ, double& jToI)
 {
-    const Gear& I = mGears[i];
-    const Gear& J = mGears[j];
-    if (MeshesInner(j, i) && J.mInnerTeeth >= 1) {
+    const double d = Distance(I.CentreX(), I.CentreY(), J.CentreX(), J.CentreY());
+    // I's outer wheel on J's inner, J's outer on I's inner, or any outer on
+    // the other's outer or inner.
+    if (WheelsMeshWith(J.mInnerRadius, I.mRadius, d, delta) && J.mInnerTeeth >= 1) {
         iToJ = TeethRatio(I.mTeeth, J.mInnerTeeth);
         jToI = TeethRatio(J.mInnerTeeth, I.mTeeth);
         return 1;
     }
-    if (MeshesInner(i, j) && I.mInnerTeeth >= 1) {
+    if (WheelsMeshWith(I.mInnerRadius, J.mRadius, d, delta) && I.mInnerTeeth >= 1) {
         iToJ = TeethRatio(I.mInnerTeeth, J.mTeeth);
         jToI = TeethRatio(J.mTeeth, I.mInnerTeeth);
         return 2;
     }
-    if (Meshes(j, i)) {
+    if (WheelsMeshWith(J.mRadius, I.mRadius, d, delta) || WheelsMeshWith(J.mInnerRadius, I.mRadius, d, delta) ||
+        WheelsMeshWith(J.mRadius, I.mInnerRadius, d, delta)) {
         iToJ = TeethRatio(I.mTeeth, J.mTeeth);
         jToI = TeethRatio(J.mTeeth, I.mTeeth);
         return 3;
     }
     return 0;
+}
+
+int MGGears::Link(int i, int j, double& iToJ, double& jToI) const
+{
+    return LinkOf(mGears[i], mGears[j], mRadiusDelta, iToJ, jToI);
+}
+
+bool MGGears::Blocks(const Gear& standing, const Gear& newcomer, double pegX, double pegY, int delta)
+{
+    return Distance(standing.CentreX(), standing.CentreY(), pegX, pegY) <
+           standing.mInnerRadius + newcomer.mRadius - delta;
 }
 
 template <class Has, class Step>
@@ -466,11 +522,8 @@ void MGGears::MouseUp(int x, int y, int button, int clickCount)
         if (!(Distance(held.CentreX(), held.CentreY(), peg.mX, peg.mY) < peg.mRadius))
             continue;
         bool blocked = false;
-        for (int i = 0; i < mGearCount && !blocked; i++) {
-            const Gear& g = mGears[i];
-            blocked = g.mOnPeg && Distance(g.CentreX(), g.CentreY(), peg.mX, peg.mY) <
-                                      g.mInnerRadius + held.mRadius - mRadiusDelta;
-        }
+        for (int i = 0; i < mGearCount && !blocked; i++)
+            blocked = mGears[i].mOnPeg && Blocks(mGears[i], held, peg.mX, peg.mY, mRadiusDelta);
         if (blocked)
             continue;
         if (Quest* quest = MGCurrentQuest(mApp))

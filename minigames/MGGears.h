@@ -102,6 +102,14 @@ public:
 
     // Wheels of radii a and b whose centres lie d apart mesh.
     bool WheelsMesh(int a, int b, double d) const;
+    static bool WheelsMeshWith(int a, int b, double d, int delta);
+    // Which of the three speed rules links gears I and J where they stand (0
+    // none) with the radius delta, and the teeth ratios that carry I's
+    // turning to J and J's to I.
+    static int LinkOf(const Gear& I, const Gear& J, int delta, double& iToJ, double& jToI);
+    // Whether the standing gear keeps the newcomer off the peg centred at
+    // (pegX, pegY).
+    static bool Blocks(const Gear& standing, const Gear& newcomer, double pegX, double pegY, int delta);
     // b's outer wheel meshes a's inner wheel.
     bool MeshesInner(int a, int b) const;
     // The outer wheels mesh, or an inner wheel of one meshes the other's outer.
@@ -116,6 +124,10 @@ private:
     bool GearInTable(int gear, const char* what);
     // Whether the start gear turns at the speed; false after one script error.
     bool StartSpeedPlays(double speed);
+    // Whether some placement of the loose gears turns every gear with the
+    // radius delta; false after one script error, the refusal's text with
+    // what it found.
+    bool CanBeDone(int delta, const std::string& refusal);
     // Which of the three speed rules links the pair (0 none) and the teeth
     // ratios that carry i's turning to j and j's to i.
     int Link(int i, int j, double& iToJ, double& jToI) const;

@@ -1,5 +1,6 @@
 #include "minigames/MGHanoi.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/Common.h"
@@ -35,14 +36,16 @@ MGHanoi::MGHanoi(GameApp* app) : MiniGameWidget(app) {}
 
 bool MGHanoi::TravelTimesPlay(int horizontalTime, int verticalTime)
 {
-    // A transfer is a dozen moves; each longer than a minute stalls the game.
-    for (int time : {horizontalTime, verticalTime})
-        if (time > kMaxTravelTime) {
-            MGRefuse(mApp, FormatString("set_mg_hanoi_params: a crane move of %d ms is longer than %d ms", time,
-                                        kMaxTravelTime));
-            return false;
-        }
-    return true;
+    // One move of the player takes the crane across to the disk, then
+    // down, up, across, down and up again: it must end within a minute.
+    // A time of 0 or less moves at 2 ms a pixel (a few seconds on screen).
+    const long long transfer = 3LL * std::max(horizontalTime, 0) + 4LL * std::max(verticalTime, 0);
+    if (transfer <= kMaxTransferTime)
+        return true;
+    MGRefuse(mApp, FormatString("set_mg_hanoi_params: a disk's transfer of three crane moves across of %d ms and four "
+                                "up or down of %d ms takes %lld ms, longer than %d ms",
+                                horizontalTime, verticalTime, transfer, kMaxTransferTime));
+    return false;
 }
 
 void MGHanoi::SetParams(int hookOffset, int horizontalTime, int verticalTime)

@@ -81,8 +81,9 @@ public:
     int mHookOffset = 0;
     int mHorizontalTime = 0; // ms; 0: 2 ms per pixel
     int mVerticalTime = 0;
-    // The longest crane move a setting may ask for, in ms.
-    static constexpr int kMaxTravelTime = 60000;
+    // The longest a disk's transfer (one move of the player: three crane
+    // moves across, four up or down) may take, in ms.
+    static constexpr int kMaxTransferTime = 60000;
 
     // Milliseconds of the game's own time since Start.
     double mClock = 0.0;
@@ -111,8 +112,8 @@ public:
 
     void Start() override;
     void Stop() override;
-    // While the game runs, travel times past the longest move are refused;
-    // otherwise the start checks them.
+    // While the game runs, travel times that make a disk's transfer longer
+    // than a minute are refused; otherwise the start checks them.
     void SetParams(int hookOffset, int horizontalTime, int verticalTime) override;
 
     // A press or a release at (x, y): take a top disk or put the taken one.

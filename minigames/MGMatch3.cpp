@@ -76,6 +76,10 @@ void MGMatch3::Start()
         mBoard.Clear();
         return;
     }
+    if (!WinFractionReachable(mApp, "match3", mBoard, mBoard.mWinFraction)) {
+        mBoard.Clear();
+        return;
+    }
     mVisible = true;
     quest->AddNote("mg_match3_shown");
 }

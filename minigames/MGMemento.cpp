@@ -24,13 +24,6 @@ namespace Lumo {
 
 namespace {
 
-// A tile moves by whole pixels, each axis's step truncated: a slide moves
-// along one axis, so a step of 1 gets there; a swap may move on a slant,
-// where a step below the square root of 2 can truncate to nothing on both
-// axes, and the tile would never land.
-constexpr double kLeastSlideSpeed = 1.0;
-constexpr double kLeastSwapSpeed = 1.5;
-
 // Strictly inside the box.
 bool Inside(int x, int y, int bx, int by, double w, double h)
 {
@@ -80,26 +73,38 @@ std::string MGMemento::Refusal(Image* source) const
     if (mType != MIRROR && (source->mWidth % mColumns != 0 || source->mHeight % mRows != 0))
         return FormatString("Memento picture of %d x %d can not be cut into %d x %d whole tiles", source->mWidth,
                             source->mHeight, mColumns, mRows);
-    return SpeedRefusal(mType, mMoveSpeed, mMirrorSpeedSetting);
+    return SpeedRefusal(mType, mMoveSpeed, mMirrorSpeedSetting, source->mWidth, source->mHeight, mRows, mColumns);
 }
 
-std::string MGMemento::SpeedRefusal(int type, double moveSpeed, double mirrorSpeed) const
+std::string MGMemento::SpeedRefusal(int type, double moveSpeed, double mirrorSpeed, int width, int height, int rows,
+                                    int columns) const
 {
+    // A flip or a tile's move must end within a minute: a flip goes from -1
+    // to 1; a swap may take a tile across the picture, a slide one place on.
     if (type == MIRROR) {
-        if (std::isfinite(mirrorSpeed) && mirrorSpeed > 0.0)
+        const double least = 2.0 / kMGLongestMove;
+        if (std::isfinite(mirrorSpeed) && mirrorSpeed >= least * (1.0 - 1e-9))
             return "";
-        return FormatString("Memento mirror speed %g must be a finite number above 0", mirrorSpeed);
+        return FormatString("Memento mirror speed %g must be a finite number of %g or more (a flip within a minute)",
+                            mirrorSpeed, least);
     }
-    const double least = type == SLIDE ? kLeastSlideSpeed : kLeastSwapSpeed;
-    if (std::isfinite(moveSpeed) && moveSpeed >= least)
+    const double tileWidth = (double)width / columns, tileHeight = (double)height / rows;
+    const double longest =
+        type == SLIDE ? std::max(tileWidth, tileHeight) : std::hypot(width - tileWidth, height - tileHeight);
+    const double least = longest / kMGLongestMove;
+    if (std::isfinite(moveSpeed) && moveSpeed >= least * (1.0 - 1e-9) && moveSpeed > 0.0)
         return "";
-    return FormatString("Memento move speed %g of the %s type must be a finite number of %g or more", moveSpeed,
-                        type == SLIDE ? "slide" : "swap", least);
+    return FormatString("Memento move speed %g of the %s type must be a finite number of %g or more (a move of %g "
+                        "pixels within a minute)",
+                        moveSpeed, type == SLIDE ? "slide" : "swap", least, longest);
 }
 
 bool MGMemento::SpeedsAllowed(double moveSpeed, double mirrorSpeed)
 {
-    const std::string refusal = mVisible ? SpeedRefusal(mGameType, moveSpeed, mirrorSpeed) : "";
+    const std::string refusal =
+        mVisible && mSource ? SpeedRefusal(mGameType, moveSpeed, mirrorSpeed, mSource->mWidth, mSource->mHeight,
+                                           mGameRows, mGameColumns)
+                            : "";
     if (!refusal.empty())
         MGRefuse(mApp, refusal);
     return refusal.empty();
@@ -190,6 +195,7 @@ void MGMemento::CutTiles()
             t.mSettled = false;
             t.mLayTime = 0.0f;
             t.mMoving = false;
+            t.mRestX = t.mRestY = 0.0;
             // The piece copied as it is, alpha included.
             if (bits) {
                 uint32_t* out = t.mPicture->GetBits();
@@ -309,7 +315,7 @@ void MGMemento::UpdateF(float step)
             if (mGameType == MIRROR) {
                 if (t.mMirrorSpeed == 0.0)
                     continue;
-                t.mMirrorScale += t.mMirrorSpeed * mMirrorSpeedSetting;
+                t.mMirrorScale += t.mMirrorSpeed * mMirrorSpeedSetting * step;
                 if (t.mMirrorScale >= 1.0) {
                     t.mMirrorScale = 1.0;
                     t.mMirrorSpeed = 0.0;
@@ -322,16 +328,24 @@ void MGMemento::UpdateF(float step)
             }
             if (!t.mMoving)
                 continue;
-            const double dx = t.mTargetX - t.mX, dy = t.mTargetY - t.mY;
+            const double dx = t.mTargetX - t.mX - t.mRestX, dy = t.mTargetY - t.mY - t.mRestY;
             const double d = std::sqrt(dx * dx + dy * dy);
-            if (d < mMoveSpeed) {
+            const double travel = mMoveSpeed * step;
+            if (d < travel) {
                 t.mX = t.mTargetX;
                 t.mY = t.mTargetY;
+                t.mRestX = t.mRestY = 0.0;
                 t.mMoving = false;
                 TileSettled();
             } else {
-                t.mX += (int)(dx * mMoveSpeed / d);
-                t.mY += (int)(dy * mMoveSpeed / d);
+                // Whole pixels; the part of a pixel cut off goes with the
+                // next frame's step, so a slow or slanted move keeps its
+                // speed at any frame rate.
+                const double x = t.mRestX + dx * travel / d, y = t.mRestY + dy * travel / d;
+                t.mX += (int)x;
+                t.mY += (int)y;
+                t.mRestX = x - (int)x;
+                t.mRestY = y - (int)y;
             }
         }
     if (mGameType != SWAP)
@@ -371,9 +385,10 @@ void MGMemento::MouseMove(int x, int y)
         return;
     }
     mHoverRow = mHoverColumn = -1;
+    // The offset places the whole game: its tiles are found where they are drawn.
     for (int r = 0; r < mGameRows; r++)
         for (int c = 0; c < mGameColumns; c++)
-            if (Inside(x, y, mTiles[r][c].mX, mTiles[r][c].mY, mTileWidth, mTileHeight))
+            if (Inside(x - mOffsetX, y - mOffsetY, mTiles[r][c].mX, mTiles[r][c].mY, mTileWidth, mTileHeight))
                 mHoverRow = r, mHoverColumn = c;
 }
 
@@ -408,7 +423,7 @@ void MGMemento::MouseDown(int x, int y, int button, int clickCount)
     for (int r = 0; r < mGameRows; r++)
         for (int c = 0; c < mGameColumns; c++) {
             Tile& t = mTiles[r][c];
-            if (!Inside(x, y, t.mX, t.mY, mTileWidth, mTileHeight))
+            if (!Inside(x - mOffsetX, y - mOffsetY, t.mX, t.mY, mTileWidth, mTileHeight))
                 continue;
             if (mGameType == MIRROR) {
                 t.mMirrorSpeed = t.mMirrorScale > 0.0 ? -1.0 : 1.0;
@@ -488,7 +503,7 @@ void MGMemento::DrawFrame(Graphics* g)
         return;
     const Tile& t = mTiles[mSelectedRow][mSelectedColumn];
     const int W3 = mFrame->mWidth / 3, H3 = mFrame->mHeight / 3;
-    const int x = t.mX, y = t.mY, w = (int)mTileWidth, h = (int)mTileHeight;
+    const int x = mOffsetX + t.mX, y = mOffsetY + t.mY, w = (int)mTileWidth, h = (int)mTileHeight;
     g->DrawImageCel(mFrame, x - W3, y - H3, 0, 0);
     g->DrawImageCel(mFrame, x + w, y - H3, 2, 0);
     g->DrawImageCel(mFrame, x - W3, y + h, 0, 2);
@@ -526,7 +541,7 @@ void MGMemento::Draw(Graphics* g)
             g->SetTintImages(true);
             g->SetDrawMode(Graphics::DRAWMODE_ADDITIVE);
             g->SetColor(Color(colour[0], colour[1], colour[2], std::min(alpha, 255)));
-            g->FillRect(t.mX, t.mY, (int)mTileWidth, (int)mTileHeight);
+            g->FillRect(mOffsetX + t.mX, mOffsetY + t.mY, (int)mTileWidth, (int)mTileHeight);
             g->SetDrawMode(Graphics::DRAWMODE_NORMAL);
             g->SetTintImages(false);
         }

@@ -37,6 +37,7 @@ public:
         bool mSettled = false;
         float mLayTime = 0.0f;
         bool mMoving = false; // sent to a new target, not yet settled there
+        double mRestX = 0.0, mRestY = 0.0; // the part of a pixel moved beyond (mX, mY)
 
         bool AtRest() const { return mX == mTargetX && mY == mTargetY; }
     };
@@ -122,8 +123,11 @@ public:
 private:
     // Why the settings or the picture can make no game; empty when they can.
     std::string Refusal(Image* source) const;
-    // Why the speeds leave a game of the type unfinishable; empty when they do not.
-    std::string SpeedRefusal(int type, double moveSpeed, double mirrorSpeed) const;
+    // Why the speeds leave a game of the type unfinishable in practice (a
+    // flip or a move longer than a minute) on a picture of the size cut
+    // into rows x columns; empty when they do not.
+    std::string SpeedRefusal(int type, double moveSpeed, double mirrorSpeed, int width, int height, int rows,
+                             int columns) const;
     // Whether the speeds may be set now: false, with the script error, when
     // the running game could never end with them.
     bool SpeedsAllowed(double moveSpeed, double mirrorSpeed);

@@ -40,8 +40,14 @@ void MGPong::SetSpeeds(double opponentSpeed, double baseSpeed)
 
 bool MGPong::SpeedsPlay(double opponentSpeed, double baseSpeed)
 {
+    // The ball crosses the field, the opponent's bat runs its height, within
+    // a minute.
     if (!MGAboveZero(mApp, "set_mg_pong_params opponent speed", opponentSpeed) ||
-        !MGAboveZero(mApp, "set_mg_pong_params ball speed", baseSpeed))
+        !MGAboveZero(mApp, "set_mg_pong_params ball speed", baseSpeed) ||
+        !MGMoveWithinAMinute(mApp, "set_mg_pong_params opponent speed", opponentSpeed, kBottom - kTop,
+                             "the opponent's bat running the field's height") ||
+        !MGMoveWithinAMinute(mApp, "set_mg_pong_params ball speed", baseSpeed, kRight - kLeft,
+                             "the ball crossing the field"))
         return false;
     if (baseSpeed > kMGMaxBallSpeed) {
         MGRefuse(mApp, FormatString("set_mg_pong_params ball speed %g: the value must be at most %g", baseSpeed,

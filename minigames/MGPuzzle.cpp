@@ -19,6 +19,9 @@ namespace Lumo {
 
 namespace {
 
+constexpr const char* kRotationWord = "set_mg_puzzle_rotation";
+constexpr const char* kLiftWord = "set_mg_puzzle_anim lift speed";
+
 struct Box {
     int x, y, w, h;
 };
@@ -177,10 +180,15 @@ void MGPuzzle::Start()
         Refuse(FormatString("Lift speed %g of a puzzle game is not above 0", mLiftStep));
         return;
     }
+    // A piece is dropped only once fully lifted.
+    if (!MGMoveWithinAMinute(mApp, kLiftWord, mLiftStep, 1.0, "a piece's lift"))
+        return;
     if (mRotate && !(mRotationSpeed > 0.0)) {
         Refuse(FormatString("Rotation speed %g of a puzzle game is not above 0", mRotationSpeed));
         return;
     }
+    if (mRotate && !MGMoveWithinAMinute(mApp, kRotationWord, mRotationSpeed, 90.0, "a quarter turn of a piece"))
+        return;
     if (!(mTolerance > 0.0)) {
         Refuse(FormatString("Tolerance %g of a puzzle game is not above 0", mTolerance));
         return;
@@ -340,6 +348,8 @@ void MGPuzzle::SetAnimation(double liftSpeed, double sizeChange, double position
     if (!AllowedWhileRunning(liftSpeed > 0.0,
                              FormatString("Lift speed %g of the running puzzle game is not above 0", liftSpeed)))
         return;
+    if (mVisible && mPieceCount > 0 && !MGMoveWithinAMinute(mApp, kLiftWord, liftSpeed, 1.0, "a piece's lift"))
+        return;
     mLiftStep = liftSpeed;
     mSizeChange = sizeChange;
     mShadowShift = positionChange;
@@ -347,9 +357,13 @@ void MGPuzzle::SetAnimation(double liftSpeed, double sizeChange, double position
 
 void MGPuzzle::SetRotationSpeed(double speed)
 {
-    if (AllowedWhileRunning(!mRotate || speed > 0.0,
-                            FormatString("Rotation speed %g of the running puzzle game is not above 0", speed)))
-        mRotationSpeed = speed;
+    if (!AllowedWhileRunning(!mRotate || speed > 0.0,
+                             FormatString("Rotation speed %g of the running puzzle game is not above 0", speed)))
+        return;
+    if (mVisible && mPieceCount > 0 && mRotate &&
+        !MGMoveWithinAMinute(mApp, kRotationWord, speed, 90.0, "a quarter turn of a piece"))
+        return;
+    mRotationSpeed = speed;
 }
 
 bool MGPuzzle::PiecesOverlap(int j, int i) const

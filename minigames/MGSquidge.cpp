@@ -110,6 +110,10 @@ void MGSquidge::Start()
         mBoard.Clear();
         return;
     }
+    if (!WinFractionReachable(mApp, "squidge", mBoard, mBoard.mWinFraction)) {
+        mBoard.Clear();
+        return;
+    }
     mVisible = true;
     quest->AddNote("mg_squidge_shown");
 }

@@ -333,6 +333,27 @@ void MatchBoard::DropInRow(int token)
     Reindex();
 }
 
+int MatchBoard::NeverBreaking(int& first) const
+{
+    int count = 0;
+    first = -1;
+    for (int i = 0; i < mCellCount; i++) {
+        const int c = mCells[i].mColumn, r = mCells[i].mRow;
+        auto at = [this](int column, int row) { return CellAt(column, row) >= 0; };
+        bool onRun = false;
+        for (int k = -2; k <= 0 && !onRun; k++)
+            onRun = (at(c + k, r) && at(c + k + 1, r) && at(c + k + 2, r)) ||
+                    (at(c, r + k) && at(c, r + k + 1) && at(c, r + k + 2));
+        const bool atEdge = !at(c + 1, r) || !at(c - 1, r) || !at(c, r + 1) || !at(c, r - 1);
+        if (onRun || !atEdge)
+            continue;
+        if (first < 0)
+            first = i;
+        count++;
+    }
+    return count;
+}
+
 void MatchBoard::BreakEnclosedNets()
 {
     // Intact nets reached from the edge through intact nets: those with a

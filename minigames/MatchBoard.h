@@ -95,6 +95,10 @@ public:
     void DropInColumn(int token);
     void DropInRow(int token);
     void BreakEnclosedNets();
+    // The nets that can never break: on no run of three cells in their row
+    // or column (never matched) and with a missing neighbour (never
+    // enclosed). The first of them, in cell order, to `first` (-1 none).
+    int NeverBreaking(int& first) const;
     double TokenDistance(int token, int x, int y) const;
     // The token on the row (or column) nearest to the point, closer than twice
     // the widget's width; -1 when none is.

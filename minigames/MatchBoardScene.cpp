@@ -2,6 +2,7 @@
 
 #include "app/Common.h"
 #include "game/GameApp.h"
+#include "game/config/GameScreen.h"
 #include "game/panel/TutorialDialog.h"
 #include "minigames/MatchBoard.h"
 #include "minigames/MiniGameFrame.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace Lumo {
 
@@ -63,10 +65,18 @@ bool BoardSettingPlays(GameApp* app, const char* game, BoardSetting setting, dou
 {
     static const char* const kWords[] = {"ret_speed", "tanim_time", "fanim_time", "canim_speed", "win_cond"};
     const std::string word = FormatString("set_mg_%s_%s", game, kWords[setting]);
+    // A token may have to come back across the whole game.
+    const double across = std::hypot(kGameWidth, kGameHeight);
     switch (setting) {
-    case BOARD_RETURN_SPEED: return MGAboveZero(app, word.c_str(), value);
+    case BOARD_RETURN_SPEED:
+        return MGAboveZero(app, word.c_str(), value) &&
+               MGMoveWithinAMinute(app, word.c_str(), value, across, "a token's way back across the game");
     case BOARD_APPEAR_TIME:
-    case BOARD_FALL_TIME: return MGNotBelowZero(app, word.c_str(), value);
+        return MGNotBelowZero(app, word.c_str(), value) &&
+               MGTimeWithinAMinute(app, word.c_str(), value, "a token's fade-in");
+    case BOARD_FALL_TIME:
+        return MGNotBelowZero(app, word.c_str(), value) &&
+               MGTimeWithinAMinute(app, word.c_str(), value, "a net's fall");
     case BOARD_SELECTION_SPEED: return MGFinite(app, word.c_str(), value);
     case BOARD_WIN_FRACTION: break;
     }
@@ -97,10 +107,28 @@ bool BoardSettingsPlay(GameApp* app, const char* game, const MatchBoard& board, 
            BoardSettingPlays(app, game, BOARD_SELECTION_SPEED, selectionSpeed);
 }
 
+bool WinFractionReachable(GameApp* app, const char* game, const MatchBoard& board, double fraction)
+{
+    int first = -1;
+    const int never = board.NeverBreaking(first);
+    const int breakable = board.mCellCount - never;
+    // The same sum the win test makes.
+    if (never == 0 || (double)breakable / board.mCellCount >= fraction)
+        return true;
+    const MatchCell& cell = board.mCells[first];
+    MGRefuse(app, FormatString("set_mg_%s_win_cond %g: only %d of the %d nets can ever break (the net at column %d, "
+                               "row %d lies on no line of three and at the board's edge); the value must be at most %g",
+                               game, fraction, breakable, board.mCellCount, cell.mColumn + 1, cell.mRow + 1,
+                               (double)breakable / board.mCellCount));
+    return false;
+}
+
 void SetBoardSetting(GameApp* app, const char* game, bool running, BoardSetting setting, double value,
                      MatchBoard& board, double& selectionSpeed)
 {
     if (running && !BoardSettingPlays(app, game, setting, value))
+        return;
+    if (running && setting == BOARD_WIN_FRACTION && !WinFractionReachable(app, game, board, value))
         return;
     switch (setting) {
     case BOARD_RETURN_SPEED: board.mReturnSpeed = value; break;

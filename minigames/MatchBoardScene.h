@@ -24,9 +24,10 @@ bool AddNetCell(Quest* quest, const std::string& name, MatchBoard& board, int co
 void PostMatchesAndPercents(Quest* quest, MatchBoard& board, const MatchCheck& check, const char* matchFormat,
                             const char* percentFormat);
 // The board settings a game plays with, each named by its script word
-// ("set_mg_match3_ret_speed" for the game "match3"): the return speed above 0,
-// the appear and fall times not below 0, the selection speed finite, the win
-// fraction finite, above 0 and at most 1.
+// ("set_mg_match3_ret_speed" for the game "match3"): the return speed above 0
+// and fast enough to bring a token across the game within a minute, the appear
+// and fall times not below 0 and at most a minute, the selection speed finite,
+// the win fraction finite, above 0 and at most 1.
 enum BoardSetting { BOARD_RETURN_SPEED, BOARD_APPEAR_TIME, BOARD_FALL_TIME, BOARD_SELECTION_SPEED, BOARD_WIN_FRACTION };
 // Whether the game can play with the value; false after one script error
 // naming the setting.
@@ -37,6 +38,9 @@ bool BoardSettingsPlay(GameApp* app, const char* game, const MatchBoard& board, 
 // cannot play with the value.
 void SetBoardSetting(GameApp* app, const char* game, bool running, BoardSetting setting, double value,
                      MatchBoard& board, double& selectionSpeed);
+// Whether the nets that can ever break reach the win fraction; false after
+// one script error naming the setting and the first net that never breaks.
+bool WinFractionReachable(GameApp* app, const char* game, const MatchBoard& board, double fraction);
 // Whether the token offset (dx, dy) keeps a part of every token on the game
 // (width x height): a token off it is never pressed nor seen. False after one
 // script error naming the offset and the first net whose token would be off.

@@ -145,6 +145,25 @@ bool MGFinite(GameApp* app, const char* word, double value)
     return SettingFits(app, word, value, std::isfinite(value), "a finite number");
 }
 
+bool MGMoveWithinAMinute(GameApp* app, const char* word, double speed, double distance, const char* move)
+{
+    // A hair of slack for speeds written in decimals that land on the minute.
+    if (distance <= speed * kMGLongestMove * (1.0 + 1e-9))
+        return true;
+    MGRefuse(app, FormatString("%s %g: %s would take %.0f seconds, longer than a minute; the value must be at least %g",
+                               word, speed, move, distance / speed / 100.0, distance / kMGLongestMove));
+    return false;
+}
+
+bool MGTimeWithinAMinute(GameApp* app, const char* word, double ticks, const char* what)
+{
+    if (ticks <= kMGLongestMove)
+        return true;
+    MGRefuse(app, FormatString("%s %g: %s would take %.0f seconds, longer than a minute; the value must be at most %g",
+                               word, ticks, what, ticks / 100.0, kMGLongestMove));
+    return false;
+}
+
 bool MGRequiredPicture(GameApp* app, const std::string& name, Image*& picture)
 {
     picture = nullptr;

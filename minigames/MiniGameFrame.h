@@ -60,6 +60,16 @@ void MGRefuse(GameApp* app, const std::string& text);
 bool MGAboveZero(GameApp* app, const char* word, double value);
 bool MGNotBelowZero(GameApp* app, const char* word, double value);
 bool MGFinite(GameApp* app, const char* word, double value);
+// The longest one move of a game may take, in update ticks of the game's
+// clock (100 a second): a minute. A game slower than that cannot be played.
+constexpr double kMGLongestMove = 6000.0;
+// Whether one move of `distance` (in the setting's units) at the speed (per
+// update tick) ends within a minute; false after one script error naming the
+// word, the value and the move ("a quarter turn").
+bool MGMoveWithinAMinute(GameApp* app, const char* word, double speed, double distance, const char* move);
+// Whether a time (in update ticks) is at most a minute; false after one
+// script error naming the word, the value and what takes that time.
+bool MGTimeWithinAMinute(GameApp* app, const char* word, double ticks, const char* what);
 // The picture of a scene object a game requires, looked up with find_obj:
 // false when the lookup reported the name missing (that box is the one
 // error) or, with its own error, when the object has no picture.

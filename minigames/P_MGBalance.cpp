@@ -132,15 +132,8 @@ void P_MGBalance::Start()
         MGRefuse(mApp, FormatString("%d icons for %d buttons in a sequence mini-game", iconCount, count));
         return;
     }
-    if (mPressTime < 1) {
-        MGRefuse(mApp, "The press time of a sequence mini-game is below 1");
+    if (!TimingsPlay(count, mStartWait, mTabIn, mTabSeen, mTabOut, mRoundFactor, mPressTime, PauseTime()))
         return;
-    }
-    // A phase that never runs would stop the show for good.
-    if (mStartWait <= 0 || mTabIn <= 0 || mTabSeen <= 0 || mTabOut <= 0 || !(mRoundFactor > 0.0)) {
-        MGRefuse(mApp, "The anims of a sequence mini-game need times and a round factor above 0");
-        return;
-    }
 
     mRound = 0;
     mPlayer = 0;
@@ -160,6 +153,40 @@ void P_MGBalance::Start()
     ResetPause();
     mVisible = true;
     quest->AddNote("mg_cashr_shown");
+}
+
+bool P_MGBalance::TimingsPlay(int buttons, int startWait, int tabIn, int tabSeen, int tabOut, double factor,
+                              int pressTime, int pause)
+{
+    if (pressTime < 1) {
+        MGRefuse(mApp, "The press time of a sequence mini-game is below 1");
+        return false;
+    }
+    // A phase that never runs would stop the show for good.
+    if (startWait <= 0 || tabIn <= 0 || tabSeen <= 0 || tabOut <= 0 || !(factor > 0.0)) {
+        MGRefuse(mApp, "The anims of a sequence mini-game need times and a round factor above 0");
+        return false;
+    }
+    if (!MGTimeWithinAMinute(mApp, "set_mg_cashr_anims start wait", startWait, "the wait before the show") ||
+        !MGTimeWithinAMinute(mApp, "set_mg_cashr_but_params press time", pressTime, "a press") ||
+        !MGTimeWithinAMinute(mApp, "set_mg_cashr_pause", pause, "the pause after a round"))
+        return false;
+    // An icon's show grows or shrinks by the factor each round: in the first
+    // and in the last round (one per button) it must last an update tick at
+    // least, to be seen, and a minute at most.
+    const double show = (double)tabIn + tabSeen + tabOut;
+    for (int round : {0, buttons - 1}) {
+        const double ticks = std::pow(factor, round) * show;
+        if (ticks >= 1.0 && ticks <= kMGLongestMove)
+            continue;
+        MGRefuse(mApp, FormatString("set_mg_cashr_anims: with the round factor %g an icon of round %d (of %d) is shown "
+                                    "for %g update ticks (tab in, seen and out %g times %d, %d and %d); it must be "
+                                    "shown for one tick at least and a minute (%g) at most",
+                                    factor, round + 1, buttons, ticks, std::pow(factor, round), tabIn, tabSeen, tabOut,
+                                    kMGLongestMove));
+        return false;
+    }
+    return true;
 }
 
 void P_MGBalance::Stop()

@@ -80,7 +80,14 @@ public:
     virtual void CheckPress(int b);
 
 protected:
+    // Whether the show and the presses fit the game's clock for a game of
+    // that many buttons: every phase runs, each icon of every round is shown
+    // for a tick at least and a minute at most, and the start wait, a press
+    // and the pause take a minute at most. False after one script error.
+    bool TimingsPlay(int buttons, int startWait, int tabIn, int tabSeen, int tabOut, double factor, int pressTime,
+                     int pause);
     // The twins' differences: the pause after a round or a wrong press.
+    virtual int PauseTime() const { return 0; }
     virtual bool Paused() const { return false; }
     virtual void CountPause(float) {}
     virtual void AfterJudged(bool /*right*/) {}

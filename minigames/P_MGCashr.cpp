@@ -6,6 +6,9 @@ P_MGCashr::P_MGCashr(GameApp* app) : P_MGBalance(app) {}
 
 void P_MGCashr::SetAnimations(int startWait, int tabIn, int tabSeen, int tabOut, double roundFactor)
 {
+    // While it runs, timings its Start would refuse are refused and the old kept.
+    if (mVisible && !TimingsPlay(mButtonCount, startWait, tabIn, tabSeen, tabOut, roundFactor, mPressTime, mPause))
+        return;
     mStartWait = startWait;
     mTabIn = tabIn;
     mTabSeen = tabSeen;
@@ -13,8 +16,18 @@ void P_MGCashr::SetAnimations(int startWait, int tabIn, int tabSeen, int tabOut,
     mRoundFactor = roundFactor;
 }
 
+void P_MGCashr::SetPause(int pause)
+{
+    if (mVisible && !TimingsPlay(mButtonCount, mStartWait, mTabIn, mTabSeen, mTabOut, mRoundFactor, mPressTime, pause))
+        return;
+    mPause = pause;
+}
+
 void P_MGCashr::SetButtonParams(int dip, int pressTime)
 {
+    if (mVisible &&
+        !TimingsPlay(mButtonCount, mStartWait, mTabIn, mTabSeen, mTabOut, mRoundFactor, pressTime, mPause))
+        return;
     mButtonDip = dip;
     mPressTime = pressTime;
 }

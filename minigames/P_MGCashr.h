@@ -16,11 +16,12 @@ public:
     explicit P_MGCashr(GameApp* app);
 
     void SetAnimations(int startWait, int tabIn, int tabSeen, int tabOut, double roundFactor) override;
-    void SetPause(int pause) override { mPause = pause; }
+    void SetPause(int pause) override;
     void SetButtonParams(int dip, int pressTime) override;
     void SetTabParams(int drop, int iconDx, int iconDy) override;
 
 protected:
+    int PauseTime() const override { return mPause; }
     bool Paused() const override { return mPauseTimer > 0.0; }
     void CountPause(float step) override;
     void AfterJudged(bool right) override;

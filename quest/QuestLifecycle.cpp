@@ -7,6 +7,7 @@
 #include "game/GameApp.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
+#include "graphics/MemoryImage.h"
 #include "quest/MgLogicBase.h"
 #include "quest/expr/KeLoEvaluator.h"
 #include "quest/particles/ParticleSystem.h"
@@ -105,6 +106,7 @@ void Quest::Reset()
 
     mEvaluator->Reset(this);
     mDelayed.clear();
+    mDelayedBytes = 0;
     mHintMatrix.clear();
     mForbidClicking = 0.0;
     mSearchPointer = nullptr;
@@ -260,6 +262,31 @@ void Quest::Unload()
         object.mPathSegments.clear();
     }
     mDelayed.clear();
+    mDelayedBytes = 0;
+    mParked = false; // the pictures are gone with the scene
+}
+
+void Quest::Park()
+{
+    if (mParked)
+        return;
+    // A picture something drew on stays: only the file's own pixels come back.
+    for (int i = 0; i < mBitmapCount && i < kQuestBitmapCapacity; i++)
+        if (auto* picture = dynamic_cast<MemoryImage*>(mBitmaps[i].mImage))
+            picture->ReleasePixels();
+    ParkSounds();
+    mParked = true;
+}
+
+void Quest::Unpark()
+{
+    if (!mParked)
+        return;
+    for (int i = 0; i < mBitmapCount && i < kQuestBitmapCapacity; i++)
+        if (auto* picture = dynamic_cast<MemoryImage*>(mBitmaps[i].mImage))
+            picture->RestorePixels();
+    UnparkSounds();
+    mParked = false;
 }
 
 void Quest::UpdateObjectParticles(int slot, float step)

@@ -61,6 +61,8 @@ struct QuestSound {
     // The quest loaded the id itself; an id the game already held (the same
     // file) stays loaded when the quest lets its sounds go.
     bool mOwnsSound = false;
+    std::string mFile;       // the file the id was loaded from
+    bool mParked = false;    // its id was given back while the quest is parked
 
     // Inactive, with the default value lists and every countdown drawn or cleared; no voice.
     void Reset();

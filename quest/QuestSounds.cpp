@@ -42,6 +42,7 @@ void QuestSound::Reset()
     // A voice left over from the scene before would otherwise play on unowned.
     StopVoice();
     mActive = false;
+    mParked = false;
     SetDefaults();
     mFade = 0.0f;
     mLoop = 0.0f;
@@ -79,6 +80,8 @@ int Quest::FindOrLoadSound(const std::string& file, bool* loaded)
 
 bool Quest::LoadSoundEntry(QuestSound& entry, const std::string& file)
 {
+    entry.mFile = file;
+    entry.mParked = false;
     entry.mSoundId = FindOrLoadSound(file, &entry.mOwnsSound);
     return entry.mSoundId >= 0;
 }
@@ -256,6 +259,36 @@ void Quest::ResumeAllSounds()
         QuestSound& s = mSounds[i];
         if (s.mActive && s.mVoice)
             s.mVoice->Play(s.mLoop == 1.0f, false);
+    }
+}
+
+void Quest::ParkSounds()
+{
+    // Only a sound no voice plays or waits paused on: the others resume as they were.
+    SoundManager* manager = mApp->mSoundManager;
+    for (int i = 0; manager && i < mSoundCount && i < kQuestSoundCapacity; i++) {
+        QuestSound& s = mSounds[i];
+        if (s.mSoundId < 0 || !s.mOwnsSound || s.mVoice || s.mFile.empty())
+            continue;
+        manager->ReleaseSound(s.mSoundId);
+        s.mSoundId = -1;
+        s.mOwnsSound = false;
+        s.mParked = true;
+    }
+}
+
+void Quest::UnparkSounds()
+{
+    for (int i = 0; i < mSoundCount && i < kQuestSoundCapacity; i++) {
+        QuestSound& s = mSounds[i];
+        if (!s.mParked)
+            continue;
+        s.mParked = false;
+        if (!LoadSoundEntry(s, s.mFile)) {
+            ScriptError(FormatString("Error loading sound '%s'.\nPlease check its file path.", s.mFile.c_str()));
+            continue;
+        }
+        mApp->mSoundManager->SetSoundGroup(unsigned(s.mSoundId), s.mGroup);
     }
 }
 

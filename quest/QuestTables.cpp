@@ -130,9 +130,10 @@ Quest::Quest(GameApp* app, int questIndex) : QuestBase(app, questIndex)
     mReady = -1;
     mHintAvailability = -1; // the hint object, none
     // Every place of the drawing order leads to a record, so a position that a
-    // failed lookup hands out is harmless too.
+    // failed lookup hands out is harmless too: past the objects made, the
+    // placeholder's.
     for (int i = 0; i < kQuestObjectCapacity; i++)
-        mObjZBuf[i] = &mObjects[i];
+        mObjZBuf[i] = &mObjects[kPlaceholderSlot];
 
     mObjectCount = 0;
     MakeObject(nullptr, "NULL_OBJ", false, false);

@@ -9,17 +9,26 @@
 //   x_session cpu PID SECONDS
 //       the process's CPU time (all its threads) over the seconds as a share
 //       of one core: "cpu_percent N".
-//   x_session peak PID           the process's peak resident memory, MB, and what holds
+//   x_session peak PID           the process's peak resident memory, MiB, and what holds
 //                                its memory now: the heap, the largest files mapped
 //   x_session click X Y          a left click held 150 ms at a point of the screen
 //   x_session key KEYSYM[+KEYSYM] keys pressed together and released
 //   x_session pixel X Y          the colour of a pixel of the screen (rrggbb)
 //   x_session shot FILE.png      the screen as a PNG
 //   x_session changes SECONDS    how many times a second the screen changed
-//   x_session peer full|window [RENDERER]
-//       an SDL2 program that uploads an 800x600 frame whole and presents it 60
-//       times a second through SDL's default renderer (or the one named), full
-//       screen scaled to the desktop or in an 800x600 window, until killed.
+//   x_session rest SECONDS PID XPID COUNTFILE
+//       over the seconds: the process's CPU time and the X server's (process
+//       XPID) as shares of one core, and the presents a second the process
+//       made ("cpu_percent N", "x_percent N", "presents_per_s N"; the count
+//       kept in COUNTFILE by present_count.so, "-" for none).
+//   x_session peer full|window FPS [default|software|sw0]
+//       an SDL2 program that uploads an 800x600 frame whole and presents it
+//       FPS times a second (each frame due at its time from the start), full
+//       screen scaled to the desktop or in an 800x600 window, until killed:
+//       through SDL's default renderer; its software renderer (which SDL may
+//       show through another renderer's texture); or its software renderer in
+//       the window's own surface, framebuffer acceleration off, as the game
+//       sets it up where OpenGL would draw in software.
 // The display is $DISPLAY.
 #include <SDL.h>
 #include <X11/Xlib.h>
@@ -173,6 +182,37 @@ int Cpu(int pid, double seconds)
         return 1;
     }
     std::printf("cpu_percent %.1f\n", 100.0 * (double)(after - before) / (double)sysconf(_SC_CLK_TCK) / elapsed);
+    return 0;
+}
+
+// The presents counted so far in the file present_count.so keeps; -1 without one.
+long long Presents(const char* countFile)
+{
+    if (std::strcmp(countFile, "-") == 0)
+        return -1;
+    std::ifstream in(countFile, std::ios::binary);
+    uint64_t count = 0;
+    if (!in.read(reinterpret_cast<char*>(&count), sizeof count))
+        return -1;
+    return (long long)count;
+}
+
+int Rest(double seconds, int pid, int xPid, const char* countFile)
+{
+    const long long before = CpuTicks(pid), xBefore = CpuTicks(xPid), presentsBefore = Presents(countFile);
+    const Clock::time_point start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const long long after = CpuTicks(pid), xAfter = CpuTicks(xPid), presentsAfter = Presents(countFile);
+    const double elapsed = MsSince(start) / 1000.0;
+    if (before < 0 || after < 0 || xBefore < 0 || xAfter < 0) {
+        std::fprintf(stderr, "x_session: process %d or the X server %d is gone\n", pid, xPid);
+        return 1;
+    }
+    const double tick = (double)sysconf(_SC_CLK_TCK);
+    std::printf("cpu_percent %.1f\nx_percent %.1f\n", 100.0 * (double)(after - before) / tick / elapsed,
+                100.0 * (double)(xAfter - xBefore) / tick / elapsed);
+    if (presentsBefore >= 0 && presentsAfter >= 0)
+        std::printf("presents_per_s %.1f\n", (double)(presentsAfter - presentsBefore) / elapsed);
     return 0;
 }
 
@@ -345,11 +385,15 @@ int Changes(double seconds)
 
 volatile std::sig_atomic_t gStop = 0;
 
-int Peer(bool fullScreen, const char* renderDriver)
+int Peer(bool fullScreen, double fps, const std::string& setUp)
 {
     constexpr int kW = 800, kH = 600;
-    if (renderDriver != nullptr)
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderDriver);
+    if (fps <= 0 || (setUp != "default" && setUp != "software" && setUp != "sw0"))
+        return 2;
+    if (setUp != "default")
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (setUp == "sw0")
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     std::signal(SIGTERM, [](int) { gStop = 1; });
     std::signal(SIGINT, [](int) { gStop = 1; });
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -376,7 +420,9 @@ int Peer(bool fullScreen, const char* renderDriver)
         seed = seed * 1664525u + 1013904223u;
         p = 0xFF000000u | (seed >> 8);
     }
-    while (!gStop) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double ticksPerFrame = (double)SDL_GetPerformanceFrequency() / fps;
+    for (uint64_t n = 1; !gStop; n++) {
         SDL_Event event;
         while (SDL_PollEvent(&event))
             if (event.type == SDL_QUIT)
@@ -386,7 +432,10 @@ int Peer(bool fullScreen, const char* renderDriver)
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         SDL_RenderPresent(renderer);
-        SDL_Delay(1000 / 60);
+        // Frame n is due n frames after the start, however long the work took.
+        const Uint64 due = start + (Uint64)((double)n * ticksPerFrame), now = SDL_GetPerformanceCounter();
+        if (due > now)
+            SDL_Delay((Uint32)((due - now) * 1000 / SDL_GetPerformanceFrequency()));
     }
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
@@ -398,7 +447,8 @@ int Peer(bool fullScreen, const char* renderDriver)
 int Usage()
 {
     std::fprintf(stderr, "usage: x_session start MS -- PROGRAM ARGS... | cpu PID SECONDS | peak PID | click X Y | "
-                         "key KEYSYM | pixel X Y | shot FILE.png | changes SECONDS | peer full|window [RENDERER]\n");
+                         "key KEYSYM | pixel X Y | shot FILE.png | changes SECONDS | rest SECONDS PID XPID COUNTFILE | "
+                         "peer full|window FPS [default|software|sw0]\n");
     return 2;
 }
 
@@ -425,7 +475,9 @@ int main(int argc, char** argv)
         return Shot(argv[2]);
     if (command == "changes" && argc == 3)
         return Changes(std::atof(argv[2]));
-    if (command == "peer" && (argc == 3 || argc == 4) && (std::strcmp(argv[2], "full") == 0 || std::strcmp(argv[2], "window") == 0))
-        return Peer(std::strcmp(argv[2], "full") == 0, argc == 4 ? argv[3] : nullptr);
+    if (command == "rest" && argc == 6)
+        return Rest(std::atof(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
+    if (command == "peer" && (argc == 4 || argc == 5) && (std::strcmp(argv[2], "full") == 0 || std::strcmp(argv[2], "window") == 0))
+        return Peer(std::strcmp(argv[2], "full") == 0, std::atof(argv[3]), argc == 5 ? argv[4] : "default");
     return Usage();
 }

@@ -28,6 +28,9 @@ void Page::KeyChar(char ch)
 
     if (ch != 27 || mApp->IsKeyDown(VK_CONTROL) || mPauseOpen || (mApp->mLoading && mApp->mLoading->mVisible))
         return;
+    // This Escape is answered now or deferred: one deferred before (pressed
+    // while the pause panel went) is this one.
+    mDeferredEscape = false;
     if (IsBusy()) {
         mDeferredEscape = true;
         return;

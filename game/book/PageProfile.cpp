@@ -49,6 +49,8 @@ void Page::ProfileClicked()
         return;
     app->mPlayerName = SplitFields(app->mListResult)[index + 1];
     app->mPlayersList = app->mListResult;
+    // Kept at once: a player deleted or chosen here stays so without a save.
+    app->SavePlayersList();
     RunLoadDialog("Loading");
 }
 

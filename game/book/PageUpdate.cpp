@@ -102,7 +102,9 @@ void Page::UpdateBook(float step)
         mDeferredQuit = false;
         app->Shutdown();
     }
-    if (mDeferredEscape && !IsBusy()) {
+    // Also while the pause panel is still open (it has gone, its wait not yet
+    // over): the Escape would be dropped there.
+    if (mDeferredEscape && !IsBusy() && !mPauseOpen) {
         mDeferredEscape = false;
         KeyChar(27);
     }
@@ -305,8 +307,9 @@ void Page::AskFirstPlayerName()
         name = AskPlayerName(app->mLocalTexts.list_add_name, name);
         if (!IsRefusedName(name) || app->mShutdownRequested)
             break;
-        // Spaces only are no name at all, which has its own note.
-        ShowWarningDialog(app, this, IsBlankName(name) ? app->EmptyNameNote() : app->mLocalTexts.list_illegal_name);
+        // Spaces only are no name at all, which has its own note; the signs
+        // this box refuses have theirs (the players list has another rule).
+        ShowWarningDialog(app, this, IsBlankName(name) ? app->EmptyNameNote() : app->FirstNameNote());
     }
     // The default stands in for a blank name before anything shows the name,
     // and a blank default for "Player": a player always has a folder of its own.

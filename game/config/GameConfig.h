@@ -134,7 +134,7 @@ namespace Lumo {
 #define LUMO_LOCAL_INTERFACE_KEYS(X) \
     X(list_title) X(list_new) X(menu_list_dialog) X(list_ok) X(list_cancel) X(list_delete) \
     X(list_del_confirm) X(list_nosel) X(list_delsel) X(list_lastsel) X(list_exists_name) X(list_add_name) \
-    X(list_illegal_name) X(list_empty_name) X(message_dialog) X(confirm_button1) X(confirm_button2) X(loading) X(next_button) \
+    X(list_illegal_name) X(list_empty_name) X(first_illegal_name) X(message_dialog) X(confirm_button1) X(confirm_button2) X(loading) X(next_button) \
     X(tutorial_checkbox) X(no_tut) X(options_control1) X(options_control2) X(options_control3) \
     X(options_control4) X(options_control5) X(options_control6) X(options_button3) X(res) X(pause_exit) \
     X(pause_continue) X(pause_mainmenu) X(menu_from_game) X(pause_message) X(exit) X(exit_from_game) \

@@ -51,7 +51,7 @@ protected:
     bool mAsking = false;
 
     // The Escape shortcut's condition (see SlideInPanel::EscapeDown), off while asking.
-    bool EscapeShortcut();
+    virtual bool EscapeShortcut();
     // Entering while not closing; once closing, leaving in a straight fall
     // towards bottomRow, and Gone() in the step in which it has left.
     void MoveStep(int bottomRow);

@@ -10,6 +10,7 @@
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
 #include "game/scenes/UCD.h"
+#include "widgets/WidgetManager.h"
 #include "graphics/Graphics.h"
 
 namespace Lumo {
@@ -19,6 +20,23 @@ Pause::Pause(GameApp* app, Widget*, const std::string& title, const std::string&
 {
     mOwnButtons = {&mContinue, &mExit, &mMainMenu};
     Build();
+    mEscapePresses = EscapePresses();
+}
+
+unsigned Pause::EscapePresses() const
+{
+    return mApp->mWidgetManager ? mApp->mWidgetManager->mKeyPresses[VK_ESCAPE] : 0;
+}
+
+bool Pause::EscapeShortcut()
+{
+    const bool pressed = EscapePresses() != mEscapePresses;
+    if (mAsking || mSlide != 1.0f || mClosing || mApp->IsInactiveOrMinimized())
+        return false;
+    if (!pressed && !mApp->IsKeyDown(VK_ESCAPE))
+        return false;
+    mEscapePresses = EscapePresses();
+    return true;
 }
 
 SettingsPanel::CursorBoxPlace Pause::CursorPlace() const
@@ -65,6 +83,7 @@ bool Pause::ReleaseButtons(int, int, bool real)
             return false;
         mApp->PlaySample(SOUND_CLICK);
         mClosing = true;
+        mLeftToMenu = true;
         LeaveToMenu();
     }
 
@@ -102,6 +121,13 @@ void Pause::Gone()
     mSlideOffset = kGameHeight - Keys().mRestY;
     Resize(0, 0, mWidth, mHeight);
     mApp->CloseDialog(kDialogId);
+    // The keys go back to the book (as after the options panel): the next
+    // Escape pauses again instead of going to the panel that has left. One
+    // pressed while the panel went (the keys reached no one) is the book's,
+    // answered once it is free.
+    mApp->FocusPage();
+    if (mApp->mPage && EscapePresses() != mEscapePresses && !mLeftToMenu)
+        mApp->mPage->mDeferredEscape = true;
     if (mApp->mMainPanel)
         mApp->mMainPanel->RefreshHover();
     if (mApp->mQuest)

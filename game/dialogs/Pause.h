@@ -22,6 +22,10 @@ public:
     Pause(GameApp* app, Widget* parent, const std::string& title, const std::string& lines);
 
 protected:
+    // Also a press of Escape made since the last one it took, the key up by
+    // now: a quick press is not missed, and one made while the panel comes in
+    // closes it once it stands.
+    bool EscapeShortcut() override;
     CursorBoxPlace CursorPlace() const override;
     void TrackButtons(int x, int y) override;
     void PressEscapeButton() override;
@@ -38,6 +42,12 @@ protected:
     bool CursorBoxHeld() const override { return mMainMenu.mPressed; }
 
 private:
+    // The presses of Escape the panel has answered (the one that opened it first).
+    unsigned mEscapePresses = 0;
+    unsigned EscapePresses() const;
+    // Main menu was confirmed: an Escape pressed meanwhile is not the book's.
+    bool mLeftToMenu = false;
+
     // The scene state is kept for the book to resume, the game saved and the
     // book turned back to its first page (or the running page ended).
     void LeaveToMenu();

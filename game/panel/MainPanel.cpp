@@ -38,7 +38,7 @@ MainPanel::MainPanel(GameApp* app) : mApp(app), mConfig(&app->mConfig)
     mSkipImages[1] = IMAGE_HUD_SKIP_1;
     for (int n = 0; n <= 6; n++) {
         for (int lit = 0; lit < 2; lit++) {
-            char name[32];
+            char name[48];
             std::snprintf(name, sizeof(name), "IMAGE_HUD_HINT_B_%d_%d", n, lit);
             mHintImages[n][lit] = GetImageById(ResourceIdByName(name));
         }

@@ -27,11 +27,7 @@ void GameApp::SaveGame()
     if (mMainPanel)
         mMainPanel->StoreHintCount();
 
-    Buffer players;
-    WritePlayersList(players, mPlayerName, mPlayersList);
-    const std::string listPath = GetAppDataFolder() + "players.lst";
-    if (!WriteBufferToFile(listPath, players))
-        ReportWriteFailure(*this, PROGRESS_FILE, listPath);
+    SavePlayersList();
 
     mProgressWritten = false;
     if (mHeldSaveFolders.count(ProfileFolderName(mPlayerName)) != 0)
@@ -42,6 +38,15 @@ void GameApp::SaveGame()
     mProgressWritten = WriteBufferToFile(path, save);
     if (!mProgressWritten)
         ReportWriteFailure(*this, PROGRESS_FILE, path);
+}
+
+void GameApp::SavePlayersList()
+{
+    Buffer players;
+    WritePlayersList(players, mPlayerName, mPlayersList);
+    const std::string listPath = GetAppDataFolder() + "players.lst";
+    if (!WriteBufferToFile(listPath, players))
+        ReportWriteFailure(*this, PROGRESS_FILE, listPath);
 }
 
 void GameApp::LoadGame()

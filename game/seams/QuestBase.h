@@ -43,6 +43,7 @@ public:
     bool mInventoryShown = false;
     int mHintAvailability = 0;    // negative when the scene offers no hints
     int mHeldObject = -1;
+    bool mParked = false;         // Park gave its pictures back; Unpark takes them again
 
     QuestBase(GameApp* app, int questIndex);
     ~QuestBase() override;
@@ -72,6 +73,12 @@ public:
     virtual void StopAllSounds(bool fade) = 0;
     // Whether the heads-up panel takes input while the quest holds an object.
     virtual bool HeldObjectAllowsHud() = 0;
+    // A quest the player has left, and cannot come back to by switching back,
+    // gives back the memory its pictures take (what can be read again from the
+    // files); Unpark reads them again before it is shown. The scene itself
+    // stays as it was.
+    virtual void Park() { mParked = true; }
+    virtual void Unpark() { mParked = false; }
 };
 
 } // namespace Lumo

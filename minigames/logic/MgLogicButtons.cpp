@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <random>
 
 namespace Lumo {
 
@@ -34,11 +35,176 @@ bool TestBit(const Bits& bits, int i)
     return (bits[size_t(i) >> 6] >> (i & 63)) & 1;
 }
 
+// The lines a queen holds: its row, column and two diagonals, each with the
+// number of queens on it; a cell is covered when one of its lines holds one.
+struct QueenLines {
+    int width = 0, height = 0;
+    std::vector<int> rows, columns, downs, ups;
+
+    QueenLines(int w, int h)
+        : width(w), height(h), rows(size_t(h)), columns(size_t(w)), downs(size_t(w + h)), ups(size_t(w + h))
+    {
+    }
+    bool Covered(int cell) const
+    {
+        const int r = cell / width, c = cell % width;
+        return rows[size_t(r)] || columns[size_t(c)] || downs[size_t(r - c + width - 1)] || ups[size_t(r + c)];
+    }
+    void Put(int cell, int count)
+    {
+        const int r = cell / width, c = cell % width;
+        rows[size_t(r)] += count;
+        columns[size_t(c)] += count;
+        downs[size_t(r - c + width - 1)] += count;
+        ups[size_t(r + c)] += count;
+    }
+    // Calls f for each cell on the queen's lines through the cell (some twice).
+    template <class F> void OnLines(int cell, F f) const
+    {
+        const int r = cell / width, c = cell % width;
+        for (int x = 0; x < width; x++)
+            f(r * width + x);
+        for (int y = 0; y < height; y++) {
+            f(y * width + c);
+            const int down = c + (y - r), up = c - (y - r);
+            if (down >= 0 && down < width)
+                f(y * width + down);
+            if (up >= 0 && up < width)
+                f(y * width + up);
+        }
+    }
+};
+
+// A walk towards a placement that wins: no cell open and no queen attacking
+// another (a queen is put only on a free button). The queens start spread
+// over the board; each step takes an open cell, or a queen under attack, and
+// moves the queen whose move onto one of that cell's lines lowers the count
+// of open cells and attacked queens most (ties, and now and then a random
+// move, break the circles). Its random numbers are its own, so it answers
+// the same on every run.
+struct CoverWalk {
+    int width, height, cells;
+    QueenLines lines;
+    std::vector<int> queens;
+    std::vector<int> seen;
+    int mark = 0;
+    std::mt19937 random{20240611u};
+    long work = 0; // cells looked at
+
+    CoverWalk(int w, int h) : width(w), height(h), cells(w * h), lines(w, h), seen(size_t(w * h), 0) {}
+    int Open()
+    {
+        work += cells;
+        int open = 0;
+        for (int i = 0; i < cells; i++)
+            open += !lines.Covered(i);
+        return open;
+    }
+    // The queens on the lines through the cell, the one at `self` not counted.
+    int AttackersOf(int cell, int self) const
+    {
+        const int r = cell / width, c = cell % width;
+        int count = lines.rows[size_t(r)] + lines.columns[size_t(c)] + lines.downs[size_t(r - c + width - 1)] +
+                    lines.ups[size_t(r + c)];
+        if (self >= 0) {
+            const int sr = self / width, sc = self % width;
+            count -= (sr == r) + (sc == c) + (sr - sc == r - c) + (sr + sc == r + c);
+        }
+        return count;
+    }
+    int Attacks() const
+    {
+        int pairs = 0;
+        for (int q : queens)
+            pairs += AttackersOf(q, q);
+        return pairs / 2;
+    }
+    // The change in open cells plus twice the change in attacking pairs when
+    // the queen at `from` moves to `to`.
+    int Change(int from, int to)
+    {
+        mark++;
+        touched.clear();
+        auto touch = [this](int cell) {
+            if (seen[size_t(cell)] != mark) {
+                seen[size_t(cell)] = mark;
+                touched.push_back(cell);
+            }
+        };
+        lines.OnLines(from, touch);
+        lines.OnLines(to, touch);
+        int before = 0, after = 0;
+        for (int cell : touched)
+            before += !lines.Covered(cell);
+        const int attackedBefore = AttackersOf(from, from);
+        lines.Put(from, -1);
+        lines.Put(to, 1);
+        for (int cell : touched)
+            after += !lines.Covered(cell);
+        const int attackedAfter = AttackersOf(to, to);
+        lines.Put(to, -1);
+        lines.Put(from, 1);
+        work += long(touched.size()) * 2;
+        return after - before + 2 * (attackedAfter - attackedBefore);
+    }
+    bool Find(int count, long bound)
+    {
+        for (int q = 0; q < count; q++) {
+            queens.push_back(int((long(q) * cells) / count + (cells / count) / 2) % cells);
+            lines.Put(queens.back(), 1);
+        }
+        int score = Open() + 2 * Attacks();
+        std::vector<int> onTarget;
+        while (score > 0 && work < bound) {
+            // An open cell, or else a queen under attack.
+            int target = int(random() % unsigned(cells));
+            for (int tries = 0; tries < cells && lines.Covered(target); tries++)
+                target = (target + 1) % cells;
+            if (lines.Covered(target)) {
+                target = queens[random() % queens.size()];
+                for (size_t k = 0; k < queens.size() && AttackersOf(target, target) == 0; k++)
+                    target = queens[(k + 1) % queens.size()];
+            }
+            onTarget.clear();
+            lines.OnLines(target, [&onTarget](int cell) { onTarget.push_back(cell); });
+            int best = 1 << 30, bestQueen = 0, bestCell = onTarget[0], ties = 0;
+            if (random() % 20 == 0) {
+                bestQueen = int(random() % unsigned(count));
+                bestCell = onTarget[random() % onTarget.size()];
+                best = Change(queens[size_t(bestQueen)], bestCell);
+            } else {
+                for (int q = 0; q < count; q++)
+                    for (int cell : onTarget) {
+                        const int change = Change(queens[size_t(q)], cell);
+                        if (change < best)
+                            ties = 0;
+                        if (change < best || (change == best && random() % unsigned(++ties) == 0)) {
+                            best = change;
+                            bestQueen = q;
+                            bestCell = cell;
+                        }
+                    }
+            }
+            lines.Put(queens[size_t(bestQueen)], -1);
+            queens[size_t(bestQueen)] = bestCell;
+            lines.Put(bestCell, 1);
+            score += best;
+        }
+        return score == 0;
+    }
+
+private:
+    std::vector<int> touched;
+};
+
+// The search for a winning placement: each queen goes on a free button, so
+// the buttons a placement covers are those its queens attack. It branches on
+// the open button the fewest free buttons can cover.
 struct CoverSearch {
     int cells = 0;
     std::vector<Bits> attacks; // per cell: the cells a queen there holds or attacks
     std::vector<std::vector<int>> coveredBy;
-    long nodes = 0;
+    long work = 0; // cells looked at
     long bound = 0;
 
     bool Open(const Bits& covered, int i) const { return !TestBit(covered, i); }
@@ -52,24 +218,34 @@ struct CoverSearch {
     // 1 covered, 0 not within the queens, -1 past the bound.
     int Search(const Bits& covered, int queens)
     {
-        if (++nodes > bound)
+        // Each place's gain is a pass over the board's words.
+        work += long(cells) * long(covered.size() + 2);
+        if (work > bound)
             return -1;
         int open = 0;
-        int fewest = -1; // the open cell the fewest places cover
-        for (int i = 0; i < cells; i++)
-            if (Open(covered, i)) {
-                open++;
-                if (fewest < 0 || coveredBy[size_t(i)].size() < coveredBy[size_t(fewest)].size())
-                    fewest = i;
+        int fewest = -1;
+        size_t fewestPlaces = 0;
+        std::vector<int> gains(static_cast<size_t>(cells), 0);
+        for (int q = 0; q < cells; q++)
+            if (Open(covered, q))
+                gains[size_t(q)] = NewlyCovered(covered, q);
+        for (int i = 0; i < cells; i++) {
+            if (!Open(covered, i))
+                continue;
+            open++;
+            size_t places = 0;
+            for (int p : coveredBy[size_t(i)])
+                places += Open(covered, p);
+            if (fewest < 0 || places < fewestPlaces) {
+                fewest = i;
+                fewestPlaces = places;
             }
+        }
         if (open == 0)
             return 1;
         if (queens == 0)
             return 0;
-        // The queens left cover at most what the best places would each add.
-        std::vector<int> gains(static_cast<size_t>(cells));
-        for (int q = 0; q < cells; q++)
-            gains[size_t(q)] = NewlyCovered(covered, q);
+        // The queens left cover at most what the best free places would each add.
         std::vector<int> best = gains;
         const size_t take = std::min(size_t(queens), best.size());
         std::partial_sort(best.begin(), best.begin() + long(take), best.end(), std::greater<int>());
@@ -78,9 +254,12 @@ struct CoverSearch {
             reach += best[k];
         if (reach < open)
             return 0;
-        // One of the places covering that cell holds a queen: the ones that
-        // cover most first.
-        std::vector<int> places = coveredBy[size_t(fewest)];
+        // One of the free places covering that button holds a queen: the
+        // ones that cover most first.
+        std::vector<int> places;
+        for (int p : coveredBy[size_t(fewest)])
+            if (Open(covered, p))
+                places.push_back(p);
         std::stable_sort(places.begin(), places.end(),
                          [&gains](int a, int b) { return gains[size_t(a)] > gains[size_t(b)]; });
         Bits next(covered.size());
@@ -95,13 +274,16 @@ struct CoverSearch {
     }
 };
 
-// The least number of queens that cover an n x n board, as far as it is
-// known; past the table, the lower bound (n - 1) / 2 rounded up.
-int LeastQueensOnSquare(int n)
+// The least number of queens, none attacking another, that hold or attack
+// every cell of an n x n board: the published values up to 25. No fewer than
+// the least number of queens that cover it at all, of which (n - 1) / 2
+// rounded up is a lower bound past them.
+constexpr int kLargestKnownSquare = 25;
+int LeastFreeQueensOnSquare(int n)
 {
-    static constexpr int kKnown[] = {0, 1, 1, 1, 2, 3, 3, 4, 5, 5, 5, 5, 6, 7, 8, 9};
-    constexpr int kKnownSides = int(sizeof(kKnown) / sizeof(kKnown[0]));
-    return n < kKnownSides ? kKnown[n] : n / 2;
+    static constexpr int kKnown[kLargestKnownSquare + 1] = {0, 1, 1, 1, 3, 3, 4,  4,  5,  5,  5,  5,  7,
+                                                            7, 8, 9, 9, 9, 10, 11, 11, 11, 12, 12, 13, 13};
+    return n <= kLargestKnownSquare ? kKnown[n] : n / 2;
 }
 
 } // namespace
@@ -111,18 +293,38 @@ std::vector<std::string> c_MgLogicButtons::SplitStatements(const std::string& te
     return ListItems(text);
 }
 
-c_MgLogicButtons::Cover c_MgLogicButtons::ChessCoverable(int width, int height, int maxQueens, long bound)
+c_MgLogicButtons::Cover c_MgLogicButtons::ChessCoverable(int width, int height, int maxQueens, long bound, long* work)
 {
+    if (work)
+        *work = 0;
     if (width < 1 || height < 1 || maxQueens < 1)
         return Cover::kNo;
-    // Queens along a whole line of the shorter side hold every row or column.
-    if (maxQueens >= std::min(width, height))
+    const int shorter = std::min(width, height);
+    // One queen holds a board one button wide; from four buttons on, queens
+    // that attack no other, one on each line of the shorter side, hold all.
+    if (shorter == 1 || (shorter >= 4 && maxQueens >= shorter))
         return Cover::kYes;
-    if (width == height && maxQueens < LeastQueensOnSquare(width))
+    if (width == height && width <= kLargestKnownSquare)
+        return maxQueens >= LeastFreeQueensOnSquare(width) ? Cover::kYes : Cover::kNo;
+    if (width == height && maxQueens < LeastFreeQueensOnSquare(width))
         return Cover::kNo;
+    // Fewer queens than columns leave a column without one, whose cells only
+    // the queens' rows and diagonals reach, three a queen at most; so for
+    // the rows.
+    const long long queens = maxQueens;
+    if ((queens < width && 3 * queens < height) || (queens < height && 3 * queens < width))
+        return Cover::kNo;
+    CoverWalk walk(width, height);
+    const bool walked = walk.Find(maxQueens, bound / 2);
+    if (work)
+        *work = walk.work;
+    if (walked)
+        return Cover::kYes;
     CoverSearch search;
     search.cells = width * height;
-    search.bound = bound;
+    // The table of attacks is a pass over the board for each place.
+    search.work = long(search.cells) * search.cells / 4;
+    search.bound = bound - walk.work;
     const size_t words = (size_t(search.cells) + 63) / 64;
     search.attacks.assign(size_t(search.cells), Bits(words));
     search.coveredBy.resize(size_t(search.cells));
@@ -137,6 +339,8 @@ c_MgLogicButtons::Cover c_MgLogicButtons::ChessCoverable(int width, int height, 
         }
     }
     const int found = search.Search(Bits(words), maxQueens);
+    if (work)
+        *work += search.work;
     return found > 0 ? Cover::kYes : found == 0 ? Cover::kNo : Cover::kUnknown;
 }
 

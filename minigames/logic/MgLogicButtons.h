@@ -30,9 +30,9 @@ public:
     static constexpr int kAll5 = 0;
     static constexpr int kNeib4 = 1;
 
-    // Nodes the chess coverage search visits before it gives up (a 12 x 12
-    // board with 6 queens needs some 30,000).
-    static constexpr long kCoverSearchBound = 50000;
+    // The cells the chess coverage check looks at before it gives up: some
+    // 60 ms of a core on the largest boards the object table holds.
+    static constexpr long kCoverSearchBound = 6000000;
 
     struct Cell {
         int column = 0;
@@ -85,11 +85,17 @@ public:
     static std::vector<std::string> SplitStatements(const std::string& text);
 
     enum class Cover { kYes, kNo, kUnknown };
-    // Whether at most maxQueens queens can attack or hold every cell of the
-    // board: at once for as many queens as the shorter side and for fewer
-    // than a square board is known to need, else by a search that answers
-    // kUnknown once it has visited its bound of nodes.
-    static Cover ChessCoverable(int width, int height, int maxQueens, long bound = kCoverSearchBound);
+    // Whether the chess game on the board can be won with at most maxQueens
+    // queens: placed on free buttons (so none attacks another), they hold or
+    // attack every button. At once for a board one button wide, for as many
+    // queens as the shorter side from four buttons on, for square boards up
+    // to 25 x 25 (the least numbers that win them are known) and for fewer
+    // queens than a long board's rows or columns need; else a walk towards a
+    // winning placement, then a search that shows none exists, together
+    // answering kUnknown past their bound of work (cells looked at), which
+    // goes to `work`.
+    static Cover ChessCoverable(int width, int height, int maxQueens, long bound = kCoverSearchBound,
+                                long* work = nullptr);
     // Whether lighting every cell of an all-unlit board is reachable with the
     // pattern's crosses (the all-ones vector in their span over GF(2)).
     static bool InvertSolvable(int width, int height, int pattern);

@@ -19,7 +19,7 @@ long c_MgLogicSudoku::sGuessBound = kSudokuGuessBound;
 void c_MgLogicSudoku::Init()
 {
     int puzzle = 0;
-    if (!ReadConfig(puzzle) || !ReadObjects() || !CheckPuzzle(puzzle))
+    if (!ReadConfig(puzzle) || !ReadObjects() || !CheckPuzzles(puzzle))
         return;
     MarkPictureChanged(mQuest->mObjects[mInput]);
     for (int i = 0; i < kSudokuCells; i++)
@@ -36,13 +36,30 @@ bool c_MgLogicSudoku::ReadConfig(int& puzzle)
         RefuseReported(); // the vector's own error named it
         return false;
     }
-    const int fields = GetCounter("SUDOKU_FIELDS");
-    if (fields < 1) {
-        Refuse(FormatString("Sudoku: SUDOKU_FIELDS must be at least 1. Found: %d", fields));
+    mFields = GetCounter("SUDOKU_FIELDS");
+    if (mFields < 1) {
+        Refuse(FormatString("Sudoku: SUDOKU_FIELDS must be at least 1. Found: %d", mFields));
         return false;
     }
-    puzzle = Rand(fields) + 1;
-    const std::string name = FormatString("$SUDOKU_FIELD_%d", puzzle);
+    // Every puzzle is read, whichever the deal picks.
+    for (int k = 1; k <= mFields; k++)
+        if (!PuzzleTextPlays(k))
+            return false;
+    puzzle = Rand(mFields) + 1;
+    ReadSudokuText(GetString(FormatString("$SUDOKU_FIELD_%d", puzzle)), mValues);
+    for (int i = 0; i < kSudokuCells; i++) {
+        mGiven[i] = mValues[i] != 0;
+        mWrong[i] = false;
+    }
+    mVariant = GetString("$GAMEPLAY_VARIANT") == "normal" ? kNormal : kCheck;
+    if (mVariant == kCheck)
+        ReadSudokuText(GetString(FormatString("$SUDOKU_FIELD_SOL_%d", puzzle)), mSolution);
+    return true;
+}
+
+bool c_MgLogicSudoku::PuzzleTextPlays(int k)
+{
+    const std::string name = FormatString("$SUDOKU_FIELD_%d", k);
     const std::string& text = GetString(name);
     // Another length or sign for an empty cell would start a board emptier
     // than the author wrote; no empty cell, one won before any move.
@@ -63,14 +80,6 @@ bool c_MgLogicSudoku::ReadConfig(int& puzzle)
         Refuse(FormatString("Sudoku: %s has no empty cell: it would be won before any move", name.c_str()));
         return false;
     }
-    ReadSudokuText(text, mValues);
-    for (int i = 0; i < kSudokuCells; i++) {
-        mGiven[i] = mValues[i] != 0;
-        mWrong[i] = false;
-    }
-    mVariant = GetString("$GAMEPLAY_VARIANT") == "normal" ? kNormal : kCheck;
-    if (mVariant == kCheck)
-        ReadSudokuText(GetString(FormatString("$SUDOKU_FIELD_SOL_%d", puzzle)), mSolution);
     return true;
 }
 
@@ -129,29 +138,57 @@ bool c_MgLogicSudoku::ReadObjects()
     return true;
 }
 
+bool c_MgLogicSudoku::CheckPuzzles(int dealt)
+{
+    // All the checks together try at most this many digits, so that Init
+    // stays short however many puzzles the counter names.
+    long left = kSudokuChecksBound * sGuessBound;
+    for (int k = 1; k <= mFields; k++) {
+        int values[kSudokuCells], solution[kSudokuCells];
+        ReadSudokuText(GetString(FormatString("$SUDOKU_FIELD_%d", k)), values);
+        if (mVariant == kCheck)
+            ReadSudokuText(GetString(FormatString("$SUDOKU_FIELD_SOL_%d", k)), solution);
+        if (!CheckPuzzle(k, values, solution, left))
+            return false;
+        if (k == dealt && mVariant == kNormal)
+            std::copy(solution, solution + kSudokuCells, mSolution);
+    }
+    mHasSolution = mVariant == kNormal;
+    return true;
+}
+
 // Normal play needs a puzzle with a solution (kept for the happy-end
 // request). The check variant judges each entry by the stored solution, so
 // that must be a solved grid that agrees with the givens, and the puzzle must
 // have no other solution, or a right entry could be judged wrong. A search
 // that gives up at its bound decides nothing: the puzzle is refused.
-bool c_MgLogicSudoku::CheckPuzzle(int puzzle)
+bool c_MgLogicSudoku::CheckPuzzle(int puzzle, const int values[kSudokuCells], int solution[kSudokuCells],
+                                  long& left)
 {
     if (mVariant == kCheck) {
         for (int i = 0; i < kSudokuCells; i++)
-            if (mGiven[i] && mValues[i] != mSolution[i]) {
+            if (values[i] != 0 && values[i] != solution[i]) {
                 Refuse(FormatString("Sudoku: $SUDOKU_FIELD_SOL_%d disagrees with the puzzle at row %d, column %d",
                                     puzzle, i / 9 + 1, i % 9 + 1));
                 return false;
             }
         std::string fault;
-        if (!SolvedSudoku(mSolution, fault)) {
+        if (!SolvedSudoku(solution, fault)) {
             Refuse(FormatString("Sudoku: $SUDOKU_FIELD_SOL_%d is not a solved grid: %s", puzzle, fault.c_str()));
             return false;
         }
     }
     int found[kSudokuCells];
+    const long bound = std::min(sGuessBound, left);
     const SudokuSearch search =
-        SearchSudoku(mValues, mVariant == kCheck ? found : mSolution, mVariant == kCheck ? 2 : 1, sGuessBound);
+        SearchSudoku(values, mVariant == kCheck ? found : solution, mVariant == kCheck ? 2 : 1, bound);
+    left -= search.guesses;
+    if (search.gaveUp && bound < sGuessBound) {
+        Refuse(FormatString("Sudoku: the checks of $SUDOKU_FIELD_1 to $SUDOKU_FIELD_%d gave up at $SUDOKU_FIELD_%d "
+                            "after %ld digits tried in all; give fewer puzzles (SUDOKU_FIELDS)",
+                            mFields, puzzle, kSudokuChecksBound * sGuessBound));
+        return false;
+    }
     if (search.gaveUp) {
         Refuse(FormatString("Sudoku: the check of $SUDOKU_FIELD_%d gave up after %ld digits tried; whether it can be "
                             "solved is not known",
@@ -168,7 +205,6 @@ bool c_MgLogicSudoku::CheckPuzzle(int puzzle)
                             puzzle, puzzle));
         return false;
     }
-    mHasSolution = mVariant == kNormal;
     return true;
 }
 

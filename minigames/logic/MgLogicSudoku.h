@@ -50,9 +50,12 @@ public:
     int mInputCellWidth = 0;
     int mInputCellHeight = 0;
 
-    // The digits the check of a normal puzzle may try before it gives up and
-    // accepts the puzzle (tests lower it).
+    // The digits the check of one puzzle may try before it gives up and
+    // refuses the puzzle (tests lower it); the checks of all the puzzles
+    // together try at most kSudokuChecksBound times as many.
     static long sGuessBound;
+    static constexpr long kSudokuChecksBound = 4;
+    int mFields = 0; // puzzles named by SUDOKU_FIELDS
 
     void Init() override;
     void DoUpdateF(float frameTime) override;
@@ -62,9 +65,15 @@ public:
 
 private:
     bool ReadConfig(int& puzzle);
+    // Whether "$SUDOKU_FIELD_k" is 81 digits with an empty cell; false after
+    // one script error naming it.
+    bool PuzzleTextPlays(int k);
     bool ReadObjects();
     bool FindObject(const std::string& name, int& index, bool needsPicture);
-    bool CheckPuzzle(int puzzle);
+    // Every puzzle (and its stored solution in the check variant) can be
+    // played; the dealt one's solution kept in normal play.
+    bool CheckPuzzles(int dealt);
+    bool CheckPuzzle(int puzzle, const int values[kSudokuCells], int solution[kSudokuCells], long& left);
     Image* Picture(int index) const;
     void DrawCell(int i);
     void ChooseCell();

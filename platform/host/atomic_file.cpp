@@ -35,6 +35,7 @@ int CreateTemporaryBeside(const std::string& target, std::string* name)
 }
 
 AtomicWriteObserver gAtomicWriteObserver = nullptr;
+AtomicWriteSync gAtomicWriteSync = fsync;
 
 void Report(AtomicWriteStep step, const std::string& target, const std::string& temporary)
 {
@@ -64,6 +65,11 @@ void SetAtomicWriteObserver(AtomicWriteObserver observer)
     gAtomicWriteObserver = observer;
 }
 
+void SetAtomicWriteSync(AtomicWriteSync sync)
+{
+    gAtomicWriteSync = sync ? sync : fsync;
+}
+
 bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t length)
 {
     std::string target = HostPath(path);
@@ -85,7 +91,7 @@ bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t le
     }
     if (error == 0)
         Report(ATOMIC_WRITE_WRITTEN, target, name);
-    if (error == 0 && fsync(fd) != 0)
+    if (error == 0 && gAtomicWriteSync(fd) != 0)
         error = errno;
     if (error == 0)
         Report(ATOMIC_WRITE_SYNCED, target, name);
@@ -101,6 +107,15 @@ bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t le
         return false;
     }
     Report(ATOMIC_WRITE_RENAMED, target, name);
+    // The rename is an entry of the folder: flushed with it. The new file is
+    // in place whatever this gives (some file systems flush no folders).
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        gAtomicWriteSync(folderFd);
+        close(folderFd);
+    }
     return true;
 }
 

@@ -10,7 +10,8 @@
 namespace Lumo {
 
 // Writes a file whole or not at all: a temporary file "<target>.<16 hex digits>"
-// beside the target, flushed to the disk, then renamed over it; a failure
+// beside the target, flushed to the disk, then renamed over it, and the folder
+// flushed too, so that a power cut leaves the old file or the new; a failure
 // part-way leaves the old file and no temporary one, and errno says why (a
 // process killed part-way leaves the temporary file: see
 // RemoveLeftoverTemporaries in app/Paths.h). The path follows the rules of
@@ -38,5 +39,9 @@ enum AtomicWriteStep {
 typedef void (*AtomicWriteObserver)(AtomicWriteStep step, const std::string& target, const std::string& temporary);
 // One observer for the process (null for none); set it while no write runs.
 void SetAtomicWriteObserver(AtomicWriteObserver observer);
+// Test seam: the call that flushes the temporary file and then the folder to
+// the disk (null: the host's fsync); set it while no write runs.
+typedef int (*AtomicWriteSync)(int fd);
+void SetAtomicWriteSync(AtomicWriteSync sync);
 
 } // namespace Lumo

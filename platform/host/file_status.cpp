@@ -27,6 +27,12 @@ bool GetHostFileStatus(const std::string& hostPath, bool followLinks, HostFileSt
     return true;
 }
 
+bool IsRegularFileStream(FILE* file)
+{
+    struct stat info;
+    return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool RemoveHostLink(const std::string& hostPath)
 {
     return unlink(hostPath.c_str()) == 0;

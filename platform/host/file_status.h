@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace Lumo {
@@ -22,6 +23,10 @@ struct HostFileStatus {
 // False, with errno set, when the host cannot tell (a missing path among them);
 // *status is then left as it was. followLinks false describes a link itself.
 bool GetHostFileStatus(const std::string& hostPath, bool followLinks, HostFileStatus* status);
+
+// Whether the stream's open file is a regular file: a device, a FIFO or a
+// socket has no contents of its own to read whole.
+bool IsRegularFileStream(FILE* file);
 
 // Removes the link or file at hostPath itself (never what a link leads to);
 // false with errno on failure.

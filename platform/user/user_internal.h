@@ -66,6 +66,7 @@ struct UserWindow {
     std::vector<uint32_t> shown;
     std::vector<SDL_Rect> held;
     SDL_Rect lastUpload = {0, 0, 0, 0};  // the part of the texture the last present changed
+    std::vector<SDL_Rect> lastSent;      // the window's pixels it sent to the window system
     std::vector<UserTimer> timers;
     // Child windows: the id (the menu handle at creation); the built-in
     // controls' font, first line shown and pressed state.

@@ -296,17 +296,21 @@ bool PresentWindowPixels(HWND window, const uint32_t* pixels, int width, int hei
     bool copied = !lost && kept && !SDL_RectEquals(&all, &whole);
     for (size_t i = 0; copied && i < uploads.size(); i++)
         copied = unscaled || ScaledTiles(w->renderer, width, height, uploads[i], &src, &dst);
+    // The window pixels that changed, where only they go to the window system.
+    std::vector<SDL_Rect> sent;
     if (copied && unscaled) {
         // The rest of the window still shows the last frame: only the parts
         // that changed are copied again.
         for (const SDL_Rect& upload : uploads)
             SDL_RenderCopy(w->renderer, w->texture, &upload, &upload);
+        sent = uploads;
     } else if (copied) {
         // The same, scaled: placed in window pixels, outside the logical size.
         SDL_RenderSetLogicalSize(w->renderer, 0, 0);
         for (const SDL_Rect& upload : uploads) {
             ScaledTiles(w->renderer, width, height, upload, &src, &dst);
             SDL_RenderCopy(w->renderer, w->texture, &src, &dst);
+            sent.push_back(dst);
         }
         SDL_RenderSetLogicalSize(w->renderer, width, height);
     } else {
@@ -318,7 +322,21 @@ bool PresentWindowPixels(HWND window, const uint32_t* pixels, int width, int hei
         }
         SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
     }
-    SDL_RenderPresent(w->renderer);
+    // The software renderer draws into the window's surface: its present
+    // would send the whole of it; only the parts drawn go instead.
+    if (!sent.empty()) {
+        SDL_RenderFlush(w->renderer);
+        if (SDL_UpdateWindowSurfaceRects(w->sdl, sent.data(), (int)sent.size()) != 0) {
+            w->presentAll = true;
+            return false;
+        }
+    } else {
+        SDL_RenderPresent(w->renderer);
+        int outWidth = 0, outHeight = 0;
+        SDL_GetRendererOutputSize(w->renderer, &outWidth, &outHeight);
+        sent.push_back(SDL_Rect{0, 0, outWidth, outHeight});
+    }
+    w->lastSent = sent;
     if (w->fullScreenStatePending) {
         w->fullScreenStatePending = false;
         SDL_SetWindowFullscreen(w->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -335,6 +353,7 @@ WindowPresentStats WindowPresentStatsOf(HWND window)
     if (w != nullptr) {
         stats.presents = w->presents;
         stats.lastUpload = w->lastUpload;
+        stats.lastSent = w->lastSent;
     }
     return stats;
 }

@@ -34,7 +34,9 @@ SDL_Rect FullScreenBounds();
 // handed over, count of them (null: all of it): only those parts whose pixels
 // do differ are uploaded, unless the window may have lost its contents
 // (shown, exposed, resized), when all is; when none differs nothing is
-// presented. Where the renderer redraws the whole window on each present,
+// presented. Where the renderer keeps what the window showed (SDL's software
+// renderer in the window's own surface), only the window pixels of those
+// parts go to the window system. Where the renderer redraws the whole window on each present,
 // slow motion (no colour channel more than twelve levels from what the
 // window shows) is presented at most ten times a second: it waits for the
 // next present, a tenth of a second, or a change beyond those twelve levels.
@@ -55,12 +57,14 @@ SDL_Renderer* CreateWindowRenderer(SDL_Window* window);
 // Test hooks: every renderer taken as one that redraws the whole window on
 // each present (as OpenGL's does);
 void SetRendererRedrawsWholeWindow(bool redraws);
-// the frames the window's renderer presented and the part of its
-// texture the last one changed; the pixels the window shows, read back from
-// the renderer (0xAARRGGBB, output size).
+// the frames the window's renderer presented, the part of its texture the
+// last one changed and the rectangles of the window (its pixels) it sent to
+// the window system; the pixels the window shows, read back from the renderer
+// (0xAARRGGBB, output size).
 struct WindowPresentStats {
     int presents = 0;
     SDL_Rect lastUpload = {0, 0, 0, 0};
+    std::vector<SDL_Rect> lastSent;
 };
 WindowPresentStats WindowPresentStatsOf(HWND window);
 bool ReadWindowPixels(HWND window, std::vector<uint32_t>* out, int* width, int* height);

@@ -1,6 +1,8 @@
 #include "app/Common.h"
 #include "app/DataFolderLock.h"
 #include "app/Paths.h"
+#include "platform/host/atomic_file.h"
+#include "platform/host/folder_lock.h"
 #include "platform/system/files.h"
 
 #include "support/TempDir.h"
@@ -8,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
+#include <sstream>
+#include <sys/wait.h>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
@@ -166,6 +171,54 @@ TEST_F(Folders, AtomicWriteTakesTheUmaskAndLeavesIt)
     EXPECT_EQ(CountEntries(mTemp.Path()), 1);
 }
 
+namespace {
+
+std::vector<std::string>* gFlushes = nullptr;
+
+// Notes what each flush is given (the file or a folder, by its inode).
+int NoteFlush(int fd)
+{
+    struct stat info;
+    if (fstat(fd, &info) == 0)
+        gFlushes->push_back((S_ISDIR(info.st_mode) ? "folder " : "file ") + std::to_string(info.st_ino));
+    return fsync(fd);
+}
+
+void NoteRename(AtomicWriteStep step, const std::string&, const std::string&)
+{
+    if (step == ATOMIC_WRITE_RENAMED)
+        gFlushes->push_back("renamed");
+}
+
+std::string Inode(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? std::to_string(info.st_ino) : "(none)";
+}
+
+} // namespace
+
+// The file is flushed before it is renamed over the old one, and the folder
+// holding it after, so that a power cut leaves the old file or the new one.
+TEST_F(Folders, AnAtomicWriteFlushesTheFileThenItsFolderAfterTheRename)
+{
+    MkDir(mRoot + "/players");
+    for (const std::string& path : {mRoot + "/players/save.dat", mRoot + "\\players\\save.dat"}) {
+        SCOPED_TRACE(path);
+        std::vector<std::string> flushes;
+        gFlushes = &flushes;
+        SetAtomicWriteSync(NoteFlush);
+        SetAtomicWriteObserver(NoteRename);
+        const bool written = WriteFileAtomically(path, std::vector<uint8_t>{1, 2, 3});
+        SetAtomicWriteObserver(nullptr);
+        SetAtomicWriteSync(nullptr);
+        gFlushes = nullptr;
+        ASSERT_TRUE(written);
+        EXPECT_EQ(flushes, (std::vector<std::string>{"file " + Inode(mRoot + "/players/save.dat"), "renamed",
+                                                     "folder " + Inode(mRoot + "/players")}));
+    }
+}
+
 // A write that fails says why through errno, and leaves the old file and no
 // temporary one.
 TEST_F(Folders, AFailedAtomicWriteSaysWhyAndLeavesNothingBehind)
@@ -237,34 +290,174 @@ TEST(DataFolderLockTest, OneHolderAtATimeByAnyPathToTheFolder)
     TempDir root;
     const std::string folder = root.Join("data/Company/Product/");
     ASSERT_EQ(symlink("data/Company/Product", root.Join("moved").c_str()), 0);
-    int first = -1;
-    int second = -1;
+    DataFolderHold first;
+    DataFolderHold second;
     std::string reason;
-    ASSERT_EQ(LockDataFolder(folder, &first, &reason), DATA_FOLDER_LOCKED) << reason;
-    EXPECT_GE(first, 0);
+    std::string holder;
+    ASSERT_EQ(LockDataFolder(folder, &first, &reason, &holder), DATA_FOLDER_LOCKED) << reason;
+    EXPECT_GE(first.fd, 0);
     struct stat info;
     EXPECT_TRUE(stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) << "the missing folder is made";
 
     for (const std::string& path : {folder, root.Join("data\\company\\PRODUCT"), root.Join("moved/")}) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(LockDataFolder(path, &second, &reason), DATA_FOLDER_IN_USE);
-        EXPECT_EQ(second, -1);
+        EXPECT_EQ(LockDataFolder(path, &second, &reason, &holder), DATA_FOLDER_IN_USE);
+        EXPECT_EQ(second.fd, -1);
     }
     UnlockDataFolder(&first);
-    EXPECT_EQ(first, -1);
-    EXPECT_EQ(LockDataFolder(root.Join("moved"), &second, &reason), DATA_FOLDER_LOCKED);
+    EXPECT_EQ(first.fd, -1);
+    EXPECT_EQ(LockDataFolder(root.Join("moved"), &second, &reason, &holder), DATA_FOLDER_LOCKED);
     UnlockDataFolder(&second);
+    EXPECT_FALSE(Exists(DataFolderLockFile(folder))) << "a file system with locks needs no lock file";
 }
 
 TEST(DataFolderLockTest, AFolderThatCannotBeMadeIsUnlockableWithItsReason)
 {
     TempDir root;
     root.WriteFile("data", "a file where the folder goes");
-    int fd = -1;
+    DataFolderHold hold;
     std::string reason;
-    EXPECT_EQ(LockDataFolder(root.Join("data/Product"), &fd, &reason), DATA_FOLDER_UNLOCKABLE);
-    EXPECT_EQ(fd, -1);
+    std::string holder;
+    EXPECT_EQ(LockDataFolder(root.Join("data/Product"), &hold, &reason, &holder), DATA_FOLDER_UNLOCKABLE);
+    EXPECT_EQ(hold.fd, -1);
     EXPECT_EQ(reason, "Not a directory");
     EXPECT_FALSE(FolderWritable(root.Join("data/Product")));
     EXPECT_TRUE(FolderWritable(root.Path()));
+}
+
+namespace {
+
+// Every folder lock fails with the error for the test's time, as on a network
+// drive without a lock service.
+class NoFileLocks {
+public:
+    explicit NoFileLocks(int error) { SetFolderLockFailure(error); }
+    ~NoFileLocks() { SetFolderLockFailure(0); }
+};
+
+// The id of a process that has ended.
+pid_t EndedProcess()
+{
+    pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+std::string ThisHost()
+{
+    char name[256] = {};
+    gethostname(name, sizeof name - 1);
+    return name;
+}
+
+// When this process started, as the lock file gives it.
+std::string OwnStart()
+{
+    std::string text = TempDir::ReadFile("/proc/self/stat");
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    for (int i = 0; i < 20; i++)
+        fields >> field;
+    return field;
+}
+
+} // namespace
+
+// Where the file system takes no locks (each error it gives for that), a lock
+// file holding the process, its start and the computer keeps the folder: one
+// holder at a time, and the file goes when the lock is given up.
+TEST(DataFolderLockTest, WithoutFileLocksALockFileHoldsTheFolder)
+{
+    for (int error : {ENOLCK, EOPNOTSUPP, EINVAL, EBADF}) {
+        SCOPED_TRACE(std::strerror(error));
+        NoFileLocks noLocks(error);
+        TempDir root;
+        const std::string folder = root.Join("Product/");
+        DataFolderHold first;
+        DataFolderHold second;
+        std::string reason;
+        std::string holder;
+        ASSERT_EQ(LockDataFolder(folder, &first, &reason, &holder), DATA_FOLDER_LOCKED_BY_FILE);
+        EXPECT_EQ(reason, std::strerror(error));
+        EXPECT_EQ(DataFolderLockFile(folder), root.Join("Product/instance.lock"));
+        EXPECT_EQ(TempDir::ReadFile(DataFolderLockFile(folder)),
+                  std::to_string(getpid()) + " " + OwnStart() + " " + ThisHost() + "\n");
+
+        EXPECT_EQ(LockDataFolder(root.Join("Product"), &second, &reason, &holder), DATA_FOLDER_IN_USE);
+        EXPECT_EQ(second.fd, -1);
+        EXPECT_EQ(holder, "");
+        UnlockDataFolder(&first);
+        EXPECT_FALSE(Exists(DataFolderLockFile(folder)));
+        EXPECT_EQ(LockDataFolder(folder, &second, &reason, &holder), DATA_FOLDER_LOCKED_BY_FILE);
+        UnlockDataFolder(&second);
+    }
+    // Another failure is no missing lock: the folder is unlockable.
+    NoFileLocks noLocks(EIO);
+    TempDir root;
+    DataFolderHold hold;
+    std::string reason;
+    std::string holder;
+    EXPECT_EQ(LockDataFolder(root.Path(), &hold, &reason, &holder), DATA_FOLDER_UNLOCKABLE);
+    EXPECT_EQ(reason, std::strerror(EIO));
+    EXPECT_FALSE(Exists(DataFolderLockFile(root.Path())));
+}
+
+// A lock file left by a copy that ended on this computer (its process gone,
+// or its id now another process's) is taken over; a live one, or one from
+// another computer, keeps the folder, and the other computer is named.
+TEST(DataFolderLockTest, AStaleLockFileIsTakenOverAndALiveOneKeepsTheFolder)
+{
+    NoFileLocks noLocks(ENOLCK);
+    const std::string host = ThisHost();
+    const std::string self = std::to_string(getpid());
+    const struct {
+        const char* name;
+        std::string text;
+        DataFolderLock result;
+        const char* holder;
+    } cases[] = {
+        {"its process ended", std::to_string(EndedProcess()) + " 12345 " + host + "\n", DATA_FOLDER_LOCKED_BY_FILE, ""},
+        {"its id is another process's now", self + " 1 " + host + "\n", DATA_FOLDER_LOCKED_BY_FILE, ""},
+        {"nothing readable in it", "", DATA_FOLDER_LOCKED_BY_FILE, ""},
+        {"words in it", "held by me", DATA_FOLDER_LOCKED_BY_FILE, ""},
+        {"a live copy", self + " " + OwnStart() + " " + host + "\n", DATA_FOLDER_IN_USE, ""},
+        {"a copy of the host that gives no start", self + " 0 " + host + "\n", DATA_FOLDER_IN_USE, ""},
+        {"another computer", "1 1 far-away-host\n", DATA_FOLDER_IN_USE, "far-away-host"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        root.WriteFile("instance.lock", c.text);
+        DataFolderHold hold;
+        std::string reason;
+        std::string holder;
+        EXPECT_EQ(LockDataFolder(root.Path(), &hold, &reason, &holder), c.result);
+        EXPECT_EQ(holder, c.holder);
+        if (c.result == DATA_FOLDER_IN_USE) {
+            EXPECT_EQ(TempDir::ReadFile(root.Join("instance.lock")), c.text) << "a live lock stays as it is";
+        } else {
+            EXPECT_EQ(TempDir::ReadFile(root.Join("instance.lock")).rfind(self + " " + OwnStart() + " ", 0), 0u);
+        }
+        UnlockDataFolder(&hold);
+        EXPECT_EQ(CountEntries(root.Path()), c.result == DATA_FOLDER_IN_USE ? 1 : 0) << "nothing left aside";
+    }
+}
+
+// A lock file taken over by another copy after this one's was judged stale
+// is not removed when this copy gives its lock up.
+TEST(DataFolderLockTest, GivingUpRemovesOnlyTheLockFileThisCopyMade)
+{
+    NoFileLocks noLocks(ENOLCK);
+    TempDir root;
+    DataFolderHold hold;
+    std::string reason;
+    std::string holder;
+    ASSERT_EQ(LockDataFolder(root.Path(), &hold, &reason, &holder), DATA_FOLDER_LOCKED_BY_FILE);
+    ASSERT_EQ(unlink(root.Join("instance.lock").c_str()), 0);
+    root.WriteFile("instance.lock", "another copy's");
+    UnlockDataFolder(&hold);
+    EXPECT_EQ(TempDir::ReadFile(root.Join("instance.lock")), "another copy's");
+    EXPECT_EQ(hold.fd, -1);
 }

@@ -168,6 +168,30 @@ TEST_F(LoopTimingTest, VerticalSyncThresholdAndSubtraction)
     }
 }
 
+// Updates timed by the refresh follow the playback speed (the speed keys,
+// slow motion): at 100 Hz a quarter speed waits 30 ms of a 40 ms period
+// before an update, one and a half speed 5 ms of a 6.7 ms period.
+TEST_F(LoopTimingTest, RefreshTimedUpdatesFollowThePlaybackSpeed)
+{
+    UseVerticalSync();
+    struct Row {
+        double speed;
+        double elapsed;
+        bool updates;
+    } rows[] = {{0.25, 20.0, false}, {0.25, 31.0, true}, {1.5, 3.0, false}, {1.5, 6.0, true}, {1.0, 6.0, false}};
+    for (const Row& row : rows) {
+        mApp.mSpeed = row.speed;
+        int updates = mApp.mUpdates;
+        mApp.mLastDrawEmpty = false;
+        mApp.mStepPhase = 1;
+        mApp.mPassesSinceUpdate = 0;
+        mApp.mUpdatePendingDraw = true;
+        mApp.mElapsedMs = row.elapsed;
+        mApp.Process(true);
+        EXPECT_EQ(mApp.mUpdates != updates, row.updates) << row.speed << " " << row.elapsed;
+    }
+}
+
 // A check period (100 updates at 10 ms) that took 800 ms or less counts as
 // fast; three in a row turn vertical-sync timing off. 801 ms starts the count again.
 TEST_F(LoopTimingTest, TheRateCheckCountsPeriodsOfAtMost800Ms)

@@ -71,6 +71,22 @@ TEST_F(MainLoopTest, StallIsCaughtUpWithAtMostTwentyUpdates)
     EXPECT_LE(LongestRunOfUpdates(mApp.mTrace), 10);
 }
 
+// While updates are owed, the tenth pass without a draw draws (ten passes
+// times the speed): nine updates at most in a row at speed 1, nineteen at 2.
+TEST_F(MainLoopTest, ATenthPassWithoutADrawDraws)
+{
+    for (double speed : {1.0, 2.0}) {
+        mApp.mSpeed = speed;
+        mApp.RunFor(100);
+        ClockAdvance(1000);
+        mApp.mTrace.clear();
+        const int sleeps = mApp.mSleepCount;
+        for (int i = 0; i < 1000 && mApp.mSleepCount == sleeps; i++)
+            mApp.RunAppStep(nullptr);
+        EXPECT_EQ(LongestRunOfUpdates(mApp.mTrace), (int)(speed * 10) - 1) << speed;
+    }
+}
+
 TEST_F(MainLoopTest, SpeedZeroRunsNothingButStillDispatchesInput)
 {
     mApp.mSpeed = 0;

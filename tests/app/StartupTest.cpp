@@ -4,13 +4,17 @@
 
 #include "app/MTRand.h"
 #include "app/Paths.h"
+#include "platform/host/folder_lock.h"
+#include "platform/system/files.h"
 #include "platform/system/crt_rand.h"
 #include "platform/video/ddraw.h"
 #include "platform/system/modules.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -241,4 +245,53 @@ TEST_F(StartupTest, APlayersStartsDifferAndADemoOrATestRepeats)
     }
     EXPECT_EQ(test[0].seed, 100000);
     EXPECT_TRUE(test[0] == test[1]);
+}
+
+// On a data folder whose file system takes no locks, a lone copy starts and
+// says once that only a lock file keeps another copy out; a second copy that
+// does not meet it through the runtime folder is told and ends. Both when the
+// single-instance lock could be made and when it could not.
+TEST_F(StartupTest, ADataFolderWithoutFileLocksIsKeptByALockFileAndSaysSo)
+{
+    for (bool runtimeFolder : {true, false}) {
+        SCOPED_TRACE(runtimeFolder ? "a runtime folder" : "a missing runtime folder");
+        SetFolderLockFailure(ENOLCK);
+        if (!runtimeFolder)
+            mEnv.Set("XDG_RUNTIME_DIR", mRuntime.Join("missing"));
+        mBoxes.clear();
+        sQuitCode = -1;
+        auto first = std::make_unique<CountingApp>();
+        first->mProductName = "LumoStartup" + std::to_string(getpid());
+        first->mCommandLineRead = true;
+        first->mNoSound = true;
+        first->Init();
+        const std::string folder = HostPath(GetAppDataFolder());
+        const std::string lockFile = folder + "instance.lock";
+        EXPECT_EQ(sQuitCode, -1);
+        EXPECT_EQ(mBoxes, std::vector<std::string>{"Warning: The player files (" + folder +
+                                                    ") are on a drive that takes no locks (No locks available): "
+                                                    "another copy of the game is kept from them only by the file " +
+                                                    lockFile + ", a weaker guard."});
+        EXPECT_EQ(TempDir::ReadFile(lockFile).rfind(std::to_string(getpid()) + " ", 0), 0u);
+
+        TempDir otherRuntime;
+        chmod(otherRuntime.Path().c_str(), 0700);
+        mEnv.Set("XDG_RUNTIME_DIR", otherRuntime.Path());
+        mBoxes.clear();
+        {
+            CountingApp second;
+            second.mProductName = first->mProductName;
+            second.mCommandLineRead = true;
+            second.mNoSound = true;
+            second.Init();
+            EXPECT_EQ(sQuitCode, 1);
+        }
+        EXPECT_EQ(mBoxes, std::vector<std::string>{"Error: Another copy of the game is running with the same player "
+                                                    "files (" + folder + "). This copy ends."});
+        EXPECT_NE(TempDir::ReadFile(lockFile), "") << "the first copy's lock stays";
+        first.reset();
+        EXPECT_NE(access(lockFile.c_str(), F_OK), 0) << "the lock file goes with the copy";
+        SetFolderLockFailure(0);
+        mEnv.Set("XDG_RUNTIME_DIR", mRuntime.Path());
+    }
 }

@@ -125,11 +125,11 @@ Location Shown(const char* sign, std::vector<Piece> pieces)
     return Location{sign, std::move(pieces), {}, kNone, 0, 0, nullptr, Area{}, {}, {}};
 }
 
-// The sliced picture: a small tray at the top left, its tiles over it; the
-// tray's right edge (the last of its 11 strips) stays uncovered.
+// The sliced picture: its table fills the screen, the tiles lie in the tray
+// in its middle.
 Location Sliced()
 {
-    return Shown("sliced", {Piece{"quests/mg_memento/MG_back", 240, 0, 10, 11}});
+    return Shown("sliced", {Piece{"quests/mg_memento/MG_back", 0, 0}});
 }
 
 // The arcade's 22 locations, in the order of their signs.

@@ -25,10 +25,11 @@ const Piece kPlayButton{"images/interface/but_play", 517, 206, 0, 4};
 // The book's pages as the sample lists them: the title, the contents, the
 // comic, the greenhouse, the end and the arcade.
 constexpr int kPages = 6;
-constexpr int kComic = 2, kGreenhouse = 3;
+constexpr int kComic = 2, kGreenhouse = 3, kTheEnd = 4;
 
 // The player's save, as the game writes it: every page open, the comic read,
-// the greenhouse entered, and done or not; the page's saves as given.
+// the greenhouse entered, and done or not (with the end page after it, clicked
+// on to the arcade); the page's saves as given.
 std::string SaveOf(bool greenhouseDone, const std::vector<std::string>& saves)
 {
     Lumo::GameApp app;
@@ -37,6 +38,7 @@ std::string SaveOf(bool greenhouseDone, const std::vector<std::string>& saves)
         app.mPages[i].mOpen = true;
     app.mPages[kComic].mDone = true;
     app.mPages[kGreenhouse].mDone = greenhouseDone;
+    app.mPages[kTheEnd].mDone = greenhouseDone;
     app.mPages[kGreenhouse].mProgress4 = true;
     for (const std::string& save : saves)
         app.mSaves[app.mSaveCount++] = save;
@@ -131,7 +133,7 @@ bool GameOnScreen::Start(const std::string& save, bool windowed)
         return false;
     const std::string work = mFolder.MakeDir("work");
     std::error_code error;
-    std::filesystem::create_symlink(BinaryDir() + "/main/main.pak", work + "/main.pak", error);
+    std::filesystem::create_symlink(mPack.empty() ? BinaryDir() + "/main/main.pak" : mPack, work + "/main.pak", error);
     if (std::filesystem::exists(BinaryDir() + "/main/environmental"))
         std::filesystem::create_directory_symlink(BinaryDir() + "/main/environmental", work + "/environmental", error);
     if (std::getenv("LUMO_GAME_LOG"))

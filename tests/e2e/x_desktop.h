@@ -27,6 +27,11 @@ public:
     // The same at any depth below the root: under a window manager a
     // program's window lies inside the frame it draws.
     bool FindFramedWindow(const std::string& name, XWindowPlace* place);
+    // A viewable window at any depth below the root (as FindFramedWindow)
+    // whose name starts with prefix; its whole name too.
+    bool FindWindowStartingWith(const std::string& prefix, XWindowPlace* place, std::string* name);
+    // The window that has the keyboard focus (0: none, 1: the pointer's root).
+    unsigned long FocusedWindow();
     // The frame a window manager drew round the window, as it announces it
     // (_NET_FRAME_EXTENTS); false when it has announced none.
     bool FrameExtents(unsigned long window, int* left, int* right, int* top, int* bottom);
@@ -49,6 +54,10 @@ public:
     // Shows a small window of our own and removes it again; false when it was
     // not shown within timeoutMs (a window manager that does not answer).
     bool ShowProbeWindow(int timeoutMs);
+    // Shows a window of one colour (0xRRGGBB, as the screen's pixels are) over
+    // a part of the screen and removes it again, as another program's window
+    // passing over ours does; false when it was not shown within timeoutMs.
+    bool ShowWindowBriefly(int x, int y, int width, int height, unsigned long rgb, int timeoutMs);
     // Where the window is on the screen now, and whether it is viewable (false
     // when it is not, or is gone).
     bool PlaceOf(unsigned long window, XWindowPlace* place);
@@ -84,6 +93,9 @@ public:
 private:
     // A key pressed and released, held a moment between or sent in one batch.
     bool FakeKeyStroke(const char* keysym, bool held);
+    // A window shown until mapped (or timeoutMs), then destroyed; placed: as
+    // asked, past any window manager.
+    bool ShowWindowFor(int x, int y, int width, int height, unsigned long rgb, bool placed, int timeoutMs);
 
     struct _XDisplay* mDisplay;
 };

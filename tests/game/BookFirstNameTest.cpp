@@ -28,6 +28,7 @@ protected:
         t.list_add_name = "Enter your name";
         t.list_illegal_name = "Letters and digits only.";
         t.list_empty_name = "Type a name.";
+        t.first_illegal_name = "None of these signs.";
         t.message_dialog = "Note";
         // The panels stand and leave at once.
         GameConfig& c = mApp->mConfig;
@@ -83,7 +84,7 @@ TEST_F(BookFirstNameTest, NamesThatCannotNameAFolderAreRefusedAndAskedAgain)
     Pg()->UpdateF(1.0f);
     EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
     EXPECT_EQ(mWarnings.size(), names.size() - 1);
-    EXPECT_EQ(mWarnings.front(), "Letters and digits only.");
+    EXPECT_EQ(mWarnings.front(), "None of these signs.");
     // A name of spaces only gets the note of its own: there is no name.
     EXPECT_EQ(mWarnings.back(), "Type a name.");
     EXPECT_EQ(std::count(mWarnings.begin(), mWarnings.end(), "Type a name."), 1);
@@ -92,6 +93,29 @@ TEST_F(BookFirstNameTest, NamesThatCannotNameAFolderAreRefusedAndAskedAgain)
     // Asked once only.
     Pg()->UpdateF(1.0f);
     EXPECT_EQ(mApp->CountDialogs(), 0);
+}
+
+// One rule, one note: the first start's box states its own rule (the signs
+// it refuses), not the players list's letters-and-digits rule, while a name
+// with spaces and a hyphen stands; a text file without that note gives the
+// list's note, never an empty box.
+TEST_F(BookFirstNameTest, TheRefusalNoteStatesTheFirstStartsOwnRule)
+{
+    struct Case {
+        const char* note;     // the first start's note in the texts
+        const char* expected; // the note shown
+    } cases[] = {{"No signs such as : or @.", "No signs such as : or @."}, {"", "Letters and digits only."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        mApp->mLocalTexts.first_illegal_name = c.note;
+        mApp->mNoPlayerYet = true;
+        mWarnings.clear();
+        Answer({"Mia:Lou", "Mia-Lou 2"});
+        Pg()->UpdateF(1.0f);
+        EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+        EXPECT_EQ(mWarnings, std::vector<std::string>{c.expected});
+        EXPECT_EQ(mApp->mPlayerName, "Mia-Lou 2");
+    }
 }
 
 // After the note the refused name is back in the field, selected, in place of

@@ -46,6 +46,18 @@ protected:
         return Point(button->mX, button->mY);
     }
 
+    // A screen point strictly inside the rectangle of a menu button's first
+    // cel, on a pixel its picture leaves see-through.
+    Point OffPicture(Image* image, ButtonWidget* button)
+    {
+        for (int y = 1; y < image->GetCelHeight() - 1; y++)
+            for (int x = 1; x < image->GetCelWidth() - 1; x++)
+                if (!Page::HitsOpaquePixel(image, x, y))
+                    return Point(button->mX + x, button->mY + y);
+        ADD_FAILURE() << "no see-through pixel on the button";
+        return Point(button->mX, button->mY);
+    }
+
     // Points at the button, lets the menu light it and clicks it through the
     // widget manager; returns once the panel it opens has been answered.
     void OpenFrom(Image* image, ButtonWidget* button, const float& frame)
@@ -136,6 +148,24 @@ TEST_F(BookMenuHoverTest, TheButtonUnderThePointerLightsWhenAPanelGoes)
     EXPECT_EQ(LitOf(options, page->mOptionsFrame), (Lit{false, false, false}));
     EXPECT_EQ(LitOf(play, page->mPlayFrame), (Lit{true, true, true}));
     EXPECT_EQ(XY(mApp->GetMousePos()), XY(onPlay));
+}
+
+// A pointer on a see-through pixel inside a menu button's rectangle does not
+// light it; on the picture it does.
+TEST_F(BookMenuHoverTest, ASeeThroughCornerOfAMenuButtonIsNotTheButton)
+{
+    StartBook();
+    Page* page = Pg();
+    ButtonWidget* play = page->mPlayButton;
+    const Point off = OffPicture(IMAGE_BUT_PLAY, play);
+    Move(off.x, off.y);
+    Updates(10);
+    EXPECT_EQ(page->mPlayFrame, 0.0f);
+
+    const Point on = OnPicture(IMAGE_BUT_PLAY, play);
+    Move(on.x, on.y);
+    Updates(10);
+    EXPECT_GT(page->mPlayFrame, 0.0f);
 }
 
 // A panel opened by a key, not by a click: Escape's quit question, answered

@@ -392,7 +392,9 @@ TEST_F(BookMenuTest, OnTheSampleBookPlayReachesTheComicAndThenTheQuestPage)
     UseSampleBook();
     const PageRecord* pages = mApp->mPages;
     ASSERT_EQ(mApp->mPageCount, 6);
-    const char* types[] = {"Title", "Contents", "Comix", "Quest", "Credits", "Quest"};
+    // The end page is a quest page too: its scene says how to go on, and a
+    // click leads on to the arcade.
+    const char* types[] = {"Title", "Contents", "Comix", "Quest", "Quest", "Quest"};
     for (int i = 0; i < 6; i++)
         ASSERT_EQ(pages[i].mType, types[i]) << i;
     Page* page = Pg();

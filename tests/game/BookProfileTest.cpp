@@ -2,7 +2,10 @@
 // the loading of that player's progress.
 #include "BookTestSupport.h"
 
+#include "app/Paths.h"
 #include "game/dialogs/ListDialog.h"
+#include "game/dialogs/ProfileDialogs.h"
+#include "game/player/PlayersList.h"
 
 using namespace Lumo;
 using namespace LumoTest;
@@ -42,6 +45,45 @@ protected:
     {
         return [this](SlideInPanel* p) { mDriver->ClickAt(p, mApp->mConfig.lobx + 10, mApp->mConfig.loby + 10); };
     }
+    // A press on the part of a player's plate the names do not cover, then Yes.
+    std::function<void(SlideInPanel*)> DeleteRow(int row)
+    {
+        return [this, row](SlideInPanel* p) {
+            const GameConfig& c = mApp->mConfig;
+            mDriver->ClickAt(p, c.lix + c.liw + 5, c.LRY + 25 * row + 12);
+        };
+    }
+    std::function<void(SlideInPanel*)> ClickYes()
+    {
+        return [this](SlideInPanel* p) { mDriver->ClickAt(p, mApp->mConfig.DOBX + 10, mApp->mConfig.EBY + 10); };
+    }
+    // Anna and Bob each with a save of the book's pages, Anna playing: no
+    // load made by the test writes the list by the way.
+    void TwoPlayersWithSaves()
+    {
+        for (const char* name : {"Bob", "Anna"}) {
+            mApp->mPlayerName = name;
+            mApp->mPlayersList = "0|Anna|Bob|";
+            mApp->SaveGame();
+        }
+    }
+    // A scripted player of its own for the next run of the panel.
+    void NewDriver()
+    {
+        mApp->mWidgetManager->RemoveWidget(mDriver.get());
+        mDriver.reset();
+    }
+    // The last player and the list as the next start reads them.
+    std::string StoredList()
+    {
+        Buffer data;
+        std::string last;
+        std::string list;
+        if (!mApp->ReadBufferFromFile(GetAppDataFolder() + "players.lst", &data, true) ||
+            !ReadPlayersList(data, &last, &list))
+            return "(no list)";
+        return last + " " + list;
+    }
     std::function<void(SlideInPanel*)> ClickCancel()
     {
         return [this](SlideInPanel* p) { mDriver->ClickAt(p, mApp->mConfig.lcbx + 10, mApp->mConfig.lcby + 10); };
@@ -79,6 +121,47 @@ TEST_F(BookProfileTest, ChoosingAPlayerLoadsThatPlayersProgress)
     EXPECT_EQ(mApp->mPlayerName, "Bob");
     EXPECT_EQ(mApp->mPlayersList, "1|Anna|Bob|");
     EXPECT_NE(LogText().find("Loading game"), std::string::npos);
+}
+
+// The list the panel's OK leaves is the one the next start reads: a deleted
+// player stays deleted, a chosen one stays chosen, though nobody saved since.
+// Cancel writes nothing.
+TEST_F(BookProfileTest, OKWritesThePlayersListAtOnce)
+{
+    StartProfiles();
+    UseSampleBook();
+    TwoPlayersWithSaves();
+    ASSERT_EQ(StoredList(), "Anna 0|Anna|Bob|");
+    Driver()
+        .On("list: delete Bob", PanelDriver::Is<Profile::ListDialog>(), DeleteRow(1))
+        .On("delete: yes", PanelDriver::Is<Profile::DeleteDialog>(), ClickYes())
+        .On("list: OK", PanelDriver::Is<Profile::ListDialog>(), ClickOk());
+    Pg()->ButtonClicked(4);
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    EXPECT_EQ(mApp->mPlayersList, "0|Anna|");
+    EXPECT_EQ(StoredList(), "Anna 0|Anna|");
+
+    TwoPlayersWithSaves();
+    NewDriver();
+    Pg()->mProfileFrame = 1.0f; // the pointer on the button again
+    Driver().On("list: Bob, then OK", PanelDriver::Is<Profile::ListDialog>(), [&](SlideInPanel* p) {
+        ClickLine(1)(p);
+        ClickOk()(p);
+    });
+    Pg()->ButtonClicked(4);
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    EXPECT_EQ(mApp->mPlayerName, "Bob");
+    EXPECT_EQ(StoredList(), "Bob 1|Anna|Bob|");
+
+    NewDriver();
+    Pg()->mProfileFrame = 1.0f; // the pointer on the button again
+    Driver().On("list: Anna, then Cancel", PanelDriver::Is<Profile::ListDialog>(), [&](SlideInPanel* p) {
+        ClickLine(0)(p);
+        ClickCancel()(p);
+    });
+    Pg()->ButtonClicked(4);
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    EXPECT_EQ(StoredList(), "Bob 1|Anna|Bob|");
 }
 
 TEST_F(BookProfileTest, AnEmptyListStartsWithTheCurrentPlayerAndCancelChangesNothing)

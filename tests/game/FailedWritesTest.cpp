@@ -118,7 +118,7 @@ TEST_F(FailedWritesTest, AFailedSaveIsToldOncePerRunAndTriedAgainAtTheNextSave)
         std::function<std::string()> inRun; // in the run, before its saves: "" or why the case can't be made
         std::function<void()> unblock; // in the run, after two saves
         std::string path;
-        const char* reason;
+        std::string reason;
         bool oldSave;
     } cases[] = {
         {"a file where the player's folder goes", false, [&] { mAppData.WriteFile("players/ANNA", "x"); }, [] { return ""; },
@@ -131,6 +131,13 @@ TEST_F(FailedWritesTest, AFailedSaveIsToldOncePerRunAndTriedAgainAtTheNextSave)
              chmod(mAppData.Join("players/ANNA").c_str(), 0555);
          },
          [] { return ""; }, [&] { chmod(mAppData.Join("players/ANNA").c_str(), 0755); }, SavePath(), "Permission denied", true},
+        {"a players folder the player cannot write to", true,
+         [&] {
+             std::filesystem::create_directories(mAppData.Join("players"));
+             chmod(mAppData.Join("players").c_str(), 0555);
+         },
+         [] { return ""; }, [&] { chmod(mAppData.Join("players").c_str(), 0755); }, SavePath(),
+         "Permission denied (the folder " + mAppData.Join("players/ANNA") + " could not be made)", false},
         {"a file-size limit", false, [&] { mApp->SaveGame(); }, [] {
              LimitFileSize(64);
              return "";

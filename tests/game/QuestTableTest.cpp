@@ -90,6 +90,52 @@ TEST_F(QuestTableTest, ALocationLeftByGoingBackIsTheSameQuestWhenOpenedAgain)
     EXPECT_EQ(mApp->mQuestIndex, 2);
 }
 
+// Memory as the player moves on: a quest left by going back waits parked
+// (its pictures given back) until it is opened again; the quests on the way
+// back from the current one, and the current one, keep theirs.
+TEST_F(QuestTableTest, OnlyTheQuestsOffTheWayBackGiveTheirPicturesBack)
+{
+    QuestDouble* first = StartFirst();
+    ASSERT_EQ(mApp->OpenQuest("cellar"), 0);
+    QuestDouble* cellar = mApp->Quest(1);
+    ASSERT_EQ(mApp->OpenQuest("attic"), 0);
+    QuestDouble* attic = mApp->Quest(2);
+    auto parked = [&]() {
+        return std::vector<bool>{first->mParked, cellar->mParked, attic->mParked};
+    };
+    // Each update ends with the pass: the attic's way back is the cellar, then the first.
+    mApp->UpdateFrames();
+    EXPECT_EQ(parked(), (std::vector<bool>{false, false, false}));
+
+    ASSERT_TRUE(mApp->SwitchBackQuest("NO_MUSIC"));
+    EXPECT_FALSE(attic->mParked); // not while its own update may still run
+    mApp->ParkQuestsOffTheWayBack();
+    EXPECT_EQ(parked(), (std::vector<bool>{false, false, true}));
+
+    // Opened again, it has its pictures before it shows.
+    ASSERT_EQ(mApp->OpenQuest("attic"), 0);
+    EXPECT_EQ(mApp->mQuest, attic);
+    EXPECT_FALSE(attic->mParked);
+    mApp->ParkQuestsOffTheWayBack();
+    EXPECT_EQ(parked(), (std::vector<bool>{false, false, false}));
+
+    // Back to the first: both locations wait parked, the first keeps its own.
+    ASSERT_TRUE(mApp->SwitchBackQuest("NO_MUSIC"));
+    ASSERT_TRUE(mApp->SwitchBackQuest("NO_MUSIC"));
+    EXPECT_EQ(mApp->mQuest, first);
+    mApp->ParkQuestsOffTheWayBack();
+    EXPECT_EQ(parked(), (std::vector<bool>{false, true, true}));
+    // A quest shown by other means is not parked under the player's eyes.
+    attic->SetVisible(true);
+    mApp->ParkQuestsOffTheWayBack();
+    EXPECT_EQ(parked(), (std::vector<bool>{false, true, false}));
+    attic->SetVisible(false);
+    // The cellar opened from the first: the first is its way back.
+    ASSERT_EQ(mApp->OpenQuest("cellar"), 0);
+    mApp->ParkQuestsOffTheWayBack();
+    EXPECT_EQ(parked(), (std::vector<bool>{false, false, true}));
+}
+
 TEST_F(QuestTableTest, AFullTableRefusesOnlyNewLocations)
 {
     StartFirst();

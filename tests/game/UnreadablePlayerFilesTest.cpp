@@ -46,7 +46,7 @@ protected:
     }
 };
 
-enum UnreadableKind { NO_RIGHTS, A_FOLDER, A_LINK_TO_ITSELF, A_FIFO, TOO_LARGE };
+enum UnreadableKind { NO_RIGHTS, A_FOLDER, A_LINK_TO_ITSELF, A_FIFO, A_DEVICE, TOO_LARGE };
 
 struct UnreadableCase {
     const char* name;
@@ -60,6 +60,7 @@ const UnreadableCase kUnreadable[] = {
     {"a folder in its place", A_FOLDER, "Is a directory"},
     {"a link to itself", A_LINK_TO_ITSELF, "Too many levels of symbolic links"},
     {"a FIFO in its place", A_FIFO, "Not a regular file"},
+    {"a device in its place (a link to one)", A_DEVICE, "Not a regular file"},
     {"larger than a player file can be", TOO_LARGE, "File too large (314572800 bytes)"},
 };
 
@@ -95,6 +96,10 @@ std::string MakeUnreadable(const UnreadableCase& c, const std::string& path, con
     case A_FIFO:
         EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
         return "(a FIFO)";
+    case A_DEVICE:
+        // Reads as no bytes at all: never an empty, damaged file.
+        EXPECT_EQ(symlink("/dev/null", path.c_str()), 0);
+        return "(a link)";
     case NO_RIGHTS:
     case TOO_LARGE:
         break;
@@ -146,6 +151,20 @@ TEST_F(UnreadablePlayerFilesTest, AnUnreadableSaveIsToldAndNeverWrittenOver)
         EXPECT_FALSE(std::filesystem::exists(SavePath() + ".bad"));
         std::filesystem::remove_all(mAppData.Join("players"));
     }
+}
+
+// A plain file where the player's folder goes holds no save: the player
+// starts afresh, and only the save that cannot be written is told.
+TEST_F(UnreadablePlayerFilesTest, APlainFileWhereThePlayersFolderGoesHoldsNoSave)
+{
+    mAppData.WriteFile("players/ANNA", "a note of the player's");
+    mApp->mPlayersList = "0|Anna|";
+    mBoxes.mCalls.clear();
+    mApp->LoadGame();
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"Error: Your progress could not be saved: " + SavePath() + ": Not a directory"});
+    EXPECT_FALSE(mApp->mNoGameLoaded);
+    EXPECT_EQ(TempDir::ReadFile(mAppData.Join("players/ANNA")), "a note of the player's");
 }
 
 // Nobody's list is taken for a first start: the start ends (code 1) and

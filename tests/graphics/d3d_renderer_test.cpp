@@ -145,6 +145,49 @@ TEST(D3DRenderer, QuadsCoverExactlyTheirPixelsAndLinesTheirEndPixel)
     EXPECT_EQ(0xFF000000u, scene.Pixel(33, 32));
 }
 
+// A texture no scene has drawn from for a while goes, when its picture keeps
+// its pixels; the next draw makes it again and draws the same.
+TEST(D3DRenderer, TexturesUndrawnForAWhileGoAndComeBackWhenDrawn)
+{
+    D3DTestScene scene(32);
+    ASSERT_EQ(0, scene.result) << scene.display->mErrorText;
+    D3DInterface* d3d = scene.d3d();
+    auto kept = Numbered(&scene.app, 3, 3);
+    auto idle = Numbered(&scene.app, 3, 3);
+    auto only = Numbered(&scene.app, 3, 3); // its texture becomes its only copy
+    only->mPurgeBits = true;
+    auto drawScene = [&](bool all) {
+        d3d->Blt(kept.get(), 0, 0, Rect(0, 0, 3, 3), Color::White, 0, false);
+        if (all) {
+            d3d->Blt(idle.get(), 5, 5, Rect(0, 0, 3, 3), Color::White, 0, false);
+            d3d->Blt(only.get(), 10, 10, Rect(0, 0, 3, 3), Color::White, 0, false);
+        }
+        d3d->Flush();
+    };
+    drawScene(true);
+    ASSERT_TRUE(idle->mTextureData && only->mTextureData);
+    ASSERT_EQ(only->mBits, nullptr);
+    const uint32_t drawn = scene.Pixel(6, 6);
+    for (int i = 0; i < 10; i++)
+        drawScene(false);
+    d3d->ReleaseIdleTextures(10);
+    EXPECT_NE(kept->mTextureData, nullptr);
+    EXPECT_EQ(idle->mTextureData, nullptr);
+    EXPECT_EQ(d3d->mTexturedImages.count(idle.get()), 0u);
+    EXPECT_NE(only->mTextureData, nullptr);
+    EXPECT_NE(idle->mBits, nullptr);
+
+    // The renderer looks for them by itself as the scenes go by.
+    d3d->FillRect(Rect(5, 5, 3, 3), Color(0, 0, 0), 0);
+    d3d->Flush();
+    drawScene(true);
+    EXPECT_EQ(scene.Pixel(6, 6), drawn);
+    for (int i = 0; i < 400; i++)
+        drawScene(false);
+    EXPECT_NE(kept->mTextureData, nullptr);
+    EXPECT_EQ(idle->mTextureData, nullptr);
+}
+
 TEST(D3DRenderer, TiledPicturesDrawPieceByPieceAcrossTheSeams)
 {
     D3DTestScene scene(32, 128, 128);

@@ -254,6 +254,56 @@ TEST_F(CursorOnPrimary, AFailedSaveDrawsAfreshNextTime)
     display->Cleanup();
 }
 
+// In a window the present puts the cursor into the frame it shows and takes
+// it out again: the primary shows the frame with the cursor, the draw surface
+// keeps the frame alone, also after the frame changed round the cursor (inside
+// its area, outside its picture) and the cursor moved between presents.
+TEST_F(CursorOnPrimary, AWindowedPresentShowsTheCursorAndKeepsTheFrameWithoutIt)
+{
+    for (int bits : {16, 32}) {
+        Start(bits);
+        ASSERT_EQ(0, display->Init(nullptr, true));
+        IDirectDrawSurface* draw = display->mDrawSurface;
+        IDirectDrawSurface* p = display->mPrimarySurface;
+        ASSERT_TRUE(draw && p && draw != p);
+        const uint32_t mask = bits == 16 ? 0xFFFFu : 0xFFFFFFu;
+        uint32_t shift = 0; // changes the frame between presents
+        auto frame = [&](int x, int y) { return Background(x + (int)shift, y); };
+        auto paint = [&] {
+            for (int y = 0; y < draw->DebugHeight(); y++)
+                for (int x = 0; x < draw->DebugWidth(); x++)
+                    draw->DebugSetPixel(x, y, frame(x, y));
+        };
+        auto expect = [&](int cx, int cy, const char* step) {
+            int wrong = 0;
+            for (int y = 0; y < draw->DebugHeight(); y++)
+                for (int x = 0; x < draw->DebugWidth(); x++) {
+                    const bool cursor = x >= cx - 3 && x < cx + 3 && y >= cy - 2 && y < cy + 2;
+                    const uint32_t want = cursor ? (bits == 16 ? 0xF800u : 0xFF0000u) : frame(x, y);
+                    if ((p->DebugGetPixel(x, y) & mask) != want && wrong++ < 3)
+                        ADD_FAILURE() << step << " at " << bits << " bits: shown (" << x << ", " << y << ")";
+                    if ((draw->DebugGetPixel(x, y) & mask) != frame(x, y) && wrong++ < 3)
+                        ADD_FAILURE() << step << " at " << bits << " bits: kept (" << x << ", " << y << ")";
+                }
+            EXPECT_EQ(0, wrong) << step;
+        };
+        const struct {
+            int x, y;
+            const char* step;
+        } steps[] = {{200, 150, "first present"}, {200, 150, "the frame changed round the cursor"},
+                     {230, 170, "the cursor moved a little"}, {2, 598, "the cursor at the corner"},
+                     {600, 100, "the cursor moved far"}};
+        for (const auto& step : steps) {
+            shift += 3;
+            paint();
+            display->SetCursorPos(step.x, step.y);
+            ASSERT_TRUE(display->Redraw(nullptr)) << step.step;
+            expect(step.x, step.y, step.step);
+        }
+        display->Cleanup();
+    }
+}
+
 TEST_F(DisplayInit, EachPresentLeavesTheFrameOnThePrimary)
 {
     for (int depth : {16, 32}) {

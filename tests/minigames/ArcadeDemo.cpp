@@ -146,8 +146,9 @@ std::string DebugPack()
     return pack;
 }
 
-// Where the arcade's scene puts the game's sign: the middle of its picture.
-bool SignPlace(const std::string& game, int& x, int& y)
+} // namespace
+
+bool SignCentre(const std::string& game, int& x, int& y)
 {
     std::ifstream in(LumoTest::SampleFolder() + "/quests/arcade/init.scr");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -164,6 +165,8 @@ bool SignPlace(const std::string& game, int& x, int& y)
     y = top + 48;
     return true;
 }
+
+namespace {
 
 // The book's part of every session: the first name, the contents, the arcade, the sign.
 DemoScript BookScript(int signX, int signY)
@@ -224,7 +227,7 @@ ArcadeRun RunArcadeSession(const ArcadeSession& session)
 {
     ArcadeRun result;
     int signX = 0, signY = 0;
-    if (!SignPlace(session.mGame, signX, signY)) {
+    if (!SignCentre(session.mGame, signX, signY)) {
         ADD_FAILURE() << "the arcade shows no sign_" << session.mGame;
         return result;
     }

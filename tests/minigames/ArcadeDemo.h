@@ -48,6 +48,10 @@ std::string DebugSamplePack();
 // Records and replays the session; the sign's place is read from the arcade's scene.
 ArcadeRun RunArcadeSession(const ArcadeSession& session);
 
+// Where the arcade's scene puts the game's sign (sign_<game>): the middle of
+// its picture; false when the scene places no such sign.
+bool SignCentre(const std::string& game, int& x, int& y);
+
 // The location's line ($line) as the player reads it now; empty when none.
 std::string ShownLine();
 

@@ -8,6 +8,7 @@
 #include "graphics/MemoryImage.h"
 #include "support/GameShell.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -128,6 +129,96 @@ TEST_F(ArcadeSampleTest, ALocationWhoseGameRefusesItsSettingKeepsTheArcadeUsable
     Click(compare.x, compare.y);
     EXPECT_EQ(AfterSwitch(), compare.location);
     EXPECT_EQ(TakeErrors(), std::vector<std::string>());
+}
+
+// How the current location shows its way back: the luminance of what lies
+// under the sign "$back" (the sign hidden), and of how far its letters stand
+// out of it (the pixels the sign changes).
+struct WayBack {
+    double under = 0.0;   // mean luminance under the sign's line
+    double contrast = 0.0; // mean luminance difference of the changed pixels
+    int letters = 0;       // pixels the sign changes
+};
+
+WayBack ReadWayBack(Lumo::GameApp* app, Lumo::Quest* quest)
+{
+    auto luminance = [](uint32_t p) {
+        return (((p >> 16) & 255) * 0.3 + ((p >> 8) & 255) * 0.6 + (p & 255) * 0.1);
+    };
+    auto draw = [&](Lumo::MemoryImage& screen) {
+        screen.Create(app->mWidth, app->mHeight);
+        Lumo::Graphics g(&screen);
+        quest->Draw(&g);
+    };
+    Lumo::MemoryImage with, without;
+    draw(with);
+    quest->Execute("set_opacity $back 0");
+    draw(without);
+    quest->Execute("set_opacity $back 1");
+    WayBack way;
+    double under = 0.0, contrast = 0.0;
+    int count = 0;
+    // The sign stands at (10, 4): its line of text.
+    for (int y = 4; y < 26; y++)
+        for (int x = 10; x < 300; x++) {
+            const double a = luminance(with.GetBits()[y * app->mWidth + x]);
+            const double b = luminance(without.GetBits()[y * app->mWidth + x]);
+            under += b;
+            count++;
+            if (a != b) {
+                way.letters++;
+                contrast += std::abs(a - b);
+            }
+        }
+    way.under = under / count;
+    way.contrast = way.letters ? contrast / way.letters : 0.0;
+    return way;
+}
+
+// A location whose game does not start shows its own picture, and on it the
+// way back to the arcade, not a black screen with dark letters: every
+// location of the arcade with its game not started, and the wires' location
+// whose board the game refuses (an upright bulb in the top row) as the
+// arcade opens it.
+TEST_F(ArcadeSampleTest, ALocationWhoseGameDoesNotStartShowsItsPictureAndItsWayBack)
+{
+    StartGame();
+    auto readable = [](const WayBack& way) {
+        return way.under >= 10.0 && way.letters >= 200 && way.contrast >= 10.0;
+    };
+    for (const auto& [game, sign] : Signs()) {
+        SCOPED_TRACE(game);
+        mApp->mQuests[0]->Unload(); // as a switch leaves a location: its pictures go
+        OpenLocation(sign.location);
+        auto* location = static_cast<Lumo::Quest*>(mApp->mQuest);
+        for (Lumo::MiniGameWidget* running : mApp->mMiniGames)
+            ASSERT_FALSE(running->mVisible) << "opened without the arcade, the game waits";
+        const WayBack way = ReadWayBack(mApp, location);
+        EXPECT_TRUE(readable(way)) << "under " << way.under << ", letters " << way.letters << ", contrast "
+                                   << way.contrast;
+        TakeErrors();
+    }
+
+    const std::string copy = mWork.Join("quests/mg_electrics_refused");
+    std::filesystem::create_directories(copy);
+    for (const auto& file : std::filesystem::directory_iterator(LumoTest::SampleFolder() + "/quests/mg_electrics"))
+        std::filesystem::copy(file.path(), copy + "/" + file.path().filename().string());
+    std::string init = TempDir::ReadFile(copy + "/init.scr");
+    const std::string board = "[$line1 \"-Q-Q-L\"]";
+    ASSERT_NE(init.find(board), std::string::npos);
+    init.replace(init.find(board), board.size(), "[$line1 \"-Q-P-L\"]");
+    std::ofstream(copy + "/init.scr", std::ios::binary | std::ios::trunc) << init;
+    OpenLocation("quests\\arcade\\");
+    TakeErrors();
+    ASSERT_TRUE(static_cast<Lumo::Quest*>(mApp->mQuest)->Execute("switch quests\\mg_electrics_refused\\"));
+    EXPECT_EQ(AfterSwitch(), "quests\\mg_electrics_refused\\");
+    const std::vector<std::string> errors = TakeErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("no turning of the wire tiles"), std::string::npos) << errors[0];
+    EXPECT_FALSE(mApp->mMGElectrics->mVisible);
+    const WayBack way = ReadWayBack(mApp, static_cast<Lumo::Quest*>(mApp->mQuest));
+    EXPECT_TRUE(readable(way)) << "under " << way.under << ", letters " << way.letters << ", contrast "
+                               << way.contrast;
 }
 
 // Whether the current location shows the heads-up panel: it is drawn when
@@ -276,4 +367,79 @@ TEST_F(ArcadeSampleTest, TheLocationOpenedAfterABackSpaceShowsItsOwnGoal)
 }
 
 } // namespace
+} // namespace MiniGameTest
+
+namespace MiniGameTest {
+
+// What the line below the signs says of a won game, in each game's own words
+// ("are" for the games named in the plural); and the line is cleared as a
+// location opens, so the arcade, come back to, says nothing of an earlier
+// click.
+TEST_F(ArcadeSampleTest, AWonSignSaysSoInItsOwnWordsAndTheLineIsClearedAsALocationOpens)
+{
+    StartGame();
+    OpenLocation("quests\\arcade\\");
+    const std::map<std::string, Sign> signs = Signs();
+    const struct {
+        const char* sign;
+        const char* save;
+        const char* line;
+    } won[] = {
+        {"breakout", "MG_ARCANOID_WON", "Breakout is won already: pick another game."},
+        {"pong", "MG_PONG_WON", "The duel is won already: pick another game."},
+        {"keyboard", "MG_COMP_WON", "The keyboard is won already: pick another game."},
+        {"cashr", "MG_CASHR_WON", "The cashier is won already: pick another game."},
+        {"balance", "MG_BALANCE_WON", "The balance is won already: pick another game."},
+        {"compare", "MG_COMPARE_WON", "The comparison is won already: pick another game."},
+        {"switches", "MG_SWITCHES_WON", "The switches are won already: pick another game."},
+        {"firefly", "MG_FIREFLY_WON", "The fireflies are won already: pick another game."},
+        {"buttons", "MG_BUTTONS_WON", "The board is won already: pick another game."},
+        {"road", "MG_ROAD_WON", "The road is won already: pick another game."},
+        {"pursuit", "MG_PURSUIT_WON", "The pursuit is won already: pick another game."},
+        {"sign", "MG_SIGN_WON", "The signs are won already: pick another game."},
+        {"match3", "MG_MATCH3_WON", "Match 3 is won already: pick another game."},
+        {"lines", "MG_SQUIDGE_WON", "The lines are won already: pick another game."},
+        {"wires", "MG_ELECTRICS_WON", "The wires are won already: pick another game."},
+        {"gears", "MG_GEARS_WON", "The gears are won already: pick another game."},
+        {"flashlight", "MG_FLASHLIGHT_WON", "The lamp is won already: pick another game."},
+        {"loupe", "MG_LOUPE_WON", "The loupe is won already: pick another game."},
+        {"towers", "MG_HANOI_WON", "The towers are won already: pick another game."},
+        {"sliced", "MG_MEMENTO_WON", "The slices are won already: pick another game."},
+        {"jigsaw", "MG_PUZZLE_WON", "The jigsaw is won already: pick another game."},
+        {"sudoku", "MG_SUDOKU_WON", "Sudoku is won already: pick another game."},
+    };
+    ASSERT_EQ(std::size(won), signs.size());
+    auto quest = [this] { return static_cast<Lumo::Quest*>(mApp->mQuest); };
+    auto Line = [&quest] {
+        const Lumo::QuestString* line = quest()->GetStringRecord("$line");
+        return line ? line->mText : std::string("no line");
+    };
+    for (const auto& w : won) {
+        SCOPED_TRACE(w.sign);
+        const Sign& sign = signs.at(w.sign);
+        ASSERT_TRUE(quest()->Execute(std::string("save ") + w.save));
+        Move(sign.x, sign.y);
+        Updates(2);
+        Click(sign.x, sign.y);
+        Updates(2);
+        EXPECT_EQ(quest()->mFolder, "quests\\arcade\\");
+        EXPECT_EQ(Line(), w.line);
+    }
+    // The duel not won: its location opens, and the arcade come back to
+    // says nothing of the sudoku clicked before.
+    ASSERT_TRUE(quest()->Execute("forget MG_PONG_WON"));
+    const Sign& duel = signs.at("pong");
+    Move(duel.x, duel.y);
+    Updates(2);
+    Click(duel.x, duel.y);
+    ASSERT_EQ(AfterSwitch(), "quests\\mg_pong\\");
+    for (Lumo::MiniGameWidget* running : mApp->mMiniGames)
+        if (running->mVisible)
+            running->Stop();
+    ASSERT_TRUE(quest()->Execute("switch_back"));
+    ASSERT_EQ(AfterSwitch(), "quests\\arcade\\");
+    EXPECT_EQ(Line(), "");
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>());
+}
+
 } // namespace MiniGameTest

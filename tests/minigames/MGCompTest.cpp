@@ -113,8 +113,9 @@ TEST_F(MGCompTest, StartReadsTheSampleKeysAndPlaysTheFirstWord)
         EXPECT_EQ(mGame->mButtonList[i].mY, 400);
         EXPECT_EQ(mGame->mButtonList[i].mLetter, 'A' + i);
     }
+    // The sample's location names one word at a time.
     EXPECT_EQ(mGame->mWord, "CAB");
-    EXPECT_EQ(mGame->mWordCount, 2);
+    EXPECT_EQ(mGame->mWordCount, 1);
     EXPECT_EQ(mGame->mWordLength, 3);
     EXPECT_EQ(std::vector<int>(mGame->mLetterButtons, mGame->mLetterButtons + 3), (std::vector<int>{2, 0, 1}));
     EXPECT_EQ(mGame->mFont->mCols, 7);
@@ -218,6 +219,7 @@ TEST_F(MGCompTest, AWrongLetterTwiceIsListedOnceAndCountedTwice)
 
 TEST_F(MGCompTest, SuccessiveStartsPlayTheWordsInTurn)
 {
+    Set("$the_word", "CAB FACE");
     std::vector<std::string> played;
     for (int i = 0; i < 3; i++) {
         Start();
@@ -549,6 +551,7 @@ TEST_F(MGCompTest, HiddenWithTheQuest)
 // word's keys, then loses a word by wrong clicks.
 TEST_F(MGCompTest, WordsAreWonByTypingAndByClicksAndLostByWrongClicks)
 {
+    Set("$the_word", "CAB FACE");
     Start();
     for (char c : std::string("cab")) {
         mApp->mWidgetManager->KeyChar(c);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 using namespace Lumo;
 
@@ -21,6 +22,133 @@ namespace MiniGameTest {
 namespace {
 
 using Tile = MGElectrics::Tile;
+
+constexpr int kTiles = MGElectrics::kRows * MGElectrics::kColumns;
+
+// The tiles the current from the left of the input row reaches, as bits
+// (row-major), with each tile opening to the sides given.
+uint32_t LitTiles(const int (&open)[kTiles], int inputRow)
+{
+    const int in = inputRow * MGElectrics::kColumns;
+    if (!(open[in] & MGElectrics::LEFT))
+        return 0;
+    uint32_t lit = 1u << in;
+    int stack[kTiles] = {in};
+    int count = 1;
+    const int sides[4][4] = {{MGElectrics::RIGHT, 0, 1, MGElectrics::LEFT},
+                             {MGElectrics::LEFT, 0, -1, MGElectrics::RIGHT},
+                             {MGElectrics::DOWN, 1, 0, MGElectrics::UP},
+                             {MGElectrics::UP, -1, 0, MGElectrics::DOWN}};
+    while (count > 0) {
+        const int t = stack[--count];
+        const int r = t / MGElectrics::kColumns, c = t % MGElectrics::kColumns;
+        for (const auto& s : sides) {
+            const int nr = r + s[1], nc = c + s[2], n = nr * MGElectrics::kColumns + nc;
+            if (nr < 0 || nr >= MGElectrics::kRows || nc < 0 || nc >= MGElectrics::kColumns || (lit >> n & 1))
+                continue;
+            if ((open[t] & s[0]) && (open[n] & s[3])) {
+                lit |= 1u << n;
+                stack[count++] = n;
+            }
+        }
+    }
+    return lit;
+}
+
+// The kind of tile a line's letter deals ('O', 'Q', 'P': a bulb).
+int KindOf(char letter)
+{
+    return letter == 'L'   ? MGElectrics::CORNER
+           : letter == 'I' ? MGElectrics::STRAIGHT
+           : letter == 'T' ? MGElectrics::T_PIECE
+                           : MGElectrics::BULB;
+}
+
+uint32_t WantedTiles(const int (&kind)[kTiles], int outputColumn)
+{
+    uint32_t wanted = 1u << ((MGElectrics::kRows - 1) * MGElectrics::kColumns + outputColumn);
+    for (int t = 0; t < kTiles; t++)
+        if (kind[t] == MGElectrics::BULB)
+            wanted |= 1u << t;
+    return wanted;
+}
+
+// Whether the turning lights every bulb and the bottom tile of the output
+// column (a tile the turning leaves at -1 keeps its own orientation).
+bool LightsEveryBulb(const MGElectrics::Tile (&tiles)[MGElectrics::kRows][MGElectrics::kColumns],
+                     const int (&turning)[MGElectrics::kRows][MGElectrics::kColumns], int inputRow, int outputColumn)
+{
+    int kind[kTiles], orientation[kTiles];
+    for (int t = 0; t < kTiles; t++) {
+        const MGElectrics::Tile& tile = tiles[t / MGElectrics::kColumns][t % MGElectrics::kColumns];
+        const int o = turning[t / MGElectrics::kColumns][t % MGElectrics::kColumns];
+        kind[t] = tile.mKind;
+        orientation[t] = o >= 0 ? o : tile.mOrientation;
+    }
+    int open[kTiles];
+    for (int t = 0; t < kTiles; t++)
+        open[t] = MGElectrics::Openings(kind[t], orientation[t]);
+    const uint32_t wanted = WantedTiles(kind, outputColumn);
+    return (LitTiles(open, inputRow) & wanted) == wanted;
+}
+
+// A second search, for comparison: it turns the tiles one by one as the
+// current reaches them, trying each orientation, and gives up after `bound`
+// turnings (-1). Bulbs keep their orientations.
+struct TurningByTurning {
+    int kind[kTiles];
+    int orientation[kTiles]; // -1 not turned yet
+    int inputRow = 0;
+    uint32_t wanted = 0;
+    long turnings = 0;
+    long bound = 0;
+
+    int Search()
+    {
+        if (++turnings > bound)
+            return -1;
+        int open[kTiles], hope[kTiles];
+        for (int t = 0; t < kTiles; t++) {
+            open[t] = MGElectrics::Openings(kind[t], orientation[t]);
+            hope[t] = orientation[t] < 0 ? 15 : open[t]; // an unturned tile might open anywhere
+        }
+        const uint32_t lit = LitTiles(open, inputRow);
+        if ((lit & wanted) == wanted)
+            return 1;
+        if ((LitTiles(hope, inputRow) & wanted) != wanted)
+            return 0;
+        // The input tile first; then an unturned tile beside a lit one that
+        // opens to it.
+        int next = orientation[inputRow * MGElectrics::kColumns] < 0 ? inputRow * MGElectrics::kColumns : -1;
+        for (int t = 0; t < kTiles && next < 0; t++) {
+            if (!(lit >> t & 1))
+                continue;
+            const int r = t / MGElectrics::kColumns, c = t % MGElectrics::kColumns;
+            const int around[4][3] = {{r, c + 1, MGElectrics::RIGHT},
+                                      {r, c - 1, MGElectrics::LEFT},
+                                      {r + 1, c, MGElectrics::DOWN},
+                                      {r - 1, c, MGElectrics::UP}};
+            for (const auto& a : around) {
+                const int n = a[0] * MGElectrics::kColumns + a[1];
+                if (a[0] >= 0 && a[0] < MGElectrics::kRows && a[1] >= 0 && a[1] < MGElectrics::kColumns &&
+                    orientation[n] < 0 && (MGElectrics::Openings(kind[t], orientation[t]) & a[2])) {
+                    next = n;
+                    break;
+                }
+            }
+        }
+        if (next < 0)
+            return 0;
+        for (int o = 0; o < 4; o++) {
+            orientation[next] = o;
+            const int found = Search();
+            if (found != 0)
+                return found;
+        }
+        orientation[next] = -1;
+        return 0;
+    }
+};
 
 class MGElectricsTest : public MiniGameFixture {
 protected:
@@ -458,7 +586,7 @@ TEST_F(MGElectricsTest, BoardsAndInputsNoTurningCanSolveAreRefused)
             continue;
         }
         ExpectOneError("$line1 to $line4: no turning of the wire tiles lets the current from row 1 light every bulb and "
-                       "the bottom tile of column 6 (bulbs do not turn)");
+                       "the bottom tile of column 6 (bulbs do not turn");
         EXPECT_EQ(At(0, 0).mKind, before.mKind) << "the board is left as it was";
         EXPECT_EQ(At(0, 0).mOrientation, before.mOrientation);
     }
@@ -528,6 +656,228 @@ TEST_F(MGElectricsTest, TheTurningTheSearchFindsSolvesTheBoard)
     EXPECT_GT(solved, 30) << "many boards of these kinds can be solved";
 }
 
+// A bulb written 'O' is dealt a random orientation, but only one that leaves
+// the board solvable: boards whose 'O' bulbs must lie one way start on every
+// seed and are won by the turning the search finds. A board no way of dealing
+// its 'O' bulbs can solve is refused as before.
+TEST_F(MGElectricsTest, OBulbsAreDealtOnlyOrientationsThatLeaveTheBoardSolvable)
+{
+    const struct {
+        const char* what;
+        std::vector<const char*> lines;
+        bool solvable;
+    } boards[] = {
+        {"the sample with its bulbs written 'O'", {"-O-O-L", "IIIIII", "IIIIII", "IIIIII"}, true},
+        {"one 'O' bulb in the top row", {"-O---L", "IIIIII", "IIIIII", "IIIIII"}, true},
+        {"'O' bulbs among corners", {"LLLLLL", "LOLLOL", "LLLLLL", "LLLLLL"}, true},
+        {"an 'O' bulb at the input", {"O----L", "IIIIII", "IIIIII", "IIIIII"}, true},
+        // Just outside: the second bulb stands upright whatever the first does.
+        {"an 'O' bulb beside an upright one", {"-O-P-L", "IIIIII", "IIIIII", "IIIIII"}, false},
+        {"'O' bulbs the current cannot pass", {"TOTTTT", "TOTTTT", "TPTTTT", "TOTTTT"}, false},
+    };
+    for (const auto& b : boards) {
+        SCOPED_TRACE(b.what);
+        for (int n = 0; n < 4; n++)
+            SetLine(n + 1, b.lines[size_t(n)]);
+        int started = 0;
+        for (uint32_t seed = 1; seed <= 40; seed++) {
+            Quest()->Execute("stop_mg_electrics");
+            TakePosted();
+            SeedRandom(seed);
+            Quest()->Execute("start_mg_electrics");
+            if (!b.solvable) {
+                ExpectOneError("$line1 to $line4: no turning of the wire tiles lets the current from row 1 light "
+                               "every bulb and the bottom tile of column 6 (bulbs do not turn, whichever way the "
+                               "'O' bulbs are dealt)");
+                EXPECT_FALSE(mGame->mVisible);
+                continue;
+            }
+            ASSERT_EQ(TakeErrors(), std::vector<std::string>{}) << seed;
+            ASSERT_TRUE(mGame->mVisible) << seed;
+            started++;
+            for (const auto& row : mGame->mTiles)
+                for (const Tile& t : row)
+                    EXPECT_EQ(t.mAngle, t.mOrientation * 90.0);
+            int solution[MGElectrics::kRows][MGElectrics::kColumns];
+            ASSERT_TRUE(MGElectrics::Solvable(mGame->mTiles, mGame->mInputRow, mGame->mOutputColumn, &solution));
+            for (int r = 0; r < 4; r++)
+                for (int c = 0; c < 6; c++)
+                    if (solution[r][c] >= 0 && At(r, c).mKind != MGElectrics::BULB)
+                        Put(r, c, At(r, c).mKind, solution[r][c]);
+            TakePosted();
+            mGame->CheckCircuit();
+            const std::vector<std::string> posted = TakePosted();
+            EXPECT_NE(std::find(posted.begin(), posted.end(), "mg_electrics_done"), posted.end()) << seed;
+        }
+        EXPECT_EQ(started, b.solvable ? 40 : 0);
+    }
+}
+
+// The sample's bulbs written 'O' are dealt lying (the only way the top row
+// carries the current), and the game is won by clicks as the sample is.
+TEST_F(MGElectricsTest, TheSampleWithOBulbsIsWonByClicks)
+{
+    SetLine(1, "-O-O-L");
+    for (uint32_t seed : {3u, 8u, 21u}) {
+        Quest()->Execute("stop_mg_electrics");
+        SeedRandom(seed);
+        Quest()->Execute("start_mg_electrics");
+        ASSERT_TRUE(mGame->mVisible) << seed;
+        EXPECT_EQ(At(0, 1).mOrientation % 2, 1) << "lying: left and right";
+        EXPECT_EQ(At(0, 3).mOrientation % 2, 1);
+        std::vector<std::string> posted = TakePosted();
+        PlayerClick click;
+        for (int step = 0; step < 40 && NextElectricsClick(*mGame, click) != SOLVED; step++) {
+            if (NextElectricsClick(*mGame, click) == CLICK) {
+                Move(click.x, click.y);
+                Click(click.x, click.y, click.right ? -1 : 1);
+            }
+            Updates(6);
+            const std::vector<std::string> more = TakePosted();
+            posted.insert(posted.end(), more.begin(), more.end());
+        }
+        EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_electrics_done"), 1) << seed;
+    }
+}
+
+// The boards whose start search once held the game for seconds: every way of
+// dealing their bulbs, and all T-pieces (the board with the most turnings)
+// from every input row into every output column, is answered within a bound
+// on the search's work; a turning it answers with solves the board. Through
+// the real start, these boards now start on every deal.
+TEST_F(MGElectricsTest, TheStartSearchAnswersEveryBoardWithinItsBound)
+{
+    const struct {
+        const char* what;
+        std::vector<const char*> lines;
+        int inputRow, outputColumn;
+    } boards[] = {
+        {"T-pieces and bulbs into column 1", {"TTTTOT", "TOTTOO", "TTTTLL", "TTTTLL"}, 3, 0},
+        {"a mixed board into column 5", {"TTTLLT", "ITOTTT", "TLITLL", "OITLLO"}, 0, 4},
+        {"all T-pieces", {"TTTTTT", "TTTTTT", "TTTTTT", "TTTTTT"}, -1, -1},
+    };
+    long most = 0;
+    int solvable = 0, unsolvable = 0;
+    for (const auto& b : boards) {
+        SCOPED_TRACE(b.what);
+        Tile tiles[MGElectrics::kRows][MGElectrics::kColumns];
+        std::vector<Tile*> bulbs;
+        for (int r = 0; r < 4; r++)
+            for (int c = 0; c < 6; c++) {
+                Tile& t = tiles[r][c];
+                t.mKind = KindOf(b.lines[size_t(r)][c]);
+                if (t.mKind == MGElectrics::BULB)
+                    bulbs.push_back(&t);
+            }
+        for (int in = 0; in < 4; in++)
+            for (int out = 0; out < 6; out++) {
+                if (b.inputRow >= 0 && (in != b.inputRow || out != b.outputColumn))
+                    continue;
+                for (uint32_t ways = 0; ways < (1u << bulbs.size()); ways++) {
+                    for (size_t i = 0; i < bulbs.size(); i++)
+                        bulbs[i]->mOrientation = int(ways >> i & 1);
+                    long work = 0;
+                    int solution[MGElectrics::kRows][MGElectrics::kColumns];
+                    const bool found = MGElectrics::Solvable(tiles, in, out, &solution, 0, &work);
+                    EXPECT_LE(work, MGElectrics::kSearchWorkBound) << in << " " << out << " " << ways;
+                    most = std::max(most, work);
+                    (found ? solvable : unsolvable)++;
+                    if (!found)
+                        continue;
+                    EXPECT_TRUE(LightsEveryBulb(tiles, solution, in, out)) << in << " " << out << " " << ways;
+                }
+            }
+        if (b.inputRow < 0)
+            continue;
+        for (int n = 0; n < 4; n++)
+            SetLine(n + 1, b.lines[size_t(n)]);
+        Quest()->Execute("stop_mg_electrics");
+        Quest()->Execute(FormatString("set_mg_electrics_in_row %d", b.inputRow + 1));
+        Quest()->Execute(FormatString("set_mg_electrics_in_col %d", b.outputColumn + 1));
+        for (uint32_t seed = 1; seed <= 20; seed++) {
+            Quest()->Execute("stop_mg_electrics");
+            SeedRandom(seed);
+            Quest()->Execute("start_mg_electrics");
+            EXPECT_EQ(TakeErrors(), std::vector<std::string>{}) << seed;
+            EXPECT_TRUE(mGame->mVisible) << seed;
+        }
+    }
+    EXPECT_GT(solvable, 0);
+    EXPECT_GT(unsolvable, 0);
+    RecordProperty("most_work", int(most));
+}
+
+// The search answers as a search that turns the tiles one by one: on random
+// boards, with the bulbs written 'O' left to the search (each of their two
+// ways tried by the other), solvable or not alike.
+TEST(MGElectricsSearch, AnswersAsATurningByTurningSearch)
+{
+    // The other search gives up on some boards (they are left out).
+    constexpr int kBoards = 600;
+    constexpr long kOtherBound = 2000;
+    std::mt19937 random(2024);
+    const char* const mixes[] = {"LITLITLITO", "LLTTIIOQP", "TTTTLLOO", "LLLIIITTO"};
+    int agreed[2] = {0, 0};
+    int gaveUp = 0;
+    for (int board = 0; board < kBoards; board++) {
+        const std::string mix = mixes[board % 4];
+        MGElectrics::Tile tiles[MGElectrics::kRows][MGElectrics::kColumns];
+        TurningByTurning other;
+        std::vector<int> free;
+        uint32_t freeBulbs = 0;
+        for (int t = 0; t < kTiles; t++) {
+            MGElectrics::Tile& tile = tiles[t / MGElectrics::kColumns][t % MGElectrics::kColumns];
+            const char k = mix[random() % mix.size()];
+            tile.mKind = KindOf(k);
+            tile.mOrientation = k == 'Q' ? 1 : k == 'P' ? 0 : int(random() % 4);
+            if (k == 'O' && free.size() < 3) {
+                free.push_back(t);
+                freeBulbs |= 1u << t;
+            }
+            other.kind[t] = tile.mKind;
+        }
+        const int in = int(random() % 4), out = int(random() % 6);
+        other.inputRow = in;
+        other.wanted = WantedTiles(other.kind, out);
+        other.bound = kOtherBound;
+        // The other search, once for each way of the free bulbs.
+        int expected = 0;
+        for (uint32_t ways = 0; ways < (1u << free.size()) && expected == 0; ways++) {
+            for (int t = 0; t < kTiles; t++) {
+                const MGElectrics::Tile& tile = tiles[t / MGElectrics::kColumns][t % MGElectrics::kColumns];
+                other.orientation[t] = tile.mKind == MGElectrics::BULB ? tile.mOrientation : -1;
+            }
+            for (size_t i = 0; i < free.size(); i++)
+                other.orientation[free[i]] = int(ways >> i & 1);
+            other.turnings = 0;
+            expected = other.Search();
+        }
+        if (expected < 0) {
+            gaveUp++; // the other gave up
+            continue;
+        }
+        int solution[MGElectrics::kRows][MGElectrics::kColumns];
+        long work = 0;
+        const bool found = MGElectrics::Solvable(tiles, in, out, &solution, freeBulbs, &work);
+        ASSERT_EQ(found, expected == 1) << "board " << board;
+        EXPECT_LE(work, MGElectrics::kSearchWorkBound);
+        agreed[found]++;
+        if (!found)
+            continue;
+        EXPECT_TRUE(LightsEveryBulb(tiles, solution, in, out)) << "board " << board;
+        for (int t = 0; t < kTiles; t++) {
+            const MGElectrics::Tile& tile = tiles[t / MGElectrics::kColumns][t % MGElectrics::kColumns];
+            const int o = solution[t / MGElectrics::kColumns][t % MGElectrics::kColumns];
+            if (tile.mKind == MGElectrics::BULB && !(freeBulbs >> t & 1)) {
+                EXPECT_EQ(o, tile.mOrientation) << "a bulb not left to the search keeps its way";
+            }
+        }
+    }
+    EXPECT_GT(agreed[0], 100);
+    EXPECT_GT(agreed[1], 100);
+    EXPECT_LT(gaveUp, kBoards / 3);
+}
+
 // A tile turning at a speed of 0 or below never reaches its quarter and never
 // conducts again: the setter refuses such a speed while the game runs, the
 // start while it does not.
@@ -552,6 +902,63 @@ TEST_F(MGElectricsTest, TurnSpeedsAtWhichATileNeverArrivesAreRefused)
     mGame->SetTurnSpeed(std::nan(""));
     ExpectOneError("set_mg_electrics_rot nan");
     EXPECT_EQ(mGame->mTurnSpeed, 5.0);
+}
+
+// A quarter turn must end within a minute of the game's clock (6,000 update
+// ticks): 90 / 6,000 = 0.015 degrees a tick at least. Slower speeds are
+// refused by the start and by the setter while the game runs; at 0.015 the
+// sample is won by clicks, each turn ending after a minute.
+TEST_F(MGElectricsTest, TurnSpeedsAtWhichAQuarterTurnTakesLongerThanAMinuteAreRefused)
+{
+    const struct {
+        const char* value;
+        const char* error;
+    } rows[] = {
+        {"0.000001", "set_mg_electrics_rot 1e-06: a quarter turn would take 900000 seconds, longer than a minute; the "
+                     "value must be at least 0.015"},
+        {"0.0149", "set_mg_electrics_rot 0.0149: a quarter turn would take 60 seconds, longer than a minute; the value "
+                   "must be at least 0.015"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.value);
+        Quest()->Execute(std::string("set_mg_electrics_rot ") + row.value);
+        ExpectOneError(row.error);
+        EXPECT_EQ(mGame->mTurnSpeed, 5.0);
+        Quest()->Execute("stop_mg_electrics");
+        Quest()->Execute(std::string("set_mg_electrics_rot ") + row.value);
+        Quest()->Execute("start_mg_electrics");
+        ExpectOneError(row.error);
+        EXPECT_FALSE(mGame->mVisible);
+        Quest()->Execute("set_mg_electrics_rot 5");
+        Quest()->Execute("start_mg_electrics");
+        ASSERT_TRUE(mGame->mVisible);
+    }
+
+    Quest()->Execute("stop_mg_electrics");
+    Quest()->Execute("set_mg_electrics_rot 0.015");
+    SeedRandom(2);
+    Quest()->Execute("start_mg_electrics");
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{});
+    ASSERT_TRUE(mGame->mVisible);
+    std::vector<std::string> posted = TakePosted();
+    PlayerClick click;
+    int turns = 0;
+    for (int step = 0; step < 20 && NextElectricsClick(*mGame, click) == CLICK; step++) {
+        mGame->MouseUp(click.x, click.y, click.right ? 1 : 0, 1);
+        const int r = (click.y - mGame->mBoardY + mGame->mRowStep / 2) / mGame->mRowStep;
+        int ticks = 0;
+        while (At(r, MGElectrics::kColumns - 1).mOrientation < 0 && ticks < 7000) {
+            mGame->UpdateF(1.0f);
+            ticks++;
+        }
+        EXPECT_NEAR(ticks, 6000, 1) << "a minute";
+        turns++;
+        const std::vector<std::string> more = TakePosted();
+        posted.insert(posted.end(), more.begin(), more.end());
+    }
+    EXPECT_GT(turns, 0);
+    EXPECT_EQ(NextElectricsClick(*mGame, click), SOLVED);
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_electrics_done"), 1);
 }
 
 TEST_F(MGElectricsTest, TheQuestDrawsTheBoardWithEachTileTurned)

@@ -10,6 +10,7 @@
 #include "app/Common.h"
 #include "game/book/Cover.h"
 #include "game/panel/MainPanel.h"
+#include "minigames/GearsPlacement.h"
 #include "minigames/MGGears.h"
 
 #include <algorithm>
@@ -136,6 +137,8 @@ TEST_F(MGGearsTest, WheelsMeshFromTheirRadiiLessTheDeltaUpToTheirSum)
                  {40, 40, 60.0, true}, {40, 40, 80.0, false}};
     for (const auto& c : cases)
         EXPECT_EQ(mGame->WheelsMesh(c.a, c.b, c.d), c.mesh) << c.a << " " << c.b << " " << c.d;
+    // Set while no game runs: the sample's plate cannot be done with it.
+    Quest()->Execute("stop_mg_gears");
     Quest()->Execute("set_mg_gears_dr 5");
     EXPECT_FALSE(mGame->WheelsMesh(50, 40, 80.0));
     EXPECT_TRUE(mGame->WheelsMesh(50, 40, 85.0));
@@ -521,32 +524,126 @@ TEST_F(MGGearsTest, SettingsAtWhichAGearNeverComesHomeMeshesOrTurnsAreRefused)
         EXPECT_FALSE(mGame->mVisible) << c.error;
         EXPECT_FALSE(Quest()->CheckCondition("mg_gears_shown")) << c.error;
     }
-    prepareAndStart({"set_mg_gears_dr 1", "set_mg_gears_speed -5"});
+    prepareAndStart({"set_mg_gears_dr 10", "set_mg_gears_speed -5"});
     EXPECT_TRUE(TakeErrors().empty());
     EXPECT_TRUE(mGame->mVisible);
     EXPECT_EQ(G(mGame->mGearCount - 2).mSpeed, -5.0);
-    EXPECT_EQ(mGame->mRadiusDelta, 1);
+    EXPECT_EQ(mGame->mRadiusDelta, 10);
 }
 
-// The sample's two winning moves still win with a radius delta far wider
-// than the default: the peg test then blocks nothing.
-TEST_F(MGGearsTest, TheSampleIsWonWithTheDefaultAndAWideRadiusDelta)
+// On the sample's plate the first peg stands 80 pixels from the start gear
+// (radii 50 and 40): below a radius delta of 10 it refuses every loose gear,
+// and no wheels 70 or 80 apart mesh, so no placement can turn the finish
+// gear. Such a delta is refused by the start and by the setter while the game
+// runs; 10 is taken and won by the sample's two moves.
+TEST_F(MGGearsTest, ARadiusDeltaIsTakenOnlyWhenSomePlacementTurnsEveryGear)
 {
-    for (int delta : {20, 1000}) {
-        SCOPED_TRACE(delta);
+    auto prepareAndStart = [this](int delta) {
         Quest()->Execute("stop_mg_gears");
         Quest()->Execute(FormatString("set_mg_gears_dr %d", delta));
         Quest()->Execute("prepare_mg_gears");
         for (int g = 1; g <= mGame->mGearCount; g++)
             Quest()->Execute(FormatString("mg_gears_teeth %d 16", g));
         Quest()->Execute("start_mg_gears");
-        ASSERT_TRUE(TakeErrors().empty());
+    };
+    auto won = [this]() {
         TakePosted();
         Carry(0);
         Carry(1);
         const std::vector<std::string> posted = TakePosted();
-        EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_gears_set"), 2);
-        EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_gears_done"), 1);
+        return std::count(posted.begin(), posted.end(), "mg_gears_set") == 2 &&
+               std::count(posted.begin(), posted.end(), "mg_gears_done") == 1;
+    };
+    for (int delta : {1, 5, 9}) {
+        SCOPED_TRACE(delta);
+        prepareAndStart(delta);
+        ExpectOneError(FormatString("Gears mini-game: no placement of the loose gears on the pegs turns every gear "
+                                    "with the radius delta %d (set_mg_gears_dr); MG_GP1 stands too near MG_start "
+                                    "for any loose gear",
+                                    delta));
+        EXPECT_FALSE(mGame->mVisible);
+        EXPECT_FALSE(Quest()->CheckCondition("mg_gears_shown"));
+    }
+    prepareAndStart(10);
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{});
+    ASSERT_TRUE(mGame->mVisible);
+    EXPECT_TRUE(won());
+
+    // While the game runs.
+    prepareAndStart(20);
+    ASSERT_TRUE(mGame->mVisible);
+    Quest()->Execute("set_mg_gears_dr 9");
+    ExpectOneError("set_mg_gears_dr 9: no placement of the loose gears on the pegs turns every gear");
+    EXPECT_EQ(mGame->mRadiusDelta, 20);
+    Quest()->Execute("set_mg_gears_dr 10");
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{});
+    EXPECT_EQ(mGame->mRadiusDelta, 10);
+    EXPECT_TRUE(won());
+
+    // The second peg moved beside the third, out of every chain: refused
+    // whatever the delta.
+    Quest()->Execute("stop_mg_gears");
+    Quest()->Execute("tport MG_GP2 185 450");
+    prepareAndStart(20);
+    ExpectOneError("Gears mini-game: no placement of the loose gears on the pegs turns every gear with the radius "
+                   "delta 20 (set_mg_gears_dr)");
+    EXPECT_FALSE(mGame->mVisible);
+}
+
+// Whether the pegs take two gears can depend on which is put down first: a
+// standing gear blocks the pegs nearer than its inner radius and the
+// newcomer's radius less the delta (20 here). The search finds the order that
+// works, and refuses a scene where none does. The start gear stands at x 110,
+// loose gears A and B (radius 50) go on the pegs at x 200 and at the second
+// peg, the finish gear beyond it; all on one line.
+TEST_F(MGGearsTest, ThePlacementSearchFindsTheOrderThePegsTake)
+{
+    auto gear = [](int kind, int cx, int inner, int innerTeeth) {
+        Gear g;
+        g.mKind = kind;
+        g.mRadius = 50;
+        g.mInnerRadius = inner;
+        g.mX = cx - 50;
+        g.mY = 250;
+        g.mTeeth = 10;
+        g.mInnerTeeth = innerTeeth;
+        return g;
+    };
+    const struct {
+        const char* what;
+        int innerA, innerTeethA, innerB, secondPeg;
+        GearsPlacement::Answer answer;
+    } cases[] = {
+        {"outer wheels 90 apart", 50, 0, 50, 290, GearsPlacement::kYes},
+        // 50 apart A's inner wheel (10) drives B; B standing first would
+        // block A's peg (50 + 50 - 20 = 80 > 50).
+        {"A's inner wheel drives B: A first", 10, 10, 50, 250, GearsPlacement::kYes},
+        // A's inner wheel wider than its outer blocks B's peg (70 + 50 - 20
+        // = 100 > 90) but B standing first does not block A's.
+        {"A's wide inner wheel: B first", 70, 0, 50, 290, GearsPlacement::kYes},
+        {"both inner wheels wide: neither first", 70, 0, 70, 290, GearsPlacement::kNo},
+        {"50 apart without inner wheels", 50, 0, 50, 250, GearsPlacement::kNo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MGGears::Peg pegs[2];
+        pegs[0].mX = 200;
+        pegs[1].mX = c.secondPeg;
+        for (MGGears::Peg& p : pegs) {
+            p.mY = 300;
+            p.mRadius = 15;
+        }
+        Gear gears[4] = {gear(MGGears::LOOSE, 560, c.innerA, c.innerTeethA), gear(MGGears::LOOSE, 660, c.innerB, 0),
+                         gear(MGGears::START, 110, 50, 0), gear(MGGears::FINISH, c.secondPeg + 90, 50, 0)};
+        int pegOf[4];
+        long work = 0;
+        EXPECT_EQ(GearsPlacement::Find(gears, 4, pegs, 2, 20, pegOf, &work), c.answer);
+        EXPECT_LT(work, GearsPlacement::kBound);
+        if (c.answer == GearsPlacement::kYes) {
+            EXPECT_EQ(pegOf[0], 0);
+            EXPECT_EQ(pegOf[1], 1);
+            EXPECT_EQ(GearsPlacement::Find(gears, 4, pegs, 2, 20, pegOf, &work, 1), GearsPlacement::kGaveUp);
+        }
     }
 }
 

@@ -361,10 +361,15 @@ TEST_F(MGHanoiTest, StartsWithoutAGameToPlayAreRefused)
          },
          "Hanoi names at most 9 towers and 9 disks, found 10 and 3"},
         {"a crane move of 2e9 ms", [](ObservedQuest* q) { q->Execute("set_mg_hanoi_params 10 2000000000 200"); },
-         "set_mg_hanoi_params: a crane move of 2000000000 ms is longer than 60000 ms"},
-        {"a lift of a minute and a millisecond",
-         [](ObservedQuest* q) { q->Execute("set_mg_hanoi_params 10 300 60001"); },
-         "set_mg_hanoi_params: a crane move of 60001 ms is longer than 60000 ms"},
+         "set_mg_hanoi_params: a disk's transfer of three crane moves across of 2000000000 ms and four up or down of "
+         "200 ms takes 6000000800 ms, longer than 60000 ms"},
+        {"crane moves of a minute each", [](ObservedQuest* q) { q->Execute("set_mg_hanoi_params 10 60000 60000"); },
+         "set_mg_hanoi_params: a disk's transfer of three crane moves across of 60000 ms and four up or down of 60000 "
+         "ms takes 420000 ms, longer than 60000 ms"},
+        {"a transfer of a minute and four milliseconds",
+         [](ObservedQuest* q) { q->Execute("set_mg_hanoi_params 10 300 14776"); },
+         "set_mg_hanoi_params: a disk's transfer of three crane moves across of 300 ms and four up or down of 14776 "
+         "ms takes 60004 ms, longer than 60000 ms"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -396,16 +401,52 @@ TEST_F(MGHanoiTest, StartsWithoutAGameToPlayAreRefused)
     EXPECT_EQ(Settle(), (std::vector<std::string>{"mg_hanoi_obj_taken_0", "mg_hanoi_done"}));
     EXPECT_TRUE(TakeErrors().empty());
 
-    // While it runs, a setting past a minute is refused and the times kept;
+    // While it runs, a transfer past a minute is refused and the times kept;
     // a minute itself is taken.
     Quest()->Execute("set_mg_hanoi_params 10 2000000000 200");
-    ExpectOneError("set_mg_hanoi_params: a crane move of 2000000000 ms is longer than 60000 ms");
+    ExpectOneError("set_mg_hanoi_params: a disk's transfer of three crane moves across of 2000000000 ms");
     EXPECT_EQ(mGame->mHorizontalTime, 300);
     EXPECT_EQ(mGame->mVerticalTime, 200);
-    Quest()->Execute("set_mg_hanoi_params 12 60000 -5");
+    Quest()->Execute("set_mg_hanoi_params 12 20000 -5");
     EXPECT_TRUE(TakeErrors().empty());
     EXPECT_EQ(mGame->mHookOffset, 12);
-    EXPECT_EQ(mGame->mHorizontalTime, 60000);
+    EXPECT_EQ(mGame->mHorizontalTime, 20000);
+}
+
+// One move of the player, a disk's transfer, takes the crane across three
+// times and up or down four: it must end within a minute. With three moves
+// across of 300 ms and four up or down of 14,775 ms it takes exactly a minute
+// and the sample is solved by its seven transfers.
+TEST_F(MGHanoiTest, TheSampleIsSolvedWithTransfersOfAMinute)
+{
+    ASSERT_TRUE(Quest()->Execute("set_mg_hanoi_params 10 300 14775"));
+    ASSERT_TRUE(Quest()->Execute("start_mg_hanoi"));
+    EXPECT_TRUE(TakeErrors().empty());
+    ASSERT_TRUE(mGame->mVisible);
+    // Updates of 10 ms, each running the motions as a draw does, until no
+    // motion runs.
+    auto settle = [this] {
+        int frames = 0;
+        for (; frames < 10000 && (frames == 0 || mGame->mRunningCount > 0); frames++) {
+            mGame->UpdateF(1.0f);
+            mGame->RunMotions();
+        }
+        return frames;
+    };
+    int longest = 0;
+    for (const auto& step : kSolvingMoves) {
+        PressDisk(step[0]);
+        int frames = settle();
+        PressTower(step[1]);
+        frames += settle();
+        longest = std::max(longest, frames);
+    }
+    EXPECT_LE(longest, 6002) << "a transfer within a minute";
+    EXPECT_GT(longest, 5000);
+    const std::vector<std::string> posted = Posted();
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_hanoi_done"), 1);
+    for (int j = 0; j < 3; j++)
+        EXPECT_EQ(TowerOf(j), 2);
 }
 
 // Objects found only under one-digit names, or missing, are said once at

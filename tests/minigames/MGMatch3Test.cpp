@@ -9,7 +9,9 @@
 
 #include "app/MTRand.h"
 #include "minigames/MGMatch3.h"
+#include "minigames/MiniGameFrame.h"
 
+#include <climits>
 #include <cmath>
 
 using namespace Lumo;
@@ -431,6 +433,45 @@ TEST_F(MGMatch3Test, WhileRunningASettingTheBoardCouldNotPlayWithIsRefused)
     EXPECT_EQ(mGame->mSelected, Token(2, 2));
 }
 
+// A token whose right side would lie exactly on the game's left edge, or
+// whose top exactly on its bottom edge, is off the game; a pixel less is on it.
+TEST_F(MGMatch3Test, ATokenExactlyOnAnEdgeOutsideIsOffTheGame)
+{
+    Start();
+    const MatchBoard& board = Board();
+    int tokenWidth = 0, tokenHeight = 0;
+    for (int k = 0; k < board.mTokenPictureCount; k++) {
+        tokenWidth = std::max(tokenWidth, MGWidth(board.mTokenPictures[k]));
+        tokenHeight = std::max(tokenHeight, MGHeight(board.mTokenPictures[k]));
+    }
+    int left = INT_MAX, bottom = INT_MIN;
+    for (int i = 0; i < board.mCellCount; i++) {
+        left = std::min(left, board.mCells[i].mX);
+        bottom = std::max(bottom, board.mCells[i].mY);
+    }
+    const int dx = board.mOffsetX, dy = board.mOffsetY;
+    const struct {
+        int x, y;
+        bool on;
+    } cases[] = {
+        {-left - tokenWidth, dy, false},
+        {-left - tokenWidth + 1, dy, true},
+        {dx, mGame->mHeight - bottom, false},
+        {dx, mGame->mHeight - bottom - 1, true},
+    };
+    for (const auto& c : cases) {
+        const std::string statement = FormatString("set_mg_match3_dXY %d %d", c.x, c.y);
+        Quest()->Execute(statement);
+        const std::vector<std::string> errors = TakeErrors();
+        EXPECT_EQ(errors.empty(), c.on) << statement;
+        if (c.on) {
+            EXPECT_EQ(Board().mOffsetX, c.x) << statement;
+            EXPECT_EQ(Board().mOffsetY, c.y) << statement;
+        }
+        Quest()->Execute(FormatString("set_mg_match3_dXY %d %d", dx, dy));
+    }
+}
+
 TEST_F(MGMatch3Test, TokenPicturesBeyondSixteenAreLeftOutWithOneError)
 {
     for (int i = 5; i <= 18; i++)
@@ -530,6 +571,122 @@ TEST_F(MGMatch3Test, APlayerMakingTheFirstMoveItFindsWinsTheTray)
     }
     EXPECT_TRUE(done);
     EXPECT_TRUE(TakeErrors().empty());
+}
+
+// A token must come back across the game (1,000 pixels) and fade in, a net
+// fall, within a minute of the game's clock (6,000 update ticks): a return
+// speed below 1/6 of a pixel a tick, or an appear or fall time above 6,000,
+// is refused by the start and by the setter while the game runs. With all
+// three at their edges the tray is played to its win.
+TEST_F(MGMatch3Test, SpeedsAndTimesPastAMinuteAreRefused)
+{
+    const struct {
+        const char* statement;
+        const char* error;
+    } rows[] = {
+        {"set_mg_match3_ret_speed 0.000001", "set_mg_match3_ret_speed 1e-06: a token's way back across the game would "
+                                             "take 10000000 seconds, longer than a minute; the value must be at least "
+                                             "0.166667"},
+        {"set_mg_match3_ret_speed 0.1666", "set_mg_match3_ret_speed 0.1666: a token's way back across the game"},
+        {"set_mg_match3_tanim_time 1000000000", "set_mg_match3_tanim_time 1e+09: a token's fade-in would take 10000000 "
+                                                "seconds, longer than a minute; the value must be at most 6000"},
+        {"set_mg_match3_tanim_time 6001", "set_mg_match3_tanim_time 6001: a token's fade-in"},
+        {"set_mg_match3_fanim_time 1000000000", "set_mg_match3_fanim_time 1e+09: a net's fall would take"},
+        {"set_mg_match3_fanim_time 6001", "set_mg_match3_fanim_time 6001: a net's fall"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.statement);
+        Quest()->Execute("stop_mg_match3");
+        Quest()->Execute(row.statement);
+        Start();
+        ExpectOneError(row.error);
+        EXPECT_FALSE(mGame->mVisible);
+        Quest()->Execute("set_mg_match3_ret_speed 10");
+        Quest()->Execute("set_mg_match3_tanim_time 30");
+        Quest()->Execute("set_mg_match3_fanim_time 100");
+        Start();
+        ASSERT_TRUE(mGame->mVisible);
+        Quest()->Execute(row.statement);
+        ExpectOneError(row.error);
+        EXPECT_EQ(Board().mReturnSpeed, 10.0);
+        EXPECT_EQ(Board().mAppearTime, 30.0);
+        EXPECT_EQ(Board().mFallTime, 100.0);
+    }
+
+    Quest()->Execute("stop_mg_match3");
+    Quest()->Execute("set_mg_match3_ret_speed 0.1667");
+    Quest()->Execute("set_mg_match3_tanim_time 6000");
+    Quest()->Execute("set_mg_match3_fanim_time 6000");
+    Quest()->Execute("set_mg_match3_win_cond 0.5");
+    Start();
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{});
+    ASSERT_TRUE(mGame->mVisible);
+    mGame->UpdateF(1.0f);
+    TakePosted();
+    bool done = false;
+    for (int move = 0; move < 200 && !done; move++) {
+        int t, other;
+        ASSERT_TRUE(FirstSwap(Board(), t, other));
+        mGame->MouseDown((int)Board().mTokens[t].mX + 21, (int)Board().mTokens[t].mY + 15, 0, 1);
+        mGame->MouseDown((int)Board().mTokens[other].mX + 21, (int)Board().mTokens[other].mY + 15, 0, 1);
+        ASSERT_EQ(mGame->mSelected, -1) << "the move made no line";
+        // A swap of 50 pixels at a sixth of a pixel a tick: 300 ticks.
+        for (int i = 0; i < 2000 && !done; i++) {
+            mGame->UpdateF(1.0f);
+            done = Has(TakePosted(), "mg_match3_done");
+            if (mGame->mSettled && !Board().HasMatch() && i > 0)
+                break;
+        }
+    }
+    EXPECT_TRUE(done);
+}
+
+// Without the nets at column 2, row 1 and column 1, row 2, the corner net
+// lies on no line of three and, at the board's edge, is never enclosed: only
+// 22 of the 23 nets can ever break. A win fraction above 22/23 is refused by
+// the start and, while the game runs, by the setter; one just below it is
+// taken and won by a player making the first move the board finds.
+TEST_F(MGMatch3Test, AWinFractionAboveTheNetsThatCanEverBreakIsRefused)
+{
+    Quest()->mObjectNames.erase("MG_net_2_1");
+    Quest()->mObjectNames.erase("MG_net_1_2");
+    for (const char* value : {"1", "0.97", "0.9566"}) {
+        SCOPED_TRACE(value);
+        Quest()->Execute(std::string("set_mg_match3_win_cond ") + value);
+        Start();
+        ExpectOneError(std::string("set_mg_match3_win_cond ") + value +
+                       ": only 22 of the 23 nets can ever break (the net at column 1, row 1 lies on no line of three "
+                       "and at the board's edge); the value must be at most 0.956522");
+        EXPECT_FALSE(mGame->mVisible);
+        EXPECT_FALSE(Quest()->CheckCondition("mg_match3_shown"));
+    }
+    Quest()->Execute("set_mg_match3_win_cond 0.5");
+    Start();
+    ASSERT_TRUE(mGame->mVisible);
+    Quest()->Execute("set_mg_match3_win_cond 1");
+    ExpectOneError("set_mg_match3_win_cond 1: only 22 of the 23 nets can ever break");
+    EXPECT_EQ(Board().mWinFraction, 0.5);
+    Quest()->Execute("set_mg_match3_win_cond 0.9565");
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{});
+    EXPECT_EQ(Board().mWinFraction, 0.9565);
+
+    Updates(1);
+    TakePosted();
+    bool done = false;
+    for (int move = 0; move < 600 && !done; move++) {
+        int t, other;
+        ASSERT_TRUE(FirstSwap(Board(), t, other));
+        Click((int)Board().mTokens[t].mX + 21, (int)Board().mTokens[t].mY + 15);
+        Click((int)Board().mTokens[other].mX + 21, (int)Board().mTokens[other].mY + 15);
+        for (int i = 0; i < 80 && !done; i++) {
+            Updates(1);
+            done = Has(TakePosted(), "mg_match3_done");
+            if (mGame->mSettled && !Board().HasMatch())
+                break;
+        }
+    }
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(Board().mCells[Board().CellAt(0, 0)].mIntact) << "the corner never breaks";
 }
 
 } // namespace

@@ -58,6 +58,7 @@ void PlayAndReplay(int type, int rows, int columns, int turns, int every)
         });
     script.Close(session.mEndUpdate + 20);
     DemoRun recorded = harness.Record(script, 3000);
+    harness.mReplayDraws = true; // the logged screen follows what was drawn
     DemoRun replayed = harness.Replay(3000);
     std::filesystem::current_path(oldFolder);
 

@@ -1,7 +1,7 @@
 // The sliced picture on the sample's table: the tiles cut from the picture,
 // the three scrambles (seeded, stable), flips, swaps with the landing pulse,
 // slides next to the hole only, the drawing (mirrored tiles, highlights and
-// their wave, the frame, the offset that shifts only the pictures), the
+// their wave, the frame, the offset that places the whole game), the
 // refused starts, settings taken at Start, tutorial forwarding while paused,
 // and each type won through the window's input.
 #include "MiniGameFixture.h"
@@ -96,6 +96,26 @@ protected:
             for (int c = 0; c < mGame->mGameColumns; c++)
                 n += T(r, c).mX == c * (int)mGame->mTileWidth && T(r, c).mY == r * (int)mGame->mTileHeight;
         return n;
+    }
+    // The swap game solved place by place: for each tile not yet settled,
+    // the tile and the one standing on its place are pressed (by `press`),
+    // then `after` runs.
+    void SwapEachHome(const std::function<void(MGMemento::Tile&)>& press, const std::function<void()>& after)
+    {
+        for (int i = 0; i < 12; i++) {
+            MGMemento::Tile& own = T(i / 4, i % 4);
+            if (own.mSettled)
+                continue;
+            for (int j = 0; j < 12; j++) {
+                MGMemento::Tile& there = T(j / 4, j % 4);
+                if (there.mX == (i % 4) * 60 && there.mY == (i / 4) * 60) {
+                    press(own);
+                    press(there);
+                    break;
+                }
+            }
+            after();
+        }
     }
     // The slide's places read from the tiles' targets.
     Layout PlacesNow()
@@ -326,8 +346,10 @@ TEST_F(MGMementoTest, TheMirrorPuzzleIsDoneOnceWhenEveryTileIsFlippedBack)
 }
 
 // Tiles drawn scaled about their centres; highlights additive with the wave;
-// the frame around the selection; the offset moves only the pictures.
-TEST_F(MGMementoTest, TheOffsetMovesOnlyThePicturesNotHitTestsHighlightsOrTheFrame)
+// the frame around the selection. The offset places the whole game: the
+// tiles are hit, lit and framed where they are drawn, and the table (the
+// back picture) stays where it lies.
+TEST_F(MGMementoTest, TheOffsetPlacesTheTilesTheirHitsHighlightsAndFrameTogether)
 {
     Quest()->Execute("set_mg_memento_dxy 300 200");
     Start(2, 3, 4);
@@ -340,20 +362,30 @@ TEST_F(MGMementoTest, TheOffsetMovesOnlyThePicturesNotHitTestsHighlightsOrTheFra
     ASSERT_NE(standing, nullptr);
     const MGMemento::Tile& t = *standing;
     const int row = int(standing - &T(0, 0)) / MGMemento::kMaxSide, column = int(standing - &T(0, 0)) % MGMemento::kMaxSide;
-    // The picture at its place plus the offset.
-    EXPECT_TRUE(SameColour(Pixel(&mScreen, 300 + t.mX + 45, 200 + t.mY + 45), Pixel(t.mPicture.get(), 45, 45), 2));
-    // A press at the unshifted place selects it.
-    PressTile(t);
+    const int x = 300 + t.mX, y = 200 + t.mY; // where it is drawn
+    EXPECT_TRUE(SameColour(Pixel(&mScreen, x + 45, y + 45), Pixel(t.mPicture.get(), 45, 45), 2));
+    // A press at the unshifted place finds no tile there (the table lies
+    // there); a press where the tile is drawn selects it.
+    int cx, cy;
+    CentreOf(t, cx, cy);
+    mGame->MouseDown(cx, cy, 0, 1);
+    EXPECT_EQ(mGame->mSelectedRow, -1);
+    mGame->MouseDown(300 + cx, 200 + cy, 0, 1);
     EXPECT_EQ(mGame->mSelectedRow, row);
     EXPECT_EQ(mGame->mSelectedColumn, column);
+    mGame->MouseMove(300 + cx, 200 + cy);
+    EXPECT_EQ(mGame->mHoverRow, row);
+    EXPECT_EQ(mGame->mHoverColumn, column);
+    const uint32_t before = Pixel(&mScreen, x + 30, y + 30);
     DrawGame();
-    // The highlight lies on the unshifted box (over the table, brighter than it).
-    const uint32_t table = Pixel(mGame->mBack, t.mX + 30, t.mY + 30);
-    EXPECT_GT((int)(Pixel(&mScreen, t.mX + 30, t.mY + 30) & 0xFF), (int)(table & 0xFF) + 20);
-    // The frame's corner cels just outside the unshifted box.
-    EXPECT_FALSE(SameColour(Pixel(&mScreen, t.mX + 30, t.mY - 8), Pixel(mGame->mBack, t.mX + 30, t.mY - 8), 8));
-    EXPECT_FALSE(SameColour(Pixel(&mScreen, t.mX - 8, t.mY + 30), Pixel(mGame->mBack, t.mX - 8, t.mY + 30), 8));
-    EXPECT_TRUE(SameColour(Pixel(&mScreen, t.mX - 20, t.mY - 20), Pixel(mGame->mBack, t.mX - 20, t.mY - 20), 2));
+    // The highlight lies on the drawn tile, brighter than the picture there.
+    auto brightness = [](uint32_t p) { return int(p & 0xFF) + int((p >> 8) & 0xFF) + int((p >> 16) & 0xFF); };
+    EXPECT_GT(brightness(Pixel(&mScreen, x + 30, y + 30)), brightness(before) + 40);
+    // The frame's corner cels just outside the drawn box, none round the unshifted one.
+    EXPECT_FALSE(SameColour(Pixel(&mScreen, x + 30, y - 8), Pixel(mGame->mBack, x + 30, y - 8), 8));
+    EXPECT_FALSE(SameColour(Pixel(&mScreen, x - 8, y + 30), Pixel(mGame->mBack, x - 8, y + 30), 8));
+    EXPECT_TRUE(SameColour(Pixel(&mScreen, t.mX + 30, t.mY - 8), Pixel(mGame->mBack, t.mX + 30, t.mY - 8), 2));
+    EXPECT_TRUE(SameColour(Pixel(&mScreen, t.mX - 8, t.mY + 30), Pixel(mGame->mBack, t.mX - 8, t.mY + 30), 2));
 }
 
 TEST_F(MGMementoTest, TheHighlightFollowsATriangleWaveAndAPulseOfZeroIsNone)
@@ -430,18 +462,27 @@ TEST_F(MGMementoTest, SpeedsThatCouldNeverEndTheGameRefuseItsStart)
         const char* setting;
         const char* error; // null: the game starts
     };
+    // A move or a flip must end within a minute (6,000 update ticks): the
+    // 3 x 4 swap game's tiles of 60 x 60 may cross 216 pixels, the 3 x 3
+    // slide game's of 80 x 60 move 80 at most, a flip goes from -1 to 1.
     const Row rows[] = {
         {2, "set_mg_memento_move_speed 0",
-         "Memento move speed 0 of the swap type must be a finite number of 1.5 or more"},
+         "Memento move speed 0 of the swap type must be a finite number of 0.0360555 or more (a move of 216.333 "
+         "pixels within a minute)"},
         {2, "set_mg_memento_move_speed -20", "Memento move speed -20 of the swap type"},
-        {2, "set_mg_memento_move_speed 1.4", "Memento move speed 1.4 of the swap type"},
-        {3, "set_mg_memento_move_speed 0.5",
-         "Memento move speed 0.5 of the slide type must be a finite number of 1 or more"},
+        {2, "set_mg_memento_move_speed 0.036", "Memento move speed 0.036 of the swap type"},
+        {3, "set_mg_memento_move_speed 0.0133",
+         "Memento move speed 0.0133 of the slide type must be a finite number of 0.0133333 or more (a move of 80 "
+         "pixels within a minute)"},
         {3, "set_mg_memento_move_speed -1", "Memento move speed -1 of the slide type"},
-        {1, "set_mg_memento_mirror_speed 0", "Memento mirror speed 0 must be a finite number above 0"},
-        {1, "set_mg_memento_mirror_speed -0.1", "Memento mirror speed -0.1 must be a finite number above 0"},
-        {2, "set_mg_memento_move_speed 1.5", nullptr},
-        {3, "set_mg_memento_move_speed 1", nullptr},
+        {1, "set_mg_memento_mirror_speed 0",
+         "Memento mirror speed 0 must be a finite number of 0.000333333 or more (a flip within a minute)"},
+        {1, "set_mg_memento_mirror_speed -0.1", "Memento mirror speed -0.1 must be a finite number of 0.000333333"},
+        {1, "set_mg_memento_mirror_speed 0.000000001", "Memento mirror speed 1e-09 must be a finite number"},
+        {1, "set_mg_memento_mirror_speed 0.000333", "Memento mirror speed 0.000333 must be a finite number"},
+        {2, "set_mg_memento_move_speed 0.0361", nullptr},
+        {3, "set_mg_memento_move_speed 0.01334", nullptr},
+        {1, "set_mg_memento_mirror_speed 0.0003334", nullptr},
         {1, "set_mg_memento_move_speed 0", nullptr},
         {2, "set_mg_memento_mirror_speed 0", nullptr},
     };
@@ -479,8 +520,62 @@ TEST_F(MGMementoTest, SpeedsThatCouldNeverEndTheGameRefuseItsStart)
     }
 }
 
-// At the least speed allowed a swap on a slant (tiles 60 x 60) still lands
-// both tiles, and a slide of one place lands at 1.
+// Tiles flip and move by the frame's time step: a flip back, a move of two
+// tiles and a slanted move end at the same time of the game's clock (within a
+// frame) at 30, 100 and 240 frames a second, at the sample's speeds and at a
+// slow move speed of 2.
+TEST_F(MGMementoTest, TilesFlipAndMoveByTheFramesStep)
+{
+    const struct {
+        const char* what;
+        int type;
+        double moveSpeed;
+        int dx, dy; // the move in tiles
+    } cases[] = {
+        {"a flip", 1, 20.0, 0, 0},
+        {"a move of two tiles", 2, 20.0, 2, 0},
+        {"a slanted move", 2, 20.0, 1, 1},
+        {"a slow move of two tiles", 2, 2.0, 2, 0},
+        {"a slow slanted move", 2, 2.0, 2, 1},
+    };
+    for (const auto& c : cases) {
+        double ended[3] = {};
+        const int rates[3] = {30, 100, 240};
+        for (int k = 0; k < 3; k++) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(rates[k]) + " Hz");
+            ASSERT_TRUE(Quest()->Execute("stop_mg_memento"));
+            mGame->SetMoveSpeed(c.moveSpeed);
+            Start(c.type, 3, 3);
+            MGMemento::Tile& t = T(1, 1);
+            if (c.type == 1) {
+                t.mMirrorScale = -1.0;
+                t.mMirrorSpeed = 1.0;
+            } else {
+                t.mTargetX = t.mX + c.dx * (int)mGame->mTileWidth;
+                t.mTargetY = t.mY + c.dy * (int)mGame->mTileHeight;
+                t.mMoving = true;
+            }
+            const float step = 100.0f / rates[k];
+            int frames = 0;
+            while ((c.type == 1 ? t.mMirrorSpeed != 0.0 : t.mMoving) && frames < 100000) {
+                mGame->UpdateF(step);
+                frames++;
+            }
+            ended[k] = frames / double(rates[k]);
+            if (c.type == 1) {
+                EXPECT_EQ(t.mMirrorScale, 1.0);
+            } else {
+                EXPECT_TRUE(t.AtRest());
+            }
+        }
+        // In seconds: each within a frame of the 100 Hz game.
+        EXPECT_NEAR(ended[0], ended[1], 1.0 / 30 + 0.01) << c.what;
+        EXPECT_NEAR(ended[2], ended[1], 1.0 / 100 + 1e-9) << c.what;
+    }
+}
+
+// At slow speeds a swap on a slant (tiles 60 x 60) still lands both tiles,
+// and a slide of one place lands at 1.
 TEST_F(MGMementoTest, TheLeastSpeedsStillLandTheTiles)
 {
     ASSERT_TRUE(Quest()->Execute("set_mg_memento_move_speed 1.5"));
@@ -518,6 +613,60 @@ TEST_F(MGMementoTest, TheLeastSpeedsStillLandTheTiles)
     EXPECT_FALSE(next->mMoving);
 }
 
+// At the least speeds the start takes, each type is still won by clicks:
+// every flip and every move ends within a minute of the game's clock.
+TEST_F(MGMementoTest, EachTypeIsWonAtItsLeastSpeeds)
+{
+    auto settle = [this](int most) {
+        int ticks = 0;
+        auto moving = [this] {
+            for (int r = 0; r < mGame->mGameRows; r++)
+                for (int c = 0; c < mGame->mGameColumns; c++)
+                    if (T(r, c).mMoving || T(r, c).mMirrorSpeed != 0.0)
+                        return true;
+            return false;
+        };
+        while (moving() && ticks < 10 * most) {
+            mGame->UpdateF(1.0f);
+            ticks++;
+        }
+        EXPECT_LE(ticks, most);
+        return ticks;
+    };
+    // Mirror: every mirrored tile clicked, all flipping together.
+    ASSERT_TRUE(Quest()->Execute("set_mg_memento_mirror_speed 0.0003334"));
+    Start(1, 3, 4);
+    ASSERT_TRUE(mGame->mVisible);
+    for (int i = 0; i < 12; i++)
+        if (T(i / 4, i % 4).mMirrorScale < 0)
+            PressTile(T(i / 4, i % 4));
+    EXPECT_GT(settle(6000), 5990);
+    std::vector<std::string> posted = Posted();
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_memento_done"), 1);
+
+    // Swap: each place filled by its own tile in turn.
+    ASSERT_TRUE(Quest()->Execute("set_mg_memento_move_speed 0.0361"));
+    Start(2, 3, 4);
+    ASSERT_TRUE(mGame->mVisible);
+    SwapEachHome([this](MGMemento::Tile& t) { PressTile(t); }, [&settle] { settle(6000); });
+    posted = Posted();
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_memento_done"), 1);
+    EXPECT_TRUE(mGame->IsSolved());
+
+    // Slide: the search's moves, one place each.
+    ASSERT_TRUE(Quest()->Execute("stop_mg_memento"));
+    ASSERT_TRUE(Quest()->Execute("set_mg_memento_move_speed 0.01334"));
+    Start(3, 3, 3);
+    ASSERT_TRUE(mGame->mVisible);
+    for (int tile : SolveSlide(PlacesNow())) {
+        PressTile(T(tile / 3, tile % 3));
+        settle(6000);
+    }
+    posted = Posted();
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_memento_done"), 1);
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{});
+}
+
 // While a game runs, a speed its type uses is refused as Start would refuse
 // it, and the game goes on with the old one; a speed it does not use is kept
 // for a later start, which checks it.
@@ -532,7 +681,7 @@ TEST_F(MGMementoTest, ARunningGameRefusesSpeedsItsStartWouldRefuse)
     };
     const Row rows[] = {
         {"set_mg_memento_move_speed 0", false, 20, 0.1},   {"set_mg_memento_move_speed -3", false, 20, 0.1},
-        {"set_mg_memento_move_speed 1", false, 20, 0.1},   {"set_mg_memento_move_speed 30", true, 30, 0.1},
+        {"set_mg_memento_move_speed 0.036", false, 20, 0.1}, {"set_mg_memento_move_speed 30", true, 30, 0.1},
         {"set_mg_memento_mirror_speed 0", true, 30, 0.0},
     };
     for (const Row& row : rows) {
@@ -650,20 +799,7 @@ TEST_F(MGMementoTest, EachTypeIsWonByClicks)
 
     // Swap: each place filled by its own tile in turn.
     Start(2, 3, 4);
-    for (int i = 0; i < 12; i++) {
-        MGMemento::Tile& own = T(i / 4, i % 4);
-        if (own.mSettled)
-            continue;
-        for (int j = 0; j < 12; j++) {
-            MGMemento::Tile& there = T(j / 4, j % 4);
-            if (there.mX == (i % 4) * 60 && there.mY == (i / 4) * 60) {
-                click(own);
-                click(there);
-                break;
-            }
-        }
-        Updates(16);
-    }
+    SwapEachHome(click, [this] { Updates(16); });
     posted = Posted();
     EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_memento_done"), 1);
     EXPECT_TRUE(mGame->IsSolved());

@@ -35,6 +35,26 @@ protected:
         SeedRandom(58);
     }
     void Start() { Run("start_mg_pong"); }
+    // The speeds refused by the start with the error, and by the setter
+    // while a game with speeds 2 and 6 runs, which keeps those.
+    void ExpectSpeedsRefused(double opponent, double ball, const std::string& error)
+    {
+        Run("stop_mg_pong");
+        mGame->SetSpeeds(opponent, ball); // stopped: taken, for the start to judge
+        TakeErrors();
+        Start();
+        EXPECT_FALSE(mGame->mVisible);
+        EXPECT_FALSE(Quest()->CheckCondition("mg_pong_shown"));
+        ExpectOneError(error);
+
+        Run("set_mg_pong_params 2 6");
+        StartCaptured();
+        mGame->SetSpeeds(opponent, ball);
+        ExpectOneError(error);
+        EXPECT_EQ(mGame->mOpponentSpeed, 2.0);
+        EXPECT_EQ(mGame->mBaseSpeed, 6.0);
+        EXPECT_TRUE(mGame->mVisible);
+    }
     // Started, the pointer at (400, y) and captured by a click there.
     void StartCaptured(int y = 277)
     {
@@ -424,27 +444,62 @@ TEST_F(MGPongTest, SpeedsTheGameCouldNotPlayAtAreRefused)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.error);
-        Run("stop_mg_pong");
-        mGame->SetSpeeds(row.opponent, row.ball); // stopped: taken, for the start to judge
-        TakeErrors();
-        Start();
-        EXPECT_FALSE(mGame->mVisible);
-        EXPECT_FALSE(Quest()->CheckCondition("mg_pong_shown"));
-        ExpectOneError(row.error);
-
-        Run("set_mg_pong_params 2 6");
-        StartCaptured();
-        mGame->SetSpeeds(row.opponent, row.ball);
-        ExpectOneError(row.error);
-        EXPECT_EQ(mGame->mOpponentSpeed, 2.0);
-        EXPECT_EQ(mGame->mBaseSpeed, 6.0);
-        EXPECT_TRUE(mGame->mVisible);
+        ExpectSpeedsRefused(row.opponent, row.ball, row.error);
     }
-    // The fastest ball and the slowest positive speeds play.
-    Run("set_mg_pong_params 0.01 64");
+    // The fastest ball and the slowest opponent play.
+    Run("set_mg_pong_params 0.0735 64");
     Run("restart_mg_pong");
     EXPECT_TRUE(TakeErrors().empty());
     EXPECT_EQ(mGame->mSpeed, 64.0);
+}
+
+// The ball must cross the field (549 pixels) and the opponent's bat run its
+// height (441) within a minute of the game's clock (6,000 update ticks): a
+// ball speed below 549 / 6,000 or an opponent speed below 441 / 6,000 is
+// refused by the start and by the setter. At both edges a rally is won by
+// following the ball (the ball gains a hundredth of its speed at each hit).
+TEST_F(MGPongTest, SpeedsAtWhichAMoveTakesLongerThanAMinuteAreRefused)
+{
+    struct Row {
+        double opponent, ball;
+        const char* error;
+    };
+    const Row rows[] = {
+        {0.000001, 0.000001,
+         "set_mg_pong_params opponent speed 1e-06: the opponent's bat running the field's height would take 4410000 "
+         "seconds, longer than a minute; the value must be at least 0.0735"},
+        {1, 0.000001, "set_mg_pong_params ball speed 1e-06: the ball crossing the field would take 5490000 seconds, "
+                      "longer than a minute; the value must be at least 0.0915"},
+        {0.0734, 5, "set_mg_pong_params opponent speed 0.0734: the opponent's bat running the field's height"},
+        {1, 0.0914, "set_mg_pong_params ball speed 0.0914: the ball crossing the field"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.error);
+        ExpectSpeedsRefused(row.opponent, row.ball, row.error);
+    }
+
+    Run("stop_mg_pong");
+    Run("set_mg_pong_params 0.0735 0.0915");
+    Start();
+    EXPECT_TRUE(TakeErrors().empty());
+    ASSERT_TRUE(mGame->mVisible);
+    Click(400, 277);
+    Press(400, 277);
+    Updates(1);
+    Release(400, 277);
+    ASSERT_NE(mGame->mVX, 0.0);
+    std::vector<std::string> seen;
+    int ticks = 0;
+    for (; ticks < 400000 && std::find(seen.begin(), seen.end(), "mg_pong_win") == seen.end(); ticks++) {
+        Move(400, PongFollow(*mGame));
+        for (const std::string& m : Step())
+            seen.push_back(m);
+    }
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "mg_pong_win"), seen.end());
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), "mg_pong_fail"), seen.end());
+    // The rally is long: the slowest opponent keeps up with the slowest
+    // ball until the bat hits have sped it up.
+    EXPECT_GT(ticks, 6000) << "the ball crawls";
 }
 
 // A rally through the window's input against the opponent's default pace:

@@ -725,6 +725,90 @@ TEST_F(MGPuzzleTest, ARunningGameRefusesSettingsThatWouldLeaveItUnfinishable)
     EXPECT_NE(errors[0].find("Tolerance 0 of a puzzle game"), std::string::npos) << errors[0];
 }
 
+// A quarter turn of a piece and its lift (from 0 to 1; a piece is dropped
+// only once fully lifted) must each end within a minute of the game's clock
+// (6,000 update ticks): a rotation below 0.015 degrees a tick or a lift speed
+// below 1/6,000 is refused by the start and by the setter while the game
+// runs. At both edges the turning jigsaw is won through the window's input.
+TEST_F(MGPuzzleTest, TurnsAndLiftsLongerThanAMinuteAreRefused)
+{
+    const struct {
+        const char* statement;
+        const char* error;
+    } rows[] = {
+        {"set_mg_puzzle_rotation 0.000000001", "set_mg_puzzle_rotation 1e-09: a quarter turn of a piece would take "
+                                               "900000000 seconds, longer than a minute; the value must be at "
+                                               "least 0.015"},
+        {"set_mg_puzzle_rotation 0.0149", "set_mg_puzzle_rotation 0.0149: a quarter turn of a piece would take"},
+        {"set_mg_puzzle_anim 0.0001666 1 1", "set_mg_puzzle_anim lift speed 0.0001666: a piece's lift would take 60 "
+                                             "seconds, longer than a minute; the value must be at least 0.000166667"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.statement);
+        Quest()->Execute("stop_mg_puzzle");
+        Quest()->Execute(row.statement);
+        Start("start_mg_puzzle_rot");
+        ExpectOneError(row.error);
+        EXPECT_FALSE(mGame->mVisible);
+        Quest()->Execute("set_mg_puzzle_rotation 3");
+        Quest()->Execute("set_mg_puzzle_anim 0.1 1 1");
+        Start("start_mg_puzzle_rot");
+        ASSERT_TRUE(mGame->mVisible);
+        Quest()->Execute(row.statement);
+        ExpectOneError(row.error);
+        EXPECT_EQ(mGame->mRotationSpeed, 3.0);
+        EXPECT_EQ(mGame->mLiftStep, 0.1);
+        Quest()->Execute("stop_mg_puzzle");
+        for (int i = 1; i <= 4; i++)
+            Quest()->Execute(FormatString("hide MG_p_%d", i));
+    }
+
+    Quest()->Execute("set_mg_puzzle_rotation 0.015");
+    Quest()->Execute("set_mg_puzzle_anim 0.0001667 1 1");
+    SeedRandom(6602);
+    Start("start_mg_puzzle_rot");
+    EXPECT_TRUE(TakeErrors().empty());
+    ASSERT_TRUE(mGame->mVisible);
+    TakePosted();
+    // Ticks of the game alone until the condition holds; how many.
+    auto until = [this](const std::function<bool()>& holds) {
+        int ticks = 0;
+        while (!holds() && ticks < 30000) {
+            mGame->UpdateF(1.0f);
+            ticks++;
+        }
+        return ticks;
+    };
+    auto carry = [&](int piece, int x, int y) {
+        int px = 0, py = 0;
+        ASSERT_TRUE(PiecePoint(mGame, piece, px, py)) << piece;
+        Move(px, py);
+        Press(px, py);
+        ASSERT_EQ(mGame->mHeld, piece);
+        Release(px, py);
+        MGPuzzle::Piece& p = mGame->mPieces[piece];
+        const int turns = TurnsToUpright(mGame, piece);
+        for (int k = 0; k < turns; k++)
+            Click(px, py, -1);
+        EXPECT_LE(until([&p] { return p.mAngle == p.mTargetAngle && p.mLift >= 1.0; }), turns * 6000 + 6000);
+        const int tx = x + mGame->mGrabX, ty = y + mGame->mGrabY;
+        for (int k = 1; k <= 5; k++)
+            Move(px + (tx - px) * k / 5, py + (ty - py) * k / 5);
+        Click(tx, ty);
+        EXPECT_LE(until([this] { return mGame->mHeld < 0; }), 6000);
+        EXPECT_EQ(Corners()[piece], std::make_pair(x, y)) << piece;
+    };
+    carry(0, 300, 150);
+    for (int i = 1; i < 4; i++) {
+        int x = 0, y = 0;
+        PlaceBeside(mGame, i, 0, x, y);
+        carry(i, x, y);
+    }
+    EXPECT_EQ(Posted(), (std::vector<std::string>{"mg_puzzle_merged", "mg_puzzle_merged", "mg_puzzle_merged",
+                                                  "mg_puzzle_done"}));
+    EXPECT_TRUE(mGame->mDone);
+}
+
 TEST_F(MGPuzzleTest, StopPutsTheSceneObjectsWhereThePiecesLie)
 {
     Start();

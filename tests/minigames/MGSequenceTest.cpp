@@ -342,6 +342,75 @@ TEST_F(MGSequenceTest, BalanceKeepsItsSequenceAndItsSettings)
     EXPECT_LT(mGame->mTabInTimer, 50.0);
 }
 
+// Each icon of the show is up for the tab's in, seen and out times (25 + 50
+// + 25 = 100 ticks on the sample's counter) times the round factor to the
+// power of the round; with four buttons the last round is the fourth. An icon
+// shown for less than an update tick, or for more than a minute (6,000 ticks),
+// refuses the factor: it must lie between 0.01^(1/3) and 60^(1/3). So do a
+// start wait, a press or a pause of more than a minute. At both edges of the
+// factor the game is won.
+TEST_F(MGSequenceTest, TimingsOfLessThanATickOrMoreThanAMinuteAreRefused)
+{
+    Open(true);
+    const struct {
+        const char* statement;
+        const char* error;
+    } rows[] = {
+        {"set_mg_cashr_anims 120 25 50 25 10",
+         "set_mg_cashr_anims: with the round factor 10 an icon of round 4 (of 4) is shown for 100000 update ticks (tab "
+         "in, seen and out 1000 times 25, 50 and 25); it must be shown for one tick at least and a minute (6000) at "
+         "most"},
+        {"set_mg_cashr_anims 120 25 50 25 3.915", "with the round factor 3.915 an icon of round 4 (of 4) is shown for"},
+        {"set_mg_cashr_anims 120 25 50 25 0.01", "with the round factor 0.01 an icon of round 4 (of 4) is shown for "
+                                                 "0.0001 update ticks"},
+        {"set_mg_cashr_anims 120 25 50 25 0.2154", "with the round factor 0.2154 an icon of round 4 (of 4)"},
+        {"set_mg_cashr_anims 120 3000 3000 1 1", "with the round factor 1 an icon of round 1 (of 4) is shown for 6001"},
+        {"set_mg_cashr_anims 6001 25 50 25 0.95", "set_mg_cashr_anims start wait 6001: the wait before the show would "
+                                                  "take 60 seconds, longer than a minute; the value must be at most "
+                                                  "6000"},
+        {"set_mg_cashr_but_params 10 6001", "set_mg_cashr_but_params press time 6001: a press would take"},
+        {"set_mg_cashr_pause 6001", "set_mg_cashr_pause 6001: the pause after a round would take"},
+    };
+    auto reset = [this] {
+        Quest()->Execute("set_mg_cashr_anims 120 25 50 25 0.95");
+        Quest()->Execute("set_mg_cashr_but_params 10 20");
+        Quest()->Execute("set_mg_cashr_pause 40");
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.statement);
+        Quest()->Execute("stop_mg_cashr");
+        reset();
+        Quest()->Execute(row.statement);
+        Start();
+        ExpectOneError(row.error);
+        EXPECT_FALSE(mGame->mVisible);
+        reset();
+        Start();
+        ASSERT_TRUE(mGame->mVisible);
+        Quest()->Execute(row.statement);
+        ExpectOneError(row.error);
+        EXPECT_NEAR(mGame->mRoundFactor, 0.95, 1e-6);
+        EXPECT_EQ(mGame->mStartWait, 120);
+        EXPECT_EQ(mGame->mPressTime, 20);
+        EXPECT_EQ(Cashr()->mPause, 40);
+    }
+    for (const char* factor : {"0.2155", "3.914"}) {
+        SCOPED_TRACE(factor);
+        Quest()->Execute("stop_mg_cashr");
+        reset();
+        Quest()->Execute(std::string("set_mg_cashr_anims 120 25 50 25 ") + factor);
+        Quest()->Execute("set_mg_cashr_pause 6000");
+        Start();
+        EXPECT_TRUE(TakeErrors().empty());
+        ASSERT_TRUE(mGame->mVisible);
+        TakePosted();
+        for (int round = 0; round < 4; round++)
+            PlayRound();
+        const std::vector<std::string> posted = Posted();
+        EXPECT_EQ(std::count(posted.begin(), posted.end(), "mg_cashr_done"), 1);
+    }
+}
+
 TEST_F(MGSequenceTest, StopPutsTheButtonsBack)
 {
     Open(true);

@@ -316,7 +316,8 @@ TEST_F(MGSquidgeTest, TheDraggedLineIsDrawnFiveTimesOverTheHighlightUnderTheMask
     Updates(1);
     MemoryImage screen;
     DrawScreen(screen);
-    EXPECT_TRUE(SameColour(Pixel(&screen, 5, 5), 0x101018));
+    // The mask's dark frame (its top left corner carries the way back).
+    EXPECT_TRUE(SameColour(Pixel(&screen, 5, 300), 0x101018));
     const int t = Token(1, 2);
     EXPECT_TRUE(SameColour(Pixel(&screen, X(t), Y(t)), kTokenColours[3]));
     // Column 1 dragged 20 px down-right: its tokens drawn moved, and once
@@ -384,6 +385,11 @@ TEST_F(MGSquidgeTest, AStartThatCouldNeverPlayIsRefused)
          "set_mg_squidge_dXY 0 100000: the token of net column 1, row 1 would lie off the game"},
         {"tokens that never come back", [](ObservedQuest* q) { q->Execute("set_mg_squidge_ret_speed 0"); },
          "set_mg_squidge_ret_speed 0: the value must be a number above 0"},
+        {"tokens that crawl back", [](ObservedQuest* q) { q->Execute("set_mg_squidge_ret_speed 0.000001"); },
+         "set_mg_squidge_ret_speed 1e-06: a token's way back across the game would take 10000000 seconds, longer than "
+         "a minute"},
+        {"a fall of more than a minute", [](ObservedQuest* q) { q->Execute("set_mg_squidge_fanim_time 6001"); },
+         "set_mg_squidge_fanim_time 6001: a net's fall would take 60 seconds, longer than a minute"},
         {"a fall backwards", [](ObservedQuest* q) { q->Execute("set_mg_squidge_fanim_time -100"); },
          "set_mg_squidge_fanim_time -100: the value must be a number not below 0"},
     };
@@ -421,6 +427,27 @@ TEST_F(MGSquidgeTest, AStartThatCouldNeverPlayIsRefused)
     ExpectOneError("set_mg_squidge_dXY -100000 -100000: the token of net column 1, row 1 would lie off the game");
     EXPECT_EQ(mGame->mBoard.mOffsetX, before.mOffsetX);
     EXPECT_EQ(mGame->mBoard.mOffsetY, before.mOffsetY);
+}
+
+// The board rule of match-three holds on the slate too: without the nets at
+// column 2, row 1 and column 1, row 2 the corner lies on no line of three and
+// at the edge, so 13 of the 14 nets can ever break.
+TEST_F(MGSquidgeTest, AWinFractionAboveTheNetsThatCanEverBreakIsRefused)
+{
+    Quest()->mObjectNames.erase("MG_net_2_1");
+    Quest()->mObjectNames.erase("MG_net_1_2");
+    Quest()->Execute("set_mg_squidge_win_cond 0.9286");
+    Start();
+    ExpectOneError("set_mg_squidge_win_cond 0.9286: only 13 of the 14 nets can ever break (the net at column 1, row 1 "
+                   "lies on no line of three and at the board's edge); the value must be at most 0.928571");
+    EXPECT_FALSE(mGame->mVisible);
+    Quest()->Execute("set_mg_squidge_win_cond 0.9285");
+    Start();
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{});
+    EXPECT_TRUE(mGame->mVisible);
+    Quest()->Execute("set_mg_squidge_win_cond 1");
+    ExpectOneError("set_mg_squidge_win_cond 1: only 13 of the 14 nets can ever break");
+    EXPECT_EQ(Board().mWinFraction, 0.9285);
 }
 
 TEST_F(MGSquidgeTest, NetsBeyondTwoHundredFiftySixAreLeftOutWithOneError)

@@ -29,9 +29,10 @@ struct MementoPlayer {
         if (!game->mVisible || game->mDone)
             return false;
         const int w = (int)game->mTileWidth, h = (int)game->mTileHeight;
+        // The tile where it is drawn: the game's offset places it.
         auto at = [&](const MGMemento::Tile& t) {
-            x = t.mX + w / 2;
-            y = t.mY + h / 2;
+            x = game->mOffsetX + t.mX + w / 2;
+            y = game->mOffsetY + t.mY + h / 2;
             return true;
         };
         const int rows = game->mGameRows, columns = game->mGameColumns;

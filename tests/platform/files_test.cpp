@@ -1,4 +1,5 @@
 #include "platform/system/files.h"
+#include "platform/host/file_status.h"
 #include "platform/sound/music_channel.h"
 #include "platform/system/win32.h"
 #include "support/TempDir.h"
@@ -223,4 +224,21 @@ TEST(Files, FoldersAndUnholdableSizesAreNotRead)
     std::string small = dir.WriteFile("small.ogg", "OggS");
     EXPECT_TRUE(MusicReadFile(small.c_str(), bytes));
     EXPECT_EQ(bytes.size(), 4u);
+}
+
+// A file of exactly the most bytes allowed is not refused as too large; one
+// byte more is.
+TEST(FileStatus, AFileOfExactlyTheLimitIsNotTooLarge)
+{
+    TempDir dir;
+    const std::string path = dir.Join("save.dat");
+    for (int64_t size : {1000, 1001}) {
+        dir.WriteFile("save.dat", std::string((size_t)size, 's'));
+        std::string reason;
+        EXPECT_TRUE(Lumo::PresentButUnreadable(path, 1000, &reason));
+        if (size == 1001)
+            EXPECT_EQ(reason, "File too large (1001 bytes)");
+        else
+            EXPECT_EQ(reason.find("File too large"), std::string::npos) << reason;
+    }
 }

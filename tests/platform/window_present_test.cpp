@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,6 +126,9 @@ TEST_F(WindowPresent, OnlyTheChangedRectangleIsUploadedAndTheWindowShowsTheWhole
         EXPECT_EQ(presents + 1, stats.presents) << s.name;
         presents = stats.presents;
         EXPECT_TRUE(SameRect(s.changed, stats.lastUpload)) << s.name << ": uploaded " << Text(stats.lastUpload);
+        // The window's renderer keeps what it showed: that part alone goes to the window system.
+        ASSERT_EQ(1u, stats.lastSent.size()) << s.name;
+        EXPECT_TRUE(SameRect(s.changed, stats.lastSent[0])) << s.name << ": sent " << Text(stats.lastSent[0]);
         EXPECT_EQ("", ShownDifference()) << s.name;
         ASSERT_TRUE(Present(&none)) << s.name;
         EXPECT_EQ(presents, WindowPresentStatsOf(mWindow).presents) << s.name << ": presented again unchanged";
@@ -174,6 +178,11 @@ TEST_F(WindowPresent, AScaledWindowShowsAfterAPartWhatTheWholeFrameGives)
         return differing;
     };
     ASSERT_TRUE(present(nullptr));
+    int outWidth = 0, outHeight = 0;
+    SDL_GetWindowSize(SdlWindowOf(mWindow), &outWidth, &outHeight);
+    ASSERT_GT(outWidth, fw);
+    // The frame pixels whose place in the window is whole window pixels.
+    const int tileW = outWidth / std::gcd(fw, outWidth), tileH = outHeight / std::gcd(fh, outHeight);
     const SDL_Rect parts[] = {{300, 40, 320, 90}, {0, 0, 1, 1}, {799, 599, 1, 1}, {13, 417, 41, 7}, {777, 3, 23, 597}};
     for (const SDL_Rect& part : parts) {
         for (int y = part.y; y < part.y + part.h; y++)
@@ -181,6 +190,18 @@ TEST_F(WindowPresent, AScaledWindowShowsAfterAPartWhatTheWholeFrameGives)
                 frame[(size_t)y * fw + x] ^= 0x00FFFFFF;
         ASSERT_TRUE(present(&part));
         EXPECT_TRUE(SameRect(part, WindowPresentStatsOf(mWindow).lastUpload)) << Text(part);
+        // What goes to the window system is the part's place in the window,
+        // widened by less than a whole-pixel tile (at most 1.28 x 2 window
+        // pixels here) on each side.
+        const std::vector<SDL_Rect> sent = WindowPresentStatsOf(mWindow).lastSent;
+        ASSERT_EQ(1u, sent.size()) << Text(part);
+        const SDL_Rect& s = sent[0];
+        const double sx = (double)outWidth / fw, sy = (double)outHeight / fh;
+        EXPECT_LE(s.x, part.x * sx) << Text(part) << ": sent " << Text(s);
+        EXPECT_LE(s.y, part.y * sy) << Text(part) << ": sent " << Text(s);
+        EXPECT_GE(s.x + s.w, (part.x + part.w) * sx) << Text(part) << ": sent " << Text(s);
+        EXPECT_GE(s.y + s.h, (part.y + part.h) * sy) << Text(part) << ": sent " << Text(s);
+        EXPECT_LE(s.w * s.h, (part.w * sx + 2 * tileW) * (part.h * sy + 2 * tileH)) << Text(part) << ": sent " << Text(s);
         EXPECT_EQ(0u, differingFromAWholeCopy()) << Text(part);
     }
 
@@ -273,6 +294,26 @@ TEST_F(WindowPresent, SlowMotionIsPresentedTenTimesASecondWhereTheWholeWindowIsR
         EXPECT_EQ(c.presents, WindowPresentStatsOf(mWindow).presents - before);
         SetRendererRedrawsWholeWindow(false);
     }
+}
+
+// A part is judged by its largest step: a first changed pixel that steps by
+// exactly twelve levels does not hide a later one that steps by 200, which is
+// presented at once.
+TEST_F(WindowPresent, APartIsJudgedByItsLargestStepNotItsFirst)
+{
+    ScopedManualClock clock;
+    SetRendererRedrawsWholeWindow(true);
+    Fill(0, 0, kW, kH, 0xFF202020);
+    ASSERT_TRUE(Present());
+    const int before = WindowPresentStatsOf(mWindow).presents;
+    const SDL_Rect part = {30, 20, 32, 16};
+    ClockAdvance(10);
+    Fill(30, 20, 1, 1, 0xFF20202C); // 12 levels
+    Fill(40, 30, 1, 1, 0xFF2020E8); // 200 levels
+    ASSERT_TRUE(Present(&part));
+    EXPECT_EQ(before + 1, WindowPresentStatsOf(mWindow).presents);
+    EXPECT_EQ("", ShownDifference());
+    SetRendererRedrawsWholeWindow(false);
 }
 
 // What slow motion held back is shown by the next present, whatever part

@@ -32,6 +32,56 @@ struct Board {
     const char* invertType = "ALL5";
 };
 
+// Placements of the least number of queens, none attacking another, that
+// hold or attack every cell of the n x n board (row and column of each queen
+// as two letters from 'a'), for the sides they are known here.
+const std::map<int, const char*> kLeastCoverings = {
+    {1, "aa"},
+    {2, "aa"},
+    {3, "bb"},
+    {4, "bbcdda"},
+    {5, "aacedc"},
+    {6, "aacddffc"},
+    {7, "ccdgfbgf"},
+    {8, "bdcgebgeha"},
+    {9, "aadhedhiie"},
+    {10, "bddjffhbjh"},
+    {11, "bhdbffhjjd"},
+    {12, "ajdeecflhgkkld"},
+    {13, "bhdbfjhdjllfma"},
+    {14, "bjdbedhmjckglnna"},
+    {15, "aoblcndefbifjhkmlg"},
+    {16, "cgejfhgfhkiinboppa"},
+};
+
+// Whether no two of the queens attack each other.
+bool Apart(const std::string& queens)
+{
+    for (size_t a = 0; a < queens.size(); a += 2)
+        for (size_t b = a + 2; b < queens.size(); b += 2) {
+            const int ar = queens[a] - 'a', ac = queens[a + 1] - 'a', br = queens[b] - 'a', bc = queens[b + 1] - 'a';
+            if (ar == br || ac == bc || ar - ac == br - bc || ar + ac == br + bc)
+                return false;
+        }
+    return true;
+}
+
+// Whether the queens hold or attack every cell of the n x n board.
+bool Covers(int n, const std::string& queens)
+{
+    for (int r = 0; r < n; r++)
+        for (int c = 0; c < n; c++) {
+            bool covered = false;
+            for (size_t q = 0; q + 1 < queens.size() && !covered; q += 2) {
+                const int qr = queens[q] - 'a', qc = queens[q + 1] - 'a';
+                covered = qr == r || qc == c || qr - qc == r - c || qr + qc == r + c;
+            }
+            if (!covered)
+                return false;
+        }
+    return true;
+}
+
 class ButtonsTest : public LogicQuestFixture {
 protected:
     std::vector<std::unique_ptr<MemoryImage>> mPictures;
@@ -218,6 +268,26 @@ TEST_F(ButtonsTest, ChessAttacksCountAndWin)
     EXPECT_EQ(Update(), Texts{"WIN_CHESS_cpp"}) << "again while solved";
     EXPECT_EQ(CounterValue("CHESS_QUEENS"), 3);
     EXPECT_EQ(mApp->mCounters[mQuest->FindCounter("CHESS_QUEENS")].mDoubleValue, 3.0);
+}
+
+// A board of 14 x 14 buttons with eight queens to place can be won, so Init
+// takes it at once; the queens of a covering placed by clicks win it.
+TEST_F(ButtonsTest, FourteenByFourteenButtonsWithEightQueensAreTakenAndWon)
+{
+    Board b;
+    b.w = b.h = 14;
+    b.queensMax = 8;
+    ASSERT_NE(Start(b), nullptr);
+    EXPECT_TRUE(TakeErrors().empty());
+    const std::string queens = kLeastCoverings.at(14);
+    Texts posted;
+    for (size_t q = 0; q < queens.size(); q += 2) {
+        const Texts more = Click(queens[q + 1] - 'a', queens[q] - 'a');
+        posted.insert(posted.end(), more.begin(), more.end());
+    }
+    EXPECT_EQ(CounterValue("CHESS_QUEENS"), 8);
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "WIN_CHESS_cpp"), 1);
+    EXPECT_EQ(States().find('.'), std::string::npos) << "every button held or attacked";
 }
 
 // Removing a queen frees the buttons no other queen attacks, in any order.
@@ -453,8 +523,10 @@ TEST_F(ButtonsTest, InitRefusesBoardsItCannotPlay)
          "Button board: 5 queens cannot cover a board of 12 x 12 (CHESS_QUEENS_MAX)"},
         {"eight queens on fifteen by fifteen", board(15, 15, 4, 8), nullptr,
          "Button board: 8 queens cannot cover a board of 15 x 15 (CHESS_QUEENS_MAX)"},
-        {"a check that gives up", board(16, 16, 4, 8), nullptr,
-         "Button board: the check whether 8 queens can cover a board of 16 x 16 gave up; give more queens "
+        {"a square too large for its queens", board(16, 16, 4, 8), nullptr,
+         "Button board: 8 queens cannot cover a board of 16 x 16 (CHESS_QUEENS_MAX)"},
+        {"a check that gives up", board(13, 7, 4, 5), nullptr,
+         "Button board: the check whether 5 queens can cover a board of 13 x 7 gave up; give more queens "
          "(CHESS_QUEENS_MAX) or a smaller board"},
         {"far away", board(5, 5, 1 << 24, 5), nullptr, "Button board: the board reaches past 16777216 pixels"},
     };
@@ -514,6 +586,30 @@ TEST_F(ButtonsTest, TheQueenCountLeftByTheScriptCountsAgainstTheMaximum)
     const std::string states = States();
     EXPECT_EQ(std::count(states.begin(), states.end(), 'Q'), 1);
     EXPECT_NE(states.find('.'), std::string::npos);
+}
+
+// A start queen one past the board's last column or row is no start queen:
+// the script's count then counts against the maximum as without one.
+TEST_F(ButtonsTest, AStartQueenOnePastTheBoardIsNone)
+{
+    const struct {
+        int x, y;
+        bool startQueen;
+    } cases[] = {{5, 5, true}, {6, 1, false}, {1, 6, false}, {0, 1, false}};
+    for (const auto& c : cases) {
+        const std::string what = FormatString("start %d, %d", c.x, c.y);
+        Counter("CHESS_QUEENS", 3);
+        Board b;
+        b.queensMax = 3;
+        b.startX = c.x;
+        b.startY = c.y;
+        c_MgLogicButtons* logic = Start(b);
+        EXPECT_EQ(TakeErrors(), c.startQueen ? Texts{}
+                                              : Texts{"Button board: CHESS_QUEENS is 3 with CHESS_QUEENS_MAX 3: no "
+                                                      "queen is left to place"})
+            << what;
+        EXPECT_EQ(logic != nullptr, c.startQueen) << what;
+    }
 }
 
 // Init again on the same board (a restart, or pairs after a loss) takes the
@@ -602,6 +698,82 @@ TEST_F(ButtonsTest, PairsAndInvertRefuseBoardsTheyCannotPlay)
     }
 }
 
+// A queen goes only on a free button, so the queens of a won board attack no
+// other. Square boards up to 25 x 25 are answered at once, without a search,
+// from the least number of such queens that hold or attack every button: the
+// placements above show that number enough (without any one of them a button
+// is open), the known values say no fewer do. So a board that can be won is
+// never refused: 14 x 14 with 8 queens, and 18 x 18 to 24 x 24 from their
+// least numbers on, were refused when the search gave up. (A board needs more
+// such queens than queens that may attack each other: 4 x 4 needs 3, 12 x 12
+// needs 7, 18 x 18 needs 10, 19 x 19 and 22 x 22 one more than those.)
+TEST(ButtonRulesTest, SquareBoardsAreAnsweredAtOnceFromTheLeastQueensThatWinThem)
+{
+    using Cover = c_MgLogicButtons::Cover;
+    const int least[26] = {0, 1, 1, 1, 3, 3, 4, 4, 5, 5, 5, 5, 7, 7, 8, 9, 9, 9, 10, 11, 11, 11, 12, 12, 13, 13};
+    for (int n = 1; n <= 25; n++) {
+        SCOPED_TRACE(n);
+        long work = -1;
+        EXPECT_EQ(c_MgLogicButtons::ChessCoverable(n, n, least[n], c_MgLogicButtons::kCoverSearchBound, &work),
+                  Cover::kYes);
+        EXPECT_EQ(work, 0) << "no search";
+        EXPECT_EQ(c_MgLogicButtons::ChessCoverable(n, n, least[n] - 1, c_MgLogicButtons::kCoverSearchBound, &work),
+                  Cover::kNo);
+        EXPECT_EQ(work, 0) << "no search";
+        const auto known = kLeastCoverings.find(n);
+        if (known == kLeastCoverings.end())
+            continue;
+        const std::string queens = known->second;
+        EXPECT_EQ(int(queens.size()) / 2, least[n]);
+        EXPECT_TRUE(Apart(queens));
+        EXPECT_TRUE(Covers(n, queens));
+        for (size_t q = 0; q < queens.size(); q += 2)
+            EXPECT_FALSE(Covers(n, queens.substr(0, q) + queens.substr(q + 2))) << "without queen " << q / 2;
+    }
+    // The boards once refused: 14 x 14 with 8, and 18 x 18 to 24 x 24.
+    const struct {
+        int n, queens;
+        Cover cover;
+    } boards[] = {{14, 8, Cover::kYes},  {18, 9, Cover::kNo},   {18, 10, Cover::kYes}, {19, 10, Cover::kNo},
+                  {19, 11, Cover::kYes}, {20, 11, Cover::kYes}, {21, 11, Cover::kYes}, {21, 12, Cover::kYes},
+                  {22, 11, Cover::kNo},  {22, 13, Cover::kYes}, {23, 12, Cover::kYes}, {23, 13, Cover::kYes},
+                  {24, 13, Cover::kYes}};
+    for (const auto& b : boards)
+        EXPECT_EQ(c_MgLogicButtons::ChessCoverable(b.n, b.n, b.queens), b.cover) << b.n << "/" << b.queens;
+}
+
+// Other boards: a long board whose rows (or columns) fewer queens cannot all
+// reach is refused at once; otherwise a walk finds a placement that covers
+// it, or a search shows none does, within the bound of work (some 60 ms).
+TEST(ButtonRulesTest, OtherBoardsAreAnsweredWithinTheBound)
+{
+    using Cover = c_MgLogicButtons::Cover;
+    const struct {
+        int w, h, queens;
+        Cover cover;
+        bool atOnce;
+    } cases[] = {
+        // 3 x 5 < 16: a column without a queen keeps a cell open.
+        {6, 16, 5, Cover::kNo, true},
+        {16, 6, 5, Cover::kNo, true},
+        // Queens on every line of the shorter side, none attacking another.
+        {20, 24, 20, Cover::kYes, true},
+        {2, 16, 2, Cover::kYes, false},
+        {9, 17, 8, Cover::kYes, false},
+        {10, 16, 9, Cover::kYes, false},
+        {8, 9, 4, Cover::kNo, false},
+        {30, 30, 14, Cover::kNo, true},
+    };
+    for (const auto& c : cases) {
+        long work = -1;
+        EXPECT_EQ(c_MgLogicButtons::ChessCoverable(c.w, c.h, c.queens, c_MgLogicButtons::kCoverSearchBound, &work),
+                  c.cover)
+            << c.w << "x" << c.h << "/" << c.queens;
+        EXPECT_LE(work, c_MgLogicButtons::kCoverSearchBound + long(c.w * c.h) * (c.w * c.h) / 4);
+        EXPECT_EQ(work == 0, c.atOnce) << c.w << "x" << c.h << "/" << c.queens;
+    }
+}
+
 TEST(ButtonRulesTest, ChessCoverageAndInvertReach)
 {
     struct CoverCase {
@@ -609,21 +781,22 @@ TEST(ButtonRulesTest, ChessCoverageAndInvertReach)
         c_MgLogicButtons::Cover cover;
     };
     using Cover = c_MgLogicButtons::Cover;
-    // Square boards from 10 x 10 up with the least number of queens that
-    // cover them and one fewer; a line of queens along the shorter side.
+    // Square boards with the least number of queens, none attacking another,
+    // that win them and one fewer; a line of queens along the shorter side.
     const CoverCase covers[] = {
-        {1, 1, 1, Cover::kYes},    {5, 5, 3, Cover::kYes},    {5, 5, 2, Cover::kNo},     {4, 4, 2, Cover::kYes},
+        {1, 1, 1, Cover::kYes},    {5, 5, 3, Cover::kYes},    {5, 5, 2, Cover::kNo},     {4, 4, 3, Cover::kYes},
         {8, 8, 5, Cover::kYes},    {8, 8, 4, Cover::kNo},     {3, 7, 2, Cover::kNo},     {10, 10, 5, Cover::kYes},
-        {10, 10, 4, Cover::kNo},   {11, 11, 5, Cover::kYes},  {11, 11, 4, Cover::kNo},   {12, 12, 6, Cover::kYes},
+        {10, 10, 4, Cover::kNo},   {11, 11, 5, Cover::kYes},  {11, 11, 4, Cover::kNo},   {12, 12, 7, Cover::kYes},
         {12, 12, 5, Cover::kNo},   {13, 13, 7, Cover::kYes},  {13, 13, 6, Cover::kNo},   {14, 14, 7, Cover::kNo},
         {15, 15, 8, Cover::kNo},   {20, 20, 9, Cover::kNo},   {22, 22, 10, Cover::kNo},  {5, 9, 5, Cover::kYes},
-        {16, 2, 2, Cover::kYes},   {4, 4, 0, Cover::kNo},
+        {16, 2, 2, Cover::kYes},   {4, 4, 0, Cover::kNo},     {16, 16, 8, Cover::kNo},   {16, 16, 9, Cover::kYes},
+        {6, 6, 4, Cover::kYes},    {6, 6, 3, Cover::kNo},     {7, 7, 4, Cover::kYes},    {7, 7, 3, Cover::kNo},
+        {9, 9, 5, Cover::kYes},    {9, 9, 4, Cover::kNo},
     };
     for (const CoverCase& c : covers)
         EXPECT_EQ(c_MgLogicButtons::ChessCoverable(c.w, c.h, c.queens), c.cover) << c.w << "x" << c.h << "/"
                                                                                   << c.queens;
-    EXPECT_EQ(c_MgLogicButtons::ChessCoverable(12, 12, 6, 1000), Cover::kUnknown) << "bound";
-    EXPECT_EQ(c_MgLogicButtons::ChessCoverable(16, 16, 8), Cover::kUnknown) << "bound";
+    EXPECT_EQ(c_MgLogicButtons::ChessCoverable(7, 13, 5, 1000), Cover::kUnknown) << "bound";
 
     EXPECT_TRUE(c_MgLogicButtons::InvertSolvable(5, 5, c_MgLogicButtons::kAll5));
     EXPECT_FALSE(c_MgLogicButtons::InvertSolvable(5, 5, c_MgLogicButtons::kNeib4));

@@ -6,6 +6,7 @@
 // the check variant, the happy-end request and the settings Init refuses.
 #include "QuestInputSupport.h"
 
+#include "app/Common.h"
 #include "app/MTRand.h"
 #include "minigames/logic/MgLogicSudoku.h"
 #include "quest/MiniGameSeam.h"
@@ -588,6 +589,83 @@ TEST_F(MgLogicSudokuTest, OnePuzzleDrawnWithRand)
     }
 }
 
+// Every puzzle the counter names is checked at Init, not only the one the
+// deal picks: a faulty second puzzle is refused on every deal, naming it. With
+// both puzzles sound every deal starts, and the board dealt is won.
+TEST_F(MgLogicSudokuTest, EveryPuzzleIsCheckedWhateverTheDeal)
+{
+    std::string dotted = Emptied({2, 3});
+    dotted[2] = dotted[3] = '.';
+    std::string clash = Emptied({0, 80});
+    clash[0] = clash[3];
+    const struct {
+        const char* what;
+        std::string second, solution;
+        const char* variant;
+        const char* error;
+    } faults[] = {
+        {"dots for the empty cells", dotted, SolvedGrid(), "normal",
+         "Sudoku: $SUDOKU_FIELD_2 must be 81 digits, 0 for an empty cell. Found: '.' at row 1, column 3"},
+        {"a short text", SolvedGrid().substr(0, 80), SolvedGrid(), "check",
+         "Sudoku: $SUDOKU_FIELD_2 must be 81 digits, 0 for an empty cell. Found: 80 characters"},
+        {"no empty cell", SolvedGrid(), SolvedGrid(), "normal",
+         "Sudoku: $SUDOKU_FIELD_2 has no empty cell: it would be won before any move"},
+        {"givens that clash", clash, SolvedGrid(), "normal", "Sudoku: the puzzle $SUDOKU_FIELD_2 has no solution"},
+        {"a solution with an empty cell", Emptied({0, 1, 41}), Emptied({41}), "check",
+         "Sudoku: $SUDOKU_FIELD_SOL_2 is not a solved grid: row 5, column 6 is empty"},
+    };
+    for (const auto& f : faults) {
+        for (uint32_t seed = 1; seed <= 8; seed++) {
+            TearDown();
+            SetUp();
+            Exec("make_counter SUDOKU_FIELDS 2");
+            Set("$GAMEPLAY_VARIANT", f.variant);
+            Set("$SUDOKU_FIELD_2", f.second);
+            Set("$SUDOKU_FIELD_SOL_2", f.solution);
+            SeedRandom(seed);
+            EXPECT_EQ(Start(), nullptr) << f.what << " " << seed;
+            EXPECT_EQ(TakeErrors(), Texts{f.error}) << f.what << " " << seed;
+        }
+    }
+    // The checks of all the puzzles together try at most four times the
+    // digits one may: four hard puzzles checked within that, a fifth not.
+    int solution[kSudokuCells], givens[kSudokuCells];
+    ReadSudokuText(kHardPuzzle, givens);
+    const long guesses = SearchSudoku(givens, solution, 1, kSudokuGuessBound).guesses;
+    for (int fields : {4, 5}) {
+        TearDown();
+        SetUp();
+        Exec(FormatString("make_counter SUDOKU_FIELDS %d", fields));
+        for (int k = 1; k <= fields; k++)
+            Set(FormatString("$SUDOKU_FIELD_%d", k), kHardPuzzle);
+        Sudoku::sGuessBound = guesses + 1;
+        EXPECT_EQ(Start() != nullptr, fields == 4) << fields;
+        EXPECT_EQ(TakeErrors(), fields == 4 ? Texts{}
+                                            : Texts{FormatString("Sudoku: the checks of $SUDOKU_FIELD_1 to "
+                                                                 "$SUDOKU_FIELD_5 gave up at $SUDOKU_FIELD_5 after %ld "
+                                                                 "digits tried in all; give fewer puzzles "
+                                                                 "(SUDOKU_FIELDS)",
+                                                                 4 * (guesses + 1))});
+    }
+    Sudoku::sGuessBound = kSudokuGuessBound;
+
+    const std::string solved = SolvedGrid();
+    for (uint32_t seed = 1; seed <= 8; seed++) {
+        TearDown();
+        SetUp();
+        Exec("make_counter SUDOKU_FIELDS 2");
+        Set("$SUDOKU_FIELD_2", Emptied({7, 44}));
+        SeedRandom(seed);
+        ASSERT_NE(Start(), nullptr) << seed;
+        EXPECT_EQ(TakeErrors(), Texts{}) << seed;
+        Texts last;
+        for (int i = 0; i < kSudokuCells; i++)
+            if (mLogic->mValues[i] == 0)
+                last = Enter(i, solved[size_t(i)] - '0');
+        EXPECT_EQ(UpdateLogic(), Texts{"SUDOKU_HAPPY_END_cpp"}) << seed;
+    }
+}
+
 // A puzzle text of another length, or one written with another sign for
 // an empty cell, would start an empty or nearly empty board; one with no
 // empty cell would be won before any move. Each is refused and nothing is
@@ -622,6 +700,15 @@ TEST_F(MgLogicSudokuTest, APuzzleTextNotOfEightyOneDigitsOrAlreadySolvedIsRefuse
         EXPECT_EQ(TakeErrors(), Texts{c.error});
         EXPECT_PRED2(Near, CellPixel(2), before) << c.error << ": nothing painted";
     }
+}
+
+// A puzzle whose only empty cell is the first is played like any other.
+TEST_F(MgLogicSudokuTest, APuzzleWhoseOnlyEmptyCellIsTheFirstIsPlayed)
+{
+    Set("$GAMEPLAY_VARIANT", "normal");
+    Set("$SUDOKU_FIELD_1", Emptied({0}));
+    EXPECT_NE(Start(), nullptr);
+    EXPECT_EQ(TakeErrors(), Texts{});
 }
 
 TEST_F(MgLogicSudokuTest, InitRefusesWhatItCannotPlay)

@@ -158,6 +158,37 @@ TEST_F(PictureCommandsTest, RenderDrawsOnePictureIntoAnother)
     EXPECT_TRUE(TakeErrors().empty());
 }
 
+// A parked scene gives back the pictures read from its files and reads them
+// again when it comes back; a picture a script drew on stays as it was drawn.
+TEST_F(PictureCommandsTest, AParkedSceneGivesBackTheFilesPicturesAndKeepsThoseDrawnOn)
+{
+    QuestObject& stamp = LoadSolid("stamp", 4, 4, kGreen);
+    QuestObject& card = LoadSolid("card", 12, 10, kBlue);
+    Exec("render stamp on card 3 2");
+    Image* stampPicture = stamp.mImage;
+    auto* stampImage = dynamic_cast<MemoryImage*>(stamp.mImage);
+    auto* cardImage = dynamic_cast<MemoryImage*>(card.mImage);
+    ASSERT_TRUE(stampImage && cardImage);
+
+    mQuest->Park();
+    EXPECT_TRUE(mQuest->mParked);
+    EXPECT_TRUE(stampImage->PixelsReleased());
+    EXPECT_FALSE(stampImage->mBits || stampImage->mColorIndices || stampImage->mTextureData);
+    EXPECT_FALSE(cardImage->PixelsReleased());
+    EXPECT_EQ(Near(Pixel(card, 3, 2), kGreen), kGreen);
+
+    mQuest->Unpark();
+    EXPECT_FALSE(mQuest->mParked);
+    EXPECT_FALSE(stampImage->PixelsReleased());
+    // The same picture for the objects that show it, as the file has it.
+    EXPECT_EQ(stamp.mImage, stampPicture);
+    EXPECT_EQ(Pixel(stamp, 0, 0), kGreen);
+    EXPECT_EQ(Pixel(stamp, 3, 3), kGreen);
+    EXPECT_EQ(Near(Pixel(card, 3, 2), kGreen), kGreen);
+    EXPECT_EQ(Near(Pixel(card, 2, 2), kBlue), kBlue);
+    EXPECT_TRUE(TakeErrors().empty());
+}
+
 TEST_F(PictureCommandsTest, RenderAndItsNeighboursReportAndChangeNothing)
 {
     QuestObject& card = LoadSolid("card", 6, 6, kBlue);
@@ -219,6 +250,16 @@ TEST_F(PictureCommandsTest, ScreenshotOnDrawsTheSceneWithoutTheScreenOnlyParts)
     Exec("screenshot_on shot 2147483647 -2147483648");
     EXPECT_EQ(Near(Pixel(shot, 0, 5), kBlue), kBlue);
     EXPECT_EQ(Near(Pixel(shot, 3, 3), kGreen), kGreen);
+    EXPECT_TRUE(TakeErrors().empty());
+    // Far shifts of a scene that also draws a turned and a scaled object.
+    Exec("rotate leaf 30");
+    Exec("scale leaf 12 0.01");
+    Step();
+    for (const char* shift : {"2000000000 0", "0 -2000000000", "-2147483647 2147483647"}) {
+        Exec(std::string("screenshot_on shot ") + shift);
+        EXPECT_EQ(Near(Pixel(shot, 0, 5), kBlue), kBlue) << shift;
+        EXPECT_EQ(Near(Pixel(shot, 3, 3), kGreen), kGreen) << shift;
+    }
     EXPECT_TRUE(TakeErrors().empty());
 }
 
@@ -343,7 +384,7 @@ TEST_F(PictureCommandsTest, AFullBitmapTableMakesNoPictureAndChangesNothing)
 }
 
 // A picture sized by script numbers is made only up to what a screen can show
-// (4096 a side), worked out without int overflow; a larger one is refused
+// (2048 a side), worked out without int overflow; a larger one is refused
 // naming the word and the size, and nothing changes.
 TEST_F(PictureCommandsTest, OversizedPicturesAreRefusedAndChangeNothing)
 {
@@ -352,15 +393,15 @@ TEST_F(PictureCommandsTest, OversizedPicturesAreRefusedAndChangeNothing)
     Exec("resize tall 20 100000");
     Image* old = plate.mImage;
     const int tables = mQuest->mBitmapCount;
-    const char* kLimits = " pixels; pictures are at most 4096 pixels a side and 16777216 pixels in all";
+    const char* kLimits = " pixels; pictures are at most 2048 pixels a side and 4194304 pixels in all";
     const struct {
         const char* statement;
         const char* size;
     } cases[] = {
         {"buttonize plate 100000 100000", "'buttonize' would make a picture of 100000 x 100000"},
         {"buttonize plate 16385 4", "'buttonize' would make a picture of 16385 x 4"},
-        {"buttonize plate 4097 4", "'buttonize' would make a picture of 4097 x 4"},
-        {"buttonize plate 4 4097", "'buttonize' would make a picture of 4 x 4097"},
+        {"buttonize plate 2049 4", "'buttonize' would make a picture of 2049 x 4"},
+        {"buttonize plate 4 2049", "'buttonize' would make a picture of 4 x 2049"},
         {"buttonize plate 9000 9000", "'buttonize' would make a picture of 9000 x 9000"},
         // Text 16 x 10 in the box font, less one font height.
         {"print_on_imgbox $tip plate box 60000 60000 60000 60000",
@@ -381,8 +422,8 @@ TEST_F(PictureCommandsTest, OversizedPicturesAreRefusedAndChangeNothing)
     EXPECT_EQ(mQuest->mBitmapCount, tables);
 
     // The largest side is allowed.
-    Exec("buttonize plate 4096 4");
-    EXPECT_EQ(plate.mImage->mWidth, 4096);
+    Exec("buttonize plate 2048 4");
+    EXPECT_EQ(plate.mImage->mWidth, 2048);
     EXPECT_TRUE(TakeErrors().empty());
 }
 

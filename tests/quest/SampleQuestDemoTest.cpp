@@ -6,7 +6,8 @@
 // key, untangles the trellis, opens the chest with the key, talks with Anna
 // and searches the spilled seeds with the magnifier, hearing the chimes and
 // the drip on the way; the page ends well and the book comes back with the
-// page done; the window's close box and "yes" end the game. The session is
+// page done and turns to the end page, which opens its scene; the window's
+// close box and "yes" end the game. The session is
 // recorded and replayed once: the same log, save file and last screen.
 #include "GreenhouseSteps.h"
 
@@ -38,7 +39,7 @@ using namespace GreenhouseSteps;
 
 namespace {
 
-constexpr int32_t kMaxUpdates = 3000;
+constexpr int32_t kMaxUpdates = 3600;
 
 // Moves the sound's time on with the game's and notes, whenever that changes,
 // where the game stands and the player, the pages done, the hint charges, the
@@ -50,6 +51,7 @@ public:
     int mLastCharges = -1;
     std::string mLastHint;
     std::string mLastBoard;
+    bool mGreenhouseDone = false;
 
     Watch(GameApp* app, LoggingSounds* sounds) : SessionWatch(app, kMaxUpdates), mSounds(sounds) {}
 
@@ -70,6 +72,12 @@ public:
             if (mApp->mPages[i].mOpen)
                 pages += " " + std::to_string(i);
         Note(mLastPages, pages);
+        // The greenhouse's notes as its page is done, before the book leaves it.
+        if (mApp->mPages[3].mDone && !mGreenhouseDone) {
+            mGreenhouseDone = true;
+            if (Quest* quest = SceneQuest())
+                DemoHarness::Log(LumoTest::NotesLine(quest));
+        }
         if (mApp->mMainPanel && mApp->mMainPanel->mHints != mLastCharges) {
             mLastCharges = mApp->mMainPanel->mHints;
             DemoHarness::Log("hint charges " + std::to_string(mLastCharges));
@@ -103,8 +111,6 @@ public:
     LumoTest::SessionWatch* MakeWatch() override { return new Watch(this, mLoggingSounds); }
     void MainLoopFinished() override
     {
-        if (Quest* quest = SceneQuest())
-            DemoHarness::Log(LumoTest::NotesLine(quest));
         DemoHarness::Log("end screen " + LumoTest::ScreenHash(this));
         SessionApp::MainLoopFinished();
     }
@@ -233,8 +239,9 @@ Session::Session()
     constexpr int32_t kSeeds = kChest + 262;
     SearchTheSeeds(script, kSeeds);
     // The happy end's pause; the book back with the page done, turned to the
-    // page it opened: the close box, and "yes".
-    constexpr int32_t kEnd = kSeeds + 528;
+    // page it opened, whose scene (the end page's) comes up: the close box,
+    // and "yes".
+    constexpr int32_t kEnd = kSeeds + 1000;
     script.Close(kEnd).At(kEnd + 30, ClickYes());
 
     mRecorded = harness.Record(script, kMaxUpdates);
@@ -288,11 +295,11 @@ void EveryStepInOrder(const DemoRun& run)
         // The magnifier finds both things in the seeds.
         "message mg_loupe_obj_1_found", "message mg_loupe_obj_2_found", "message mg_loupe_done",
         // The happy end marks the page done; the book comes back on it, opens
-        // the next page and turns to it.
-        "pages done 2 3, open 0 1 2 3 5", "page 3 shown, quest quests\\room1\\game.scr,",
-        "pages done 2 3, open 0 1 2 3 4 5", "page 4 shown",
+        // the next page, turns to it and opens its scene, the end page's.
+        "pages done 2 3, open 0 1 2 3 5", "notes ", "page 3 shown, quest quests\\room1\\game.scr,",
+        "pages done 2 3, open 0 1 2 3 4 5", "page 4 shown", "page 4 hidden, quest quests\\the_end\\game.scr shown",
         // The close box asks; "yes" ends the game.
-        "panel question", "notes ", "end screen 800x600 "};
+        "panel question", "end screen 800x600 "};
     EXPECT_EQ(MissingStep(run, steps), "");
     // The key flew into the bar before it was used; each seed's charge flew
     // into the button; the hint had something to show.
@@ -306,7 +313,7 @@ void EveryStepInOrder(const DemoRun& run)
     // Each find chimed once, and nothing else did.
     EXPECT_EQ(Messages(run, {chimes.c_str()}).size(), 3u);
 
-    // The page's notes at the end: every step done, the magnifier put away.
+    // The page's notes as it is done: every step done, the magnifier put away.
     const std::vector<std::string> notes = Messages(run, {"notes "});
     ASSERT_EQ(notes.size(), 1u);
     for (const char* note : {"gh_ready", "find01_found", "find02_found", "find03_found", "gh_all_found",
@@ -330,22 +337,22 @@ void TheDripIsHeard(const DemoRun& run)
     EXPECT_EQ(Text(run.mLog[played + 1]).rfind(FormatString("sound voice %d volume ", drip), 0), 0u);
 }
 
-// The happy end saved the game with the page done and the finds counted;
-// the file on disk is the one written.
+// The happy end saved the game with the page done and the finds counted,
+// and the quit on the end page saved it again so; the file on disk is the one
+// written last.
 void TheSaveHasThePageDone(const Session& s)
 {
     const DemoRun& run = s.mRecorded;
-    std::string saved;
+    // Written by the happy end, after the magnifier's game and before the
+    // book came back.
+    const int32_t sorted = UpdateAt(run, Seek(run, "message mg_loupe_done"));
+    const int32_t back = UpdateAt(run, Seek(run, "page 3 shown, quest quests\\room1\\game.scr,"));
+    ASSERT_GE(sorted, 0);
+    bool byTheHappyEnd = false;
     for (const std::string& write : run.mWriteOrder)
         if (write.find("players/ANNA/save.dat") != std::string::npos)
-            saved = write;
-    ASSERT_NE(saved, "");
-    // Last written by the happy end, after the magnifier's game and before
-    // the book came back.
-    const int32_t sorted = UpdateAt(run, Seek(run, "message mg_loupe_done"));
-    ASSERT_GE(sorted, 0);
-    EXPECT_GE(UpdateOf(saved), sorted);
-    EXPECT_LT(UpdateOf(saved), UpdateAt(run, Seek(run, "page 3 shown, quest quests\\room1\\game.scr,")));
+            byTheHappyEnd = byTheHappyEnd || (UpdateOf(write) >= sorted && UpdateOf(write) < back);
+    EXPECT_TRUE(byTheHappyEnd);
     const std::string save = Written(run, "players/ANNA/save.dat");
     // After the four bytes of the header, five flags a page: open, done, ...
     ASSERT_GT(save.size(), 4u + 5u * 5u);

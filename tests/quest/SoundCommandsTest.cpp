@@ -91,6 +91,38 @@ TEST_F(SoundCommandsTest, PlayOnceAndLooped)
     EXPECT_TRUE(TakePosted().empty());
 }
 
+// A parked scene gives back the ids of its own sounds that no voice holds and
+// loads them again when it comes back; a looping voice waits paused as it was.
+TEST_F(SoundCommandsTest, AParkedSceneGivesBackItsIdleSoundsAndLoadsThemAgain)
+{
+    Exec("load_sound sounds/chime as snd");
+    Exec("load_sound sounds/hum as loop");
+    Exec("play_sound loop looped");
+    Tick();
+    SoundInstance* voice = Sound(1).mVoice;
+    ASSERT_NE(voice, nullptr);
+    const int idle = Sound(0).mSoundId, looping = Sound(1).mSoundId;
+    ASSERT_GE(idle, 0);
+    mQuest->PauseAllSounds();
+
+    mQuest->Park();
+    EXPECT_EQ(Sound(0).mSoundId, -1);
+    EXPECT_EQ(mSounds->GetIdBuffer(idle), nullptr);
+    EXPECT_EQ(Sound(1).mSoundId, looping);
+    EXPECT_EQ(Sound(1).mVoice, voice);
+
+    mQuest->Unpark();
+    ASSERT_GE(Sound(0).mSoundId, 0);
+    EXPECT_NE(mSounds->GetIdBuffer(Sound(0).mSoundId), nullptr);
+    EXPECT_TRUE(Sound(0).mOwnsSound);
+    mQuest->ResumeAllSounds();
+    EXPECT_TRUE(voice->IsPlaying());
+    TakePosted();
+    Exec("play_sound snd");
+    EXPECT_EQ(TakePosted(), (std::vector<std::string>{"snd_played"}));
+    EXPECT_TRUE(TakeErrors().empty());
+}
+
 TEST_F(SoundCommandsTest, PlaySoundWordsThatAreNotLooped)
 {
     Exec("load_sound sounds/chime as snd");

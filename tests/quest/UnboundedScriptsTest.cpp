@@ -167,6 +167,27 @@ TEST_F(UnboundedScriptsTest, ScenePicturesHoldAtMostTheirTotal)
     EXPECT_EQ(Obj("b").mImage->mWidth, 100);
 }
 
+// The scene's pictures may reach their total exactly; a pixel row more is refused.
+TEST_F(UnboundedScriptsTest, ScenePicturesMayReachTheirTotalExactly)
+{
+    WriteSolid("frame", 9, 9, 0xFF336699);
+    Scene("[load frame as b]\n", "");
+    // A picture that claims a large size (its pixels are never made).
+    MemoryImage* large = new MemoryImage(nullptr);
+    large->mWidth = 16384;
+    large->mHeight = 16383;
+    QuestBitmap& entry = mQuest->mBitmaps[mQuest->mBitmapCount++];
+    entry.mImage = large;
+    entry.mName = "large";
+    // 16384 x 16383 + 81 + 120 x 137 pixels, then 119 x 137: exactly 256 Mi.
+    Exec("buttonize b 120 137");
+    EXPECT_EQ(TakeErrors(), Texts{"'buttonize' would bring the scene's pictures to 268435593 pixels; they hold at "
+                                  "most 268435456 pixels in all"});
+    Exec("buttonize b 119 137");
+    EXPECT_TRUE(TakeErrors().empty());
+    EXPECT_EQ(Obj("b").mImage->mWidth, 119);
+}
+
 // A text box costs its pixels: the picture it draws into is scanned for its
 // alpha once, not once for each of its thousands of tiles.
 TEST_F(UnboundedScriptsTest, APictureBoxCostsItsPixels)
@@ -182,11 +203,11 @@ TEST_F(UnboundedScriptsTest, APictureBoxCostsItsPixels)
     EXPECT_EQ(box->mHeight, 1800);
     EXPECT_LE(box->mAlphaScans, 2u);
     // A large button the same.
-    Exec("buttonize fr 3000 2000");
+    Exec("buttonize fr 2000 1500");
     EXPECT_TRUE(TakeErrors().empty());
     auto* button = dynamic_cast<MemoryImage*>(Obj("fr").mImage);
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->mWidth, 3000);
+    EXPECT_EQ(button->mWidth, 2000);
     // One scan for each of its nine parts at most, whatever its size.
     EXPECT_LE(button->mAlphaScans, 9u);
 }
@@ -235,6 +256,25 @@ TEST_F(UnboundedScriptsTest, AnExpressionLongerThanItsLimitStopsTheLoad)
     ASSERT_EQ(mBoxes.size(), 1u);
     EXPECT_EQ(mBoxes[0].caption, "Error on line 2 in quests/test/game.scr (t: 0.00)");
     EXPECT_EQ(TakeBoxTexts(), Texts{"An expression of 65539 characters: expressions hold at most 65536\n\n"
+                                    "Sorry, you can't continue with this error"});
+    EXPECT_TRUE(mQuest->mScript.empty());
+}
+
+// An expression of exactly its limit loads and runs; one character more
+// stops the load.
+TEST_F(UnboundedScriptsTest, AnExpressionOfExactlyItsLimitLoads)
+{
+    std::string sum = "11";
+    for (int i = 0; i < 32767; i++)
+        sum += "+1";
+    ASSERT_EQ(sum.size(), 65536u);
+    Scene("", "[make_counter c]\n[set_counter c {" + sum + "}]\n");
+    EXPECT_TRUE(TakeBoxTexts().empty());
+    Step(1);
+    EXPECT_EQ(mApp->mCounters[mQuest->FindCounter("c")].mValue, 32778);
+
+    Scene("", "[make_counter d]\n[set_counter d {1" + sum + "}]\n");
+    EXPECT_EQ(TakeBoxTexts(), Texts{"An expression of 65537 characters: expressions hold at most 65536\n\n"
                                     "Sorry, you can't continue with this error"});
     EXPECT_TRUE(mQuest->mScript.empty());
 }
@@ -318,6 +358,31 @@ TEST_F(UnboundedScriptsTest, ABoxQuotesALineOfAWordAtMost)
         EXPECT_LE(text.size(), 600u) << text.substr(0, 80);
 }
 
+// A word or a text exactly at its limit is quoted whole; one character more
+// is cut to the limit and marked.
+TEST_F(UnboundedScriptsTest, WordsAndTextsAtTheirLimitsAreQuotedWhole)
+{
+    const std::string word(kQuotedWordLimit, 'w');
+    const std::string words = [] {
+        std::string text;
+        while (text.size() < kQuotedTextLimit)
+            text += "ab ";
+        return text.substr(0, kQuotedTextLimit);
+    }();
+    const struct {
+        const char* name;
+        std::string message;
+        std::string quoted;
+    } cases[] = {
+        {"a word of 200", "x " + word, "x " + word},
+        {"a word of 201", "x " + word + "v", "x " + word + "..."},
+        {"a text of 4000", words, words},
+        {"a text of 4001", words + "c", words + "..."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QuoteWithinLimit(c.message), c.quoted) << c.name;
+}
+
 // Errors from input name the pass, not the line the runner last passed.
 TEST_F(UnboundedScriptsTest, ErrorsFromInputNameTheirPass)
 {
@@ -380,6 +445,14 @@ TEST_F(UnboundedScriptsTest, FilesOutsideTheGamesDataAreRefused)
         {"load_sound ../x.wav", "The file \"../x.wav\" of the 'load_sound' command lies outside the game's data"},
         {"back ../../../x", "The file \"../../../x\" of the 'back' command lies outside the game's data"},
         {"add_mask h ../../../x", "The file \"../../../x\" of the 'add_mask' command lies outside the game's data"},
+        {"add_ps h ../../../../../../../../tmp/sparkle.xml",
+         "The file \"../../../../../../../../tmp/sparkle.xml\" of the 'add_ps' command lies outside the game's data"},
+        {"add_ps h /tmp/sparkle.xml", "The file \"/tmp/sparkle.xml\" of the 'add_ps' command lies outside the game's "
+                                      "data"},
+        {"music ../music/x.ogg", "The file \"../music/x.ogg\" of the 'music' command lies outside the game's data"},
+        {"switch ../../../../../../../../tmp/q/",
+         "The location \"../../../../../../../../tmp/q/\" of the 'switch' command lies outside the game's data"},
+        {"switch /tmp/q/", "The location \"/tmp/q/\" of the 'switch' command lies outside the game's data"},
     };
     for (const auto& c : cases) {
         Exec(c.statement);
@@ -387,6 +460,9 @@ TEST_F(UnboundedScriptsTest, FilesOutsideTheGamesDataAreRefused)
     }
     EXPECT_EQ(mQuest->mScript, script);
     EXPECT_EQ(mQuest->mSoundCount, sounds);
+    EXPECT_TRUE(mQuest->mMusicFile.empty());
+    EXPECT_TRUE(mQuest->mSwitchRequest.empty());
+    EXPECT_EQ(mQuest->mSwitchInCountdown, 0.0);
     EXPECT_EQ(mQuest->GetObjectRecord("h")->mImage, nullptr);
     EXPECT_EQ(mQuest->mBackground, nullptr);
     // Inside the game's data they still load.
@@ -394,6 +470,77 @@ TEST_F(UnboundedScriptsTest, FilesOutsideTheGamesDataAreRefused)
     EXPECT_TRUE(TakeErrors().empty());
     mQuest->Process();
     EXPECT_EQ(TakePosted(), Texts{"other"});
+}
+
+// "@" shows the top of the stack in a box of its own: left in a loop it
+// shows that box once a frame, as a failing statement does.
+TEST_F(UnboundedScriptsTest, TheStackBoxInALoopShowsOnceAFrame)
+{
+    Scene("", "[let {i = 0}][while {i < 5000}][let {x = @}][let {i = i + 1}][endw]\n[let {y = 7 @ 8 @}]\n");
+    for (int frame = 0; frame < 2; frame++) {
+        Step(1);
+        ASSERT_EQ(mBoxes.size(), 3u) << frame;
+        EXPECT_EQ(mBoxes[0].caption, "Last in stack");
+        EXPECT_EQ(mBoxes[0].flags, UINT(MB_OK));
+        EXPECT_EQ(TakeBoxTexts(), (Texts{"0", "7", "8"}));
+        EXPECT_EQ(Value("i"), 5000.0);
+    }
+}
+
+// A particle effect whose sprite is missing says so once a frame, however
+// often a loop adds it.
+TEST_F(UnboundedScriptsTest, AMissingParticleSpriteInALoopShowsOnceAFrame)
+{
+    CopyGreenhousePictures();
+    std::string effect = TempDir::ReadFile(mWork.Join("particles/sparkle.xml"));
+    const std::string sprite = "particles/gfx_sparkle_01.png";
+    ASSERT_NE(effect.find(sprite), std::string::npos);
+    effect.replace(effect.find(sprite), sprite.size(), "particles/nosuch_sprite.png");
+    WriteQuestFile("bad.xml", effect);
+    Scene("[load key as k]\n", "[let {i = 0}][while {i < 50}][add_ps k quests/test/bad.xml][let {i = i + 1}][endw]\n");
+    for (int frame = 0; frame < 2; frame++) {
+        Step(1);
+        ASSERT_EQ(mBoxes.size(), 1u) << frame;
+        EXPECT_EQ(mBoxes[0].caption, "No such PS image");
+        EXPECT_EQ(TakeBoxTexts(), Texts{"particles/nosuch_sprite.png"});
+        EXPECT_EQ(Value("i"), 50.0);
+    }
+}
+
+// Names made twice are listed within the length a box quotes, and the
+// rest counted.
+TEST_F(UnboundedScriptsTest, TheDuplicateNamesBoxListsWithinItsLimit)
+{
+    std::string init;
+    for (int i = 0; i < 300; i++) {
+        const std::string name = "n" + std::string(3 - std::to_string(i).size(), '0') + std::to_string(i) +
+                                 std::string(2000, 'x');
+        init += "[make " + name + "][make " + name + "]\n";
+    }
+    Scene(init, "");
+    ASSERT_EQ(mBoxes.size(), 1u);
+    EXPECT_EQ(mBoxes[0].caption, "Duplicate names found:");
+    const std::string text = mBoxes[0].text;
+    EXPECT_LE(text.size(), kQuotedTextLimit + 100);
+    EXPECT_EQ(text.substr(0, 5), "\nn000");
+    EXPECT_NE(text.find("\nn001" + std::string(196, 'x') + "..."), std::string::npos) << text.substr(0, 300);
+    EXPECT_EQ(text.substr(text.rfind('\n')), "\n... and 281 more");
+}
+
+// A dialog file larger than a scene's dialogs ever are is not read, with
+// an error naming it.
+TEST_F(UnboundedScriptsTest, ADialogFileLargerThanItsBoundIsNotRead)
+{
+    std::string dialogs = "[dialog d0]\nhello\n";
+    dialogs += std::string((size_t(4) << 20) - dialogs.size() - 1, 'y') + "\n";
+    WriteQuestFile("dialogs.info", dialogs);
+    Scene("", "");
+    EXPECT_TRUE(TakeErrors().empty());
+    EXPECT_EQ(mQuest->mDialogTexts.size(), 1u);
+    WriteQuestFile("dialogs.info", dialogs + "y\n");
+    Scene("", "");
+    EXPECT_EQ(TakeErrors(), Texts{"quests/test/dialogs.info is longer than 4194304 bytes: its dialogs are not read"});
+    EXPECT_TRUE(mQuest->mDialogTexts.empty());
 }
 
 } // namespace

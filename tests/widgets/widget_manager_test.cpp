@@ -188,6 +188,18 @@ TEST(WidgetManagerInput, Scripts)
     }
 }
 
+// A key held down sends its auto-repeats to the focus widget, but counts as
+// one press until it is released and pressed again.
+TEST(WidgetManagerInput, AKeyHeldDownCountsOnePressWhateverItsRepeats)
+{
+    InputFixture f;
+    f.Run({"focus B", "key 13", "key 13", "key 13"});
+    EXPECT_EQ(f.manager.mKeyPresses[13], 1u);
+    f.Run({"keyup 13", "key 13"});
+    EXPECT_EQ(f.manager.mKeyPresses[13], 2u);
+    EXPECT_EQ(f.log, (Log{"B GotFocus", "B KeyDown 13", "B KeyDown 13", "B KeyDown 13", "B KeyUp 13", "B KeyDown 13"}));
+}
+
 TEST(WidgetManagerInput, ModalLayerRestoresHoverAndUnwindsDeadLayers)
 {
     InputFixture f;

@@ -66,9 +66,29 @@ Canvas SignPicture(Output& out, const Sign& s, int index)
 
 } // namespace
 
+// Dark and half see-through, so that the white words on it read over any
+// background; it lies at 6, 3 and the words at 12, 6.
+Canvas WayBackPlate()
+{
+    Canvas c(292, 26);
+    c.FillRoundRect(0, 0, 292, 26, 8, RGB(24, 20, 28, 200));
+    c.RoundRectOutline(0, 0, 292, 26, 8, 1, RGB(255, 240, 200, 120));
+    return c;
+}
+
+void PaintWayBack(Canvas& c, Face& face)
+{
+    const Canvas plate = WayBackPlate();
+    for (int y = 0; y < plate.Height(); y++)
+        for (int x = 0; x < plate.Width(); x++)
+            c.Blend(6 + x, 3 + y, plate.At(x, y));
+    c.Text(face, 16, 12, 21, "Backspace: back to the arcade", kWhite);
+}
+
 void WriteArcadePictures(Output& out)
 {
     out.Jpeg(kFolder + "arcade_bg.jpg", Room(out), 85);
+    out.Png("quests/way_back_plate.png", WayBackPlate());
     int index = 0;
     for (const Sign& s : kSigns)
         out.Png(kFolder + "sign_" + s.name + ".png", SignPicture(out, s, index++));

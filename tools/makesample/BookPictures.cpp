@@ -132,6 +132,18 @@ Canvas EndPage(Output& out)
     return c;
 }
 
+// The end page's scene: the book's last words over the reading lamp, with
+// room below for the line that says how to go on.
+Canvas EndScene(Output& out)
+{
+    Canvas c(800, 600);
+    c.VerticalGradient(0, 0, 800, 600, RGB(30, 40, 70), RGB(70, 48, 40));
+    Lantern(c, 400, 380, 160);
+    c.Text(out.Bold(), 56, 400, 110, "The End", kPaper, 0);
+    c.Text(out.Regular(), 24, 400, 160, "Thank you for reading.", kGold, 0);
+    return c;
+}
+
 Canvas DeskLamp()
 {
     Canvas c(120, 160);
@@ -177,6 +189,7 @@ void WriteBookPictures(Output& out)
     out.Png("images/desk/lamp.png", DeskLamp());
     out.Png("images/desk/cup.png", DeskCup());
     out.Png("quests/title/title.png", TitleScene(out));
+    out.Jpeg("quests/the_end/end_bg.jpg", EndScene(out), 85);
 }
 
 } // namespace Sample

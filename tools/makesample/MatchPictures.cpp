@@ -73,7 +73,9 @@ Canvas Diamond()
 }
 
 // Clear inside, a dark frame round the screen's edge.
-Canvas Mask()
+// The frame over the sliding lines' board; the game draws it over the scene,
+// so it carries the way back on its top edge.
+Canvas Mask(Face& face)
 {
     Canvas c(800, 600);
     c.FillRect(0, 0, 800, 24, RGB(16, 16, 24));
@@ -81,6 +83,7 @@ Canvas Mask()
     c.FillRect(0, 0, 24, 600, RGB(16, 16, 24));
     c.FillRect(776, 0, 24, 600, RGB(16, 16, 24));
     c.RoundRectOutline(24, 24, 752, 552, 8, 3, kGold);
+    PaintWayBack(c, face);
     return c;
 }
 
@@ -105,7 +108,7 @@ void WriteMatchPictures(Output& out)
     out.Png(kSquidgeFolder + "MG_net.png", Diamond());
     for (int k = 0; k < 4; k++)
         out.Png(kSquidgeFolder + "MG_token_" + std::to_string(k + 1) + ".png", Token(kTokenColours[k]));
-    out.Png(kSquidgeFolder + "MG_mask.png", Mask());
+    out.Png(kSquidgeFolder + "MG_mask.png", Mask(out.Regular()));
     out.Png(kSquidgeFolder + "MG_HL.png", Highlight());
 }
 

@@ -1,7 +1,7 @@
 // The sliced-picture location: a 240 x 180 picture of hills under a sun, laid
 // out as twelve numbered 60 x 60 squares (three rows of four), a 30 x 30
-// frame of nine 10 x 10 cels drawn around the chosen tile, and the wooden tray
-// the puzzle lies on.
+// frame of nine 10 x 10 cels drawn around the chosen tile, and the table with
+// the wooden tray the puzzle lies in.
 #include "Sample.h"
 
 #include <cmath>
@@ -39,14 +39,27 @@ Canvas Frame()
     return c;
 }
 
-Canvas Table()
+// The room the puzzle lies in: a wall above a wide table, and on the table in
+// the middle the wooden tray the picture is laid in (its inside at 280, 170,
+// where the game's offset puts the tiles), with a paper card under the tray
+// for the line that says what to do.
+Canvas Table(Output& out)
 {
-    Canvas c(264, 204);
-    c.VerticalGradient(0, 0, 264, 204, kWood, kWoodDark);
+    Canvas c(800, 600);
+    c.VerticalGradient(0, 0, 800, 120, RGB(96, 120, 130), RGB(70, 90, 100));
+    c.VerticalGradient(0, 120, 800, 480, kWood, kWoodDark);
     Random random(6501);
-    for (int i = 0; i < 24; i++)
-        c.FillRect(0, int(random.Unit() * 204), 264, 1, WithAlpha(kWoodDark, 90));
-    c.FillRect(0, 0, 244, 184, WithAlpha(kBlack, 80));
+    for (int i = 0; i < 60; i++)
+        c.FillRect(0, 120 + int(random.Unit() * 480), 800, 1, WithAlpha(kWoodDark, 90));
+    c.FillRect(0, 120, 800, 6, RGB(60, 36, 18));
+    c.Text(out.Bold(), 30, 400, 90, "Slices", kPaper, 0);
+    // The tray: a raised rim round a dark bed one tile's gap wide.
+    c.FillRoundRect(256, 146, 288, 228, 10, RGB(60, 36, 18, 160));
+    c.VerticalGradient(262, 152, 276, 216, RGB(150, 98, 56), RGB(104, 64, 34));
+    c.FillRect(274, 164, 252, 192, RGB(40, 26, 14));
+    // The card for the line below the tray.
+    c.FillRoundRect(150, 400, 500, 60, 8, kPaper);
+    c.RoundRectOutline(150, 400, 500, 60, 8, 2, kPaperDark);
     return c;
 }
 
@@ -56,7 +69,7 @@ void WriteMementoPictures(Output& out)
 {
     out.Png(kFolder + "MG_image.png", Picture(out.Bold()));
     out.Png(kFolder + "MG_square.png", Frame());
-    out.Jpeg(kFolder + "MG_back.jpg", Table(), 90);
+    out.Jpeg(kFolder + "MG_back.jpg", Table(out), 90);
 }
 
 } // namespace Sample

@@ -65,6 +65,11 @@ void DrawPlate(Canvas& c, Face& face, int x, int y, int w, int h, const std::str
                int textPixels = 20);
 // The pages of an open book (767 x 588): two cream pages with the fold between them.
 Canvas BookSpread(uint32_t seed);
+// The plate an arcade location lays under its way back at its top left (the
+// location writes the words on it), and the same plate with the words, for
+// the locations whose game draws its own picture over the scene's words.
+Canvas WayBackPlate();
+void PaintWayBack(Canvas& c, Face& face);
 
 // The picture groups.
 void WriteCommonPictures(Output& out);

@@ -236,7 +236,10 @@ void WriteFlashlightPictures(Output& out)
 {
     const Canvas lit = Attic();
     out.Png(kFlashlightFolder + "MG_BG_light.png", lit);
-    out.Png(kFlashlightFolder + "MG_BG_dark.png", Night(lit));
+    // The game draws the dark room over the scene: it carries the way back.
+    Canvas dark = Night(lit);
+    PaintWayBack(dark, out.Regular());
+    out.Png(kFlashlightFolder + "MG_BG_dark.png", dark);
     out.Png(kFlashlightFolder + "MG_flashlight.png", Lamp());
     out.Png(kFlashlightFolder + "MG_flashlightover.png", LampRim());
     out.Png(kFlashlightFolder + "MG_obj_1.png", PocketWatch());
