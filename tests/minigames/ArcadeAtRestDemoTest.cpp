@@ -30,7 +30,7 @@ namespace {
 // The goal has left the task board (four seconds after the location is up).
 constexpr int32_t kAtRest = ArcadeSession::kLocationUp + 450;
 
-GameApp* Game()
+GameApp* AtRestGame()
 {
     return static_cast<GameApp*>(gAppBase);
 }
@@ -79,7 +79,7 @@ TEST(ArcadeAtRestDemoTest, TheLampFollowsThePointerMovedAndDraggedAndTheRoomIsSe
     }
     for (Seen& s : seen)
         session.mScript.At(s.update, [&s](HWND) {
-            const auto* lamp = static_cast<MGFlashlight*>(Game()->mMGFlashlight);
+            const auto* lamp = static_cast<MGFlashlight*>(AtRestGame()->mMGFlashlight);
             s.gotX = lamp->mLampX;
             s.gotY = lamp->mLampY;
         });
@@ -117,7 +117,7 @@ TEST(ArcadeAtRestDemoTest, AGearTakenFromTheTrayFollowsThePointerAndStaysOnItsPe
     session.mScript.At(at, Button(first[2], first[3], false));
     bool firstOnPeg = false;
     session.mScript.At(at + 10, [&firstOnPeg](HWND) {
-        const auto* gears = static_cast<MGGears*>(Game()->mMGGears);
+        const auto* gears = static_cast<MGGears*>(AtRestGame()->mMGGears);
         for (int i = 0; i < gears->mGearCount; i++)
             if (gears->mGears[i].mKind == MGGears::LOOSE && gears->mGears[i].mOnPeg)
                 firstOnPeg = true;
@@ -130,7 +130,7 @@ TEST(ArcadeAtRestDemoTest, AGearTakenFromTheTrayFollowsThePointerAndStaysOnItsPe
     at += 60;
     for (Seen& s : held)
         session.mScript.At(s.update, [&s](HWND) {
-            const auto* gears = static_cast<MGGears*>(Game()->mMGGears);
+            const auto* gears = static_cast<MGGears*>(AtRestGame()->mMGGears);
             if (gears->mHeldGear < 0)
                 return;
             const MGGears::Gear& gear = gears->mGears[gears->mHeldGear];
@@ -163,7 +163,7 @@ TEST(ArcadeAtRestDemoTest, EachDifferenceFoundIsMarkedInBothPictures)
     for (int i = 0; i < 3; i++) {
         session.mScript.Move(at, clicks[i].x, clicks[i].y).Click(at + 10, clicks[i].x, clicks[i].y);
         session.mScript.At(at + 20, [&shown, i](HWND) {
-            auto* quest = dynamic_cast<Quest*>(Game()->mQuest);
+            auto* quest = dynamic_cast<Quest*>(AtRestGame()->mQuest);
             for (const char* mark : {"mark01r", "mark01l", "mark02r", "mark02l", "mark03r", "mark03l"}) {
                 const QuestObject* o = quest ? quest->GetObjectRecord(mark) : nullptr;
                 if (o && o->mVisible)

@@ -7,6 +7,7 @@
 #include "MatchBoardPlayers.h"
 #include "MiniGameFixture.h"
 
+#include "app/Common.h"
 #include "app/MTRand.h"
 #include "minigames/MGMatch3.h"
 #include "minigames/MiniGameFrame.h"
