@@ -7,6 +7,8 @@
 #include "support/GameProcess.h"
 #include "x_screenshot.h"
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -154,6 +156,7 @@ bool GameOnScreen::Start(const std::string& save, bool windowed)
     start.configDir = mFolder.MakeDir("config");
     start.errorsPath = mFolder.Join("stderr.txt");
     start.xDisplay = mDisplay;
+    start.checkRedraws = true;
     mPid = LumoTest::StartGame(start);
     return mPid > 0;
 }
@@ -173,6 +176,19 @@ void GameOnScreen::Stop()
         LumoTest::WaitExit(mPid, 10000);
     }
     mPid = -1;
+    // What the redraw check said: its faults, and its count of passes at the end.
+    const std::string errors = Errors();
+    std::string faults;
+    size_t at = 0;
+    while ((at = errors.find("redraw check: update", at)) != std::string::npos) {
+        const size_t end = errors.find('\n', at);
+        faults += "\n  " + errors.substr(at, end - at);
+        at = end;
+    }
+    if (!faults.empty())
+        ADD_FAILURE() << "frames the window got differ from a full redraw:" << faults;
+    else if (errors.find("draw passes checked") == std::string::npos)
+        ADD_FAILURE() << "the game's redraw check did not report\n" << errors;
 }
 
 void GameOnScreen::InWindowAt(int left, int top)
@@ -261,6 +277,22 @@ bool GameOnScreen::Click(int gameX, int gameY)
 bool GameOnScreen::Key(const char* keysym)
 {
     return mDesktop.FakeKey(keysym);
+}
+
+bool GameOnScreen::Drag(const std::vector<std::pair<int, int>>& points)
+{
+    if (points.empty() || !mDesktop.FakeMove(mScreen.ScreenX(points[0].first), mScreen.ScreenY(points[0].second)))
+        return false;
+    // A hand's pace: the game sees the press, each step and the release in
+    // updates of their own.
+    usleep(60 * 1000);
+    mDesktop.FakeButton(true);
+    for (size_t i = 1; i < points.size(); i++) {
+        usleep(40 * 1000);
+        mDesktop.FakeMove(mScreen.ScreenX(points[i].first), mScreen.ScreenY(points[i].second));
+    }
+    usleep(60 * 1000);
+    return mDesktop.FakeButton(false);
 }
 
 bool GameOnScreen::Type(const std::string& text)
