@@ -279,6 +279,15 @@ Move WrongSwitch()
     return move;
 }
 
+// The sum of the red, green and blue steps between two colours (alpha left out).
+int ColourDistance(unsigned int a, unsigned int b)
+{
+    int d = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        d += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+    return d;
+}
+
 // The lamp's light around a point: the points within 20 of it show the lit
 // room, not the dark one.
 bool LitAround(const Screen& s, int x, int y)
@@ -287,18 +296,12 @@ bool LitAround(const Screen& s, int x, int y)
     const Picture& dark = SamplePicture("quests/mg_flashlight/MG_BG_dark");
     if (light.width != 800 || dark.width != 800)
         return false;
-    auto distance = [](unsigned int a, unsigned int b) {
-        int d = 0;
-        for (int shift = 0; shift < 24; shift += 8)
-            d += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
-        return d;
-    };
     int lit = 0;
     for (int dy = -20; dy <= 20; dy += 20)
         for (int dx = -20; dx <= 20; dx += 20) {
             const size_t i = size_t(y + dy) * 800 + size_t(x + dx);
             const unsigned int seen = s.At(x + dx, y + dy);
-            if (distance(seen, light.argb[i] & 0xFFFFFF) < distance(seen, dark.argb[i] & 0xFFFFFF))
+            if (ColourDistance(seen, light.argb[i]) < ColourDistance(seen, dark.argb[i]))
                 lit++;
         }
     return lit >= 8;
@@ -322,11 +325,7 @@ bool PieceOnTheTable(const Screen& s, int* px, int* py)
     if (table.width != 800)
         return false;
     auto off = [&](int x, int y) {
-        const unsigned int seen = s.At(x, y), bare = table.argb[size_t(y) * 800 + size_t(x)] & 0xFFFFFF;
-        int d = 0;
-        for (int shift = 0; shift < 24; shift += 8)
-            d += std::abs(int((seen >> shift) & 0xFF) - int((bare >> shift) & 0xFF));
-        return d > 90;
+        return ColourDistance(s.At(x, y), table.argb[size_t(y) * 800 + size_t(x)]) > 90;
     };
     for (int y = 100; y < 440; y += 8)
         for (int x = 100; x < 600; x += 8)
@@ -358,12 +357,8 @@ Move JigsawDrag()
     // The table shows again where the piece lay.
     move.shows = [from](const Screen& s) {
         const Picture& table = SamplePicture("quests/mg_puzzle/puzzle_bg");
-        const unsigned int seen = s.At(from->first, from->second);
-        const unsigned int bare = table.argb[size_t(from->second) * 800 + size_t(from->first)] & 0xFFFFFF;
-        int d = 0;
-        for (int shift = 0; shift < 24; shift += 8)
-            d += std::abs(int((seen >> shift) & 0xFF) - int((bare >> shift) & 0xFF));
-        return d <= 30;
+        return ColourDistance(s.At(from->first, from->second),
+                              table.argb[size_t(from->second) * 800 + size_t(from->first)]) <= 30;
     };
     move.changes = Area{0, 0, 800, 600};
     return move;
