@@ -20,6 +20,14 @@ namespace OnScreen {
 
 namespace {
 
+// The game's redraw check runs in the plain build; the sanitizer builds, whose
+// game runs several times slower and looks for other faults, leave it off.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kCheckRedraws = false;
+#else
+constexpr bool kCheckRedraws = true;
+#endif
+
 const char kPlayer[] = "Tess";
 // The menu's Play button: its first cel, where the book's menu places it.
 const Piece kPlayButton{"images/interface/but_play", 517, 206, 0, 4};
@@ -156,7 +164,7 @@ bool GameOnScreen::Start(const std::string& save, bool windowed)
     start.configDir = mFolder.MakeDir("config");
     start.errorsPath = mFolder.Join("stderr.txt");
     start.xDisplay = mDisplay;
-    start.checkRedraws = true;
+    start.checkRedraws = kCheckRedraws;
     mPid = LumoTest::StartGame(start);
     return mPid > 0;
 }
@@ -176,6 +184,8 @@ void GameOnScreen::Stop()
         LumoTest::WaitExit(mPid, 10000);
     }
     mPid = -1;
+    if (!kCheckRedraws)
+        return;
     // What the redraw check said: its faults, and its count of passes at the end.
     const std::string errors = Errors();
     std::string faults;

@@ -1,9 +1,9 @@
 // The real game program (build/main/game) as a player starts it on the X
 // display: full screen, real time, its own folders, a player whose book has
 // the greenhouse done; and a player's hands and eyes on it (XTest input, the
-// screen read back). Everything it writes is removed with it. The game runs
-// with its redraw check on: when it ends, each frame the window got that was
-// not what a full redraw gives is a failure of the test.
+// screen read back). Everything it writes is removed with it. In the plain
+// build the game runs with its redraw check on: when it ends, each frame the
+// window got that was not what a full redraw gives is a failure of the test.
 #pragma once
 
 #include "screen_reader.h"
@@ -42,7 +42,8 @@ public:
     // window, at no kept place.
     bool Start(const std::string& save = std::string(), bool windowed = false);
     // Ends the game (SIGTERM, then SIGKILL) and waits for it; a failure when
-    // its redraw check found a frame the window got wrong, or did not report.
+    // its redraw check (plain build) found a frame the window got wrong, or
+    // did not report.
     void Stop();
     bool Running();
 
