@@ -39,10 +39,12 @@ constexpr int kComic = 2, kGreenhouse = 3, kTheEnd = 4;
 
 // The player's save, as the game writes it: every page open, the comic read,
 // the greenhouse entered, and done or not (with the end page after it, clicked
-// on to the arcade); the page's saves as given.
-std::string SaveOf(bool greenhouseDone, const std::vector<std::string>& saves)
+// on to the arcade); the page's saves as given; the say bubble's click icon
+// still to be shown mouseHints times.
+std::string SaveOf(bool greenhouseDone, const std::vector<std::string>& saves, int mouseHints = 0)
 {
     Lumo::GameApp app;
+    app.mTutorialState.mMouseAniCount = mouseHints;
     app.mPageCount = kPages;
     for (int i = 0; i < kPages; i++)
         app.mPages[i].mOpen = true;
@@ -90,6 +92,11 @@ std::string PlayerDisplay()
 std::string SaveInTheGreenhouse(const std::vector<std::string>& saves)
 {
     return SaveOf(false, saves);
+}
+
+std::string SaveOfANewSearch()
+{
+    return SaveOf(false, {}, 3);
 }
 
 namespace {
@@ -163,6 +170,7 @@ bool GameOnScreen::Start(const std::string& save, bool windowed)
     start.dataDir = data;
     start.configDir = mFolder.MakeDir("config");
     start.errorsPath = mFolder.Join("stderr.txt");
+    start.outputPath = mFolder.Join("stdout.txt");
     start.xDisplay = mDisplay;
     start.checkRedraws = kCheckRedraws;
     mPid = LumoTest::StartGame(start);
@@ -329,6 +337,11 @@ void GameOnScreen::KeepShot(const std::string& name) const
     const char* folder = std::getenv("LUMO_ON_SCREEN_SHOTS");
     if (folder && *folder)
         mScreen.Save(std::string(folder) + "/" + name + ".png");
+}
+
+std::string GameOnScreen::Output() const
+{
+    return TempDir::ReadFile(mFolder.Join("stdout.txt"));
 }
 
 std::string GameOnScreen::Errors() const
