@@ -226,6 +226,18 @@ bool LumoAppBase::Process(bool allowSleep)
         mPassesSinceUpdate = 0;
         if (mUpdatePendingDraw) {
             DrawDirtyStuff();
+            // Off the refresh, the pass sleeps on to the next update itself:
+            // a pass of its own would pump the messages once before that
+            // sleep and once again after it.
+            if (!vsync && !held && !mDemoPlaying && allowSleep) {
+                AccumulateUpdateTime();
+                const int wait = (int)std::ceil(period - mElapsedMs);
+                if (wait > 0) {
+                    mSleepCount++;
+                    Sleep((DWORD)wait);
+                    slept = (DWORD)wait;
+                }
+            }
         } else {
             // Rounded up: a period of a fraction of a millisecond more than the time
             // gone still sleeps, so the clock moves on.
