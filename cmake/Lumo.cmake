@@ -25,6 +25,7 @@ set(LUMO_UNITY_ALONE
   platform/sound/music_fmod.cpp
   platform/video/d3d_device.cpp
   platform/video/x11_title_bars.cpp
+  platform/user/x11_message_box.cpp
   platform/user/user_windows.cpp
   platform/system/version_info.cpp
   quest/QuestDraw.cpp

@@ -100,72 +100,91 @@ public:
     TutorialDialog* mTutorialDialog = nullptr; // owned; never in the widget manager
     QuestBase* mQuests[kQuestCapacity] = {}; // owned; a null entry ends the used part
     QuestBase* mQuest = nullptr;        // the current quest: target of every posted event and note
-    int mQuestIndex = -1;
+    int mQuestIndex = -1;               // mQuests entry of the current quest
     UCD* mUCD = nullptr;                // owned: the scene player
     Cover* mMenuCover = nullptr;        // owned
     Cover* mCover = nullptr;            // owned; reports "covered" and "uncovered"
     c_Spot* mSpot = nullptr;            // owned; never in the widget manager
     double mGroup1Volume = 0.85;        // volume of sound group 1
     int mSkipMode = -1;                 // skip button delay; -1: the configured default
-    std::string mSkipModeWord;
-    bool mSkipTimerReset = false;
+    std::string mSkipModeWord;          // the skip statement's mode: "manual", "auto" (skip wins the scene) or "off"
+    bool mSkipTimerReset = false;       // "reset_time": each scene's skip delay starts again from the full delay
     Page* mPage = nullptr;              // owned: the book menu
+    // Common/debug_mode: pages from the Page<n> records, no turning on to the
+    // next page by itself, and the developer's aids.
     bool mDebugMode = false;
+    // Common/save_switches: a page's scene started from the book resumes the
+    // quest chain, notes and hints kept in the save (Page::RestoreSceneState).
     bool mSaveSwitches = false;
 
     // Configuration, local texts and page counts.
     GameConfig mConfig;
-    std::string mLocalName;
+    std::string mLocalName;             // Common/Local: the common script every quest runs first (<name>.scr)
     LocalTexts mLocalTexts;
-    std::string mDefaultPlayerName;
-    int mReachablePageCount = 0;
-    int mPageCount = 0;
+    std::string mDefaultPlayerName;     // the name field's first text, and the name before a player exists
+    int mReachablePageCount = 0;        // pages the book can turn to
+    int mPageCount = 0;                 // page records read (at most kPageCapacity)
 
-    PageRecord mPages[kPageCapacity];
-    TitleRecord mTitles[kTitleCapacity];
+    PageRecord mPages[kPageCapacity];   // the book's pages: folder, pictures, open/done progress
+    TitleRecord mTitles[kTitleCapacity]; // the contents page's lines
     int mTitleCount = -1;               // -1 until the configuration is read
-    Point mInvSlots[kSlotCapacity];
-    Point mHintSlots[kSlotCapacity];
+    Point mInvSlots[kSlotCapacity];     // the inventory bar's slot places, as configured
+    Point mHintSlots[kSlotCapacity];    // the places of carried hint objects, as configured
+    // The book in pixels: page width, half width, 1/width, the height from the
+    // board's top to the turning corners' lower edge, page height, 1/height.
     double mBookGeometry[6] = {767.0, 383.8, 1.0 / 767.0, 532.0, 588.0, 1.0 / 588.0};
     Image* mSecondPageFace = nullptr;   // owned
     std::vector<Image*> mPagePictures;  // owned: the composed page pictures, each once
+    // The desk round the book (section Desktop of the configuration): its
+    // pictures, the camera path to each page, the intro's phase times and the
+    // camera's speed.
     DesktopItem mDesktopItems[kDesktopItemCapacity];
     int mDesktopItemCount = 0;
     DesktopPath mDesktopPaths[kDesktopItemCapacity];
     double mDesktopTimes[5] = {};
     double mDesktopSpeed = 0.0;
-    std::string mPlayerName;
-    std::string mPlayersList;
-    bool mNoPlayerYet = false;
-    bool mPageOpenDefaults[kPageCapacity] = {};
-    bool mProfileFlag2 = true;
+    std::string mPlayerName;            // the current player
+    std::string mPlayersList;           // the players as "n|name|...|", n the current one's index
+    bool mNoPlayerYet = false;          // first start: the book asks for a name once the intro is over
+    bool mPageOpenDefaults[kPageCapacity] = {}; // each page's open state as configured, for a new game
+    // Kept in the save: true until the contents page has been seen and left
+    // for another page (Page::UpdateContentsSeen).
     bool mProfileFlag1 = true;
+    // Kept in the save and set for a new game; nothing else reads it.
+    bool mProfileFlag2 = true;
+    // The player list panel's answer, "n|name|...|" (n -1 when cancelled),
+    // written as the panel is destroyed and read by Page::RunPlayerList's caller.
     std::string mListResult;
 
     // State that outlives a quest.
-    std::string mSaves[kSaveCapacity];
+    std::string mSaves[kSaveCapacity];  // the names a script's "save" set, in the player's save
     int mSaveCount = 0;
     QuestCounter mCounters[kCounterCapacity]; // entry 0 is reserved
     int mCounterCount = 1;
-    std::map<std::string, int> mCounterMap;
-    QuestObject mInventory[kInventoryCapacity];
+    std::map<std::string, int> mCounterMap; // counter name -> its mCounters entry
+    QuestObject mInventory[kInventoryCapacity]; // the carried objects, copies that outlive their quest
     int mInventoryCount = 0;
 
-    bool mQuitAsked = false;
+    bool mQuitAsked = false;            // the exit question is open; mini-games hold meanwhile
     DDImage* mCursorCopies[4] = {};     // owned: pristine pointer, hand, wait and dragging cursors
-    bool mNoSoundShown = false;
-    bool mNoGameLoaded = true;
-    std::string mScrambleKey;
-    uint8_t mSaveSignature[4] = {};
+    bool mNoSoundShown = false;         // the no-sound note (a song that would not load) was shown this run
+    bool mNoGameLoaded = true;          // no player's game loaded or begun yet: a close ends at once
+    std::string mScrambleKey;           // the key of the data files' scrambling (kScrambleKey)
+    uint8_t mSaveSignature[4] = {};     // the save header; the page counts are mixed into bytes 1 and 2
+    // The options file's last field, read and written back unchanged;
+    // 0x4C554D4F ("LUMO") for a file this game makes anew.
     int32_t mOptionsPassthrough = 0;
-    int mDesktopWidth = 0;
+    int mDesktopWidth = 0;              // the screen's size at start: a window needs more than 800 x 600
     int mDesktopHeight = 0;
-    TutorialState mTutorialState;
-    SceneState mSceneState;
+    TutorialState mTutorialState;       // the save's tutorial record
+    SceneState mSceneState;             // the scene to resume, as read from the save or kept at leaving
+    // The live scene as the last quest switch left it (RecordQuestStack): the
+    // current quest's notes and each entry's hint rows and script. A save
+    // written while mLiveSceneState holds takes these rather than mSceneState.
     std::vector<std::string> mNotesCopy;
     std::list<HintMatrixRow> mSlotHintMatrices[kQuestCapacity];
     std::string mSlotScriptPaths[kQuestCapacity];
-    bool mLiveSceneState = false;
+    bool mLiveSceneState = false;       // a page's scene started and not yet won
     // The player files this run leaves alone or has told about (PlayerFiles.h):
     // the folders of players whose save.dat is not written (it could not be
     // read, or its damaged bytes could not be kept aside), an options.bin that
@@ -274,6 +293,9 @@ public:
     void SessionEnding() override;
     // Saves the progress when a scene is on screen, as a quit does.
     void SaveSceneInPlay();
+    // A fatal error's box was answered: the game ends without the exit
+    // question, keeping a scene's progress as a quit does.
+    void EndAfterFatalError();
     // The exit question; true for yes.
     bool AskQuit(Widget* parent);
     // Opens every address of a link file, each from its "http://" on.

@@ -67,6 +67,12 @@ void GameApp::SaveSceneInPlay()
         SaveGame();
 }
 
+void GameApp::EndAfterFatalError()
+{
+    SaveSceneInPlay();
+    LumoAppBase::Shutdown();
+}
+
 void GameApp::DisplayLost()
 {
     mDisplayLost = true;

@@ -17,6 +17,8 @@
 #pragma once
 
 #include <climits>
+#include <cstdint>
+#include <exception>
 #include <deque>
 #include <list>
 #include <map>
@@ -115,8 +117,10 @@ public:
     bool mInScriptStatement = false;
     bool mRunnerCall = false;     // set by the runner just before it calls Execute
     int mRunDepth = 0;            // nested walks of the runner (for_each bodies)
-    int mRunStatements = 0;       // statements the current run has handed to Execute
-    bool mRunStopped = false;     // the current run must end (statement limit, missing label)
+    int mRunStatements = 0;       // statements the current run has handed to Execute (line tags not counted)
+    int64_t mRunWork = 0;         // steps of work the current run has done (see SpendWork)
+    bool mRunStopped = false;     // the current run must end (statement or work bound, missing label)
+    bool mRunningDue = false;     // the frame runs its due delayed statements: one run's bounds hold
     const std::string* mStatementText = nullptr; // the statement being dispatched, as written
     unsigned mStatementSerial = 0; // the dispatch that runs now: each one is numbered anew
     unsigned mStatementsDispatched = 0;
@@ -129,9 +133,11 @@ public:
     bool mPreprocessing = false;    // a script file is being loaded
     size_t mPreprocessedBytes = 0;  // the text the load made so far, its includes' too
     std::string mOuterInclude;      // the line of the outermost include being read, for errors
+    std::string mLoadAsker;         // the line that asks for the file being loaded ("run by line ..."), for errors
     char mCursorLetter = ' ';     // 'l' loupe, 'f' finger, 'n' none
     QuestObject* mTutorialAnchor = nullptr; // the scene object the tutorial tip belongs to
     std::deque<DelayedStatement> mDelayed; // scanned by position every frame
+    size_t mDelayedBytes = 0;              // the text of the waiting statements
     int mCommandCounts[kQuestCommandSlots] = {};
     c_MgLogicBase* mMgLogic = nullptr;
     // The mini-games and logic factory the program registered; null: none.
@@ -271,6 +277,12 @@ public:
 
     // Conditions and errors.
     bool CheckCondition(const std::string& word) override;
+    // A condition word of a script statement that nothing made true: when it
+    // names an object and an event the engine never posts for objects, and the
+    // script posts it nowhere, a misspelling is reported, once a load.
+    void ReportUnpostedEvent(const std::string& word, const std::string& name, bool negate);
+    std::set<std::string> mEventWordsSeen;
+    unsigned mEventWordsLoad = 0;
     // Non-fatal: Cancel empties the script, so the run stops after the statement
     // (and ends a load: nothing of the file is kept). Inside an ErrorFrame the
     // same text on the same line and file shows one box, and a statement shows
@@ -313,6 +325,9 @@ public:
         }
         ~PassPlace()
         {
+            // Left by an exception, the place stays for the box that reports it.
+            if (std::uncaught_exceptions() > mUncaught)
+                return;
             mQuest.mCurLine = mLine;
             mQuest.mCurFile = mFile;
         }
@@ -334,7 +349,15 @@ public:
         Quest& mQuest;
         std::string mLine, mFile;
         const char* mPass;
+        int mUncaught = std::uncaught_exceptions();
     };
+    // Whether a box of the text is shown now, by the rules ScriptError
+    // describes (always outside an ErrorFrame).
+    bool BoxDue(const std::string& text);
+    // A plain box with only OK (a script's debugging box, an effect's missing
+    // sprite) under the same rules; its text is quoted within the limits and
+    // logged.
+    void PlaceBox(const std::string& text, const std::string& caption);
     // The game ends once the box is closed with OK.
     void FatalError(const std::string& message);
     bool CheckParamCount(int found, int min, int max);
@@ -360,6 +383,20 @@ public:
     // Counts one more statement of the run; false (reported once) when the
     // run has reached its statement limit and must stop.
     bool CountRunStatement();
+    // Work is counted in steps of about one expression token's cost: a
+    // statement, an expression token, a few list items or pictures' pixels,
+    // a few hundred bytes of words. Adds the steps to the current run's work;
+    // false (reported once, the run stopped) when that passes the run's bound,
+    // and the caller then leaves the work undone. Outside a run always true.
+    bool SpendWork(int64_t steps);
+    // The steps the current run may still do; INT64_MAX outside a run.
+    int64_t WorkLeft() const;
+    // Ends the current run after the statement (nothing outside a run).
+    void StopRun();
+    // Statements run by a run (a script's, or the due delayed ones) now.
+    bool InRun() const { return mRunDepth > 0 || mRunningDue; }
+    // A fresh run's counts.
+    void StartRunBounds();
 
     // Statement arguments. Each output starts at 0 (false) and keeps that on
     // an error the resolver reports.
@@ -539,6 +576,8 @@ private:
     // A fatal error whose caption names mCurLine and mCurFile: the line the
     // preprocessor is on.
     void PreprocessFatal(const std::string& message);
+    // The "Error loading" box of a script file that is missing with its twin.
+    void ReportMissingScript(const std::string& name);
     std::string ScriptTooLong() const;
     void ShowFatalBox(const std::string& caption, const std::string& message);
     // mCurLine and mCurFile from the line tag that stands last at or before

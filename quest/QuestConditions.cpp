@@ -25,6 +25,30 @@ bool IsBlank(char ch)
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
 }
 
+// What the engine posts for an object as "<object>_is_<event>", alone or
+// followed by '_' and more ("_is_over_<other>", "_is_visible_any").
+bool IsObjectEvent(const std::string& event)
+{
+    static const char* const kEvents[] = {"clicked",  "rclicked", "dropped",   "over",      "in",      "focused",
+                                          "visible",  "ready",    "scaling",   "rotating",  "animating", "fading",
+                                          "moving",   "crawling", "blinking",  "scrolling", "inventory", "collide",
+                                          "overlap",  "active"};
+    for (const char* known : kEvents) {
+        const size_t length = std::char_traits<char>::length(known);
+        if (event.compare(0, length, known) == 0 && (event.size() == length || event[length] == '_'))
+            return true;
+    }
+    return false;
+}
+
+size_t CountOf(const std::string& text, const std::string& word)
+{
+    size_t count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        count++;
+    return count;
+}
+
 } // namespace
 
 std::string QuoteWithinLimit(const std::string& message)
@@ -86,28 +110,66 @@ bool Quest::CheckCondition(const std::string& word)
         // alone names no object.
         int slot = name.size() >= 11 ? FindObjSilent(name.substr(0, name.size() - 11)) : -1;
         result = slot >= 0 && slot < kQuestObjectCapacity && mObjects[slot].mVisible;
+    } else if (mInScriptStatement) {
+        ReportUnpostedEvent(word, name, negate);
     }
     return negate ? !result : result;
+}
+
+void Quest::ReportUnpostedEvent(const std::string& word, const std::string& name, bool negate)
+{
+    // Once a load of the script: the word is the same in every frame.
+    if (mEventWordsLoad != mScriptLoads) {
+        mEventWordsLoad = mScriptLoads;
+        mEventWordsSeen.clear();
+    }
+    if (name.find("_is_") == std::string::npos || !mEventWordsSeen.insert(name).second)
+        return;
+    for (size_t at = name.find("_is_"); at != std::string::npos; at = name.find("_is_", at + 1)) {
+        const std::string object = name.substr(0, at);
+        if (FindObjSilent(object) < 0)
+            continue;
+        // An event of the engine's, or a word the script posts itself.
+        if (IsObjectEvent(name.substr(at + 4)) || CountOf(mScript, name) > 1)
+            return;
+        ScriptError("The condition '" + word + "' names no event of the object " + object + " (as " + object +
+                    "_is_clicked), and the script posts it nowhere: it is always " + (negate ? "true" : "false"));
+        return;
+    }
+}
+
+bool Quest::BoxDue(const std::string& text)
+{
+    if (mErrorFrameDepth == 0)
+        return true;
+    // A statement failing in a loop shows the boxes of its first failing
+    // pass only, whatever values its texts name.
+    if (mStatementText) {
+        std::string place = mCurFile + '\n' + mCurLine + '\n' + std::to_string(mStatementText->size()) + '\n' +
+                            std::to_string(std::hash<std::string>()(*mStatementText));
+        auto known = mErrorPlacesThisFrame.emplace(std::move(place), mStatementSerial);
+        if (!known.second && known.first->second != mStatementSerial)
+            return false;
+    }
+    // A flood of posts repeats one cause thousands of times in a frame,
+    // also from passes that are no statement.
+    return mErrorsThisFrame.insert(mStatementText ? text + '\n' + mCurLine + '\n' + mCurFile : text).second;
+}
+
+void Quest::PlaceBox(const std::string& text, const std::string& caption)
+{
+    const std::string quoted = QuoteWithinLimit(text);
+    if (!BoxDue(caption + '\n' + quoted))
+        return;
+    mApp->Log(caption + ": " + quoted);
+    MessageBoxA(nullptr, quoted.c_str(), caption.c_str(), MB_OK);
 }
 
 void Quest::ScriptError(const std::string& message)
 {
     const std::string text = QuoteWithinLimit(message);
-    if (mErrorFrameDepth > 0) {
-        // A statement failing in a loop shows the boxes of its first failing
-        // pass only, whatever values its texts name.
-        if (mStatementText) {
-            std::string place = mCurFile + '\n' + mCurLine + '\n' + std::to_string(mStatementText->size()) + '\n' +
-                                std::to_string(std::hash<std::string>()(*mStatementText));
-            auto known = mErrorPlacesThisFrame.emplace(std::move(place), mStatementSerial);
-            if (!known.second && known.first->second != mStatementSerial)
-                return;
-        }
-        // A flood of posts repeats one cause thousands of times in a frame,
-        // also from passes that are no statement.
-        if (!mErrorsThisFrame.insert(mStatementText ? text + '\n' + mCurLine + '\n' + mCurFile : text).second)
-            return;
-    }
+    if (!BoxDue(text))
+        return;
     std::string caption = FormatString("Error on line %s in %s (t: %.2f)", mCurLine.c_str(), mCurFile.c_str(), mClock);
     // The log keeps the line and the file where no title bar shows them.
     mApp->Log(caption + ": " + text);
@@ -129,8 +191,9 @@ void Quest::ShowFatalBox(const std::string& caption, const std::string& message)
 {
     std::string text = QuoteWithinLimit(message) + "\n\nSorry, you can't continue with this error";
     mApp->Log(caption + ": " + QuoteWithinLimit(message));
+    // The box says the game cannot go on: no question may keep it going.
     if (MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONHAND) == IDOK)
-        mApp->Shutdown();
+        mApp->EndAfterFatalError();
 }
 
 bool Quest::CheckParamCount(int found, int min, int max)

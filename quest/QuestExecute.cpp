@@ -13,6 +13,11 @@ namespace Lumo {
 
 namespace {
 
+// A word's length once its '?' are replaced, as strings are bounded.
+constexpr size_t kWordLengthLimit = 65536;
+// Bytes of words made that cost one step of the run's work.
+constexpr size_t kWordBytesPerStep = 256;
+
 // The bytes a word does not keep as they stand: quotes are dropped, '`' and
 // '~' become line breaks and '?' the query string.
 bool IsReplacedInWord(char ch)
@@ -73,10 +78,21 @@ bool Quest::Execute(const std::string& statement)
                 i++;
                 if (ch == '"')
                     continue;
-                if (ch == '?')
+                if (ch == '?') {
+                    // Checked before the word grows: '?' multiplies the query string.
+                    if (word->size() + mQuery.size() > kWordLengthLimit) {
+                        size_t wanted = word->size() + mQuery.size();
+                        for (size_t k = i; k < end; k++)
+                            wanted += text[k] == '?' ? mQuery.size() : text[k] == '"' ? 0 : 1;
+                        ScriptError(FormatString("The statement [%s] would make a word of %zu characters; words "
+                                                 "hold at most %zu",
+                                                 statement.c_str(), wanted, kWordLengthLimit));
+                        return true;
+                    }
                     *word += mQuery;
-                else
+                } else {
                     *word += '\n';
+                }
             }
             afterSeparator = false;
         }
@@ -100,6 +116,13 @@ bool Quest::Execute(const std::string& statement)
     }
     if (!skipping || count == 0)
         count++;
+    if (InRun()) {
+        size_t bytes = 0;
+        for (int k = 0; k < count && k < kQuestWordCapacity; k++)
+            bytes += mWords[k].size();
+        if (!SpendWork(int64_t(bytes / kWordBytesPerStep)))
+            return true;
+    }
 
     if (skipping) {
         if (mWords[0] == mSkipOpener) {

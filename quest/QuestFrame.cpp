@@ -74,13 +74,18 @@ void Quest::UpdateF(float step)
     PerfSectionGuard section("Quest::UpdateF");
     if (mModalMessage)
         return;
+    const std::string line = mCurLine, file = mCurFile;
     try {
         UpdateScene(step);
     } catch (const std::bad_alloc&) {
         // The bounds on content keep this away; should memory still run out,
-        // the frame ends with a box and the game goes on.
+        // the frame ends with a box naming the pass it was in, and the game
+        // goes on.
         mRunDepth = 0;
+        mRunningDue = false;
         ScriptError("Not enough memory for the scene's frame");
+        mCurLine = line;
+        mCurFile = file;
     }
     if (mVisible)
         MarkWhatChanged();
@@ -302,11 +307,15 @@ void Quest::RunDueStatements(float step)
     // Statements may change the queue: walk it by position (each found at
     // once), over the entries it held when the scan began. An entry is not
     // touched after its statement ran: the statement may have emptied the queue.
+    // The due statements share one run's bounds; those the bound stops wait
+    // for the next frame.
+    StartRunBounds();
+    mRunningDue = true;
     const size_t present = mDelayed.size();
     for (size_t position = 0; position < present && position < mDelayed.size(); position++) {
         DelayedStatement& entry = mDelayed[position];
         entry.mDueTime -= step;
-        if (entry.mDueTime > 0.0 || entry.mRan)
+        if (entry.mDueTime > 0.0 || entry.mRan || mRunStopped)
             continue;
         entry.mRan = 1;
         mCurLine = entry.mLine;
@@ -316,10 +325,14 @@ void Quest::RunDueStatements(float step)
         if (mDelayed.empty())
             break;
     }
+    mRunningDue = false;
     // An entry added during the scan has not run yet, whatever its time.
     mDelayed.erase(std::remove_if(mDelayed.begin(), mDelayed.end(),
                                   [](const DelayedStatement& entry) { return entry.mDueTime <= 0.0 && entry.mRan; }),
                    mDelayed.end());
+    mDelayedBytes = 0;
+    for (const DelayedStatement& entry : mDelayed)
+        mDelayedBytes += entry.mStatement.size();
 }
 
 bool Quest::PerformSwitch()
@@ -331,6 +344,7 @@ bool Quest::PerformSwitch()
     mSwitchInCountdown = 0.0;
     ClearMessages();
     mDelayed.clear();
+    mDelayedBytes = 0;
     for (int i = 0; i < mObjectCount && i < kQuestObjectCapacity; i++) {
         QuestObject& object = mObjects[i];
         if (object.mInInventory && object.mHasParticles && object.mParticles)

@@ -106,6 +106,7 @@ void Quest::Reset()
 
     mEvaluator->Reset(this);
     mDelayed.clear();
+    mDelayedBytes = 0;
     mHintMatrix.clear();
     mForbidClicking = 0.0;
     mSearchPointer = nullptr;
@@ -261,6 +262,7 @@ void Quest::Unload()
         object.mPathSegments.clear();
     }
     mDelayed.clear();
+    mDelayedBytes = 0;
     mParked = false; // the pictures are gone with the scene
 }
 

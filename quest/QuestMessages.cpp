@@ -2,6 +2,7 @@
 // messages, the quest's notes, the game's saves; and the timer table's removal.
 #include "quest/Quest.h"
 
+#include "app/Common.h"
 #include "game/GameApp.h"
 #include "platform/user/win32_user.h"
 
@@ -92,10 +93,22 @@ void Quest::CheckDuplicateNames()
         meet(mLists[i].mName);
     if (duplicates.empty())
         return;
+    // Within what a box quotes: each name cut as a word is, the rest counted.
     std::string text;
-    for (const std::string& name : duplicates)
-        text += "\n" + name;
-    MessageBoxA(nullptr, text.c_str(), "Duplicate names found:", MB_OK);
+    size_t listed = 0;
+    for (const std::string& name : duplicates) {
+        std::string line = "\n" + QuoteWithinLimit(name);
+        if (text.size() + line.size() > kQuotedTextLimit)
+            break;
+        text += line;
+        listed++;
+    }
+    if (listed < duplicates.size())
+        text += FormatString("\n... and %zu more", duplicates.size() - listed);
+    if (BoxDue("Duplicate names found:\n" + text)) {
+        mApp->Log("Duplicate names found:" + text);
+        MessageBoxA(nullptr, text.c_str(), "Duplicate names found:", MB_OK);
+    }
 }
 
 } // namespace Lumo

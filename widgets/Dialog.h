@@ -2,6 +2,15 @@
 // footer and up to two buttons, which reports the clicked button to the
 // application and can be waited on. The buttons are not children but siblings in
 // the manager, kept directly above the dialog.
+//
+// The application holds its dialogs by id (AddDialog, OpenDialog): adding one
+// puts it in the manager, sized to half the screen's width when it has no
+// size, and a modal one starts a modal layer; CloseDialog ends the layer and
+// hands the dialog to deferred deletion. A clicked button reports to the
+// application (DialogListener), which turns it into ButtonClicked(id + 2000)
+// for the first button and (id + 3000) for the second. Colour rows: 0 header,
+// 1 lines, 2 footer, 3 and 4 the buttons' label and hovered label, 5 the plain
+// box's face, 6 its frame.
 #pragma once
 
 #include <climits>
@@ -38,30 +47,30 @@ extern const std::string DIALOG_CANCEL_STRING;
 
 class Dialog : public Widget, public ButtonListener {
 public:
-    DialogListener* mListener;
+    DialogListener* mListener;        // the application when made; not owned
     Image* mBoxImage; // not owned
     DialogButton* mYesButton = nullptr; // owned
     DialogButton* mNoButton = nullptr;  // owned
     std::string mHeader;
     std::string mFooter;
     std::string mLines;
-    int mButtonMode;
+    int mButtonMode;                  // BUTTONS_*
     Font* mHeaderFont = nullptr; // owned
     Font* mLinesFont = nullptr;  // owned
-    int mLinesAlign = 0;
-    int mLineSpacingOffset = 0;
-    int mButtonHeight;
-    Insets mBackgroundInsets;
-    Insets mContentInsets{24, 24, 24, 24};
-    int mHeaderGap = 10;
-    bool mDragging = false;
+    int mLinesAlign = 0;              // the lines' justification, as Graphics takes it
+    int mLineSpacingOffset = 0;       // added to the lines font's spacing
+    int mButtonHeight;                // the button picture's height, else 24
+    Insets mBackgroundInsets;         // the box picture's margin inside the widget
+    Insets mContentInsets{24, 24, 24, 24}; // the text's margin inside the box
+    int mHeaderGap = 10;              // between the header and the lines
+    bool mDragging = false;           // a single press on the box moves it, kept on the screen
     int mDragX = 0;
     int mDragY = 0;
-    int mDialogId;
-    bool mIsModal;
-    int mResult = INT_MAX;
-    int mButtonGap = 8;
-    int mButtonSidePad = 0;
+    int mDialogId;                    // the application's key for it
+    bool mIsModal;                    // the widgets below it get no input while it is open
+    int mResult = INT_MAX;            // the clicked button's id; INT_MAX until one is
+    int mButtonGap = 8;               // between the two buttons
+    int mButtonSidePad = 0;           // narrows the two buttons from the sides
 
     Dialog(Image* boxImage, Image* buttonImage, int dialogId, bool isModal, const std::string& header,
            const std::string& lines, const std::string& footer, int buttonMode);

@@ -1,6 +1,15 @@
 // A list of text lines, one colour per line, with a hovered and a selected line.
 // Lists can be linked side by side as the columns of one table; an optional
 // scrollbar scrolls the lines.
+//
+// A press on a line reports ListClicked and selects nothing: the listener
+// calls SetSelect (without a listener the press selects). The hovered line
+// and the selection are shared by the linked columns, adding or removing a
+// line does it in every column, and a scroll moves the columns after the one it
+// reaches. The owner adds the scrollbar and the other columns to the manager
+// itself; the list puts them back just above it when its own place in the
+// order changes. Colour rows: 0 background, 1 outline, 2 a line's first
+// colour, 3 hovered text, 4 selection, 5 selected text.
 #pragma once
 
 #include <string>
@@ -23,15 +32,15 @@ public:
     int mJustify = 0;                    // 0 left, 1 centred, else right
     std::vector<std::string> mLines;
     std::vector<Color> mLineColors;
-    double mPosition = 0;
-    double mPageSize = 0;
-    int mHoverIndex = -1;
-    int mSelectIndex = -1;
-    ListListener* mListener;
-    ListWidget* mPrevColumn = nullptr;
+    double mPosition = 0;                // the first line shown (the scrollbar's value)
+    double mPageSize = 0;                // lines that fit
+    int mHoverIndex = -1;                // -1: none
+    int mSelectIndex = -1;               // -1: none
+    ListListener* mListener;             // not owned; may be null
+    ListWidget* mPrevColumn = nullptr;   // the linked columns, not owned
     ListWidget* mNextColumn = nullptr;
     bool mDrawOutline = true;
-    int mSortPadWidth = 0;
+    int mSortPadWidth = 0;               // sort keys padded with '0' to this width (numbers sort)
     int mItemHeight;                     // -1: the font height
     bool mHoverFill = false;             // the hovered line also gets the selection background
 

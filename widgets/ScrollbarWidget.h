@@ -1,6 +1,11 @@
 // A vertical or horizontal scrollbar: a value from 0 to (maximum - page size), a
 // draggable thumb, paging by holding the track, and two arrow buttons that step by 1,
 // both with automatic repeat. Reports every value change to a ScrollListener.
+//
+// Holding the track pages once at the press, then after 25 updates every
+// fifth; holding an arrow steps once, then after 25 updates every update. It
+// disables itself while everything fits (maximum not above the page size) and
+// hides then too with HideWhenNoScroll. The listener is not owned.
 #pragma once
 
 #include "widgets/Widget.h"
@@ -16,9 +21,9 @@ public:
     ScrollbuttonWidget* mDownButton = nullptr; // owned child, id 1
     bool mHideWhenNoScroll = false;
     int mId;
-    double mValue = 0;
-    double mMaxValue = 0;
-    double mPageSize = 0;
+    double mValue = 0;                     // 0 to mMaxValue - mPageSize
+    double mMaxValue = 0;                  // e.g. a list's line count
+    double mPageSize = 0;                  // e.g. the lines a list shows
     bool mHorizontal = false;
     bool mThumbDragging = false;
     int mDragThumbPos = 0;

@@ -1,4 +1,5 @@
 // The arrow button at either end of a scrollbar: a bevelled box with a small triangle.
+// The scrollbar makes, owns and places its two.
 #pragma once
 
 #include "widgets/ButtonWidget.h"

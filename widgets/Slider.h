@@ -1,5 +1,9 @@
 // A horizontal or vertical value control from 0 to 1: a three-cel track
 // image and a thumb image that is dragged or placed by clicking.
+//
+// A press on the track moves the thumb there; a press on the thumb drags it.
+// The listener hears of the value at each change while dragging and at every
+// release, not from SetValue. The pictures and the listener are not owned.
 #pragma once
 
 #include "widgets/Widget.h"
@@ -12,9 +16,9 @@ class Image;
 class Slider : public Widget {
 public:
     SliderListener* mListener;
-    double mValue = 0;
+    double mValue = 0;             // 0 to 1
     int mId;
-    Image* mTrackImage = nullptr;
+    Image* mTrackImage = nullptr;  // three cels: start, middle (repeated), end
     Image* mThumbImage = nullptr;
     bool mDragging = false;
     int mGrabX = 0;

@@ -1,6 +1,24 @@
 // A widget: a tree node the user sees and touches. It can be shown, hidden,
 // disabled and focused, receives routed mouse and key events, and keeps a
 // colour table and hit-area insets.
+//
+// What a widget can rely on, and what its owner must do:
+// - Coordinates: mX, mY place the widget in its parent; every mouse handler
+//   gets the pointer in the widget's own coordinates (0, 0 its top left); Draw
+//   gets a Graphics already moved to the widget and clipped to it (unless
+//   mClip is off).
+// - Input comes from the WidgetManager on the main thread, in the order it
+//   arrived. A press goes to the widget under the pointer, which then holds the
+//   pointer: drags and releases come to it, wherever the pointer is, until every
+//   button is up. Keys and the wheel go to the focused widget only. A hidden or
+//   disabled widget, and one below a modal layer, gets no pointer input.
+// - Drawing happens only in the manager's draw pass: after a change that shows,
+//   call MarkDirty (the whole widget) or MarkDirtyRect (a part of it).
+// - Ownership: a parent does not own its children. Remove a widget from the
+//   tree before deleting it; a widget whose own handler is running is deleted
+//   through the application's DeleteWidgetLater.
+// - Listeners are not owned and must outlive the widget; their calls come from
+//   inside the widget's input handlers, its Update and its setters.
 #pragma once
 
 #include <string>
@@ -16,19 +34,19 @@ class Image;
 
 class Widget : public WidgetContainer {
 public:
-    bool mVisible = true;
-    bool mHittable = true;
-    bool mDisabled = false;
-    bool mHasFocus = false;
-    bool mIsDown = false;
-    bool mIsOver = false;
-    bool mHasTransparentParts = false;
-    std::vector<Color> mColors;
-    Insets mInsets;
-    bool mHandCursor = false;
-    bool mAcceptsFocus = false;
-    Widget* mTabPrev = nullptr;
-    Widget* mTabNext = nullptr;
+    bool mVisible = true;     // set through SetVisible, which marks and refreshes the hover
+    bool mHittable = true;    // false: the pointer passes through it (its children still hit)
+    bool mDisabled = false;   // set through SetDisabled, which drops its hover, hold and focus
+    bool mHasFocus = false;   // kept by GotFocus and LostFocus
+    bool mIsDown = false;     // a button was pressed on it and is still down (the manager sets it)
+    bool mIsOver = false;     // the pointer is over it (the manager sets it)
+    bool mHasTransparentParts = false; // what is below may show: a backdrop redraw looks past it
+    std::vector<Color> mColors; // the colour table; its rows are each widget class's own
+    Insets mInsets;             // shrink the area the pointer hits
+    bool mHandCursor = false;   // SetHandCursor(true) while the pointer is over it
+    bool mAcceptsFocus = false; // a press focuses it (AcceptsFocus)
+    Widget* mTabPrev = nullptr; // focused by Shift+Tab, not owned
+    Widget* mTabNext = nullptr; // focused by Tab, not owned
 
     Widget();
     ~Widget() override;
@@ -61,13 +79,18 @@ public:
     virtual void MouseEnter();
     virtual void MouseLeave();
     virtual void MouseMove(int x, int y);
+    // The manager calls the click-code forms; by default they call the
+    // (button, count) forms (0 left, 1 right, 2 middle), a release calling
+    // MouseUp(x, y) first.
     virtual void MouseDown(int x, int y, int button, int clickCount);
     virtual void MouseDown(int x, int y, int clickCode);
     virtual void MouseUp(int x, int y, int button, int clickCount);
     virtual void MouseUp(int x, int y, int clickCode);
     virtual void MouseUp(int x, int y);
+    // The pointer moved while this widget holds it (a button down).
     virtual void MouseDrag(int x, int y);
     virtual void MouseWheel(int delta);
+    // Whether a point inside the hit area (own coordinates) hits; true by default.
     virtual bool HitTest(int x, int y);
     virtual Rect DrawCenteredLineShadowed(Graphics* g, int y, const std::string& text, Color textColor,
                                           Color shadowColor, const Point& offset);
@@ -86,13 +109,18 @@ public:
     static void DecodeClickCode(int clickCode, int& button, int& clickCount);
 };
 
-// The listener interfaces through which widgets report to their owners.
+// The listener interfaces through which widgets report to their owners. Every
+// call is a default that does nothing (the Allow* calls allow), so an owner
+// overrides only what it needs; ids are the ones the owner gave the widget.
 class ButtonListener {
 public:
     virtual ~ButtonListener() = default;
+    // On the press (any button); the default calls ButtonPress.
     virtual void ButtonPressCount(int id, int clickCount);
     virtual void ButtonPress(int id);
+    // On a release over the button while the application has the focus.
     virtual void ButtonClicked(int id);
+    // Every update while it is held down with the pointer over it.
     virtual void ButtonHeld(int id);
     virtual void ButtonMouseEnter(int id);
     virtual void ButtonMouseLeave(int id);
@@ -102,6 +130,7 @@ public:
 class DialogListener {
 public:
     virtual ~DialogListener() = default;
+    // buttonId is DIALOG_YES_ID or DIALOG_NO_ID (Dialog.h).
     virtual void DialogButtonPress(int dialogId, int buttonId);
     virtual void DialogButtonClicked(int dialogId, int buttonId);
 };
@@ -109,29 +138,38 @@ public:
 class EditListener {
 public:
     virtual ~EditListener() = default;
+    // Return was pressed in the field.
     virtual void EditTextEntered(int id, const std::string& text);
+    // Asked for each key press other than a letter; false drops it.
     virtual bool AllowKey(int id, int keyCode);
+    // Asked for each typed or pasted character; false leaves it out.
     virtual bool AllowChar(int id, char ch);
+    // Asked with the whole text after each key the field handles; false undoes it.
     virtual bool AllowText(int id, const std::string& text);
 };
 
 class ListListener {
 public:
     virtual ~ListListener() = default;
+    // A press on a line; the listener selects it (SetSelect) if it wants.
     virtual void ListClicked(int id, int index, int clickCount);
+    // The list left the widget manager.
     virtual void ListClosed(int id);
+    // -1 for no line.
     virtual void ListHoverChanged(int id, int oldIndex, int newIndex);
 };
 
 class ScrollListener {
 public:
     virtual ~ScrollListener() = default;
+    // On every SetValue, and when a clamp moves the value.
     virtual void ScrollPositionChanged(int id, double position);
 };
 
 class SliderListener {
 public:
     virtual ~SliderListener() = default;
+    // While the thumb is dragged (at each change) and on every release.
     virtual void SliderValueChanged(int id, double value);
 };
 

@@ -1,5 +1,13 @@
 // The node of the widget tree: position and size in the parent's coordinates,
 // children in z-order, a dirty byte, and the update and drawing walks.
+//
+// The walks: UpdateTree calls Update once per manager update (each application update)
+// on every node the flags allow, parent before children, back to front; a
+// child removed or moved during the walk is stepped over safely. UpdateFTree
+// calls UpdateF with the fraction of an update since the last, where the
+// application runs such passes. DrawTree draws the node, then each visible
+// child over it, back to front. Children are not owned: RemoveWidget only
+// unlinks; RemoveAllWidgets(true) also deletes.
 #pragma once
 
 #include <list>
@@ -13,6 +21,8 @@ class Graphics;
 class Widget;
 class WidgetManager;
 
+// What a walk does at a node; a node's mFlagModifier, and the modal layer's
+// modifier below the modal base, change them for its subtree.
 enum {
     WF_UPDATE = 0x01,
     WF_MARK_DIRTY = 0x02,
@@ -70,28 +80,29 @@ typedef std::list<Widget*> WidgetList;
 
 class WidgetContainer {
 public:
-    WidgetList mChildren;
-    WidgetManager* mManager = nullptr;
+    WidgetList mChildren;               // back to front; not owned
+    WidgetManager* mManager = nullptr;  // set while the node is in the manager's tree
     WidgetContainer* mParent = nullptr;
-    bool mUpdateIteratorModified = false;
+    bool mUpdateIteratorModified = false; // the walk's position was moved by a removal
     WidgetList::iterator mUpdateIterator;
-    int mLastManagerFrame = 0;
-    int mUpdateCount = 0;
-    bool mDirty = false;
-    int mX = 0;
+    int mLastManagerFrame = 0;          // the manager update in which Update last ran
+    int mUpdateCount = 0;               // Update calls so far
+    bool mDirty = false;                // to be drawn again in the next draw pass
+    int mX = 0;                         // in the parent's coordinates
     int mY = 0;
     int mWidth = 0;
     int mHeight = 0;
-    bool mSeeThrough = false;
-    bool mClip = true;
-    FlagModifier mFlagModifier;
-    int mZOrder = 0;
+    bool mSeeThrough = false;           // not opaque: marking it dirty marks what is below
+    bool mClip = true;                  // its drawing is clipped to its rectangle
+    FlagModifier mFlagModifier;         // applied to the walks' flags for this subtree
+    int mZOrder = 0;                    // children stay sorted by it; equal ones keep their order
 
     WidgetContainer();
     virtual ~WidgetContainer();
 
     virtual Rect GetRect();
     virtual bool Intersects(WidgetContainer* other);
+    // Adds w at the front of its z-order; nothing when it is already a child.
     virtual void AddWidget(Widget* w);
     virtual void RemoveWidget(Widget* w);
     virtual bool HasWidget(Widget* w);
@@ -105,6 +116,8 @@ public:
     virtual void PlaceBelow(Widget* w, Widget* ref);
     virtual void PlaceAbove(Widget* w, Widget* ref);
     virtual Point GetAbsolutePosition();
+    // MarkDirty: draw this again (and what overlaps it above). With backdrop:
+    // also what lies below it, for a node that moved, shrank or went.
     virtual void MarkDirty(WidgetContainer* child);
     virtual void MarkDirty();
     virtual void MarkDirtyWithBackdrop(WidgetContainer* child);

@@ -1,5 +1,14 @@
 // The root of the widget tree: routes input, runs the update walks and draws
 // the dirty top-level widgets into the screen image.
+//
+// The application object owns it and calls it on the main thread only: the
+// input entry points with window messages already turned into manager
+// coordinates (RemapMouse), UpdateFrame once per update, DrawScreen when it
+// draws. A handler it calls may change the tree, or open a modal dialog and
+// wait in it, the manager's input entry points then running nested. Input is
+// routed as Widget.h says (press and hold, keys to the focus); a widget that
+// leaves the tree loses its hover, hold and focus first (ForgetWidget). The
+// widgets are not owned.
 #pragma once
 
 #include <list>
@@ -12,6 +21,7 @@ namespace Lumo {
 class Image;
 class LumoAppBase;
 
+// What PushModalLayer changed, put back by PopModalLayer.
 struct ModalLayerRecord {
     Widget* widget = nullptr;
     Widget* prevModalBase = nullptr;
@@ -22,25 +32,25 @@ struct ModalLayerRecord {
 class WidgetManager : public WidgetContainer {
 public:
     LumoAppBase* mApp = nullptr;
-    Image* mScreenImage = nullptr;
-    bool mHasAppFocus = true;
-    Widget* mFocusWidget = nullptr;
-    Widget* mCaptureWidget = nullptr;
-    Widget* mOverWidget = nullptr;
-    Widget* mModalBase = nullptr;
-    FlagModifier mBelowModalModifier;
-    FlagModifier mDefaultBelowModalModifier;
+    Image* mScreenImage = nullptr;          // what DrawScreen draws into; not owned
+    bool mHasAppFocus = true;               // the window has the keyboard focus
+    Widget* mFocusWidget = nullptr;         // gets keys and the wheel
+    Widget* mCaptureWidget = nullptr;       // holds the pointer while a button is down
+    Widget* mOverWidget = nullptr;          // under the pointer (MouseEnter/MouseLeave)
+    Widget* mModalBase = nullptr;           // the top modal layer's base widget
+    FlagModifier mBelowModalModifier;       // what the walks lose below the modal base
+    FlagModifier mDefaultBelowModalModifier; // that, for a new layer: no pointer, no focus
     std::list<ModalLayerRecord> mModalLayers;
-    Rect mWindowRect;
-    Rect mAppRect;
-    bool mMouseIn = false;
-    int mLastMouseX = 0;
+    Rect mWindowRect;                       // where pointer places arrive (RemapMouse)
+    Rect mAppRect;                          // what that maps to, in manager coordinates
+    bool mMouseIn = false;                  // the pointer is inside the window
+    int mLastMouseX = 0;                    // the last pointer place dispatched (manager coordinates)
     int mLastMouseY = 0;
-    int mDownButtons = 0;
+    int mDownButtons = 0;                   // buttons down: 1 left, 2 right, 4 middle
     // Counts the pointer's entry points (move, press, release, exit), so that
     // a release can tell whether its handler dispatched newer pointer input.
     unsigned mPointerEvents = 0;
-    bool mKeyDown[255] = {};
+    bool mKeyDown[255] = {};   // by virtual-key code, as the dispatched key messages tell
     // Presses of each key (a down while it was up), so that a press released
     // before anyone polled mKeyDown is still seen.
     unsigned mKeyPresses[255] = {};
@@ -51,7 +61,9 @@ public:
     void ForgetWidget(Widget* w) override;
     void SetFocus(Widget* w) override;
 
-    // The application frame's entry points.
+    // The application frame's entry points. Pointer places are in manager
+    // coordinates; a click code is a left click count, a negative right one or
+    // 3 for the middle button. The input calls' bool results are always true.
     void SetMouseRects(const Rect& windowRect, const Rect& appRect);
     void RemapMouse(int& x, int& y);
     bool MouseMove(int x, int y);
@@ -88,6 +100,9 @@ public:
     // Whether a visible opaque top-level widget above w's top-level widget
     // covers the whole of area, so that nothing w draws there shows.
     bool IsHidden(Widget* w, const Rect& area);
+    // A modal layer with w as its base: widgets below w lose pointer and
+    // focus (a hold or focus there ends now) until the matching pop, which
+    // puts back the layer below and, if nothing has the focus, its focus.
     void PushModalLayer(Widget* w);
     void PopModalLayer(Widget* w);
 

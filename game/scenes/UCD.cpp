@@ -2,6 +2,7 @@
 // that types the script, the end of a scene and the mouse.
 #include "game/scenes/UCD.h"
 
+#include "app/Common.h"
 #include "audio/SoundInstance.h"
 #include "game/GameApp.h"
 #include "game/config/GameScreen.h"
@@ -17,6 +18,7 @@
 #include "audio/MusicInterface.h"
 #include "widgets/WidgetManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Lumo {
@@ -70,8 +72,18 @@ uint32_t UCD::Now() const
 
 void UCD::SceneError(const std::string& text)
 {
-    if (mApp)
-        mApp->ShowMessageBox(text, "Scene error", MB_OK);
+    if (!mApp)
+        return;
+    if (mSourceName.empty()) {
+        mApp->ShowMessageBox(text, "Scene error", MB_OK | MB_ICONHAND);
+        return;
+    }
+    // Lines are counted as the file had them: the script joins them with line feeds.
+    const size_t end = std::min(size_t(std::max(mCommandPos, 0)), mScript.size());
+    const long line = 1 + std::count(mScript.begin(), mScript.begin() + long(end), '\n');
+    mApp->Log(FormatString("Scene error: line %ld of %s: ", line, mSourceName.c_str()) + text);
+    mApp->ShowMessageBox(text + FormatString("\n\nLine %ld of %s", line, mSourceName.c_str()), "Scene error",
+                         MB_OK | MB_ICONHAND);
 }
 
 void UCD::PlayScene(const std::string& name)
@@ -90,6 +102,7 @@ void UCD::LoadScene(const std::string& source)
     }
     mPauseQuest = false;
     mScript.clear();
+    mSourceName.clear();
 
     mFileData.Clear();
     const std::string kFile = "|file|";
@@ -104,9 +117,11 @@ void UCD::LoadScene(const std::string& source)
         std::string scrambled = "scenes\\" + name + ".scx";
         if (mApp->FileExists(plain)) {
             mApp->ReadBufferFromFile(plain, &mFileData, false);
+            mSourceName = plain;
         } else if (mApp->FileExists(scrambled)) {
             mApp->ReadBufferFromFile(scrambled, &mFileData, false);
             mApp->UnscrambleBuffer(mFileData, mApp->mScrambleKey);
+            mSourceName = scrambled;
         } else {
             mApp->ShowMessageBox("There's no such dialog: " + name, "", MB_OK);
             mState = "Done";
@@ -361,6 +376,7 @@ bool UCD::Read(uint32_t elapsed)
     }
 
     if (c == '[') {
+        mCommandPos = mReadPos - 1;
         size_t end = (size_t)mReadPos;
         std::string command;
         bool closed = false;

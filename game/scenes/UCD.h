@@ -118,6 +118,10 @@ public:
     int mTypeInterval = 15;
     int mPauseLength = 0;
     std::string mSceneName;
+    // Where the script came from, for its errors ("scenes\talk1.scr", or a
+    // dialog of a quest's file); empty for a text of no file.
+    std::string mSourceName;
+    int mCommandPos = 0; // where in mScript the command being run (or read) starts
     QuestBitmap mImageCache[kCacheSize];
     int mImageCacheCount = 0;
     SceneImage mImages[kMaxImages];
@@ -212,7 +216,8 @@ public:
     SceneCharacter* AddCharacter(const std::string& what);
     SceneMood* AddMood(SceneCharacter& character, const std::string& what);
 
-    // A "Scene error" box.
+    // A "Scene error" box; with a source, naming it and the command's line,
+    // and written to the log.
     void SceneError(const std::string& text);
     // Body width of a character (0 without a body).
     int BodyWidth(const SceneCharacter& character) const;

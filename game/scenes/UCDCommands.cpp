@@ -229,6 +229,39 @@ bool ScreenFade(UCD& player, const std::string& text)
     return false;
 }
 
+// Whether a text that starts like a command word meets one of the dispatch's
+// tests below (the same words under the same length gates), or is the closer
+// of an "if".
+bool IsSceneCommand(const std::string& text)
+{
+    static const char* const kExact[] = {"new]",          "slow]",           "wait]",          "wait_hacked]",
+                                         "ask]",          "drop]",           "drop_btn]",      "clear_all]",
+                                         "playtime]",     "pause_quest]",    "dont_pause_quest]",
+                                         "ignore_clicks]", "dont_ignore_clicks]", "show_hud_icon]",
+                                         "hide_hud_icon]", "endif]"};
+    for (const char* word : kExact)
+        if (text == word)
+            return true;
+    // A word and the length the text must pass (at least that many characters).
+    struct Gated {
+        const char* word;
+        size_t minimum;
+    };
+    static const Gated kGated[] = {
+        {"check_file", 11}, {"drag_page", 10}, {"drop_page", 10}, {"wait_snd", 8}, {"typing", 6}, {"choose", 6},
+        {"window", 6},      {"pause", 6},      {"color", 6},      {"frame", 6},    {"slide", 6},  {"wait", 5},
+        {"temp", 5},        {"load", 5},       {"goto", 5},       {"swap", 5},     {"move", 5},   {"drop", 5},
+        {"char", 5},        {"anim", 5},       {"fade", 5},       {"bkg", 4},      {"img", 4},    {"im0", 4},
+        {"btn", 4},         {"out", 4},        {"snd", 4},        {"if", 3},       {"il", 3},     {"in", 3},
+        {"i ", 0},          {"f ", 0},         {"s ", 0},         {"e ", 0},       {"l_music", 0}, {"p_music", 0},
+        {"l_sound", 0},     {"p_sound", 0},    {"no_music", 0},   {"no_sound", 0},
+    };
+    for (const Gated& gated : kGated)
+        if (text.size() >= gated.minimum && StartsWith(text, gated.word))
+            return true;
+    return false;
+}
+
 } // namespace
 
 // The tests run in a fixed order, each group gated by the text's length; a
@@ -237,6 +270,10 @@ void UCD::Execute(std::string command)
 {
     const std::string text = PrepareCommand(command);
     const size_t length = text.size();
+
+    // A word no test below knows does nothing: a misspelling the author is told of.
+    if (length > 0 && ((text[0] >= 'a' && text[0] <= 'z') || text[0] == '_') && !IsSceneCommand(text))
+        SceneError("Unknown scene command [" + text);
 
     // A face label: anything that does not start like a command word.
     if (length > 0 && !((text[0] >= 'a' && text[0] <= 'z') || text[0] == '_')) {

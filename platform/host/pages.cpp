@@ -2,6 +2,19 @@
 
 #include <sys/mman.h>
 
+// The leak checker scans the heap, not blocks mapped by hand: a block's
+// pointers to heap memory are only seen when it is named as a root.
+#if defined(__SANITIZE_ADDRESS__)
+#define LUMO_LEAK_ROOTS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define LUMO_LEAK_ROOTS 1
+#endif
+#endif
+#ifdef LUMO_LEAK_ROOTS
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace Lumo {
 
 void* ReservePages(size_t bytes)
@@ -9,13 +22,22 @@ void* ReservePages(size_t bytes)
     if (bytes == 0)
         return nullptr;
     void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return block == MAP_FAILED ? nullptr : block;
+    if (block == MAP_FAILED)
+        return nullptr;
+#ifdef LUMO_LEAK_ROOTS
+    __lsan_register_root_region(block, bytes);
+#endif
+    return block;
 }
 
 void ReleasePages(void* block, size_t bytes)
 {
-    if (block)
-        munmap(block, bytes);
+    if (!block)
+        return;
+#ifdef LUMO_LEAK_ROOTS
+    __lsan_unregister_root_region(block, bytes);
+#endif
+    munmap(block, bytes);
 }
 
 } // namespace Lumo

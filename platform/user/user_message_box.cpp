@@ -2,10 +2,15 @@
 // answer or the default button with the text on standard error. A request to
 // end the program closes a box unanswered. On an X display without a window
 // manager no title bar is drawn: the box then shows its caption above its
-// text. An error box's caption and text also go to standard error.
+// text. An error box's caption and text also go to standard error. On X the
+// text is wrapped and cut to fit the screen, and the box has the keyboard
+// while it is up (Return answers its default button, Escape Cancel or a lone
+// OK), also where no window manager would give it.
 #include "platform/user/input_inject.h"
 #include "platform/system/session.h"
+#include "platform/user/message_box_text.h"
 #include "platform/user/user_internal.h"
+#include "platform/user/x11_message_box.h"
 #include "platform/video/x11_title_bars.h"
 
 #include <atomic>
@@ -14,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sys/syscall.h>
@@ -35,10 +41,12 @@ std::set<pid_t> ChildrenOf(pid_t thread)
 
 // SDL shows a box from a child process of its own and waits for it. While one
 // is up, a request to end the program (platform/system/session.h) ends that process,
-// so that the program does not wait for a player who may be gone.
+// so that the program does not wait for a player who may be gone; and on X
+// the box named the caption gets the keyboard, which goes back afterwards.
 class BoxWatch {
 public:
-    BoxWatch() : mThread((pid_t)syscall(SYS_gettid)), mBefore(ChildrenOf(mThread))
+    explicit BoxWatch(const std::string& caption)
+        : mThread((pid_t)syscall(SYS_gettid)), mBefore(ChildrenOf(mThread)), mCaption(caption)
     {
         mWatcher = std::thread([this] { Watch(); });
         // SDL forks for the box: the watcher must be waiting by then, holding
@@ -64,21 +72,33 @@ private:
         std::unique_lock<std::mutex> lock(mLock);
         mWaiting = true;
         mWake.notify_all();
+        // Made once the box's process runs: nothing of this thread's own
+        // connection to the server is copied into it.
+        std::unique_ptr<XBoxKeyboard> keyboard;
         while (!mDone) {
-            if (TerminationRequested()) {
-                for (pid_t child : ChildrenOf(mThread)) {
-                    if (mBefore.count(child) == 0) {
-                        kill(child, SIGKILL);
-                        mInterrupted = true;
-                    }
+            bool boxRuns = false;
+            for (pid_t child : ChildrenOf(mThread)) {
+                if (mBefore.count(child) != 0)
+                    continue;
+                boxRuns = true;
+                if (TerminationRequested()) {
+                    kill(child, SIGKILL);
+                    mInterrupted = true;
                 }
             }
+            if (boxRuns && !keyboard)
+                keyboard = std::make_unique<XBoxKeyboard>(mCaption);
+            if (keyboard)
+                keyboard->Poll();
             mWake.wait_for(lock, std::chrono::milliseconds(20));
         }
+        if (keyboard)
+            keyboard->GiveBack();
     }
 
     pid_t mThread;
     std::set<pid_t> mBefore;
+    std::string mCaption;
     std::mutex mLock;
     std::condition_variable mWake;
     bool mDone = false;
@@ -136,7 +156,10 @@ int ShowBox(HWND owner, const std::string& textUtf8, const std::string& captionU
         UINT kind = flags & MB_ICONMASK;
         if (kind == MB_ICONERROR)
             std::fprintf(stderr, "[MessageBox] %s: %s\n", captionUtf8.c_str(), textUtf8.c_str());
-        const std::string shownText = XTitleBarsDrawn() ? textUtf8 : captionUtf8 + "\n\n" + textUtf8;
+        std::string shownText = XTitleBarsDrawn() ? textUtf8 : captionUtf8 + "\n\n" + textUtf8;
+        int columns = 0, lines = 0;
+        if (XMessageBoxRoom(&columns, &lines))
+            shownText = FitBoxText(shownText, columns, lines);
         SDL_MessageBoxButtonData data[3];
         for (int i = 0; i < buttons.count; ++i) {
             Uint32 buttonFlags = 0;
@@ -163,7 +186,7 @@ int ShowBox(HWND owner, const std::string& textUtf8, const std::string& captionU
         int shown;
         bool interrupted;
         {
-            BoxWatch watch;
+            BoxWatch watch(captionUtf8);
             shown = SDL_ShowMessageBox(&box, &pressed);
             interrupted = watch.Interrupted();
         }

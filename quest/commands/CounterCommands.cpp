@@ -25,6 +25,12 @@ constexpr int kListItemLimit = 1000000;
 // All lists together: make_list in a script that runs every frame takes a
 // new slot each time.
 constexpr int64_t kListItemTotalLimit = 4000000;
+// The run's work (Quest::SpendWork) of the list words: a swap of a shuffle
+// draws a random number, a scan copies and compares, a fill or a removal
+// moves items.
+constexpr int64_t kSwapsPerStep = 4;
+constexpr int64_t kScannedItemsPerStep = 16;
+constexpr int64_t kMovedItemsPerStep = 64;
 
 void SetCounter(QuestCounter& counter, double value)
 {
@@ -191,6 +197,8 @@ bool MakeList(Quest& q, int count)
                                        (long long)total, (long long)kListItemTotalLimit, q.mWords[1].c_str()));
             return true;
         }
+        if (!q.SpendWork((int64_t(to) - from + 1) / kMovedItemsPerStep))
+            return true;
         items.reserve(size_t(int64_t(to) - from + 1));
         for (int64_t value = from; value <= to; value++)
             items.push_back(int(value));
@@ -219,7 +227,7 @@ bool RandomizeList(Quest& q, int count)
     std::vector<int>& items = ListItems(q, q.mWords[1]);
     const int n = int(items.size());
     // One item has no later one to trade with.
-    if (n < 2)
+    if (n < 2 || !q.SpendWork(int64_t(10) * n / kSwapsPerStep))
         return true;
     for (int64_t i = 0; i < int64_t(10) * n; i++) {
         int j = Rand(n - 1) + 1;
@@ -259,6 +267,8 @@ bool DropFromList(Quest& q, int count)
         q.ScriptError(FormatString("List doesn't have enough elements: droping %d of %d", index - 1, int(items.size())));
         return true;
     }
+    if (!q.SpendWork(int64_t(items.size() - size_t(index)) / kMovedItemsPerStep))
+        return true;
     items.erase(items.begin() + (index - 1));
     return true;
 }
@@ -289,6 +299,8 @@ bool CheckInList(Quest& q, int count)
     const std::string name = q.mWords[1];
     int value = 0;
     q.GetIntParam(q.mWords[2], value);
+    if (!q.SpendWork(int64_t(ListItems(q, name).size()) / kScannedItemsPerStep))
+        return true;
     // A copy: posting may run program code that changes lists.
     const std::vector<int> items = ListItems(q, name);
     for (int item : items) {

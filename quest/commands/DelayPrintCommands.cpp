@@ -27,6 +27,8 @@ constexpr int kLiteralWrapWidth = 10000;
 // Statements waiting at once: a delay queued every frame, or in a loop, would
 // otherwise grow the queue without end.
 constexpr size_t kDelayedStatementLimit = 100000;
+// And the bytes of their text: '?' makes long statements from short ones.
+constexpr size_t kDelayedByteLimit = size_t(16) << 20;
 
 bool HasSeparator(const std::string& word)
 {
@@ -59,12 +61,18 @@ bool Delay(Quest& q, int count)
             statement += "|";
         statement += word;
     }
+    if (q.mDelayedBytes + statement.size() > kDelayedByteLimit) {
+        q.ScriptError(FormatString("'delay' finds %zu bytes of statements waiting; at most %zu bytes wait at once",
+                                   q.mDelayedBytes, kDelayedByteLimit));
+        return true;
+    }
     DelayedStatement entry;
     entry.mDueTime = time;
     entry.mStatement = statement;
     entry.mLine = q.mCurLine;
     entry.mFile = q.mCurFile;
-    q.mDelayed.push_back(entry);
+    q.mDelayedBytes += entry.mStatement.size();
+    q.mDelayed.push_back(std::move(entry));
     return true;
 }
 
@@ -110,6 +118,8 @@ bool Print(Quest& q, int count)
         q.ScriptError("'print' needs a bitmap to print on");
         return true;
     }
+    if (!q.SpendWork(int64_t(text.size()) / kPrintedCharsPerStep))
+        return true;
     Graphics g(object->mImage);
     g.SetFont(FONT_DEFAULT);
     g.SetColor(color);
@@ -138,7 +148,8 @@ bool PrintOnImgbox(Quest& q, int count)
     const int fontHeight = FONT_DEFAULT ? FONT_DEFAULT->GetHeight() : 0;
     const int64_t wideWidth = int64_t(x) + right + widest;
     const int64_t wideHeight = int64_t(y) + bottom + height - fontHeight;
-    if (!PictureSizeAllowed(q, "print_on_imgbox", wideWidth, wideHeight, target->mImage))
+    if (!PictureSizeAllowed(q, "print_on_imgbox", wideWidth, wideHeight, target->mImage) ||
+        !q.SpendWork(int64_t(string->mText.size()) / kPrintedCharsPerStep))
         return true;
     // A side below 0 makes an empty picture.
     const int boxWidth = int(std::max<int64_t>(wideWidth, 0));
@@ -194,6 +205,8 @@ bool ClearFrom(Quest& q, int count)
         return true;
     // Kept inside the picture, whatever the object's size or the words say.
     const Rect area = ClipToPicture(x, y, w, h, picture->mWidth, picture->mHeight);
+    if (!q.SpendWork(int64_t(area.mWidth) * area.mHeight / kChangedPixelsPerStep))
+        return true;
     for (int row = area.mY; row < area.mY + area.mHeight; row++)
         for (int column = area.mX; column < area.mX + area.mWidth; column++)
             bits[(size_t)row * picture->mWidth + column] &= 0x00FFFFFFu;

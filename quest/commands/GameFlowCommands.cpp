@@ -39,10 +39,26 @@ bool OpenPage(Quest& q, int count)
     return true;
 }
 
+// A location is a folder of the game's data that holds a scene's start-up or
+// main script (as a quest loads it); anything else is refused on the line of
+// the switch, and the scene goes on.
 bool Switch(Quest& q, int count)
 {
-    if (q.CheckParamCount(count, 2, 2))
-        StartSwitch(q, q.mWords[1]);
+    if (!q.CheckParamCount(count, 2, 2))
+        return true;
+    const std::string& location = q.mWords[1];
+    if (!StaysInDataFolder("", location)) {
+        q.ScriptError("The location \"" + location + "\" of the 'switch' command lies outside the game's data");
+        return true;
+    }
+    bool found = false;
+    for (const char* file : {"init.scr", "init.scx", "game.scr", "game.scx"})
+        found = found || q.mApp->FileExists(location + file);
+    if (!found) {
+        q.ScriptError("The location \"" + location + "\" of the 'switch' command holds no init.scr or game.scr");
+        return true;
+    }
+    StartSwitch(q, location);
     return true;
 }
 
@@ -73,7 +89,9 @@ bool Run(Quest& q, int count)
         q.ScriptError(OutsideDataError(q.mWords[1], "'run'"));
         return true;
     }
+    q.mLoadAsker = FormatString("run by line %s of %s", q.mCurLine.c_str(), q.mCurFile.c_str());
     q.LoadScriptFile(q.mFolder + q.mWords[1]);
+    q.mLoadAsker.clear();
     return false;
 }
 
@@ -218,6 +236,7 @@ bool PlayDialog(Quest& q, int count)
                                    q.mWords[1].c_str()));
     } else if (UCD* ucd = app->mUCD) {
         ucd->mSceneName = "string";
+        ucd->mSourceName = "dialog '" + q.mWords[1] + "' of " + q.mFolder + "dialogs.info";
         ucd->StartScript(found->second.mText);
         ucd->mQuestScene = true;
         ucd->mQuestDialog = true;

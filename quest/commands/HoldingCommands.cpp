@@ -41,12 +41,10 @@ bool OncePrefix(Quest& q, int)
 // run by program code).
 class RepeatRun {
 public:
-    explicit RepeatRun(Quest& q) : mQuest(q), mOwn(q.mRunDepth == 0)
+    explicit RepeatRun(Quest& q) : mQuest(q), mOwn(!q.InRun())
     {
-        if (mOwn) {
-            q.mRunStatements = 0;
-            q.mRunStopped = false;
-        }
+        if (mOwn)
+            q.StartRunBounds();
         q.mRunDepth++;
     }
     ~RepeatRun() { mQuest.mRunDepth--; }
@@ -76,12 +74,12 @@ bool Repeat(Quest& q, int)
     RepeatRun run(q);
     bool result = true;
     for (int i = 1; i <= n; i++) {
-        if (!q.CountRunStatement()) {
+        if (!q.CountRunStatement() || !q.SpendWork(1)) {
             result = false;
             break;
         }
         q.mQuery = FormatTwoDigits(i);
-        if (!q.Execute(rest)) {
+        if (!q.Execute(rest) || q.mRunStopped) {
             result = false;
             break;
         }

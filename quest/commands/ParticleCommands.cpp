@@ -10,6 +10,8 @@
 #include "quest/commands/CommandHelpers.h"
 #include "quest/particles/ParticleEmitter.h"
 #include "quest/particles/ParticleSystem.h"
+#include "quest/particles/ParticleZephroAPI.h"
+#include "quest/script/ScriptPaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +59,11 @@ bool AddPs(Quest& q, int count)
     }
     QuestObject* object = q.FindObjRecord(q.mWords[1]);
     std::string file = q.mWords[2];
+    // Effect files are named from the game's data folder.
+    if (!StaysInDataFolder("", file)) {
+        q.ScriptError(OutsideDataError(file, "'add_ps'"));
+        return true;
+    }
     if (!q.mApp->FileExists(file)) {
         q.ScriptError(FormatString("No such particle effect \"%s\"", file.c_str()));
         return true;
@@ -72,8 +79,20 @@ bool AddPs(Quest& q, int count)
     }
     // Without a drawing interface (a game that made none) no effect can be made.
     ::ParticleSystem* system = nullptr;
-    if (q.mApp->mParticleAPI)
+    if (q.mApp->mParticleAPI) {
+        // A missing sprite is the statement's error: a loop shows it once a frame.
+        struct Reporting {
+            ParticleZephroAPI* mApi;
+            ~Reporting()
+            {
+                if (mApi)
+                    mApi->mReportMissing = nullptr;
+            }
+        } reporting{dynamic_cast<ParticleZephroAPI*>(q.mApp->mParticleAPI)};
+        if (reporting.mApi)
+            reporting.mApi->mReportMissing = [&q](const std::string& name) { q.PlaceBox(name, "No such PS image"); };
         system = LoadParticleSystem(file.c_str(), q.mApp->mParticleAPI);
+    }
     if (!system) {
         q.ScriptError(FormatString("The particle effect \"%s\" can not be read", file.c_str()));
         return true;

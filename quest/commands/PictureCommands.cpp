@@ -45,7 +45,8 @@ bool Render(Quest& q, int count)
         if (count >= 6)
             y = IntWord(q, 5);
     }
-    if (!HasPicture(q, *source, "render") || !HasPicture(q, *target, "render"))
+    if (!HasPicture(q, *source, "render") || !HasPicture(q, *target, "render") ||
+        !q.SpendWork(std::min(PixelsOf(source->mImage), PixelsOf(target->mImage)) / kMadePixelsPerStep))
         return true;
     Graphics g(target->mImage);
     MemoryImage* picture = dynamic_cast<MemoryImage*>(source->mImage);
@@ -72,7 +73,9 @@ bool ScreenshotOn(Quest& q, int count)
     const int kFarShift = 1000000;
     const int dx = std::clamp(count >= 3 ? IntWord(q, 2) : 0, -kFarShift, kFarShift);
     const int dy = std::clamp(count >= 4 ? IntWord(q, 3) : 0, -kFarShift, kFarShift);
-    if (!HasPicture(q, *object, "screenshot_on"))
+    // The whole scene is drawn, whatever part of it the picture holds.
+    if (!HasPicture(q, *object, "screenshot_on") ||
+        !q.SpendWork(int64_t(std::max(q.mApp->mWidth, 0)) * std::max(q.mApp->mHeight, 0) / kMadePixelsPerStep))
         return true;
     Graphics g(object->mImage);
     if (dx != 0 || dy != 0)
@@ -139,6 +142,8 @@ bool Shade(Quest& q, int count)
         return true;
     // The object's area, kept inside the picture (a resized object may be larger).
     const Rect area = ClipToPicture(0, 0, object->mWidth, object->mHeight, picture->mWidth, picture->mHeight);
+    if (!q.SpendWork(int64_t(area.mWidth) * area.mHeight / kChangedPixelsPerStep))
+        return true;
     for (int y = area.mY; y < area.mY + area.mHeight; y++)
         for (int x = area.mX; x < area.mX + area.mWidth; x++)
             bits[(size_t)y * picture->mWidth + x] &= 0xFF000000u;

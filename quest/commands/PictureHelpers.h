@@ -17,16 +17,25 @@ class Quest;
 struct QuestBitmap;
 struct QuestObject;
 
-// A picture a script's numbers size: what a screen can show.
-constexpr int64_t kScriptPictureSide = 4096;
+// A picture a script's numbers size: what a screen can show (larger ones
+// take about a second to draw).
+constexpr int64_t kScriptPictureSide = 2048;
+// Pixels made or drawn, pixels cleared or changed in place, and characters
+// printed that cost one step of the run's work (Quest::SpendWork).
+constexpr int64_t kMadePixelsPerStep = 4;
+constexpr int64_t kChangedPixelsPerStep = 16;
+constexpr int64_t kPrintedCharsPerStep = 2;
 // All pictures of a scene's bitmap table together (a gigabyte of pixels).
 constexpr int64_t kScenePicturePixels = int64_t(256) << 20;
 
 // Whether a word may make a picture of the size: at most kScriptPictureSide a
 // side, and the scene's pictures (less the one it replaces, if any) stay
-// within kScenePicturePixels. Otherwise reports the word and the size.
+// within kScenePicturePixels, and the run has the work left to draw it.
+// Otherwise reports the word and the size (or the run's bound).
 bool PictureSizeAllowed(Quest& quest, const char* word, int64_t width, int64_t height,
                         const Image* replaced = nullptr);
+// The pixels of the picture (0 without one).
+int64_t PixelsOf(const Image* picture);
 // A blank picture of the size, made for the game's display when it has one.
 DDImage* NewPicture(Quest& quest, int width, int height);
 // Appends an entry for a picture the quest made (so that unloading frees it).

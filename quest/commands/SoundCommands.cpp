@@ -154,6 +154,11 @@ bool Music(Quest& q, int count)
     if (!q.CheckParamCount(count, 2, 2))
         return true;
     const std::string& file = q.mWords[1];
+    // Music files are named from the game's data folder.
+    if (!StaysInDataFolder("", file)) {
+        q.ScriptError(OutsideDataError(file, "'music'"));
+        return true;
+    }
     bool reload;
     int song = MusicSongId(q, file, &reload);
     q.mMusicFile = file;

@@ -186,7 +186,8 @@ bool ShowHint(Quest& q, int)
         stop.mStatement = "stop_ps_emit " + hint->mName;
         stop.mLine = q.mCurLine;
         stop.mFile = q.mCurFile;
-        q.mDelayed.push_back(stop);
+        q.mDelayedBytes += stop.mStatement.size();
+        q.mDelayed.push_back(std::move(stop));
     }
     return true;
 }

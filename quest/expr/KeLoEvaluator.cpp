@@ -274,7 +274,11 @@ float KeLoEvaluator::EvaluateTokens(const std::string& text, std::vector<std::st
 void KeLoEvaluator::Run(const std::vector<std::string>& tokens)
 {
     if (mRunDepth == 0) {
-        mStepsLeft = kMaxSteps;
+        // The script run the evaluation belongs to may have less work left.
+        const int64_t runLeft = mQuest ? mQuest->WorkLeft() : int64_t(kMaxSteps);
+        mAllowance = long(std::min<int64_t>(kMaxSteps, runLeft));
+        mRunBounded = runLeft < kMaxSteps;
+        mStepsLeft = mAllowance;
         mCallsRefused = false;
         mStopped = false;
         mOverflowReported = false;
@@ -285,8 +289,16 @@ void KeLoEvaluator::Run(const std::vector<std::string>& tokens)
     for (size_t i = 0; i < count && !mStopped; i++) {
         const std::string& token = tokens[i];
         if (--mStepsLeft < 0) {
-            ReportError(FormatString("Expression stopped after %ld steps", kMaxSteps));
             mStopped = true;
+            if (mRunBounded) {
+                // The run's box, and the run ends.
+                mQuest->SpendWork(int64_t(mAllowance) + 1);
+            } else {
+                ReportError(FormatString("Expression stopped after %ld steps", kMaxSteps));
+                // A loop around it would only repeat it.
+                if (mQuest)
+                    mQuest->StopRun();
+            }
             break;
         }
         if (token == "=") {
@@ -318,6 +330,9 @@ void KeLoEvaluator::Run(const std::vector<std::string>& tokens)
         }
     }
     mRunDepth--;
+    // The steps the evaluation took count as the run's work.
+    if (mRunDepth == 0 && mQuest && mStepsLeft >= 0)
+        mQuest->SpendWork(int64_t(mAllowance - mStepsLeft));
 }
 
 void KeLoEvaluator::Calculate(const std::string& token)
@@ -604,7 +619,11 @@ void KeLoEvaluator::ReportError(const std::string& message)
 
 void KeLoEvaluator::ShowBox(const std::string& text, const char* caption)
 {
-    MessageBoxA(nullptr, text.c_str(), caption, MB_OK);
+    // A quest's boxes follow its rules: "@" left in a loop shows once a frame.
+    if (mQuest)
+        mQuest->PlaceBox(text, caption ? caption : "Error");
+    else
+        MessageBoxA(nullptr, text.c_str(), caption, MB_OK);
 }
 
 } // namespace Lumo

@@ -86,6 +86,8 @@ private:
     int mRunDepth = 0;
     int mCallDepth = 0;
     long mStepsLeft = kMaxSteps;
+    long mAllowance = kMaxSteps; // the steps the evaluation may take
+    bool mRunBounded = false;    // the run's work left set the allowance
     bool mCallsRefused = false;
     bool mStopped = false;
     bool mOverflowReported = false;

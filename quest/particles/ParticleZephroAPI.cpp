@@ -77,7 +77,10 @@ ParticleSystemAPI::Image* ParticleZephroAPI::LoadImage(const char* fileName)
     if (mApp == nullptr || fileName == nullptr)
         return nullptr;
     if (!mApp->FileExists(fileName)) {
-        MessageBoxA(nullptr, fileName, "No such PS image", MB_OK);
+        if (mReportMissing)
+            mReportMissing(fileName);
+        else
+            MessageBoxA(nullptr, fileName, "No such PS image", MB_OK);
         return nullptr;
     }
     return new ZephroImage(mApp->GetImage(fileName, true));

@@ -5,6 +5,9 @@
 
 #include "game/seams/ParticleSystemAPI.h"
 
+#include <functional>
+#include <string>
+
 class ParticleSystem;
 
 namespace Lumo {
@@ -34,10 +37,13 @@ public:
 
     LumoAppBase* mApp;              // tests files and loads pictures
     Graphics* mGraphics = nullptr; // borrowed: the last drawer's
+    // While set, a missing sprite is reported here instead of in a box of its own.
+    std::function<void(const std::string& fileName)> mReportMissing;
 
     explicit ParticleZephroAPI(LumoAppBase* app) : mApp(app) {}
 
-    // A missing file is reported in a "No such PS image" box and gives null.
+    // A missing file is reported in a "No such PS image" box (or to
+    // mReportMissing) and gives null.
     ParticleSystemAPI::Image* LoadImage(const char* fileName) override;
     void SetBlendMode(int mode) override;
     void SetColor(float r, float g, float b, float a) override;

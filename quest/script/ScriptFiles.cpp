@@ -12,6 +12,7 @@
 #include "quest/script/StatementWords.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -26,6 +27,8 @@ constexpr int kIncludeCountLimit = 1000;
 // A loaded script with its includes; the runner's positions are ints, and a
 // scene's scripts are a few hundred kilobytes.
 constexpr size_t kScriptByteLimit = size_t(64) << 20;
+// A dialog file: a scene's lines of speech are a few kilobytes.
+constexpr size_t kDialogFileByteLimit = size_t(4) << 20;
 // One brace expression's text: its postfix form takes far more memory.
 constexpr size_t kExpressionLengthLimit = 65536;
 // The start of every line tag the preprocessor writes.
@@ -34,6 +37,42 @@ constexpr size_t kLineTagLength = sizeof kLineTag - 1;
 // "#include " and the opening double quote.
 constexpr const char kIncludePrefix[] = "#include \"";
 constexpr size_t kIncludePrefixLength = sizeof kIncludePrefix - 1;
+
+// The next line of the text from `at`, which moves past its end: a line ends
+// at a line feed, a carriage return and line feed, or a carriage return alone
+// (as older editors end lines).
+std::string NextLine(const uint8_t* bytes, size_t size, size_t& at)
+{
+    const size_t start = at;
+    while (at < size && bytes[at] != '\n' && bytes[at] != '\r')
+        at++;
+    std::string line(reinterpret_cast<const char*>(bytes) + start, at - start);
+    if (at < size && bytes[at++] == '\r' && at < size && bytes[at] == '\n')
+        at++;
+    return line;
+}
+
+// A line that means an include but is none: "#include" after blanks, or
+// without the space and the double quote that follow it.
+bool LooksLikeInclude(const std::string& line)
+{
+    const size_t first = line.find_first_not_of(" \t");
+    return first != std::string::npos && line.compare(first, 8, "#include") == 0;
+}
+
+// Where a statement still open at the end of the kept text starts; npos when
+// every '[' is closed.
+size_t OpenStatementStart(const std::string& kept)
+{
+    size_t open = std::string::npos;
+    for (size_t i = 0; i < kept.size(); i++) {
+        if (open == std::string::npos && kept[i] == '[')
+            open = i;
+        else if (open != std::string::npos && kept[i] == ']')
+            open = std::string::npos;
+    }
+    return open;
+}
 
 // The scrambled twin: the last three characters become "scx".
 std::string TwinName(const std::string& name)
@@ -117,7 +156,7 @@ bool Quest::Preprocess(const std::string& name, std::string& target, bool outerm
         if (found) {
             PreprocessText(source, shownName, target);
         } else {
-            MessageBoxA(nullptr, name.c_str(), "Error loading", MB_OK);
+            ReportMissingScript(name);
             target.clear();
         }
     } catch (const std::bad_alloc&) {
@@ -149,6 +188,19 @@ bool Quest::Preprocess(const std::string& name, std::string& target, bool outerm
     return found;
 }
 
+void Quest::ReportMissingScript(const std::string& name)
+{
+    // An error box, logged as script errors are, naming the line that asked.
+    std::string text = name;
+    if (!mLoadAsker.empty()) {
+        std::string asker = mLoadAsker;
+        asker[0] = char(std::toupper((unsigned char)asker[0]));
+        text += "\n\n" + asker;
+    }
+    mApp->Log("Error loading: " + name + (mLoadAsker.empty() ? std::string() : " (" + mLoadAsker + ")"));
+    MessageBoxA(nullptr, text.c_str(), "Error loading", MB_OK | MB_ICONHAND);
+}
+
 void Quest::PreprocessFatal(const std::string& message)
 {
     mPreprocessFailed = true;
@@ -167,8 +219,22 @@ void Quest::PreprocessText(Buffer& source, const std::string& shownName, std::st
         PreprocessFatal(ScriptTooLong());
         return;
     }
-    for (int lineNumber = 1; !source.AtEnd() && !mPreprocessFailed; lineNumber++) {
-        std::string line = source.ReadLine();
+    const uint8_t* bytes = source.GetDataPtr();
+    const size_t size = size_t(source.GetDataLen());
+    // A script is 8-bit text: a file saved as UTF-16 (or with NUL bytes)
+    // would read as nothing, or as half its lines.
+    if (size > 0 && (std::memchr(bytes, 0, size) || (size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) ||
+                                                                    (bytes[0] == 0xFE && bytes[1] == 0xFF))))) {
+        mCurLine = "1";
+        mCurFile = shownName;
+        ScriptError(shownName + " is not a text file in the game's code page (UTF-16, or NUL bytes): nothing of it "
+                                "is read");
+        return;
+    }
+    // The mark some editors put before UTF-8 text.
+    size_t at = size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
+    for (int lineNumber = 1; at < size && !mPreprocessFailed; lineNumber++) {
+        std::string line = NextLine(bytes, size, at);
         if (line.compare(0, kIncludePrefixLength, kIncludePrefix) == 0) {
             IncludeFile(line, lineNumber, shownName, target);
             continue;
@@ -177,6 +243,21 @@ void Quest::PreprocessText(Buffer& source, const std::string& shownName, std::st
         const size_t before = target.size();
         kept.clear();
         KeepBracketed(kept, line);
+        if (LooksLikeInclude(line)) {
+            mCurLine = std::to_string(lineNumber);
+            mCurFile = shownName;
+            ScriptError("#include must start its line, followed by one space and the file name in double quotes: "
+                        "this line includes nothing");
+        }
+        // The rest of a statement on the next line would be lost: the part
+        // on this line is dropped and reported.
+        const size_t open = OpenStatementStart(kept);
+        if (open != std::string::npos) {
+            mCurLine = std::to_string(lineNumber);
+            mCurFile = shownName;
+            ScriptError("A statement ends on the line it starts on: " + kept.substr(open));
+            kept.erase(open);
+        }
         std::snprintf(tag, sizeof tag, "%s%d ", kLineTag, lineNumber);
         target += tag;
         target += shownName;
@@ -270,7 +351,10 @@ void Quest::IncludeFile(const std::string& line, int lineNumber, const std::stri
         mOuterInclude = FormatString("line %d of %s", lineNumber, includer.c_str());
     mIncludeDepth++;
     std::string text;
+    const std::string asker = mLoadAsker;
+    mLoadAsker = FormatString("included by line %d of %s", lineNumber, includer.c_str());
     Preprocess(mFolder + quoted, text, false);
+    mLoadAsker = asker;
     mIncludeDepth--;
     if (mIncludeDepth == 0)
         mOuterInclude.clear();
@@ -441,6 +525,11 @@ void Quest::LoadDialogsInfo(const std::string& name)
     Buffer data;
     if (!mApp->ReadBufferFromFile(name, &data, false))
         return;
+    if (size_t(data.GetDataLen()) > kDialogFileByteLimit) {
+        ScriptError(FormatString("%s is longer than %zu bytes: its dialogs are not read", name.c_str(),
+                                 kDialogFileByteLimit));
+        return;
+    }
     std::string dialog;
     std::string text;
     bool started = false;

@@ -5,6 +5,9 @@
 #include "app/Common.h"
 #include "app/Profiler.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace Lumo {
 
 namespace {
@@ -15,8 +18,54 @@ constexpr int kRunStatementLimit = 100000;
 // Runs nested in one another (a for_each body runs inside the run that met
 // the for_each) before the run is stopped: each level holds native stack.
 constexpr int kRunDepthLimit = 64;
+// The steps of work (Quest::SpendWork) a run may do: a few tenths of a
+// second. A scene's frame does a few thousand; one statement at its own
+// bounds (a shuffle of a million items, an expression of a million steps, a
+// picture of 2048 x 2048) fits.
+constexpr int64_t kRunWorkLimit = 3000000;
+
+bool IsLineTag(const std::string& script, int start)
+{
+    return script.compare(size_t(start), 5, "c_ln ") == 0;
+}
 
 } // namespace
+
+void Quest::StartRunBounds()
+{
+    mRunStatements = 0;
+    mRunWork = 0;
+    mRunStopped = false;
+}
+
+bool Quest::SpendWork(int64_t steps)
+{
+    if (!InRun())
+        return true;
+    if (mRunStopped)
+        return false;
+    mRunWork += steps;
+    if (mRunWork <= kRunWorkLimit)
+        return true;
+    mRunStopped = true;
+    ScriptError(FormatString("The script ran more than %lld steps of work in one run and was stopped. Does a loop "
+                             "never end?",
+                             (long long)kRunWorkLimit));
+    return false;
+}
+
+int64_t Quest::WorkLeft() const
+{
+    if (!InRun())
+        return INT64_MAX;
+    return mRunStopped ? 0 : std::max<int64_t>(kRunWorkLimit - mRunWork, 0);
+}
+
+void Quest::StopRun()
+{
+    if (InRun())
+        mRunStopped = true;
+}
 
 void Quest::Process()
 {
@@ -26,10 +75,8 @@ void Quest::Process()
     mSkipOpener.clear();
     mSkipTarget.clear();
     mReturnStack.clear();
-    if (mRunDepth == 0) {
-        mRunStatements = 0;
-        mRunStopped = false;
-    }
+    if (!InRun())
+        StartRunBounds();
     mRunDepth++;
     WalkEnd end = Walk(0, false);
     mRunDepth--;
@@ -39,10 +86,8 @@ void Quest::Process()
 
 bool Quest::RunFrom(int position)
 {
-    if (mRunDepth == 0) {
-        mRunStatements = 0;
-        mRunStopped = false;
-    }
+    if (!InRun())
+        StartRunBounds();
     if (mRunDepth >= kRunDepthLimit) {
         mRunStopped = true;
         ScriptError(FormatString("Runs nested in one another went more than %d deep at [%s]: does a jump inside a "
@@ -87,7 +132,8 @@ Quest::WalkEnd Quest::Walk(int p, bool untilEndfe)
         if (ch != ']' || !open)
             continue;
         open = false;
-        if (!CountRunStatement())
+        // The line tags are the preprocessor's, no statements of the author.
+        if ((!IsLineTag(mScript, mStatementStart) && !CountRunStatement()) || !SpendWork(1))
             return WalkEnd::Stopped;
         statement.assign(mScript, size_t(mStatementStart), size_t(p - mStatementStart));
         bool endfe = untilEndfe && statement == "endfe";

@@ -4,9 +4,12 @@
 // box). SIGTERM ends the game while a box waits for an answer, and no box stays
 // on the screen. Without a window manager, which would draw the title bar, a
 // box shows its caption above its text; an error box also goes to standard
-// error.
+// error. The boxes a careless script raises fit the screen, have the keyboard
+// and answer Return and Escape, with or without a window manager.
+#include "game_on_screen.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
+#include "window_manager.h"
 #include "x_desktop.h"
 #include "x_screenshot.h"
 
@@ -14,6 +17,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +28,7 @@
 #include <unistd.h>
 
 using namespace LumoTest;
+using namespace OnScreen;
 
 namespace {
 
@@ -188,3 +195,150 @@ TEST_F(BoxesOnScreen, WithoutAWindowManagerABoxShowsItsCaptionAboveItsTextAndAnE
               std::string::npos)
         << TempDir::ReadFile(mFolder.Join("stderr.txt"));
 }
+
+// The boxes a careless script raises, as a player meets them in the
+// greenhouse of a book whose author slipped three times: sixty names made
+// twice (init.scr), a statement of thirty long words and an object name of
+// 150 line breaks (game.scr). Each box fits the screen (its text wrapped, and
+// cut where it would not fit), holds the keyboard, and Return or Escape
+// answers it, with or without a window manager; then the game plays on.
+namespace {
+
+constexpr int kBoxMs = 60000;
+
+struct BoxesCase {
+    const char* name;
+    bool windowManager;
+};
+
+class ScriptBoxesOnScreen : public ::testing::TestWithParam<BoxesCase> {
+protected:
+    // The sample book with the slips added, packed as the game reads it.
+    std::string CarelessPack()
+    {
+        const char* binary = std::getenv("LUMO_BINARY_DIR");
+        const std::string built = binary ? binary : ".";
+        const std::string book = mFolder.Join("book");
+        std::filesystem::copy(built + "/sample", book, std::filesystem::copy_options::recursive);
+        std::string twice = "\n";
+        for (int i = 0; i < 60; i++) {
+            const std::string name = "shelf_item_" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+            twice += "[make " + name + "][make " + name + "]\n";
+        }
+        AppendTo(book + "/quests/room1/init.scr", twice);
+        std::string words;
+        for (int i = 0; i < 30; i++)
+            words += " " + std::string(150, 'a');
+        // After the greenhouse's first four lines (its includes among them).
+        InsertAfterLine(book + "/quests/room1/game.scr", 4,
+                        "[once][post" + words + "][endo]\n[once][tport nothing" + std::string(150, '~') +
+                            "x 0 0][endo]\n");
+        const std::string pack = mFolder.Join("main.pak");
+        const std::string command = built + "/tools/pakbuild " + book + " " + pack + " > /dev/null";
+        return std::system(command.c_str()) == 0 ? pack : std::string();
+    }
+    static void AppendTo(const std::string& path, const std::string& text)
+    {
+        std::ofstream file(path, std::ios::app | std::ios::binary);
+        file << text;
+    }
+    static void InsertAfterLine(const std::string& path, int line, const std::string& text)
+    {
+        std::string bytes = TempDir::ReadFile(path);
+        size_t at = 0;
+        for (int i = 0; i < line && at != std::string::npos; i++)
+            at = bytes.find('\n', at) + 1;
+        bytes.insert(at, text);
+        std::ofstream(path, std::ios::trunc | std::ios::binary) << bytes;
+    }
+    // Waits for the box whose caption starts with the text, and checks that
+    // the player sees all of it and that it has the keyboard.
+    void SeeBox(GameOnScreen& game, const std::string& caption, XWindowPlace* box)
+    {
+        std::string name;
+        bool shown = false;
+        for (int waited = 0; waited < kBoxMs && !shown; waited += 50) {
+            shown = game.mDesktop.FindWindowStartingWith(caption, box, &name);
+            if (!shown)
+                usleep(50 * 1000);
+        }
+        ASSERT_TRUE(shown) << "no box \"" << caption << "\": " << game.Errors();
+        // Placed and given the keyboard by now, whoever places it.
+        bool focused = false;
+        for (int waited = 0; waited < 5000 && !focused; waited += 50) {
+            usleep(50 * 1000);
+            game.mDesktop.PlaceOf(box->id, box);
+            focused = game.mDesktop.FocusedWindow() == box->id;
+        }
+        EXPECT_TRUE(focused) << name << ": the keyboard stays with window " << game.mDesktop.FocusedWindow();
+        EXPECT_GE(box->x, 0) << name;
+        EXPECT_GE(box->y, 0) << name;
+        EXPECT_LE(box->x + box->width, game.mDesktop.ScreenWidth()) << name;
+        EXPECT_LE(box->y + box->height, game.mDesktop.ScreenHeight()) << name;
+        // The screen with the box, for a person to read, when shots are kept.
+        const char* shots = std::getenv("LUMO_ON_SCREEN_SHOTS");
+        if (shots && *shots)
+            RunXwdRoot(mDisplay, std::string(shots) + "/script-box-" + GetParam().name + "-" +
+                                     std::to_string(++mShots) + ".xwd");
+    }
+    void Answer(GameOnScreen& game, const char* key, const XWindowPlace& box)
+    {
+        ASSERT_TRUE(game.Key(key));
+        XWindowPlace place;
+        bool gone = false;
+        for (int waited = 0; waited < 10000 && !gone; waited += 50) {
+            usleep(50 * 1000);
+            gone = !game.mDesktop.PlaceOf(box.id, &place);
+        }
+        ASSERT_TRUE(gone) << key << " did not answer the box";
+    }
+
+    TempDir mFolder;
+    std::string mDisplay;
+    int mShots = 0;
+};
+
+const Piece kPauseMainMenu{"images/interface/bl_simple", 190, 450};
+const Area kPauseArea{160, 30, 480, 540};
+
+} // namespace
+
+TEST_P(ScriptBoxesOnScreen, FitTheScreenTakeTheKeyboardAndReturnOrEscapeAnswersThem)
+{
+    const std::string display = PlayerDisplay();
+    if (display.empty())
+        GTEST_SKIP() << kNoPlayerDisplay;
+    mDisplay = display;
+    const std::string pack = CarelessPack();
+    ASSERT_FALSE(pack.empty()) << "the book could not be packed";
+    XDesktop desktop(display);
+    WindowManager manager;
+    if (GetParam().windowManager) {
+        std::string why;
+        if (!manager.Start(desktop, 5000, &why))
+            GTEST_SKIP() << why;
+    }
+    GameOnScreen game(display);
+    game.mPack = pack;
+    ASSERT_TRUE(game.Start(SaveInTheGreenhouse({})));
+    ASSERT_TRUE(game.ClickPlay(kStartMs)) << "the book's menu did not come: " << game.Errors();
+
+    XWindowPlace box;
+    ASSERT_NO_FATAL_FAILURE(SeeBox(game, "Duplicate names found:", &box));
+    ASSERT_NO_FATAL_FAILURE(Answer(game, "Return", box));
+    ASSERT_NO_FATAL_FAILURE(SeeBox(game, "Error on line 5 in quests\\room1\\game.scr", &box));
+    ASSERT_NO_FATAL_FAILURE(Answer(game, "Return", box));
+    ASSERT_NO_FATAL_FAILURE(SeeBox(game, "Error on line 6 in quests\\room1\\game.scr", &box));
+    // Cancel: the greenhouse's script stops; the game itself plays on.
+    ASSERT_NO_FATAL_FAILURE(Answer(game, "Escape", box));
+
+    EXPECT_GT(game.mDesktop.FocusedWindow(), 1ul) << "the keyboard went to no window";
+    const bool paused = game.InputUntil([&] { game.Key("Escape"); }, kPauseArea,
+                                        [](const Screen& s) { return s.Shows(kPauseMainMenu); }, kBoxMs, 5000);
+    game.KeepShot(std::string("script-boxes-") + GetParam().name);
+    EXPECT_TRUE(paused) << "Escape did not open the pause panel after the boxes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ScriptBoxesOnScreen,
+                         ::testing::Values(BoxesCase{"Bare", false}, BoxesCase{"UnderOpenbox", true}),
+                         [](const ::testing::TestParamInfo<BoxesCase>& info) { return std::string(info.param.name); });

@@ -133,7 +133,7 @@ bool GameOnScreen::Start(const std::string& save, bool windowed)
         return false;
     const std::string work = mFolder.MakeDir("work");
     std::error_code error;
-    std::filesystem::create_symlink(BinaryDir() + "/main/main.pak", work + "/main.pak", error);
+    std::filesystem::create_symlink(mPack.empty() ? BinaryDir() + "/main/main.pak" : mPack, work + "/main.pak", error);
     if (std::filesystem::exists(BinaryDir() + "/main/environmental"))
         std::filesystem::create_directory_symlink(BinaryDir() + "/main/environmental", work + "/environmental", error);
     if (std::getenv("LUMO_GAME_LOG"))

@@ -87,6 +87,8 @@ public:
 
     XDesktop mDesktop;
     Screen mScreen;
+    // A pack the game starts with instead of the sample's (a test's changed book).
+    std::string mPack;
 
 private:
     std::string mDisplay;

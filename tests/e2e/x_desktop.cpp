@@ -5,20 +5,28 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <functional>
+
 #include <poll.h>
 #include <unistd.h>
 
 namespace {
 
-// The window's WM_NAME bytes, whatever their encoding (SDL stores UTF-8).
-bool Named(Display* display, Window window, const std::string& name)
+// The window's WM_NAME bytes, whatever their encoding (SDL stores UTF-8);
+// empty when it has none.
+std::string NameOf(Display* display, Window window)
 {
     XTextProperty property = {};
     if (!XGetWMName(display, window, &property) || !property.value)
-        return false;
-    bool same = std::string(reinterpret_cast<const char*>(property.value), property.nitems) == name;
+        return std::string();
+    std::string name(reinterpret_cast<const char*>(property.value), property.nitems);
     XFree(property.value);
-    return same;
+    return name;
+}
+
+bool Named(Display* display, Window window, const std::string& name)
+{
+    return !name.empty() && NameOf(display, window) == name;
 }
 
 int IgnoreErrors(Display*, XErrorEvent*)
@@ -84,8 +92,10 @@ bool XDesktop::FindWindow(const std::string& name, XWindowPlace* place)
 
 namespace {
 
-// A viewable window named name among the children of parent or below them.
-bool FindBelow(Display* display, Window parent, const std::string& name, int depth, Window* found)
+// A viewable window whose name passes the test, among the children of parent
+// or below them.
+bool FindBelow(Display* display, Window parent, const std::function<bool(const std::string&)>& test, int depth,
+               Window* found)
 {
     Window root = 0, up = 0, *children = nullptr;
     unsigned int count = 0;
@@ -96,11 +106,12 @@ bool FindBelow(Display* display, Window parent, const std::string& name, int dep
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
             continue;
-        if (Named(display, children[i], name)) {
+        const std::string name = NameOf(display, children[i]);
+        if (!name.empty() && test(name)) {
             *found = children[i];
             done = true;
         } else if (depth > 0) {
-            done = FindBelow(display, children[i], name, depth - 1, found);
+            done = FindBelow(display, children[i], test, depth - 1, found);
         }
     }
     if (children)
@@ -110,12 +121,34 @@ bool FindBelow(Display* display, Window parent, const std::string& name, int dep
 
 } // namespace
 
+bool XDesktop::FindWindowStartingWith(const std::string& prefix, XWindowPlace* place, std::string* name)
+{
+    XErrorHandler previous = XSetErrorHandler(IgnoreErrors);
+    Window window = 0;
+    auto starts = [&prefix](const std::string& n) { return n.compare(0, prefix.size(), prefix) == 0; };
+    bool found = FindBelow(mDisplay, DefaultRootWindow(mDisplay), starts, 2, &window);
+    if (found)
+        *name = NameOf(mDisplay, window);
+    XSync(mDisplay, False);
+    XSetErrorHandler(previous);
+    return found && PlaceOf(window, place);
+}
+
+unsigned long XDesktop::FocusedWindow()
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(mDisplay, &focus, &revert);
+    return focus;
+}
+
 bool XDesktop::FindFramedWindow(const std::string& name, XWindowPlace* place)
 {
     XErrorHandler previous = XSetErrorHandler(IgnoreErrors);
     Window window = 0;
     // A frame holds the window, sometimes inside a window of its own.
-    bool found = FindBelow(mDisplay, DefaultRootWindow(mDisplay), name, 2, &window);
+    auto same = [&name](const std::string& n) { return n == name; };
+    bool found = FindBelow(mDisplay, DefaultRootWindow(mDisplay), same, 2, &window);
     XSync(mDisplay, False);
     XSetErrorHandler(previous);
     return found && PlaceOf(window, place);

@@ -27,6 +27,11 @@ public:
     // The same at any depth below the root: under a window manager a
     // program's window lies inside the frame it draws.
     bool FindFramedWindow(const std::string& name, XWindowPlace* place);
+    // A viewable window at any depth below the root (as FindFramedWindow)
+    // whose name starts with prefix; its whole name too.
+    bool FindWindowStartingWith(const std::string& prefix, XWindowPlace* place, std::string* name);
+    // The window that has the keyboard focus (0: none, 1: the pointer's root).
+    unsigned long FocusedWindow();
     // The frame a window manager drew round the window, as it announces it
     // (_NET_FRAME_EXTENTS); false when it has announced none.
     bool FrameExtents(unsigned long window, int* left, int* right, int* top, int* bottom);

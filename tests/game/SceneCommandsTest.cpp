@@ -85,7 +85,9 @@ TEST_F(SceneCommandsTest, FaceLabelsComeFromEveryTextThatDoesNotStartLikeAComman
         EXPECT_EQ(Speaker().mFace, row.face ? row.face : "before");
         EXPECT_EQ(P.mTypedCount, row.face ? 0 : 9);
     }
-    EXPECT_TRUE(Boxes().empty());
+    // Words that start like a command and are none do nothing, and say so.
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"Scene error: Unknown scene command [_x]",
+                                                 "Scene error: Unknown scene command [unknown]"}));
 }
 
 TEST_F(SceneCommandsTest, WaitsSetTheirStateLengthAndStart)
@@ -229,6 +231,8 @@ TEST_F(SceneCommandsTest, SpeakerTextCommandsAppendToTheCurrentCharacter)
     Speaker().mText = "A";
     Run({"e ]", "i 3]", "f 0]", "s 1023]", "e]"});
     EXPECT_EQ(Speaker().mText, "A\r\n00.");
+    // "e" without its space does nothing, and is named.
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Scene error: Unknown scene command [e]"});
     P.mRealVars[5] = 2.0;
     P.mRealVars[6] = -0.125;
     P.mIntVars[7] = -12;

@@ -9,6 +9,7 @@
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
 #include "graphics/Graphics.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <cstring>
@@ -623,6 +624,36 @@ TEST_F(ScenePlayerTest, LoadsAPlainOrAScrambledSceneFileAsLinesJoinedWithCrLf)
     EXPECT_EQ(mPlayer->mScript, "");
     Step();
     EXPECT_EQ(mPlayer->mState, "Done");
+}
+
+// A scene file's errors name its line and go to the log, as script errors
+// do; a word that is no scene command is one of them. Face labels, closers
+// and words that begin like a command are not.
+TEST_F(ScenePlayerTest, SceneErrorsNameTheFileAndLineAndGoToTheLog)
+{
+    mkdir("scenes", 0700);
+    WriteFile("log.txt", "");
+    WriteFile("scenes/owl.scr", "[new]Hoo![Happy]\n"
+                                "[colour 70 45 25]\n"
+                                "[btn quests/study/btn_drawr 300 450 drawer]\n"
+                                "[if drawer]x[endif][wait 10][_hidden]\n");
+    UCD* ucd = mApp->mUCD;
+    ucd->PlayScene("owl");
+    for (int i = 0; i < 500 && ucd->mState != "Done" && ucd->mState != ""; i++) {
+        mApp->mUpdateCount++;
+        ucd->UpdateF(1.0f);
+    }
+    const std::vector<std::string> expected{
+        "Scene error: Unknown scene command [colour 70 45 25]\n\nLine 2 of scenes\\owl.scr",
+        "Scene error: Image quests/study/btn_drawr not found.\n\nLine 3 of scenes\\owl.scr",
+        "Scene error: Unknown scene command [_hidden]\n\nLine 4 of scenes\\owl.scr",
+    };
+    EXPECT_EQ(mBoxes, expected);
+    const std::string log = TempDir::ReadFile("log.txt");
+    for (const char* line : {"Scene error: line 2 of scenes\\owl.scr: Unknown scene command [colour 70 45 25]\r\n",
+                             "Scene error: line 3 of scenes\\owl.scr: Image quests/study/btn_drawr not found.\r\n",
+                             "Scene error: line 4 of scenes\\owl.scr: Unknown scene command [_hidden]\r\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << log;
 }
 
 TEST_F(ScenePlayerTest, AMissingSceneOrANameOutsideTheScenesFolderIsNotPlayed)

@@ -40,6 +40,9 @@ TEST_F(GameFlowCommandsTest, SwitchesSetTheRequestAndCountdownAndBackAndRestartE
         {"switch_back", "SWITCH_BACK", true},
         {"restart now", "RESTART", true},
     };
+    // A location holds a scene's scripts.
+    mWork.WriteFile("quests/other/init.scr", "");
+    mWork.WriteFile("quests/other/game.scr", "");
     for (const Case& c : cases) {
         mQuest->mSwitchRequest.clear();
         mQuest->mSwitchInCountdown = 0.0;
@@ -146,6 +149,8 @@ TEST_F(GameFlowCommandsTest, ScenesAndDialoguesGoToTheScenePlayer)
     ucd->mPauseQuest = false;
     Exec("play_dialog hello");
     EXPECT_EQ(ucd->mSceneName, "string");
+    // Its errors name the dialog and the file it came from.
+    EXPECT_EQ(ucd->mSourceName, "dialog 'hello' of quests/test/dialogs.info");
     // The dialogue's text is the script itself.
     EXPECT_EQ(ucd->mScript, "[say \"Hi\"]");
     EXPECT_EQ(ucd->mState, "Reading");

@@ -384,7 +384,7 @@ TEST_F(PictureCommandsTest, AFullBitmapTableMakesNoPictureAndChangesNothing)
 }
 
 // A picture sized by script numbers is made only up to what a screen can show
-// (4096 a side), worked out without int overflow; a larger one is refused
+// (2048 a side), worked out without int overflow; a larger one is refused
 // naming the word and the size, and nothing changes.
 TEST_F(PictureCommandsTest, OversizedPicturesAreRefusedAndChangeNothing)
 {
@@ -393,15 +393,15 @@ TEST_F(PictureCommandsTest, OversizedPicturesAreRefusedAndChangeNothing)
     Exec("resize tall 20 100000");
     Image* old = plate.mImage;
     const int tables = mQuest->mBitmapCount;
-    const char* kLimits = " pixels; pictures are at most 4096 pixels a side and 16777216 pixels in all";
+    const char* kLimits = " pixels; pictures are at most 2048 pixels a side and 4194304 pixels in all";
     const struct {
         const char* statement;
         const char* size;
     } cases[] = {
         {"buttonize plate 100000 100000", "'buttonize' would make a picture of 100000 x 100000"},
         {"buttonize plate 16385 4", "'buttonize' would make a picture of 16385 x 4"},
-        {"buttonize plate 4097 4", "'buttonize' would make a picture of 4097 x 4"},
-        {"buttonize plate 4 4097", "'buttonize' would make a picture of 4 x 4097"},
+        {"buttonize plate 2049 4", "'buttonize' would make a picture of 2049 x 4"},
+        {"buttonize plate 4 2049", "'buttonize' would make a picture of 4 x 2049"},
         {"buttonize plate 9000 9000", "'buttonize' would make a picture of 9000 x 9000"},
         // Text 16 x 10 in the box font, less one font height.
         {"print_on_imgbox $tip plate box 60000 60000 60000 60000",
@@ -422,8 +422,8 @@ TEST_F(PictureCommandsTest, OversizedPicturesAreRefusedAndChangeNothing)
     EXPECT_EQ(mQuest->mBitmapCount, tables);
 
     // The largest side is allowed.
-    Exec("buttonize plate 4096 4");
-    EXPECT_EQ(plate.mImage->mWidth, 4096);
+    Exec("buttonize plate 2048 4");
+    EXPECT_EQ(plate.mImage->mWidth, 2048);
     EXPECT_TRUE(TakeErrors().empty());
 }
 

@@ -108,6 +108,47 @@ TEST_F(QuestConditionsTest, AStatementFailingInALongLoopShowsOneBoxPerCausePerFr
     EXPECT_EQ(TakeErrors().size(), 2u);
 }
 
+// A condition word that names an object and an event the engine never posts
+// for objects, and that the script posts nowhere, is a misspelling: it stays
+// false as ever (true with "not_"), and the line says so once a load.
+TEST_F(QuestConditionsTest, AMisspelledObjectEventInAConditionIsNamedOnce)
+{
+    mQuest->MakeObject(nullptr, "find03", false, false);
+    mQuest->MakeObject(nullptr, "door", false, false);
+    LoadScript("[post a]\n"
+               "[if find03_is_clickd][post never][endif]\n"
+               "[if not_door_is_opend][post always][endif]\n"
+               // What the engine posts for objects, and what the script posts itself.
+               "[if find03_is_clicked or door_is_over_find03 or door_is_ready_any or find03_is_collide_door_bound]"
+               "[endif]\n"
+               "[if door_is_locked][endif][once][post door_is_locked][endo]\n"
+               // No object of that name: any word may be a message.
+               "[if nobody_is_here or find03_ready][endif]\n");
+    for (int run = 0; run < 2; run++) {
+        mQuest->mMessageCount = 0;
+        mQuest->Process();
+        std::vector<std::string> posted{"a", "always"};
+        if (run == 0)
+            posted.push_back("door_is_locked");
+        EXPECT_EQ(TakePosted(), posted) << run;
+        if (run == 0) {
+            ASSERT_EQ(mBoxes.size(), 2u);
+            EXPECT_EQ(mBoxes[0].caption, "Error on line 2 in quests/test/test.scr (t: 0.00)");
+            EXPECT_EQ(mBoxes[1].caption, "Error on line 3 in quests/test/test.scr (t: 0.00)");
+        }
+        const std::vector<std::string> first{"The condition 'find03_is_clickd' names no event of the object find03 "
+                                             "(as find03_is_clicked), and the script posts it nowhere: it is always "
+                                             "false",
+                                             "The condition 'not_door_is_opend' names no event of the object door "
+                                             "(as door_is_clicked), and the script posts it nowhere: it is always "
+                                             "true"};
+        EXPECT_EQ(TakeErrors(), run == 0 ? first : std::vector<std::string>());
+    }
+    mQuest->mMessageCount = 0;
+    EXPECT_FALSE(mQuest->CheckCondition("find03_is_clickd")) << "program code is not told";
+    EXPECT_TRUE(mBoxes.empty());
+}
+
 // One statement failing two different ways in one run shows both boxes; run
 // again in the same frame it shows none.
 TEST_F(QuestConditionsTest, TwoDifferentErrorsOfOneStatementInOneRunShowBothBoxes)

@@ -24,6 +24,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,13 @@ namespace QuestTest {
 class ObservedQuest : public Lumo::Quest {
 public:
     std::vector<std::string> mPosted; // every AddMessage, in order, also those the table dropped
+    std::string mFailOn;              // posting this message runs out of memory
 
     ObservedQuest(Lumo::GameApp* app, int questIndex) : Quest(app, questIndex) {}
     void AddMessage(const std::string& message) override
     {
+        if (!mFailOn.empty() && message == mFailOn)
+            throw std::bad_alloc();
         mPosted.push_back(message);
         Quest::AddMessage(message);
     }

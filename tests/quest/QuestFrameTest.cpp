@@ -363,6 +363,48 @@ TEST_F(QuestFrameTest, ASwitchThatCannotHappenEndsTheFrameWithItsFatalText)
     }
 }
 
+// A switch to a folder that holds no scene is refused on its line, naming the
+// location: no switch starts and the scene plays on.
+TEST_F(QuestFrameTest, ASwitchToAMissingLocationIsAScriptErrorAndTheScenePlaysOn)
+{
+    mWork.WriteFile("quests/study_pong/init.scr", "");
+    mWork.WriteFile("quests/study_pong/game.scr", "[post pong]\n");
+    Start("[post ran]\n[if go][switch quests\\study_pnog\\][endif]\n[if go_right][switch quests/study_pong/][endif]\n");
+    mQuest->AddMessage("go");
+    Step();
+    ASSERT_EQ(mBoxes.size(), 1u);
+    EXPECT_EQ(mBoxes[0].caption, "Error on line 2 in quests/test/game.scr (t: 3.00)");
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{"The location \"quests\\study_pnog\\\" of the 'switch' command "
+                                                     "holds no init.scr or game.scr"});
+    EXPECT_TRUE(mQuest->mSwitchRequest.empty());
+    Step(60);
+    EXPECT_EQ(mApp->mQuest, mQuest);
+    EXPECT_TRUE(mQuest->mVisible);
+    EXPECT_EQ(Count(TakePosted(), "ran"), 61);
+    EXPECT_TRUE(mBoxes.empty());
+    EXPECT_FALSE(mApp->mShutdown);
+    // A folder with the scripts is a location.
+    mQuest->AddMessage("go_right");
+    Step(60);
+    ASSERT_NE(mApp->mQuest, mQuest);
+    EXPECT_EQ(mApp->mQuest->mFolder, "quests/study_pong/");
+    EXPECT_TRUE(mBoxes.empty());
+}
+
+// OK to a fatal error ends the game without the exit question, whose "No"
+// would play on with what cannot go on.
+TEST_F(QuestFrameTest, OkToAFatalErrorEndsTheGameWithoutAsking)
+{
+    Start("[post ran]\n");
+    mApp->mNoGameLoaded = false;
+    mApp->mScriptedSteps = true; // a question would wait for steps that never come
+    mQuest->FatalError("Quest was not loaded. Check paths");
+    EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Quest was not loaded. Check paths\n\nSorry, you can't continue "
+                                                       "with this error"});
+    EXPECT_TRUE(mApp->mShutdown);
+    EXPECT_EQ(mApp->CountDialogs(), 0);
+}
+
 TEST_F(QuestFrameTest, StringsFadeAndMoveToTheirTargets)
 {
     Start("");

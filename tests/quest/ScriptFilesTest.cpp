@@ -248,11 +248,86 @@ TEST_F(ScriptFilesTest, BadIncludeLinesInsertNothing)
     EXPECT_EQ(boxes[0].caption.rfind("Error on line 2 in " + mFile, 0), 0u);
     EXPECT_EQ(boxes[0].text, "Syntax error in #include command\n\nContinue?");
     EXPECT_EQ(boxes[1].caption, "Error loading");
-    EXPECT_EQ(boxes[1].text, std::string(kFolder) + "missing.scr");
+    EXPECT_EQ(boxes[1].text, std::string(kFolder) + "missing.scr\n\nIncluded by line 3 of " + mFile);
     EXPECT_EQ(boxes[2].caption.rfind("Error on line 4 in " + mFile, 0), 0u);
     EXPECT_EQ(boxes[2].text,
               "The file \"../../../etc/passwd\" of the #include command lies outside the game's data\n\nContinue?");
     EXPECT_EQ(mQuest->mScript, Tag(1) + "[post a]" + Tag(1, std::string(kFolder) + "../test/inc.scr") + "[post b]");
+}
+
+// "Error loading" is an error box: it goes to the log as script errors do,
+// and names the line that asked for the file.
+TEST_F(ScriptFilesTest, ErrorLoadingBoxesNameTheAskingLineAndGoToTheLog)
+{
+    mWork.WriteFile("log.txt", "");
+    LoadScript("[post a]\n\n#include \"sounds.inc\"\n[run nosuch.scr]\n");
+    ASSERT_EQ(mBoxes.size(), 1u);
+    EXPECT_EQ(mBoxes[0].caption, "Error loading");
+    EXPECT_EQ(mBoxes[0].flags, UINT(MB_OK | MB_ICONHAND));
+    EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{std::string(kFolder) + "sounds.inc\n\nIncluded by line 3 of " +
+                                                       mFile});
+    mQuest->Process();
+    EXPECT_EQ(TakeBoxTexts(),
+              std::vector<std::string>{std::string(kFolder) + "nosuch.scr\n\nRun by line 4 of " + mFile});
+    EXPECT_EQ(TempDir::ReadFile(mWork.Join("log.txt")),
+              "Error loading: " + std::string(kFolder) + "sounds.inc (included by line 3 of " + mFile + ")\r\n" +
+                  "Error loading: " + std::string(kFolder) + "nosuch.scr (run by line 4 of " + mFile + ")\r\n");
+}
+
+// What editors save: a byte-order mark, line ends of any kind, UTF-16, an
+// include indented or a statement broken over two lines. A file either reads
+// as an author means it or gives a script error on the line, never loses a
+// line in silence.
+TEST_F(ScriptFilesTest, FilesAsEditorsSaveThemReadAsMeantOrSayWhy)
+{
+    const std::string inc = std::string(kFolder) + "x.inc";
+    WriteQuestFile("x.inc", "[note done_inc]\n");
+    struct Case {
+        const char* name;
+        std::string source;
+        std::string script;                       // the preprocessed text; "" when nothing loads
+        std::vector<std::pair<int, std::string>> errors; // line and text of each box
+    } cases[] = {
+        {"a UTF-8 byte-order mark", "\xEF\xBB\xBF#include \"x.inc\"\n[post init2]\n",
+         Tag(1, inc) + "[note done_inc]" + Tag(2) + "[post init2]", {}},
+        {"CR LF", "#include \"x.inc\"\r\n[post b]\r\n", Tag(1, inc) + "[note done_inc]" + Tag(2) + "[post b]", {}},
+        {"CR only", "[post a]\r[post b]\r[no_such_a]\r", Tag(1) + "[post a]" + Tag(2) + "[post b]" + Tag(3) + "[no_such_a]",
+         {}},
+        {"blanks before #include", "  #include \"x.inc\"\n[post b]\n", Tag(1) + Tag(2) + "[post b]",
+         {{1, "#include must start its line, followed by one space and the file name in double quotes: this line "
+              "includes nothing"}}},
+        {"a tab before #include", "\t#include \"x.inc\" [post c]\n", Tag(1) + "[post c]",
+         {{1, "#include must start its line, followed by one space and the file name in double quotes: this line "
+              "includes nothing"}}},
+        {"#include without its space", "[post a]\n#include\"x.inc\"\n", Tag(1) + "[post a]" + Tag(2),
+         {{2, "#include must start its line, followed by one space and the file name in double quotes: this line "
+              "includes nothing"}}},
+        {"a statement broken over two lines", "[post a\nb c]\n[no_such_3]\n[tport\n nothing 0 0]\n",
+         Tag(1) + Tag(2) + Tag(3) + "[no_such_3]" + Tag(4) + Tag(5),
+         {{1, "A statement ends on the line it starts on: [post a"}, {4, "A statement ends on the line it starts on: "
+                                                                         "[tport"}}},
+        {"UTF-16 with its mark", std::string("\xFF\xFE[\0p\0o\0s\0t\0 \0a\0]\0\n\0", 20), "",
+         {{1, mFile + " is not a text file in the game's code page (UTF-16, or NUL bytes): nothing of it is read"}}},
+        {"NUL bytes", std::string("[post a]\n[post\0b]\n", 18), "",
+         {{1, mFile + " is not a text file in the game's code page (UTF-16, or NUL bytes): nothing of it is read"}}},
+    };
+    for (const Case& c : cases) {
+        LoadScript(c.source);
+        EXPECT_EQ(mQuest->mScript, c.script) << c.name;
+        ASSERT_EQ(mBoxes.size(), c.errors.size()) << c.name;
+        for (size_t i = 0; i < c.errors.size(); i++) {
+            EXPECT_EQ(mBoxes[i].caption.substr(0, mBoxes[i].caption.find(" (t:")),
+                      "Error on line " + std::to_string(c.errors[i].first) + " in " + mFile)
+                << c.name;
+            EXPECT_EQ(mBoxes[i].text, c.errors[i].second + "\n\nContinue?") << c.name;
+        }
+        mBoxes.clear();
+    }
+    // CR-only line ends number the lines for the errors of the run too.
+    LoadScript("[post a]\r[post b]\r[no_such_a]\r");
+    mQuest->Process();
+    ASSERT_EQ(mBoxes.size(), 1u);
+    EXPECT_EQ(mBoxes[0].caption.substr(0, mBoxes[0].caption.find(" (t:")), "Error on line 3 in " + mFile);
 }
 
 TEST_F(ScriptFilesTest, SelfIncludeStopsAtSixteenLevelsWithOneError)

@@ -333,11 +333,11 @@ TEST_F(ScriptRunnerTest, AnEndlessLoopStopsAfterAHundredThousandStatements)
 {
     const std::vector<std::string> limit{
         "The script ran 100000 statements in one run and was stopped. Does a loop never end?"};
-    // The line tag and two statements before the loop, then three a pass:
-    // the 100,001st statement is never run.
+    // Two statements before the loop (the line tag is none), then three a
+    // pass: the 100,001st statement is never run.
     EXPECT_EQ(Posts("[post a][let {n = 0}][while not_never][let {n = n + 1}][endw][post b]"), Posted{"a"});
     EXPECT_EQ(TakeErrors(), limit);
-    EXPECT_EQ(mQuest->mEvaluator->Evaluate("n"), 33332.0);
+    EXPECT_EQ(mQuest->mEvaluator->Evaluate("n"), 33333.0);
     // The next run starts afresh.
     mQuest->mMessageCount = 0;
     RunScript("[post c]");
@@ -351,7 +351,7 @@ TEST_F(ScriptRunnerTest, AnEndlessLoopStopsAfterAHundredThousandStatements)
     for (int i = 0; i < 100005; i++)
         steps += "[let {m = m + 1}]";
     RunScript(steps);
-    EXPECT_EQ(mQuest->mEvaluator->Evaluate("m"), 99998.0);
+    EXPECT_EQ(mQuest->mEvaluator->Evaluate("m"), 99999.0);
     EXPECT_EQ(TakeErrors(), limit);
 }
 

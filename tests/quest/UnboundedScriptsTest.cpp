@@ -203,11 +203,11 @@ TEST_F(UnboundedScriptsTest, APictureBoxCostsItsPixels)
     EXPECT_EQ(box->mHeight, 1800);
     EXPECT_LE(box->mAlphaScans, 2u);
     // A large button the same.
-    Exec("buttonize fr 3000 2000");
+    Exec("buttonize fr 2000 1500");
     EXPECT_TRUE(TakeErrors().empty());
     auto* button = dynamic_cast<MemoryImage*>(Obj("fr").mImage);
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->mWidth, 3000);
+    EXPECT_EQ(button->mWidth, 2000);
     // One scan for each of its nine parts at most, whatever its size.
     EXPECT_LE(button->mAlphaScans, 9u);
 }
@@ -445,6 +445,14 @@ TEST_F(UnboundedScriptsTest, FilesOutsideTheGamesDataAreRefused)
         {"load_sound ../x.wav", "The file \"../x.wav\" of the 'load_sound' command lies outside the game's data"},
         {"back ../../../x", "The file \"../../../x\" of the 'back' command lies outside the game's data"},
         {"add_mask h ../../../x", "The file \"../../../x\" of the 'add_mask' command lies outside the game's data"},
+        {"add_ps h ../../../../../../../../tmp/sparkle.xml",
+         "The file \"../../../../../../../../tmp/sparkle.xml\" of the 'add_ps' command lies outside the game's data"},
+        {"add_ps h /tmp/sparkle.xml", "The file \"/tmp/sparkle.xml\" of the 'add_ps' command lies outside the game's "
+                                      "data"},
+        {"music ../music/x.ogg", "The file \"../music/x.ogg\" of the 'music' command lies outside the game's data"},
+        {"switch ../../../../../../../../tmp/q/",
+         "The location \"../../../../../../../../tmp/q/\" of the 'switch' command lies outside the game's data"},
+        {"switch /tmp/q/", "The location \"/tmp/q/\" of the 'switch' command lies outside the game's data"},
     };
     for (const auto& c : cases) {
         Exec(c.statement);
@@ -452,6 +460,9 @@ TEST_F(UnboundedScriptsTest, FilesOutsideTheGamesDataAreRefused)
     }
     EXPECT_EQ(mQuest->mScript, script);
     EXPECT_EQ(mQuest->mSoundCount, sounds);
+    EXPECT_TRUE(mQuest->mMusicFile.empty());
+    EXPECT_TRUE(mQuest->mSwitchRequest.empty());
+    EXPECT_EQ(mQuest->mSwitchInCountdown, 0.0);
     EXPECT_EQ(mQuest->GetObjectRecord("h")->mImage, nullptr);
     EXPECT_EQ(mQuest->mBackground, nullptr);
     // Inside the game's data they still load.
@@ -459,6 +470,77 @@ TEST_F(UnboundedScriptsTest, FilesOutsideTheGamesDataAreRefused)
     EXPECT_TRUE(TakeErrors().empty());
     mQuest->Process();
     EXPECT_EQ(TakePosted(), Texts{"other"});
+}
+
+// "@" shows the top of the stack in a box of its own: left in a loop it
+// shows that box once a frame, as a failing statement does.
+TEST_F(UnboundedScriptsTest, TheStackBoxInALoopShowsOnceAFrame)
+{
+    Scene("", "[let {i = 0}][while {i < 5000}][let {x = @}][let {i = i + 1}][endw]\n[let {y = 7 @ 8 @}]\n");
+    for (int frame = 0; frame < 2; frame++) {
+        Step(1);
+        ASSERT_EQ(mBoxes.size(), 3u) << frame;
+        EXPECT_EQ(mBoxes[0].caption, "Last in stack");
+        EXPECT_EQ(mBoxes[0].flags, UINT(MB_OK));
+        EXPECT_EQ(TakeBoxTexts(), (Texts{"0", "7", "8"}));
+        EXPECT_EQ(Value("i"), 5000.0);
+    }
+}
+
+// A particle effect whose sprite is missing says so once a frame, however
+// often a loop adds it.
+TEST_F(UnboundedScriptsTest, AMissingParticleSpriteInALoopShowsOnceAFrame)
+{
+    CopyGreenhousePictures();
+    std::string effect = TempDir::ReadFile(mWork.Join("particles/sparkle.xml"));
+    const std::string sprite = "particles/gfx_sparkle_01.png";
+    ASSERT_NE(effect.find(sprite), std::string::npos);
+    effect.replace(effect.find(sprite), sprite.size(), "particles/nosuch_sprite.png");
+    WriteQuestFile("bad.xml", effect);
+    Scene("[load key as k]\n", "[let {i = 0}][while {i < 50}][add_ps k quests/test/bad.xml][let {i = i + 1}][endw]\n");
+    for (int frame = 0; frame < 2; frame++) {
+        Step(1);
+        ASSERT_EQ(mBoxes.size(), 1u) << frame;
+        EXPECT_EQ(mBoxes[0].caption, "No such PS image");
+        EXPECT_EQ(TakeBoxTexts(), Texts{"particles/nosuch_sprite.png"});
+        EXPECT_EQ(Value("i"), 50.0);
+    }
+}
+
+// Names made twice are listed within the length a box quotes, and the
+// rest counted.
+TEST_F(UnboundedScriptsTest, TheDuplicateNamesBoxListsWithinItsLimit)
+{
+    std::string init;
+    for (int i = 0; i < 300; i++) {
+        const std::string name = "n" + std::string(3 - std::to_string(i).size(), '0') + std::to_string(i) +
+                                 std::string(2000, 'x');
+        init += "[make " + name + "][make " + name + "]\n";
+    }
+    Scene(init, "");
+    ASSERT_EQ(mBoxes.size(), 1u);
+    EXPECT_EQ(mBoxes[0].caption, "Duplicate names found:");
+    const std::string text = mBoxes[0].text;
+    EXPECT_LE(text.size(), kQuotedTextLimit + 100);
+    EXPECT_EQ(text.substr(0, 5), "\nn000");
+    EXPECT_NE(text.find("\nn001" + std::string(196, 'x') + "..."), std::string::npos) << text.substr(0, 300);
+    EXPECT_EQ(text.substr(text.rfind('\n')), "\n... and 281 more");
+}
+
+// A dialog file larger than a scene's dialogs ever are is not read, with
+// an error naming it.
+TEST_F(UnboundedScriptsTest, ADialogFileLargerThanItsBoundIsNotRead)
+{
+    std::string dialogs = "[dialog d0]\nhello\n";
+    dialogs += std::string((size_t(4) << 20) - dialogs.size() - 1, 'y') + "\n";
+    WriteQuestFile("dialogs.info", dialogs);
+    Scene("", "");
+    EXPECT_TRUE(TakeErrors().empty());
+    EXPECT_EQ(mQuest->mDialogTexts.size(), 1u);
+    WriteQuestFile("dialogs.info", dialogs + "y\n");
+    Scene("", "");
+    EXPECT_EQ(TakeErrors(), Texts{"quests/test/dialogs.info is longer than 4194304 bytes: its dialogs are not read"});
+    EXPECT_TRUE(mQuest->mDialogTexts.empty());
 }
 
 } // namespace
