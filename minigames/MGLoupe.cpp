@@ -13,6 +13,7 @@
 #include "minigames/MiniGameFrame.h"
 #include "quest/Quest.h"
 #include "quest/QuestRecords.h"
+#include "widgets/WidgetManager.h"
 
 namespace Lumo {
 
@@ -112,6 +113,9 @@ void MGLoupe::Start()
 
     mVisible = true;
     mApp->SetCursor(CURSOR_NONE);
+    // The lens comes where the pointer rests, not at its first move.
+    if (mManager)
+        mManager->RefreshMouseOver();
 }
 
 bool MGLoupe::SpiralCountPlays(int n)

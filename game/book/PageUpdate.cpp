@@ -78,9 +78,15 @@ void Page::UpdateBook(float step)
         app->EnableCustomCursors(false);
     }
 
+    // The book stands still while the logos play, but for its fades: the
+    // start's own fade, which draws nothing, is over by their end, so the
+    // logo page gives way to the menu as soon as its scene has faded out
+    // rather than holding the screen black for twenty more frames.
     UCD* ucd = app->mUCD;
-    if (ucd && ucd->mSceneName == "Logos" && !ucd->mState.empty() && ucd->mState != "Done")
+    if (ucd && ucd->mSceneName == "Logos" && !ucd->mState.empty() && ucd->mState != "Done") {
+        UpdateFades();
         return;
+    }
 
     if (mContentsButton)
         mContentsButton->Move(QuestVisible(app) ? -1000 : app->mConfig.ContentsX, mContentsButton->mY);

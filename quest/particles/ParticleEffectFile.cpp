@@ -4,6 +4,7 @@
 #include "quest/particles/ParticleSystem.h"
 
 #include "app/PakFile.h"
+#include "platform/system/win32.h"
 
 #include <tinyxml.h>
 
@@ -14,6 +15,13 @@
 #include <string>
 
 namespace {
+
+// What the loader read goes to the debug output, not to standard output;
+// a file it cannot read is said on standard error as well.
+void Report(const std::string& text)
+{
+    OutputDebugStringA(text.c_str());
+}
 
 // Attributes read as the C runtime's atoi and atof would, a missing one as 0.
 int ReadInt(const TiXmlElement* element, const char* name)
@@ -273,7 +281,7 @@ ParticleEmitter* ParticleEmitter::LoadFromXml(TiXmlElement* element, ParticleSys
         ReadColliders(list, e->mColliders);
     e->mDestroyForCollision = ReadBool(physics, "bDestroyForCollision");
 
-    std::printf("  AddEmitter [%s]\n", e->mName.c_str());
+    Report("  AddEmitter [" + e->mName + "]\n");
     return e;
 }
 
@@ -281,11 +289,12 @@ ParticleSystem* LoadParticleSystem(const char* path, ParticleSystemAPI* api)
 {
     if (path == nullptr)
         return nullptr;
-    std::printf("Loading Particle System from [%s]...\n", path);
+    Report(std::string("Loading Particle System from [") + path + "]...\n");
     TiXmlDocument doc(path);
     std::string error;
     if (!LoadDocument(doc, path, error)) {
-        std::printf("ERROR <%s>\n", error.c_str());
+        Report("ERROR <" + error + ">\n");
+        std::fprintf(stderr, "The particle system %s could not be read: %s\n", path, error.c_str());
         return nullptr;
     }
     ParticleSystem* system = new ParticleSystem;

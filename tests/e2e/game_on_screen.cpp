@@ -29,10 +29,12 @@ constexpr int kComic = 2, kGreenhouse = 3, kTheEnd = 4;
 
 // The player's save, as the game writes it: every page open, the comic read,
 // the greenhouse entered, and done or not (with the end page after it, clicked
-// on to the arcade); the page's saves as given.
-std::string SaveOf(bool greenhouseDone, const std::vector<std::string>& saves)
+// on to the arcade); the page's saves as given; the say bubble's click icon
+// still to be shown mouseHints times.
+std::string SaveOf(bool greenhouseDone, const std::vector<std::string>& saves, int mouseHints = 0)
 {
     Lumo::GameApp app;
+    app.mTutorialState.mMouseAniCount = mouseHints;
     app.mPageCount = kPages;
     for (int i = 0; i < kPages; i++)
         app.mPages[i].mOpen = true;
@@ -80,6 +82,11 @@ std::string PlayerDisplay()
 std::string SaveInTheGreenhouse(const std::vector<std::string>& saves)
 {
     return SaveOf(false, saves);
+}
+
+std::string SaveOfANewSearch()
+{
+    return SaveOf(false, {}, 3);
 }
 
 namespace {
@@ -153,6 +160,7 @@ bool GameOnScreen::Start(const std::string& save, bool windowed)
     start.dataDir = data;
     start.configDir = mFolder.MakeDir("config");
     start.errorsPath = mFolder.Join("stderr.txt");
+    start.outputPath = mFolder.Join("stdout.txt");
     start.xDisplay = mDisplay;
     mPid = LumoTest::StartGame(start);
     return mPid > 0;
@@ -287,6 +295,11 @@ void GameOnScreen::KeepShot(const std::string& name) const
     const char* folder = std::getenv("LUMO_ON_SCREEN_SHOTS");
     if (folder && *folder)
         mScreen.Save(std::string(folder) + "/" + name + ".png");
+}
+
+std::string GameOnScreen::Output() const
+{
+    return TempDir::ReadFile(mFolder.Join("stdout.txt"));
 }
 
 std::string GameOnScreen::Errors() const

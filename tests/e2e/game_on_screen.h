@@ -84,6 +84,7 @@ public:
     void KeepShot(const std::string& name) const;
 
     std::string Errors() const; // what the game wrote on standard error
+    std::string Output() const; // what the game wrote on standard output
 
     XDesktop mDesktop;
     Screen mScreen;
@@ -101,6 +102,9 @@ private:
 // Tess's save with the comic read and the greenhouse entered but not done
 // (Play opens the greenhouse), the page's saves (GH_...) as given.
 std::string SaveInTheGreenhouse(const std::vector<std::string>& saves);
+// Tess's save with the greenhouse entered, nothing found, and the say
+// bubble's click icon still to be shown three times, as for a new player.
+std::string SaveOfANewSearch();
 
 // The book's menu shows: its Play button, where the menu places it.
 bool MenuShown(const Screen& screen);

@@ -286,3 +286,38 @@ TEST(SampleBookOnScreen, TheEndSaysHowToGoOnAnswersEveryEscapeAndAClickLeadsToTh
         << "the arcade did not come after the end page";
 }
 
+
+// The road: a first click that lays a piece where the road need not pass
+// (the top left cell, beside the house: no road from the start to the
+// finish goes through it) loses nothing: the piece stays, and the goal stays
+// under the grid. Only a piece that closes the last way loses the round: one
+// that does not open towards its neighbour on a cell every road passes (here
+// the cells 1,2, 3,2 and 4,2).
+TEST(SampleBookOnScreen, TheRoadsFirstPieceLaidOffTheWayDoesNotLose)
+{
+    const std::string display = PlayerDisplay();
+    if (display.empty())
+        GTEST_SKIP() << kNoPlayerDisplay;
+    std::unique_ptr<GameOnScreen> game = AtTheArcade(display);
+    ASSERT_TRUE(game);
+    const Piece meadow{"quests/mg_road/road_bg", 0, 0};
+    ASSERT_TRUE(Open(*game, "road", meadow));
+    // The grid's cell 1,1: 64 pixels at (208, 200); the goal's lines under the grid.
+    const Area cell{212, 204, 56, 56}, line{40, 470, 540, 40};
+    ASSERT_TRUE(game->WaitFor([&](const Screen& s) { return InkOver(s, line, meadow.picture, 0, 0).points > 40; },
+                              kSwitchMs))
+        << "no goal under the grid";
+    usleep(1000 * 1000);
+    game->PointerAside();
+    ASSERT_TRUE(game->ReadScreen());
+    const Screen before = game->mScreen;
+    ASSERT_TRUE(game->ClickUntil(
+        240, 232, [&](const Screen& s) { return s.Differences(before, cell) > 20; }, kMoveMs, kRetryMs))
+        << "no piece was laid";
+    // A lost round would clear the road within a second and change the line.
+    usleep(2500 * 1000);
+    ASSERT_TRUE(game->ReadScreen());
+    game->KeepShot("road-first-piece");
+    EXPECT_GT(game->mScreen.Differences(before, cell), 20) << "the piece was cleared away";
+    EXPECT_LE(game->mScreen.Differences(before, line), 4) << "the line under the grid changed";
+}

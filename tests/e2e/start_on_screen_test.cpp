@@ -181,14 +181,19 @@ bool LogoAlone(const Screen& screen)
     return bright >= 10 && matched * 5 >= bright * 4 && BlackButThePointer(screen, LogoArea());
 }
 
+// The longest the screen may stay black but for the pointer between the
+// logo and the menu: the logo's fade ends there and the menu comes.
+constexpr long long kLongestBlackMs = 300;
+
 // Starts the game (full screen, or windowed by its options file) and reads
 // the screen as fast as it can from the launch until the menu shows. No read
 // may show one colour over the whole picture (a flash); from the splash's
 // first showing until the logo stands alone none may be black but for the
-// pointer (from then on the book's own fades pass through black: the logo
-// scene's end, the cover of the page that ends); until the menu shows none
-// may show the splash brighter again once it darkened. A slow machine may let a read miss
-// such a screen; it cannot make one.
+// pointer; from then on until the menu shows, black but for the pointer may
+// last at most kLongestBlackMs (the time from the first to the last black read
+// of a run, never longer than the black lasted); until the menu shows none
+// may show the splash brighter again once it darkened. A slow machine may let
+// a read miss such a screen; it cannot make one.
 void ExpectAStartWithoutBlackOrFlash(const std::string& display, bool windowed, const std::string& shotName)
 {
     GameOnScreen game(display);
@@ -198,7 +203,9 @@ void ExpectAStartWithoutBlackOrFlash(const std::string& display, bool windowed, 
     // The splash only darkens once it has shown: the darkest level seen.
     double darkest = 1.0;
     bool logo = false, menu = false;
-    int uniformReads = 0, blackReads = 0, flashReads = 0, reads = 0;
+    int uniformReads = 0, blackReads = 0, flashReads = 0, longBlacks = 0, reads = 0;
+    // The black reads in a row after the logo: the first's and the last's time.
+    long long blackFrom = -1, blackTo = -1, longestBlack = 0;
     auto fail = [&](int& count, const std::string& what, const std::string& shot) {
         if (count++ > 0)
             return;
@@ -229,8 +236,20 @@ void ExpectAStartWithoutBlackOrFlash(const std::string& display, bool windowed, 
         }
         menu = MenuShown(game.mScreen);
         logo = logo || LogoAlone(game.mScreen);
-        if (!logo && BlackButThePointer(game.mScreen))
+        const long long readAt = NowMs();
+        const bool black = BlackButThePointer(game.mScreen);
+        if (!logo && black)
             fail(blackReads, "black but for the pointer before the logo stood alone", "black");
+        if (logo && black) {
+            blackFrom = blackFrom < 0 ? readAt : blackFrom;
+            blackTo = readAt;
+            longestBlack = std::max(longestBlack, blackTo - blackFrom);
+            if (blackTo - blackFrom > kLongestBlackMs)
+                fail(longBlacks, "black but for the pointer for over " + std::to_string(kLongestBlackMs) + " ms,",
+                     "long-black");
+        } else {
+            blackFrom = -1;
+        }
         if (SplashShows(splash) && splash.level > darkest + 0.15)
             fail(flashReads,
                  "the splash came back (at " + std::to_string(std::lround(splash.level * 100)) + "% after " +
@@ -241,8 +260,11 @@ void ExpectAStartWithoutBlackOrFlash(const std::string& display, bool windowed, 
     EXPECT_GE(splashAt, 0) << "the splash never showed whole";
     EXPECT_TRUE(logo) << "the logo never stood alone";
     EXPECT_TRUE(menu) << "the menu never showed";
-    EXPECT_EQ(uniformReads + blackReads + flashReads, 0) << "of " << reads << " screens read";
+    EXPECT_EQ(uniformReads + blackReads + flashReads + longBlacks, 0)
+        << "of " << reads << " screens read; the longest black after the logo: " << longestBlack << " ms";
     EXPECT_TRUE(game.Running()) << game.Errors();
+    // What the game loads is no business of the terminal it was started from.
+    EXPECT_EQ(game.Output(), "") << "on standard output";
 }
 
 } // namespace

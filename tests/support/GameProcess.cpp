@@ -46,6 +46,11 @@ pid_t StartGame(const GameStart& start)
             if (errors >= 0)
                 dup2(errors, 2);
         }
+        if (!start.outputPath.empty()) {
+            int output = open(start.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (output >= 0)
+                dup2(output, 1);
+        }
         if (!start.xDisplay.empty()) {
             setenv("SDL_VIDEODRIVER", "x11", 1);
             setenv("DISPLAY", start.xDisplay.c_str(), 1);

@@ -19,6 +19,7 @@ struct GameStart {
     std::string configDir;  // XDG_CONFIG_HOME; empty: as this process has it
     std::string workDir;    // the working folder; empty: this one
     std::string errorsPath; // standard error goes here; empty: this process's
+    std::string outputPath; // standard output goes here; empty: this process's
     bool withoutDisplay = false; // no video driver asked for and no DISPLAY, as over ssh
     std::string xDisplay;        // a real X display to show the windows on
     long fileSizeLimit = -1;     // bytes a file may grow to (RLIMIT_FSIZE); -1: as this process has it

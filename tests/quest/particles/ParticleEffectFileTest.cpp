@@ -2,6 +2,7 @@
 // what a file that cannot be read gives.
 #include "ParticleTestSupport.h"
 
+#include "platform/system/debug_output.h"
 #include "resources/PakTestUtil.h"
 #include "support/TempDir.h"
 
@@ -30,7 +31,8 @@ class EffectFileTest : public ::testing::Test {
 protected:
     TempDir mDir;
     CountingAPI mApi;
-    std::string mOutput; // the loader's standard output
+    std::string mOutput; // what the loader wrote to the debug output
+    std::string mStdout, mStderr;
 
     void SetUp() override { mApi.mPictures[kDefaultParticleSprite] = Picture{16, 16, {}}; }
 
@@ -40,9 +42,15 @@ protected:
     }
     std::unique_ptr<ParticleSystem> LoadPath(const std::string& path)
     {
+        mOutput.clear();
+        SetDebugOutputHandler([](const char* text, void* output) { *static_cast<std::string*>(output) += text; },
+                              &mOutput);
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         std::unique_ptr<ParticleSystem> system(LoadParticleSystem(path.c_str(), &mApi));
-        mOutput = testing::internal::GetCapturedStdout();
+        mStderr = testing::internal::GetCapturedStderr();
+        mStdout = testing::internal::GetCapturedStdout();
+        SetDebugOutputHandler(nullptr, nullptr);
         return system;
     }
 };
@@ -73,6 +81,9 @@ TEST_F(EffectFileTest, EveryAttributeLandsInItsField)
     ASSERT_TRUE(system);
     ASSERT_EQ(system->GetEmitterCount(), 1u);
     EXPECT_EQ(mOutput, "Loading Particle System from [" + mDir.Join("effect.xml") + "]...\n  AddEmitter [Glow]\n");
+    // The loader's words stay off the game's standard output and error.
+    EXPECT_EQ(mStdout, "");
+    EXPECT_EQ(mStderr, "");
     const ParticleEmitter& e = *system->mEmitters[0];
     EXPECT_EQ(e.mName, "Glow");
     EXPECT_EQ(e.mMaxParticles, 40);
@@ -284,6 +295,9 @@ TEST_F(EffectFileTest, FilesThatCannotBeRead)
         std::string path = mDir.WriteFile(row.name, row.bytes);
         EXPECT_FALSE(LoadPath(path)) << row.name;
         EXPECT_EQ(mOutput, "Loading Particle System from [" + path + "]...\n" + row.error) << row.name;
+        EXPECT_EQ(mStdout, "") << row.name;
+        // The error is said on standard error too, with the file.
+        EXPECT_NE(mStderr.find(path), std::string::npos) << row.name << ": " << mStderr;
     }
     EXPECT_FALSE(LoadPath(mDir.Join("missing.xml")));
     EXPECT_EQ(mOutput, "Loading Particle System from [" + mDir.Join("missing.xml") + "]...\nERROR <Failed to open file>\n");
