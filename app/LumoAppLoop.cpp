@@ -225,9 +225,17 @@ bool LumoAppBase::Process(bool allowSleep)
     if (drawOrSleep) {
         mStepPhase = 3;
         mPassesSinceUpdate = 0;
+        bool sleepToUpdate = true;
         if (mUpdatePendingDraw) {
             DrawDirtyStuff();
-        } else {
+            // Off the refresh, the pass sleeps on to the next update itself:
+            // a pass of its own would pump the messages once before that
+            // sleep and once again after it.
+            sleepToUpdate = !vsync && !held && !mDemoPlaying && allowSleep;
+            if (sleepToUpdate)
+                AccumulateUpdateTime();
+        }
+        if (sleepToUpdate) {
             // Rounded up: a period of a fraction of a millisecond more than the time
             // gone still sleeps, so the clock moves on.
             int wait = (int)std::ceil(period - mElapsedMs);
