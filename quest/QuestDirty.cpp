@@ -24,8 +24,6 @@ namespace Lumo {
 
 namespace {
 
-constexpr int kSetPlain = 0;
-
 // No particles of the object can move or appear by themselves.
 bool Still(const QuestObject& o)
 {
@@ -61,7 +59,7 @@ Rect Quest::ObjectArea(const QuestObject& o)
 {
     if (o.mImage == nullptr || !o.mVisible)
         return Rect(0, 0, 0, 0);
-    if (o.mInInventory || o.mGroupTag != kSetPlain || o.mSpecialKind != 0)
+    if (o.mInInventory || o.mGroupTag != kPlainObject || o.mSpecialKind != kScenePlace)
         return Rect(-1, -1, -1, -1);
     double left = o.mCorners[0].x, top = o.mCorners[0].y, right = left, bottom = top;
     if (o.mScrolling) {
