@@ -1,3 +1,4 @@
+#include "app/LumoAppRedrawCheck.h"
 #include "app/LumoAppBase.h"
 
 #include "base/DataFolderLock.h"
@@ -126,6 +127,8 @@ LumoAppBase::~LumoAppBase()
     }
     mSharedImages.clear();
 
+    delete mRedrawCheck;
+    mRedrawCheck = nullptr;
     delete mDDInterface;
     mDDInterface = nullptr;
     delete mMusicInterface;

@@ -31,6 +31,7 @@ class Dialog;
 class Image;
 class MemoryImage;
 class MusicInterface;
+class RedrawCheck;
 class ResourceManager;
 class SoundManager;
 class WidgetManager;
@@ -347,6 +348,15 @@ public:
     virtual void Redraw(Rect* area);
     // While the loop hands a draw pass to Redraw: the parts of the area drawn.
     std::vector<Rect> mRedrawParts;
+    // Parts a draw pass drew that no present has taken yet (a pass held back
+    // while the loading thread runs); the next present takes them too.
+    std::vector<Rect> mUnpresentedParts;
+    // The redraw check (LumoAppRedrawCheck.h), a test mode: null unless a test
+    // or the program's LUMO_CHECK_REDRAWS turned it on; owned. printFaults:
+    // each fault also goes to standard error, and the summary at the end of
+    // Start.
+    RedrawCheck* mRedrawCheck = nullptr;
+    void EnableRedrawCheck(bool printFaults);
     virtual void InitStarting();
     virtual void RunMainLoop();
     virtual bool RunAppStep(bool* updated);

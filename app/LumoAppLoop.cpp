@@ -1,6 +1,7 @@
 // The main loop: fixed updates of mUpdateInterval ms, drawing when something
 // changed, sleeping the rest of each period; nested loops for modal waits.
 #include "app/LumoAppBase.h"
+#include "app/LumoAppRedrawCheck.h"
 
 #include "base/PerfTimer.h"
 #include "base/Profiler.h"
@@ -224,9 +225,17 @@ bool LumoAppBase::Process(bool allowSleep)
     if (drawOrSleep) {
         mStepPhase = 3;
         mPassesSinceUpdate = 0;
+        bool sleepToUpdate = true;
         if (mUpdatePendingDraw) {
             DrawDirtyStuff();
-        } else {
+            // Off the refresh, the pass sleeps on to the next update itself:
+            // a pass of its own would pump the messages once before that
+            // sleep and once again after it.
+            sleepToUpdate = !vsync && !held && !mDemoPlaying && allowSleep;
+            if (sleepToUpdate)
+                AccumulateUpdateTime();
+        }
+        if (sleepToUpdate) {
             // Rounded up: a period of a fraction of a millisecond more than the time
             // gone still sleeps, so the clock moves on.
             int wait = (int)std::ceil(period - mElapsedMs);
@@ -385,11 +394,33 @@ bool LumoAppBase::DrawDirtyStuff()
         SetUse3D(true, true);
     bool drew = Is3DEnabled() ? mWidgetManager->DrawScreen() : false;
     mInDrawScreen = false;
+    if (drew) {
+        mUnpresentedParts.insert(mUnpresentedParts.end(), mWidgetManager->mDrawnAreas.begin(),
+                                 mWidgetManager->mDrawnAreas.end());
+        // Passes held back one after the other: their parts go as one.
+        if (mUnpresentedParts.size() > WidgetManager::kMaxAreas) {
+            Rect all = mUnpresentedParts[0];
+            for (const Rect& part : mUnpresentedParts)
+                all = Rect::Union(all, part);
+            mUnpresentedParts.assign(1, all);
+        }
+    }
+    // What a pass held back earlier is owed to the window as if drawn now.
+    const bool owed = !mUnpresentedParts.empty();
 
-    if (!(drew || timeGetTime() - mLastPresentTime >= 1000 || mCursorImageChanged) ||
-        (int32_t)(now - mNextDrawTime.load()) < 0) {
+    if ((int32_t)(now - mNextDrawTime.load()) < 0) {
         mUpdatePendingDraw = false;
         mLastDrawEmpty = true;
+        return false;
+    }
+    const bool drewWhole = drew && mWidgetManager->mDrawnAreas.size() == 1 && mWidgetManager->mScreenImage &&
+                           mWidgetManager->mDrawnAreas[0] == Rect(0, 0, mWidgetManager->mScreenImage->mWidth,
+                                                                  mWidgetManager->mScreenImage->mHeight);
+    if (!(owed || timeGetTime() - mLastPresentTime >= 1000 || mCursorImageChanged)) {
+        mUpdatePendingDraw = false;
+        mLastDrawEmpty = true;
+        if (mRedrawCheck && !mShowOverlay)
+            mRedrawCheck->AfterPass(false);
         return false;
     }
 
@@ -412,13 +443,17 @@ bool LumoAppBase::DrawDirtyStuff()
 
     DWORD presentStart = timeGetTime();
     mLastPresentTime = presentStart;
-    // The window is handed what the pass drew; the overlays, a new cursor
-    // picture and the once-a-second present take the whole screen.
-    Rect drawn = mWidgetManager->mDrawnArea;
-    const bool partial = drew && !mShowOverlay && !mCursorImageChanged;
-    mRedrawParts = partial ? mWidgetManager->mDrawnAreas : std::vector<Rect>();
+    // The window is handed what the pass drew (and what earlier passes drew
+    // but could not present); the overlays, a new cursor picture and the
+    // once-a-second present take the whole screen.
+    const bool partial = owed && !mShowOverlay && !mCursorImageChanged;
+    Rect drawn;
+    for (size_t i = 0; i < mUnpresentedParts.size(); i++)
+        drawn = i == 0 ? mUnpresentedParts[i] : Rect::Union(drawn, mUnpresentedParts[i]);
+    mRedrawParts = partial ? mUnpresentedParts : std::vector<Rect>();
     Redraw(partial ? &drawn : nullptr);
     mRedrawParts.clear();
+    mUnpresentedParts.clear();
     AccumulateUpdateTime();
     DWORD after = timeGetTime();
     mPresentTimeTotal += (int32_t)(after - presentStart);
@@ -431,6 +466,8 @@ bool LumoAppBase::DrawDirtyStuff()
     }
     mUpdatePendingDraw = false;
     mCursorImageChanged = false;
+    if (mRedrawCheck && !mShowOverlay)
+        mRedrawCheck->AfterPass(drewWhole);
     return true;
 }
 
@@ -440,6 +477,8 @@ void LumoAppBase::Redraw(Rect* area)
     if (mInDrawScreen || mShutdown || gScreenSaverIdle || !mDDInterface)
         return;
     if (mDDInterface->Redraw(area, area && !mRedrawParts.empty() ? &mRedrawParts : nullptr)) {
+        if (mRedrawCheck)
+            mRedrawCheck->Presented(area, mRedrawParts);
         if (gRedrawFailed) {
             gRedrawFailed = false;
             mLastRedrawRetry = 0;
@@ -449,6 +488,8 @@ void LumoAppBase::Redraw(Rect* area)
 
     gHardwareAccelFailed = false;
     gRedrawFailed = true;
+    if (mRedrawCheck)
+        mRedrawCheck->Forget();
     WINDOWPLACEMENT placement = {};
     placement.length = sizeof(placement);
     GetWindowPlacement(mHWnd, &placement);

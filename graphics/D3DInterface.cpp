@@ -533,6 +533,48 @@ bool D3DInterface::DrawStrip(D3DPRIMITIVETYPE type, D3DTLVERTEX* vertices, int c
 
 namespace {
 
+// While it lives, the device's viewport is the clip within the viewport: the
+// device cuts what is drawn at its edges, each pixel inside as the whole
+// primitive draws it (a primitive cut into a smaller one would sample and
+// round its edges anew).
+class ViewportCut {
+public:
+    ViewportCut() = default;
+    ViewportCut(const ViewportCut&) = delete;
+    ViewportCut& operator=(const ViewportCut&) = delete;
+    ~ViewportCut()
+    {
+        if (mDevice)
+            mDevice->SetViewport(&mRestore);
+    }
+    // False when the clip and the viewport do not meet: nothing shows.
+    bool Cut(IDirect3DDevice7* device, const D3DVIEWPORT7& viewport, const Rect& clip)
+    {
+        const int64_t left = std::max<int64_t>(clip.mX, viewport.dwX);
+        const int64_t top = std::max<int64_t>(clip.mY, viewport.dwY);
+        const int64_t right =
+            std::min<int64_t>((int64_t)clip.mX + clip.mWidth, (int64_t)viewport.dwX + viewport.dwWidth);
+        const int64_t bottom =
+            std::min<int64_t>((int64_t)clip.mY + clip.mHeight, (int64_t)viewport.dwY + viewport.dwHeight);
+        if (left >= right || top >= bottom)
+            return false;
+        D3DVIEWPORT7 cut = viewport;
+        cut.dwX = (DWORD)left;
+        cut.dwY = (DWORD)top;
+        cut.dwWidth = (DWORD)(right - left);
+        cut.dwHeight = (DWORD)(bottom - top);
+        if (SUCCEEDED(device->SetViewport(&cut))) {
+            mDevice = device;
+            mRestore = viewport;
+        }
+        return true;
+    }
+
+private:
+    IDirect3DDevice7* mDevice = nullptr;
+    D3DVIEWPORT7 mRestore{};
+};
+
 // The part of a source rectangle inside its image.
 Rect ClipToImage(const Rect& srcRect, const MemoryImage* image)
 {
@@ -652,24 +694,24 @@ void D3DInterface::BltTransformed(MemoryImage* src, const Rect* clip, const Colo
             const float cu[4] = {uA, uA, uB, uB};
             const float cv[4] = {vA, vB, vA, vB};
             D3DTLVERTEX v[4];
-            bool outside = false;
+            float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
             for (int i = 0; i < 4; i++) {
                 const Vector2 q = matrix.TransformPoint(Vector2{cx[i], cy[i]});
                 v[i] = Vertex(q.x + x - p, q.y + y - p, diffuse, cu[i], cv[i]);
-                if (clip && (v[i].sx < clip->mX || v[i].sx >= clip->mX + clip->mWidth || v[i].sy < clip->mY ||
-                             v[i].sy >= clip->mY + clip->mHeight))
-                    outside = true;
+                minX = std::min(minX, v[i].sx);
+                maxX = std::max(maxX, v[i].sx);
+                minY = std::min(minY, v[i].sy);
+                maxY = std::max(maxY, v[i].sy);
             }
-            CheckResult("SetTexture gTexture", mD3DDevice->SetTexture(0, tile));
-            if (outside) {
-                // The clipper takes the corners around the quad, not in strip order.
-                VertexList list;
-                list.Add(v[0]);
-                list.Add(v[1]);
-                list.Add(v[3]);
-                list.Add(v[2]);
-                DrawClippedPolygon(*clip, list);
-            } else {
+            // Within the clip the quad draws as it is; across its edge the
+            // device cuts it; wholly outside it draws nothing.
+            const bool inside = !clip || (minX >= clip->mX && maxX < clip->mX + clip->mWidth && minY >= clip->mY &&
+                                          maxY < clip->mY + clip->mHeight);
+            const bool apart = clip && !(maxX >= clip->mX - 1 && minX < clip->mX + clip->mWidth + 1 &&
+                                         maxY >= clip->mY - 1 && minY < clip->mY + clip->mHeight + 1);
+            ViewportCut cut;
+            if (!apart && (inside || cut.Cut(mD3DDevice, mViewport, *clip))) {
+                CheckResult("SetTexture gTexture", mD3DDevice->SetTexture(0, tile));
                 DrawStrip(D3DPT_TRIANGLESTRIP, v, 4, "DrawPrimitive (Tri) 3");
             }
             px += w;
@@ -677,17 +719,6 @@ void D3DInterface::BltTransformed(MemoryImage* src, const Rect* clip, const Colo
         }
         py += rowHeight;
     }
-}
-
-void D3DInterface::DrawClippedPolygon(const Rect& clip, const VertexList& list)
-{
-    VertexList a, b;
-    ClipPolygonMin(0, (float)clip.mX, list, a);
-    ClipPolygonMin(1, (float)clip.mY, a, b);
-    ClipPolygonMax(0, (float)(clip.mX + clip.mWidth), b, a);
-    ClipPolygonMax(1, (float)(clip.mY + clip.mHeight), a, b);
-    if (b.Size() > 2)
-        DrawStrip(D3DPT_TRIANGLEFAN, b.Data(), b.Size(), "DrawPrimitive (Tri) 2");
 }
 
 namespace {
@@ -723,34 +754,9 @@ void D3DInterface::DrawTriangles(const V (*triangles)[3], int count, const Color
 
     // A clip rectangle is the viewport while they are drawn: the device cuts
     // them at its edges, each pixel inside as the whole triangle draws it.
-    struct ViewportCut {
-        IDirect3DDevice7* device = nullptr;
-        D3DVIEWPORT7 restore{};
-        ~ViewportCut()
-        {
-            if (device)
-                device->SetViewport(&restore);
-        }
-    } cut;
-    if (clip) {
-        const int64_t left = std::max<int64_t>(clip->mX, mViewport.dwX);
-        const int64_t top = std::max<int64_t>(clip->mY, mViewport.dwY);
-        const int64_t right =
-            std::min<int64_t>((int64_t)clip->mX + clip->mWidth, (int64_t)mViewport.dwX + mViewport.dwWidth);
-        const int64_t bottom =
-            std::min<int64_t>((int64_t)clip->mY + clip->mHeight, (int64_t)mViewport.dwY + mViewport.dwHeight);
-        if (left >= right || top >= bottom)
-            return;
-        D3DVIEWPORT7 viewport = mViewport;
-        viewport.dwX = (DWORD)left;
-        viewport.dwY = (DWORD)top;
-        viewport.dwWidth = (DWORD)(right - left);
-        viewport.dwHeight = (DWORD)(bottom - top);
-        if (SUCCEEDED(mD3DDevice->SetViewport(&viewport))) {
-            cut.device = mD3DDevice;
-            cut.restore = mViewport;
-        }
-    }
+    ViewportCut cut;
+    if (clip && !cut.Cut(mD3DDevice, mViewport, *clip))
+        return;
     if (fu <= 1.0f && fv <= 1.0f) {
         CheckResult("SetTexture gTexture", mD3DDevice->SetTexture(0, data->mTiles[0].mTexture));
         D3DTLVERTEX batch[300];
@@ -867,9 +873,8 @@ void D3DInterface::FillPoly(const Color& color, const int32_t* points, int count
     list.Reserve(count);
     for (int i = 0; i < count; i++)
         list.Add(Vertex((float)(tx + points[2 * i]), (float)(ty + points[2 * i + 1]), diffuse, 0, 0));
-    if (clip)
-        DrawClippedPolygon(*clip, list);
-    else
+    ViewportCut cut;
+    if (!clip || cut.Cut(mD3DDevice, mViewport, *clip))
         DrawStrip(D3DPT_TRIANGLEFAN, list.Data(), list.Size(), "DrawPrimitive (FillPoly)");
 }
 

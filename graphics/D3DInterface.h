@@ -129,7 +129,6 @@ private:
     template <typename Vertex>
     void DrawTriangles(const Vertex (*triangles)[3], int count, const Color& color, int mode, MemoryImage* texture,
                        float tx, float ty, bool linearFilter, const Rect* clip);
-    void DrawClippedPolygon(const Rect& clip, const VertexList& list);
     bool DrawStrip(D3DPRIMITIVETYPE type, D3DTLVERTEX* vertices, int count, const char* name);
 };
 

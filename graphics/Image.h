@@ -33,6 +33,9 @@ public:
     Image& operator=(const Image&) = delete;
     virtual ~Image();
 
+    // How often the picture's pixels changed (0 for a picture that keeps none).
+    virtual int32_t ChangeCount() const { return 0; }
+
     // Drawing slots. Colours modulate the source (White: none); mode 0 blends, 1 adds.
     virtual bool PolyFill(const Point* vertices, int count, const Rect& clip, const Color& color, int mode, int tx,
                           int ty, int unused);

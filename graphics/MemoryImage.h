@@ -22,6 +22,8 @@ class MemoryImage : public Image {
 public:
     static constexpr uint32_t kSentinel = 0x4BEEFADE;
 
+    int32_t ChangeCount() const override { return mChangeCount; }
+
     uint32_t* mBits = nullptr; // owned; width x height words + sentinel
     int32_t mChangeCount = 0;
     TextureData* mTextureData = nullptr; // owned by the 3D layer

@@ -2,10 +2,12 @@
 // shuts down, destroy it. Run with the crash window option, the program is the
 // crash window of a crashed instance of itself.
 #include "app/CrashCatcher.h"
+#include "app/LumoAppRedrawCheck.h"
 #include "main/MainGameApp.h"
 #include "platform/system/session.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -26,8 +28,13 @@ int main(int argc, char** argv)
     InstallTerminationSignals();
     Lumo::CrashCatcher::Install();
     Lumo::GameApp* app = new Lumo::MainGameApp();
+    // The tests' redraw check: every draw pass compared with a full redraw.
+    if (const char* check = std::getenv("LUMO_CHECK_REDRAWS"); check && *check && std::strcmp(check, "0") != 0)
+        app->EnableRedrawCheck(true);
     app->Init();
     app->Start();
+    if (app->mRedrawCheck)
+        std::fprintf(stderr, "%s\n", app->mRedrawCheck->Summary().c_str());
     int code = app->mExitCode;
     delete app;
     Lumo::CrashCatcher::Uninstall();

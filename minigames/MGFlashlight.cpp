@@ -162,6 +162,11 @@ void MGFlashlight::BuildLampImage()
 void MGFlashlight::MouseMove(int x, int y)
 {
     MGPanelMouseMove(mApp, x, y);
+    PlaceLamp(x, y);
+}
+
+void MGFlashlight::PlaceLamp(int x, int y)
+{
     if (!mLampImage)
         return;
     const int w = mLampImage->mWidth, h = mLampImage->mHeight;
@@ -175,9 +180,11 @@ void MGFlashlight::MouseDown(int x, int y, int button, int clickCount)
     MGPanelMouseDown(mApp, x, y, button, clickCount);
 }
 
+// The lamp follows the pointer while a button is held too.
 void MGFlashlight::MouseDrag(int x, int y)
 {
     MGPanelMouseDrag(mApp, x, y);
+    PlaceLamp(x, y);
 }
 
 void MGFlashlight::MouseUp(int x, int y, int button, int clickCount)

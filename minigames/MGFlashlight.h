@@ -57,6 +57,8 @@ public:
     int LayerAlpha(int x, int y);
 
 private:
+    // The lamp at the pointer, kept on the screen, and its image again.
+    void PlaceLamp(int x, int y);
     // The lamp image again at the lamp's place.
     void BuildLampImage();
     void TakeCover(Image* cover);

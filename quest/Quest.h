@@ -444,6 +444,9 @@ public:
     // the inventory shift and the hint put back or take over.
     void Draw(Graphics* g) override;
     bool IsOpaque() override;
+    // The scene marks what changed since the last draw pass itself
+    // (QuestDirty.cpp).
+    bool PictureState(std::vector<double>&) override;
     // The object with its particles, under or over its picture as its flags say.
     void DrawObjectWithParticles(QuestObject* object, Graphics* g);
     // The object's picture at its drawn position plus the offset.
@@ -552,8 +555,8 @@ public:
     void ReleaseObjectParticles();
 
 private:
-    // The frame proper; UpdateF then marks what it changed of the picture
-    // (QuestDirty.cpp).
+    // The frame proper; each draw pass first marks what changed of the
+    // picture since the last (QuestDirty.cpp).
     void UpdateScene(float step);
     void MarkWhatChanged();
     bool SceneState(std::vector<double>& s);

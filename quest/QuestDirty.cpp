@@ -1,8 +1,10 @@
 // What the scene's update changed of its picture: the whole scene is marked
 // for redrawing when anything of it but its plain objects changed, or when a
-// part of it may move unseen (particles, mini-games, a hint, the tutorial
-// tip); the places a plain object left and took when only such objects
-// changed; nothing when the scene stands still.
+// part of it may move unseen (particles, a hint, the tutorial tip, the
+// developer's overlay); the places a plain object left and took when only
+// such objects changed; nothing when the scene stands still. The mini-games
+// are widgets of their own: the manager redraws each while it is shown, the
+// scene below with it.
 #include "quest/Quest.h"
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include "game/GameApp.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
-#include "game/seams/MiniGameWidget.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
 #include "quest/particles/ParticleSystem.h"
@@ -22,8 +23,6 @@
 namespace Lumo {
 
 namespace {
-
-constexpr int kSetPlain = 0;
 
 // No particles of the object can move or appear by themselves.
 bool Still(const QuestObject& o)
@@ -60,7 +59,7 @@ Rect Quest::ObjectArea(const QuestObject& o)
 {
     if (o.mImage == nullptr || !o.mVisible)
         return Rect(0, 0, 0, 0);
-    if (o.mInInventory || o.mGroupTag != kSetPlain || o.mSpecialKind != 0)
+    if (o.mInInventory || o.mGroupTag != kPlainObject || o.mSpecialKind != kScenePlace)
         return Rect(-1, -1, -1, -1);
     double left = o.mCorners[0].x, top = o.mCorners[0].y, right = left, bottom = top;
     if (o.mScrolling) {
@@ -95,13 +94,12 @@ bool Quest::SceneState(std::vector<double>& s)
 {
     GameApp* app = mApp;
     bool unseen = false;
-    for (MiniGameWidget* game : {app->mMGElectrics, app->mMGLoupe, app->mMGPong, app->mMGArcanoid, app->mMGHanoi,
-                                 app->mMGMemento, app->mMGMatch3, app->mMGPuzzle, app->mMGComp, app->mMGCashr,
-                                 app->mMGBalance})
-        if (game && game->mVisible)
-            unseen = true;
-    if (mHintCountdown > 0.0 || app->mDebugMode || mTutorialString != nullptr)
+    // The developer's overlay follows the pointer and the picked object; it
+    // is drawn whole while it shows, and once more as it goes.
+    const bool devTools = app->mDebugMode && (mShowFrames || mShowLocks || mDevMode != 0);
+    if (mHintCountdown > 0.0 || devTools || mTutorialString != nullptr)
         unseen = true;
+    s.push_back(devTools);
     for (int i = 0; i < mObjectCount; i++) {
         const QuestObject& o = mObjects[i];
         if (!Still(o))
@@ -138,8 +136,8 @@ bool Quest::SceneState(std::vector<double>& s)
     for (int i = 0; i < mObjectCount; i++)
         if (mObjects[i].mInInventory)
             AppendObjectState(mObjects[i], s);
-    if (mInventoryShown && app->mMainPanel && app->mMainPanel->AppendDrawnState(s))
-        unseen = true;
+    if (mInventoryShown && app->mMainPanel)
+        app->mMainPanel->AppendDrawnState(s);
     return unseen;
 }
 
@@ -157,6 +155,12 @@ bool Quest::IsOpaque()
     if (background->mWidth < mWidth || background->mHeight < mHeight)
         return false;
     return !(mApp->mPage && mApp->mPage->mFadeBlur == 1.0f);
+}
+
+bool Quest::PictureState(std::vector<double>&)
+{
+    MarkWhatChanged();
+    return true;
 }
 
 void Quest::MarkWhatChanged()

@@ -87,8 +87,6 @@ void Quest::UpdateF(float step)
         mCurLine = line;
         mCurFile = file;
     }
-    if (mVisible)
-        MarkWhatChanged();
 }
 
 void Quest::UpdateScene(float step)

@@ -5,6 +5,7 @@
 #include "graphics/Image.h"
 #include "graphics/SysFont.h"
 #include "platform/video/gdi.h"
+#include "widgets/DrawnState.h"
 #include "widgets/WidgetManager.h"
 
 namespace Lumo {
@@ -128,6 +129,22 @@ void ButtonWidget::Draw(Graphics* g)
     if (mOverlayImage != nullptr)
         g->DrawImage(mOverlayImage, mWidth / 2 - mOverlayImage->GetWidth() / 2,
                      mHeight / 2 - mOverlayImage->GetHeight() / 2);
+}
+
+bool ButtonWidget::PictureState(std::vector<double>& state)
+{
+    for (double v : {(double)mSkipDraw, StateNumber(mFont), StateNumber(mLabel), (double)mLabelAlign,
+                     StateNumber(mNormalImage), StateNumber(mHoverImage), StateNumber(mPressedImage),
+                     StateNumber(mDisabledImage), StateNumber(mOverlayImage), (double)mInvertPressed,
+                     (double)mNoBevel, mHoverAlpha, (double)mIsToggle, (double)mToggledOn, (double)mIsDown,
+                     (double)mIsOver, (double)mDisabled})
+        state.push_back(v);
+    for (const Rect& r : {mNormalSrc, mHoverSrc, mPressedSrc, mDisabledSrc})
+        for (int v : {r.mX, r.mY, r.mWidth, r.mHeight})
+            state.push_back(v);
+    for (const Color& c : mColors)
+        state.push_back(c.ToInt());
+    return true;
 }
 
 // Steps such as 0.1 do not add up to exactly 1 in binary: within this of either

@@ -62,6 +62,7 @@ public:
     virtual bool IsButtonDown();
 
     void Draw(Graphics* g) override;
+    bool PictureState(std::vector<double>& state) override;
     void Update() override;
     void SetDisabled(bool disabled) override;
     void MouseEnter() override;

@@ -7,12 +7,26 @@
 #include <functional>
 #include <string>
 
+#include "graphics/Image.h"
+
 namespace Lumo {
 
 // A picture, a font or another object drawn, by its address.
 inline double StateNumber(const void* p)
 {
     return (double)reinterpret_cast<uintptr_t>(p);
+}
+
+// A picture drawn, by its address and how often its pixels changed: a
+// picture changed in place counts as another (a 52-bit mix of the two).
+inline double StateNumber(const Image* image)
+{
+    if (image == nullptr)
+        return 0.0;
+    uint64_t h = (uint64_t)reinterpret_cast<uintptr_t>(image) * 0x9E3779B97F4A7C15ull;
+    h ^= ((uint64_t)(uint32_t)image->ChangeCount() + 1) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 29;
+    return (double)(h >> 12);
 }
 
 // A text drawn, by its hash (within a double's exact integers).

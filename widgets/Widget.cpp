@@ -40,6 +40,16 @@ bool Widget::IsOpaque()
     return false;
 }
 
+bool Widget::PictureState(std::vector<double>&)
+{
+    return false;
+}
+
+Rect Widget::PictureArea()
+{
+    return Rect(0, 0, mWidth, mHeight);
+}
+
 void Widget::SetVisible(bool visible)
 {
     if (mVisible == visible)

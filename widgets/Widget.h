@@ -60,6 +60,21 @@ public:
     // True while Draw covers the whole widget with opaque pixels, so that
     // nothing below it shows; a draw pass then starts at it.
     virtual bool IsOpaque();
+    // How the widget tells that its picture changed; the manager asks every
+    // shown widget at every draw pass, before it draws. The default, false,
+    // is a widget that cannot tell: it is drawn again at every pass while it
+    // is shown. A widget that can tell returns true and appends, as numbers
+    // (widgets/DrawnState.h), everything its Draw reads that it does not mark
+    // itself (MarkDirty, MarkDirtyRect, also from here) when it changes; the
+    // manager keeps them from one pass to the next and draws the whole widget
+    // again when they differ. Where a widget is, whether it is shown and its
+    // place among the others the manager follows itself.
+    virtual bool PictureState(std::vector<double>& state);
+    // The part of the screen its Draw may paint, in its own coordinates: its
+    // rectangle, unless it draws outside it (mClip off). The manager redraws
+    // and follows this part.
+    virtual Rect PictureArea();
+    std::vector<double> mLastPictureState; // the manager's copy from the last pass
     virtual void SetColorsRGBA(const int rows[][4], int count);
     virtual void SetColorsRGB(const int rows[][3], int count);
     virtual void SetColor(int index, const Color& color);

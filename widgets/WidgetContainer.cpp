@@ -177,6 +177,8 @@ void WidgetContainer::Reorder(Widget* w, int where, Widget* ref)
             hint = where == 2 ? refPos : std::next(refPos);
     }
     InsertByZOrder(w, hint);
+    // Where it overlaps others the picture changes with the order.
+    w->MarkDirty();
     w->ZOrderChanged();
 }
 

@@ -6,8 +6,10 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Lumo {
@@ -550,10 +552,72 @@ void WidgetManager::AddDirtyRect(const Rect& area)
     mDirty = true;
 }
 
+Rect WidgetManager::PlaceOf(Widget* child, Point origin)
+{
+    const Rect area = child->PictureArea();
+    return Rect(origin.x + child->mX + area.mX, origin.y + child->mY + area.mY, area.mWidth, area.mHeight);
+}
+
+void WidgetManager::AddShownChange(Widget* widget, const Rect& place)
+{
+    const Rect onScreen = Rect::Intersection(place, ScreenArea());
+    if (widget == nullptr || !IsHidden(widget, onScreen))
+        AddDirtyRect(onScreen);
+}
+
+void WidgetManager::WalkShown(WidgetContainer* container, Point origin, std::vector<ShownPlace>& shown)
+{
+    std::vector<double>& state = mScratchState;
+    for (Widget* child : container->mChildren) {
+        if (!child->mVisible)
+            continue;
+        const Rect place = PlaceOf(child, origin);
+        shown.push_back(ShownPlace{child, place});
+        state.clear();
+        if (!child->PictureState(state)) {
+            AddShownChange(child, place);
+        } else if (state != child->mLastPictureState) {
+            AddShownChange(child, place);
+            child->mLastPictureState.swap(state);
+        }
+        WalkShown(child, Point(origin.x + child->mX, origin.y + child->mY), shown);
+    }
+}
+
+void WidgetManager::MarkUntoldChanges()
+{
+    std::vector<ShownPlace> shown;
+    shown.reserve(mShownPlaces.size());
+    WalkShown(this, Point(0, 0), shown);
+    std::sort(shown.begin(), shown.end());
+    // Widgets are compared by address only: one that went is never touched.
+    auto before = mShownPlaces.begin();
+    auto now = shown.begin();
+    while (before != mShownPlaces.end() || now != shown.end()) {
+        if (now == shown.end() || (before != mShownPlaces.end() && before->widget < now->widget)) {
+            AddShownChange(nullptr, before->place); // hidden or gone
+            ++before;
+        } else if (before == mShownPlaces.end() || now->widget < before->widget) {
+            // Newly shown: its picture state starts from here.
+            AddShownChange(now->widget, now->place);
+            ++now;
+        } else {
+            if (before->place != now->place) {
+                AddShownChange(nullptr, before->place);
+                AddShownChange(now->widget, now->place);
+            }
+            ++before;
+            ++now;
+        }
+    }
+    mShownPlaces.swap(shown);
+}
+
 bool WidgetManager::DrawScreen()
 {
     ProfilerBeginSection("WidgetManager::DrawScreen");
     PerfSectionGuard section("WidgetManager::DrawScreen");
+    MarkUntoldChanges();
     // The parts the marks cover: a widget marked dirty stands for its whole
     // place, a marked part for itself.
     const Rect screen = ScreenArea();
@@ -561,7 +625,7 @@ bool WidgetManager::DrawScreen()
     areas.swap(mDirtyAreas);
     for (Widget* child : mChildren)
         if (child->mDirty && child->mVisible) {
-            const Rect place = Rect::Intersection(child->GetRect(), screen);
+            const Rect place = Rect::Intersection(PlaceOf(child), screen);
             if (!IsHidden(child, place))
                 AddArea(areas, place);
         }
@@ -581,44 +645,108 @@ bool WidgetManager::DrawScreen()
     bool drawn = false;
     mDrawnAreas.clear();
     mDrawnArea = Rect();
-    const bool is3D = mApp != nullptr && mApp->Is3DEnabled();
-    const std::vector<Widget*> children(mChildren.begin(), mChildren.end());
     for (const Rect& area : areas) {
-        // Every visible widget over the part is drawn again in it, bottom
-        // first, so that the part ends as a whole redraw would leave it;
-        // what lies below an opaque widget over the whole part cannot show.
-        ModalFlags flags;
-        InitModalFlags(&flags);
-        Graphics base(g);
-        base.Translate(-mAppRect.mX, -mAppRect.mY);
-        base.ClipRect(area.mX, area.mY, area.mWidth, area.mHeight);
-        Widget* cover = OpaqueCoverOf(area);
-        bool covered = cover != nullptr;
-        for (Widget* child : children) {
-            if (child == mModalBase)
-                flags.aboveModal = true;
-            if (child == cover)
-                covered = false;
-            if (!child->mVisible)
-                continue;
-            const Rect over = Rect::Intersection(child->GetRect(), area);
-            if (covered || over.mWidth <= 0 || over.mHeight <= 0) {
-                child->mDirty = false; // nothing of it in the part shows
-                continue;
-            }
-            Graphics copy(base);
-            copy.SetFastStretch(!is3D);
-            copy.SetLinearFilter(is3D);
-            copy.Translate(child->mX, child->mY);
-            child->DrawTree(&flags, &copy);
+        if (DrawPart(g, area, false))
             drawn = true;
-            child->mDirty = false;
-        }
         const Rect drawnArea(area.mX - mAppRect.mX, area.mY - mAppRect.mY, area.mWidth, area.mHeight);
         mDrawnAreas.push_back(drawnArea);
         mDrawnArea = mDrawnAreas.size() == 1 ? drawnArea : Rect::Union(mDrawnArea, drawnArea);
     }
     return drawn;
+}
+
+bool WidgetManager::DrawPart(Graphics& g, const Rect& area, bool everything)
+{
+    // Every visible widget over the part is drawn again in it, bottom first,
+    // so that the part ends as a whole redraw would leave it; what lies below
+    // an opaque widget over the whole part cannot show.
+    const bool is3D = mApp != nullptr && mApp->Is3DEnabled();
+    const std::vector<Widget*> children(mChildren.begin(), mChildren.end());
+    ModalFlags flags;
+    InitModalFlags(&flags);
+    Graphics base(g);
+    base.Translate(-mAppRect.mX, -mAppRect.mY);
+    base.ClipRect(area.mX, area.mY, area.mWidth, area.mHeight);
+    Widget* cover = everything ? nullptr : OpaqueCoverOf(area);
+    bool covered = cover != nullptr;
+    bool drawn = false;
+    // Where no opaque widget lies over the whole part, the part starts black,
+    // as the screen does: a see-through picture is blended over the same
+    // ground at every pass, never over what an earlier pass left.
+    if (!covered) {
+        Graphics ground(base);
+        ground.SetColor(Color(0, 0, 0));
+        ground.FillRect(area.mX, area.mY, area.mWidth, area.mHeight);
+        drawn = true;
+    }
+    for (Widget* child : children) {
+        if (child == mModalBase)
+            flags.aboveModal = true;
+        if (child == cover)
+            covered = false;
+        if (!child->mVisible)
+            continue;
+        const Rect over = Rect::Intersection(PlaceOf(child), area);
+        if (covered || over.mWidth <= 0 || over.mHeight <= 0) {
+            child->mDirty = false; // nothing of it in the part shows
+            continue;
+        }
+        Graphics copy(base);
+        copy.SetFastStretch(!is3D);
+        copy.SetLinearFilter(is3D);
+        copy.Translate(child->mX, child->mY);
+        child->DrawTree(&flags, &copy);
+        drawn = true;
+        child->mDirty = false;
+    }
+    return drawn;
+}
+
+namespace {
+
+void KeepDirtyMarks(WidgetContainer* container, std::vector<std::pair<WidgetContainer*, bool>>& marks)
+{
+    marks.emplace_back(container, container->mDirty);
+    for (Widget* child : container->mChildren)
+        KeepDirtyMarks(child, marks);
+}
+
+} // namespace
+
+void WidgetManager::DrawWhole()
+{
+    // The walks clear the dirty marks of what they draw: they are put back,
+    // so that the next pass draws what it would have drawn.
+    std::vector<std::pair<WidgetContainer*, bool>> marks;
+    KeepDirtyMarks(this, marks);
+    Graphics g(mScreenImage);
+    DrawPart(g, ScreenArea(), true);
+    for (const auto& mark : marks)
+        mark.first->mDirty = mark.second;
+}
+
+namespace {
+
+void FindShownOver(WidgetContainer* container, Point origin, const Rect& area, std::vector<Widget*>& found)
+{
+    for (Widget* child : container->mChildren) {
+        if (!child->mVisible)
+            continue;
+        const Rect over = Rect::Intersection(WidgetManager::PlaceOf(child, origin), area);
+        if (over.mWidth <= 0 || over.mHeight <= 0)
+            continue;
+        found.push_back(child);
+        FindShownOver(child, Point(origin.x + child->mX, origin.y + child->mY), area, found);
+    }
+}
+
+} // namespace
+
+std::vector<Widget*> WidgetManager::ShownOver(const Rect& area)
+{
+    std::vector<Widget*> found;
+    FindShownOver(this, Point(0, 0), area, found);
+    return found;
 }
 
 } // namespace Lumo

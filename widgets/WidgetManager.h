@@ -18,6 +18,7 @@
 
 namespace Lumo {
 
+class Graphics;
 class Image;
 class LumoAppBase;
 
@@ -86,8 +87,20 @@ public:
     // drew; mDrawnAreas then holds the parts of the screen image drawn and
     // mDrawnArea the rectangle round them.
     bool DrawScreen();
+    // The whole screen drawn again from the widgets as they stand: every
+    // visible widget, bottom first, none left out below an opaque one; the
+    // dirty marks stay as they were. The redraw check's reference frame.
+    void DrawWhole();
+    // The visible widgets (at any depth, in drawing order) whose place meets
+    // the area (manager coordinates).
+    std::vector<Widget*> ShownOver(const Rect& area);
     // Marks a part of the screen (manager coordinates) for redrawing.
     void AddDirtyRect(const Rect& area);
+    // Marks what changed unmarked since the last draw pass (DrawScreen does
+    // so first): the places of the shown widgets that cannot tell their
+    // changes, of those whose picture state changed, and of every widget that
+    // was shown, appeared, went or moved since then however that came about.
+    void MarkUntoldChanges();
     static constexpr size_t kMaxAreas = 8; // more parts are joined to the nearest
     std::vector<Rect> mDirtyAreas; // marked parts not yet drawn
     std::vector<Rect> mDrawnAreas; // what the last draw pass drew, in screen image coordinates
@@ -112,7 +125,28 @@ public:
     Widget* GetWidgetAt(int x, int y, int* localX = nullptr, int* localY = nullptr);
 
 protected:
+    // A shown widget and its place on the screen at the last draw pass (the
+    // widget may be gone since: its address is only compared).
+    struct ShownPlace {
+        Widget* widget;
+        Rect place;
+        bool operator<(const ShownPlace& o) const { return widget < o.widget; }
+    };
+    std::vector<ShownPlace> mShownPlaces; // sorted by widget
+    std::vector<double> mScratchState;
+    void WalkShown(WidgetContainer* container, Point origin, std::vector<ShownPlace>& shown);
+    void AddShownChange(Widget* widget, const Rect& place);
+public:
+    // Where a widget may paint, in the manager's coordinates, its parent's
+    // origin given.
+    static Rect PlaceOf(Widget* child, Point origin = Point(0, 0));
+
+protected:
     void InitModalFlags(ModalFlags* flags);
+    // Draws every visible top-level widget over the part, clipped to it;
+    // everything: also those below an opaque widget over the whole part.
+    // True when a widget was drawn.
+    bool DrawPart(Graphics& g, const Rect& area, bool everything);
     Widget* FindWidgetAt(WidgetContainer* container, int x, int y, int flags, int* localX, int* localY);
     void EnterSequence(Widget* w);
     void LeaveSequence(Widget* w);

@@ -113,6 +113,9 @@ public:
     // The desk, the book (at rest, turning, or seen from the camera while it
     // zooms onto a page), the menu and the overlay.
     void Draw(Graphics* g) override;
+    // The book marks what changed since the last draw pass itself
+    // (PageDirty.cpp).
+    bool PictureState(std::vector<double>&) override;
     // Corner grabs and drags turn pages only in debug mode.
     using Widget::MouseDown;
     using Widget::MouseUp;

@@ -114,6 +114,12 @@ bool Page::AnimatesUnseen()
     return false;
 }
 
+bool Page::PictureState(std::vector<double>&)
+{
+    MarkWhatChanged();
+    return true;
+}
+
 void Page::MarkWhatChanged()
 {
     // Under an opaque scene nothing of the page shows; it is drawn whole once

@@ -62,7 +62,6 @@ void StepFade(float& value, int& dir, double speed)
 void Page::UpdateF(float step)
 {
     UpdateBook(step);
-    MarkWhatChanged();
 }
 
 void Page::UpdateBook(float step)

@@ -97,6 +97,11 @@ SlideInPanel::SlideInPanel(GameApp* app, SlideGroup group, int dialogId, const s
     mClip = false;
 }
 
+Rect SlideInPanel::PictureArea()
+{
+    return Rect::Union(Rect(0, 0, mWidth, mHeight), Rect(-mX, -mY, kGameWidth, kGameHeight));
+}
+
 int SlideInPanel::RunModal(LumoAppBase* app)
 {
     app->AddDialog(mDialogId, this);

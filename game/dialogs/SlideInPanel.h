@@ -88,6 +88,8 @@ public:
     void Resize(int x, int y, int width, int height) override;
     // Panels do not move by dragging: a drag is a move.
     void MouseDrag(int x, int y) override;
+    // The backdrop may cover the whole screen, around the panel.
+    Rect PictureArea() override;
 
 protected:
     // Sized to the box picture and placed below the screen, ready to enter.

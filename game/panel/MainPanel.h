@@ -199,9 +199,9 @@ public:
     static double HintSlot(int hints) { return hints <= 0 ? 0.0 : (hints - 1) * 60.0; }
 
     // What the panel's drawing reads, as numbers, appended: the scene the
-    // panel lies in is redrawn when they change. True when a part of it may
-    // change unseen by them (a mini-game it draws is shown).
-    bool AppendDrawnState(std::vector<double>& s) const;
+    // panel lies in is redrawn when they change. (The mini-games it draws are
+    // shown widgets, redrawn by the manager.)
+    void AppendDrawnState(std::vector<double>& s) const;
 
 private:
     QuestBase* Quest() const;

@@ -195,12 +195,8 @@ void MainPanel::DrawSkip(Graphics* g, double angle)
     }
 }
 
-bool MainPanel::AppendDrawnState(std::vector<double>& s) const
+void MainPanel::AppendDrawnState(std::vector<double>& s) const
 {
-    bool unseen = false;
-    for (MiniGameWidget* game : {mApp->mMGComp, mApp->mMGCashr})
-        if (game && game->mVisible)
-            unseen = true;
     for (double v : {mBlinkAlpha, mHintAngle, mHintSpeed, (double)mHintsShown, mIconAlpha, mMouseAniAlpha,
                      mNoHintAngle, (double)mOverSkip, (double)mPauseHover, mSayAlpha, mSayTime, mSkipAngle,
                      mSkipBlink, mSkipDelay, mSkipLeft, (double)mSkipShown, mSkipSpeed, mSplitOffset,
@@ -212,7 +208,6 @@ bool MainPanel::AppendDrawnState(std::vector<double>& s) const
     s.insert(s.end(), std::begin(mBoardRect), std::end(mBoardRect));
     s.insert(s.end(), std::begin(mTaskRect), std::end(mTaskRect));
     s.insert(s.end(), std::begin(mPauseRect), std::end(mPauseRect));
-    return unseen;
 }
 
 } // namespace Lumo

@@ -224,7 +224,6 @@ void UCD::PutOffScreen(SceneCharacter& character, bool leftSide)
 void UCD::UpdateF(float fraction)
 {
     Step(fraction);
-    MarkWhatChanged();
 }
 
 void UCD::Step(float fraction)

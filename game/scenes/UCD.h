@@ -193,6 +193,9 @@ public:
 
     void UpdateF(float fraction) override;
     void Draw(Graphics* g) override;
+    // The player marks what changed since the last draw pass itself; the
+    // book draws it while it is not drawn as a widget.
+    bool PictureState(std::vector<double>&) override;
     void DrawCharacters(Graphics* g);
     void DrawCharacterBody(int index, bool flip, Graphics* g);
     void DrawCharacterMoods(int index, Graphics* g, bool flip);

@@ -128,6 +128,12 @@ void UCD::AppendDrawnState(std::vector<double>& s) const
         s.push_back(StateNumber(mCharacters[mSpeaker].mText));
 }
 
+bool UCD::PictureState(std::vector<double>&)
+{
+    MarkWhatChanged();
+    return true;
+}
+
 void UCD::MarkWhatChanged()
 {
     if (!mVisible || !mDrawAsWidget) {

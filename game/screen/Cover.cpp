@@ -7,6 +7,7 @@
 #include "game/seams/WidgetForwarders.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "widgets/DrawnState.h"
 
 namespace Lumo {
 
@@ -42,6 +43,13 @@ void Cover::UpdateF(float)
     }
     if (!mVisible)
         mAlpha = 0.0f;
+}
+
+bool Cover::PictureState(std::vector<double>& state)
+{
+    state.push_back(mAlpha);
+    state.push_back(this == mApp->mMenuCover ? StateNumber(IMAGE_PAUSE) : 0.0);
+    return true;
 }
 
 void Cover::Draw(Graphics* g)

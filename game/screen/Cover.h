@@ -28,6 +28,7 @@ public:
     void UpdateF(float fraction) override;
     // Always the 800 by 600 screen, whatever the widget's size.
     void Draw(Graphics* g) override;
+    bool PictureState(std::vector<double>& state) override;
     // The magnifier keeps following the mouse beneath a cover.
     void MouseMove(int x, int y) override;
 };

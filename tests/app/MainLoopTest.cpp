@@ -55,6 +55,35 @@ TEST_F(MainLoopTest, HundredUpdatesPerSecondAndSleepsBetween)
     EXPECT_GE(mApp.mSleepCount - sleepsBefore, 90); // the rest of each period is slept
 }
 
+// In a window, with something changing on every update, a pass that draws
+// sleeps on to the next update itself: the messages are pumped once before
+// each update and once before each draw, not once more for a pass that only
+// sleeps. With and without the wait for the frame time before a present.
+TEST_F(MainLoopTest, AWindowAtRestPumpsOnceBeforeEachUpdateAndEachDraw)
+{
+    AlwaysDirty widget;
+    widget.Resize(0, 0, 10, 10);
+    mApp.mWidgetManager->AddWidget(&widget);
+    for (bool frameWait : {false, true}) {
+        mApp.mWaitForVSync = frameWait;
+        mApp.RunFor(100);
+        const int updates = mApp.mUpdates, draws = mApp.mDrawPasses, presents = mApp.mDrawCount;
+        int pumps = 0;
+        const DWORD start = timeGetTime();
+        while (timeGetTime() - start < 1000) {
+            if (mApp.mStepPhase == 0 || mApp.mStepPhase == 3)
+                pumps++;
+            mApp.RunAppStep(nullptr);
+        }
+        const int drawn = mApp.mDrawPasses - draws;
+        EXPECT_NEAR(mApp.mUpdates - updates, 100, 1) << frameWait;
+        EXPECT_NEAR(mApp.mDrawCount - presents, frameWait ? 1000 / mApp.mDDInterface->mFrameTime : 100, 2)
+            << frameWait;
+        EXPECT_LE(pumps, mApp.mUpdates - updates + drawn + 1) << frameWait;
+    }
+    mApp.mWidgetManager->RemoveWidget(&widget);
+}
+
 TEST_F(MainLoopTest, StallIsCaughtUpWithAtMostTwentyUpdates)
 {
     mApp.RunFor(100);

@@ -3,17 +3,22 @@
 // real time, a player whose greenhouse is done; Play leads to the arcade, a
 // click on a sign opens its location. What the test checks is read from the
 // screen: the location's own pieces (the sample's pictures where the location
-// places them), one move that changes the screen as it should, and one key
-// back to the arcade.
+// places them), one real move in each location that changes the screen as it
+// should, and one key back to the arcade. The lamp, the gears and the
+// comparison are played to their win. The game runs with its redraw check on
+// (game_on_screen.h).
 #include "game_on_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdlib>
 #include <iterator>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -28,6 +33,10 @@ namespace {
 constexpr int kSwitchMs = 60000;
 constexpr int kMoveMs = 30000;
 constexpr int kBackRetryMs = 5000;
+// How long the part a move changes must stand still before the move.
+constexpr int kStillMs = 400;
+// The task board rises within this as a location opens.
+constexpr int kBoardComesMs = 3000;
 // The sanitizer build's game runs several times slower: it visits every
 // fourth location, the plain build every one.
 #if defined(__SANITIZE_ADDRESS__)
@@ -36,23 +45,45 @@ constexpr size_t kEvery = 4;
 constexpr size_t kEvery = 1;
 #endif
 
-enum MoveKind {
-    kNone,     // no move is checked
-    kClick,    // a click at a point
-    kKey,      // a key
-    kSequence, // the button of the icon the first tab showed
+// A move a player makes in a location, and what the window must show of it.
+struct Move {
+    // The part of the picture the move changes. It stands still before the
+    // move (unless stillFirst is off), so that a change there is the move's.
+    Area changes;
+    // Makes the move on the screen before (a move that first waits for its
+    // moment takes before anew then); false when it could not be made.
+    std::function<bool(GameOnScreen&, Screen& before)> make;
+    // What the window shows once the move has taken effect, besides the
+    // change of its part; none: the change alone.
+    std::function<bool(const Screen&)> shows;
+    bool stillFirst = true;
+    // Made again while its part has not changed (a click while the location
+    // still comes in is not taken, as for a player).
+    bool again = true;
+    // The pointer stays where the move left it until the move shows (the
+    // lamp and the lens follow it; a click's screen before has the pointer
+    // there too); otherwise it goes aside at once, off everything the
+    // location shows.
+    bool pointerStays = false;
+    // The move shows while it is made (a drag, while the button is held):
+    // make itself waits for it and says whether the window showed it.
+    bool shownInMake = false;
+    // The location shows its goal on the panel's task board as it opens: the
+    // move waits until the board has come (if it is not seen, it may have
+    // come and gone already) and gone.
+    bool boardGoesFirst = false;
 };
+
+// The panel's task board stands with a goal, or is down (defined with the
+// board's reading below).
+bool GoalShown(const Screen& screen);
+bool BoardGone(const Screen& screen);
 
 struct Location {
     const char* sign;          // the arcade's sign: sign_<sign>
     std::vector<Piece> pieces; // shown once the location is up
     std::vector<Piece> oneOf;  // and one of these with them
-    MoveKind move;
-    int x, y;                  // the click, in the game's picture
-    const char* key;           // the key (a keysym name)
-    Area changes;              // the part of the picture the move changes
-    std::vector<Piece> after;  // shown once the move has taken effect
-    std::vector<Piece> afterOneOf;
+    Move move;
 };
 
 std::string Why(const Screen& screen, const std::vector<Piece>& pieces)
@@ -86,6 +117,57 @@ bool ShowsOne(const Screen& screen, const std::vector<Piece>& pieces, int* found
     return pieces.empty();
 }
 
+// A picture of the location's folder at a place.
+Piece At(const std::string& picture, int x, int y)
+{
+    return Piece{"quests/" + picture, x, y};
+}
+
+// The pointer moved to a point of the game's picture.
+std::function<bool(GameOnScreen&, Screen&)> PointTo(int x, int y)
+{
+    return [x, y](GameOnScreen& game, Screen&) {
+        return game.mDesktop.FakeMove(game.mScreen.ScreenX(x), game.mScreen.ScreenY(y));
+    };
+}
+
+// Waits until the part has stood still for kStillMs, read again and again.
+bool StandsStill(GameOnScreen& game, const Area& area, int timeoutMs)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    if (!game.ReadScreen())
+        return false;
+    Screen since = game.mScreen;
+    Clock::time_point from = Clock::now();
+    while (Clock::now() < end) {
+        usleep(50 * 1000);
+        if (!game.ReadScreen() || !game.Running())
+            return false;
+        if (game.mScreen.Differences(since, area) > 0) {
+            since = game.mScreen;
+            from = Clock::now();
+        } else if (Clock::now() - from >= std::chrono::milliseconds(kStillMs)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A click at a point of the game's picture. The pointer goes there first and
+// the part waits to stand still, then the screen before the click is read:
+// the pointer's picture and what hovering changes are not taken for the move.
+std::function<bool(GameOnScreen&, Screen&)> ClickAt(int x, int y, const Area& changes)
+{
+    return [x, y, changes](GameOnScreen& game, Screen& before) {
+        if (!game.mDesktop.FakeMove(game.mScreen.ScreenX(x), game.mScreen.ScreenY(y)) ||
+            !StandsStill(game, changes, kMoveMs))
+            return false;
+        before = game.mScreen;
+        return game.Click(x, y);
+    };
+}
+
 // The sequence games' counter: four tabs behind it, the buttons on it. A tab
 // is up when it stands at its full height (its top at y 290); the icon it
 // shows is then drawn on it, 5, 5 from its corner, where the tab itself is
@@ -105,76 +187,351 @@ std::vector<Piece> IconsOnTab(const std::string& folder, int tab)
 Location SequenceGame(const char* sign, const std::string& folder, const char* counterPicture)
 {
     // Up: the first tab risen with an icon. The move: that icon's button
-    // (icon k belongs to button k), so the next round shows the second tab
-    // with an icon.
+    // (icon k belongs to button k), once the buttons are lit for the player's
+    // turn, so the next round shows the second tab with an icon.
     const Piece counter{folder + "/" + counterPicture, 0, 330};
-    Location location{sign, {counter}, IconsOnTab(folder, 0), kSequence, 0, 0, nullptr,
-                      Area{kTabX[1], kTabY, 50, 40}, {counter}, IconsOnTab(folder, 1)};
-    return location;
+    const std::vector<Piece> first = IconsOnTab(folder, 0), second = IconsOnTab(folder, 1);
+    Move move;
+    move.changes = Area{kTabX[1], kTabY, 50, 40};
+    move.stillFirst = false;
+    move.again = false;
+    move.make = [folder, first](GameOnScreen& game, Screen&) {
+        int icon = -1;
+        if (!ShowsOne(game.mScreen, first, &icon))
+            return false;
+        const Piece lit{folder + "/MG_butlit1", kButtonX[0], kButtonY};
+        if (!game.WaitFor([&](const Screen& s) { return s.Shows(lit); }, kMoveMs))
+            return false;
+        return game.Click(kButtonX[icon] + 30, kButtonY + 20);
+    };
+    move.shows = [counter, second](const Screen& s) { return s.Shows(counter) && ShowsOne(s, second); };
+    return Location{sign, {counter}, first, move};
 }
 
-// A picture of the location's folder at a place.
-Piece At(const std::string& picture, int x, int y)
+// A location whose own pictures are checked, with the move given.
+Location Shown(const char* sign, std::vector<Piece> pieces, Move move)
 {
-    return Piece{"quests/" + picture, x, y};
-}
-
-// A location whose own pictures are checked, with no move.
-Location Shown(const char* sign, std::vector<Piece> pieces)
-{
-    return Location{sign, std::move(pieces), {}, kNone, 0, 0, nullptr, Area{}, {}, {}};
+    return Location{sign, std::move(pieces), {}, std::move(move)};
 }
 
 // The sliced picture: its table fills the screen, the tiles lie in the tray
-// in its middle.
+// in its middle (its corner at 280, 170). A click on a tile turns it over.
 Location Sliced()
 {
-    return Shown("sliced", {Piece{"quests/mg_memento/MG_back", 0, 0}});
+    Move move;
+    move.changes = Area{360, 250, 40, 40};
+    move.make = ClickAt(380, 270, move.changes);
+    move.pointerStays = true;
+    return Shown("sliced", {Piece{"quests/mg_memento/MG_back", 0, 0}}, move);
 }
 
-// The arcade's 22 locations, in the order of their signs.
+// The switches: 60 x 60, six in the upper row, five in the lower.
+Piece SwitchPiece(int i, bool lit)
+{
+    const int x = i < 6 ? 130 + 96 * i : 178 + 96 * (i - 6), y = i < 6 ? 210 : 330;
+    return At(lit ? "mg_switches/switch_lit" : "mg_switches/switch", x, y);
+}
+
+bool AnySwitchLit(const Screen& s)
+{
+    for (int i = 0; i < 11; i++)
+        if (s.Shows(SwitchPiece(i, true)))
+            return true;
+    return false;
+}
+
+// The switches' line says "Your turn: press them in the same order." (and
+// not the short "Watch.").
+bool PlayersTurnLine(const Screen& s)
+{
+    return InkOver(s, Area{40, 512, 700, 30}, "quests/mg_switches/switches_bg", 0, 0).right > 250;
+}
+
+// The switches: the show is watched (the switches that light noted), then in
+// the player's turn a switch that did not light is pressed: a wrong switch
+// starts the show again, which lights a switch.
+Move WrongSwitch()
+{
+    Move move;
+    move.changes = Area{120, 200, 560, 200};
+    move.stillFirst = false;
+    move.again = false;
+    move.make = [](GameOnScreen& game, Screen& before) {
+        std::set<int> lit;
+        const bool turn = game.WaitFor(
+            [&](const Screen& s) {
+                for (int i = 0; i < 11; i++)
+                    if (s.Shows(SwitchPiece(i, true)))
+                        lit.insert(i);
+                return !lit.empty() && !AnySwitchLit(s) && PlayersTurnLine(s);
+            },
+            kSwitchMs);
+        if (!turn)
+            return false;
+        before = game.mScreen;
+        int wrong = 0;
+        while (lit.count(wrong))
+            wrong++;
+        const Piece sw = SwitchPiece(wrong, false);
+        return game.Click(sw.x + 30, sw.y + 30);
+    };
+    move.shows = AnySwitchLit;
+    return move;
+}
+
+// The sum of the red, green and blue steps between two colours (alpha left out).
+int ColourDistance(unsigned int a, unsigned int b)
+{
+    int d = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        d += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+    return d;
+}
+
+// The lamp's light around a point: the points within 20 of it show the lit
+// room, not the dark one.
+bool LitAround(const Screen& s, int x, int y)
+{
+    const Picture& light = SamplePicture("quests/mg_flashlight/MG_BG_light");
+    const Picture& dark = SamplePicture("quests/mg_flashlight/MG_BG_dark");
+    if (light.width != 800 || dark.width != 800)
+        return false;
+    int lit = 0;
+    for (int dy = -20; dy <= 20; dy += 20)
+        for (int dx = -20; dx <= 20; dx += 20) {
+            const size_t i = size_t(y + dy) * 800 + size_t(x + dx);
+            const unsigned int seen = s.At(x + dx, y + dy);
+            if (ColourDistance(seen, light.argb[i]) < ColourDistance(seen, dark.argb[i]))
+                lit++;
+        }
+    return lit >= 8;
+}
+
+Move LampTo(int x, int y)
+{
+    Move move;
+    move.changes = Area{x - 30, y - 30, 60, 60};
+    move.make = PointTo(x, y);
+    move.shows = [x, y](const Screen& s) { return LitAround(s, x, y); };
+    move.pointerStays = true;
+    return move;
+}
+
+// A point of a jigsaw piece: the screen differs there and around it from
+// the bare table; false when none is found.
+bool PieceOnTheTable(const Screen& s, int* px, int* py)
+{
+    const Picture& table = SamplePicture("quests/mg_puzzle/puzzle_bg");
+    if (table.width != 800)
+        return false;
+    auto off = [&](int x, int y) {
+        return ColourDistance(s.At(x, y), table.argb[size_t(y) * 800 + size_t(x)]) > 90;
+    };
+    for (int y = 100; y < 440; y += 8)
+        for (int x = 100; x < 600; x += 8)
+            if (off(x, y) && off(x - 8, y) && off(x + 8, y) && off(x, y - 8) && off(x, y + 8)) {
+                *px = x;
+                *py = y;
+                return true;
+            }
+    return false;
+}
+
+// The jigsaw: a piece found on the table is dragged away from where it lay.
+Move JigsawDrag()
+{
+    auto from = std::make_shared<std::pair<int, int>>(0, 0);
+    Move move;
+    move.again = false;
+    move.stillFirst = false;
+    move.make = [from](GameOnScreen& game, Screen& before) {
+        if (!StandsStill(game, Area{100, 100, 500, 340}, kMoveMs) ||
+            !PieceOnTheTable(game.mScreen, &from->first, &from->second))
+            return false;
+        before = game.mScreen;
+        std::vector<std::pair<int, int>> path;
+        for (int i = 0; i <= 6; i++)
+            path.emplace_back(from->first + 20 * i, from->second + 12 * i);
+        return game.Drag(path);
+    };
+    // The table shows again where the piece lay.
+    move.shows = [from](const Screen& s) {
+        const Picture& table = SamplePicture("quests/mg_puzzle/puzzle_bg");
+        return ColourDistance(s.At(from->first, from->second),
+                              table.argb[size_t(from->second) * 800 + size_t(from->first)]) <= 30;
+    };
+    move.changes = Area{0, 0, 800, 600};
+    return move;
+}
+
+// The gears: a gear clicked in the tray leaves it and goes with the pointer,
+// its middle on the pointer.
+Move GearTaken()
+{
+    Move move;
+    move.changes = Area{560, 130, 80, 80};
+    move.again = false;
+    move.pointerStays = true;
+    move.boardGoesFirst = true;
+    move.make = [](GameOnScreen& game, Screen&) {
+        if (!game.Click(600, 170))
+            return false;
+        usleep(60 * 1000);
+        return game.mDesktop.FakeMove(game.mScreen.ScreenX(450), game.mScreen.ScreenY(160));
+    };
+    move.shows = [](const Screen& s) { return s.Shows(Piece{"quests/mg_gears/MG_gear", 410, 120}); };
+    return move;
+}
+
+// The towers: the first tower's top disk clicked, then the last tower: the
+// crane carries the disk there.
+Move DiskToTheLastTower()
+{
+    Move move;
+    move.changes = Area{540, 400, 120, 40};
+    move.again = false;
+    move.boardGoesFirst = true;
+    move.make = [](GameOnScreen& game, Screen&) {
+        if (!game.Click(199, 399))
+            return false;
+        usleep(200 * 1000);
+        return game.Click(600, 420);
+    };
+    return move;
+}
+
+// The lines: a token pressed and carried half a step along its line (down
+// to the right, towards the next token of its column) goes with the pointer
+// while the button is held: its place shows the line shifted (the pointer's
+// picture is below and right of it at the end of the drag).
+Move LineDrag()
+{
+    Move move;
+    move.changes = Area{380, 258, 28, 26};
+    move.again = false;
+    move.shownInMake = true;
+    move.boardGoesFirst = true;
+    move.make = [changes = move.changes](GameOnScreen& game, Screen& before) {
+        if (!game.mDesktop.FakeMove(game.mScreen.ScreenX(397), game.mScreen.ScreenY(275)))
+            return false;
+        usleep(60 * 1000);
+        game.mDesktop.FakeButton(true);
+        for (int i = 1; i <= 4; i++) {
+            usleep(40 * 1000);
+            game.mDesktop.FakeMove(game.mScreen.ScreenX(397 + 5 * i), game.mScreen.ScreenY(275 + 4 * i));
+        }
+        const bool carried =
+            game.WaitFor([&](const Screen& s) { return s.Differences(before, changes) > 0; }, kMoveMs);
+        game.KeepShot("lines-held");
+        game.mDesktop.FakeButton(false);
+        return carried;
+    };
+    return move;
+}
+
+// The comparison's ring (64 x 64, red) round a difference found: its red
+// shows in the square at the corner given.
+bool RingedAt(const Screen& s, int left, int top)
+{
+    int red = 0;
+    for (int y = top; y < top + 64; y += 2)
+        for (int x = left; x < left + 64; x += 2) {
+            const unsigned int p = s.At(x, y);
+            red += std::abs(int(p >> 16 & 0xFF) - 224) < 40 && int(p >> 8 & 0xFF) < 70 && int(p & 0xFF) < 70;
+        }
+    return red >= 20;
+}
+
+// The arcade's 22 locations, in the order of their signs, each with a move.
 const std::vector<Location>& Locations()
 {
+    auto click = [](int x, int y, Area changes) {
+        Move move;
+        move.changes = changes;
+        move.make = ClickAt(x, y, changes);
+        move.pointerStays = true;
+        return move;
+    };
+    // The ball games: the first click in the court gives the player the bat,
+    // which then follows the pointer.
     static const std::vector<Location> locations = {
-        Shown("breakout", {At("mg_arcanoid/arcanoid_bg", 0, 0)}),
-        Shown("pong", {At("mg_pong/pong_bg", 0, 0)}),
+        Shown("breakout", {At("mg_arcanoid/arcanoid_bg", 0, 0)}, click(600, 200, Area{380, 482, 80, 16})),
+        Shown("pong", {At("mg_pong/pong_bg", 0, 0)}, click(600, 200, Area{146, 237, 16, 80})),
         // The keys A to F on the desk; typing C uncovers the word's first
         // letter on the board.
         {"keyboard",
          {Piece{"quests/mg_comp/MG_Buttons", 100, 400, 0, 6}, Piece{"quests/mg_comp/MG_Buttons", 150, 400, 1, 6},
           Piece{"quests/mg_comp/MG_Buttons", 350, 400, 5, 6}},
-         {}, kKey, 0, 0, "c", Area{100, 140, 20, 20}, {}, {}},
+         {},
+         [] {
+             Move move;
+             move.changes = Area{100, 140, 20, 20};
+             move.make = [](GameOnScreen& game, Screen&) { return game.Key("c"); };
+             return move;
+         }()},
         SequenceGame("cashr", "quests/mg_cashr", "cashr_counter"),
         SequenceGame("balance", "quests/mg_balance", "balance_counter"),
-        // A click on the first difference marks it, also on its twin in the
-        // left picture.
+        // A click on the first difference marks it with a ring, also round
+        // its twin in the left picture.
         {"compare",
          {At("mg_compare/compare_left", 10, 30), At("mg_compare/compare_right", 410, 30)},
-         {}, kClick, 484, 94, nullptr, Area{58, 76, 52, 36}, {}, {}},
-        Shown("switches", {At("mg_switches/switches_bg", 0, 0)}),
-        Shown("firefly", {At("mg_firefly/firefly_bg", 0, 0), At("mg_firefly/w2_list", 130, 476),
-                          At("mg_firefly/w2_list", 580, 476)}),
+         {},
+         [&] {
+             Move move = click(484, 94, Area{52, 62, 64, 64});
+             move.shows = [](const Screen& s) { return RingedAt(s, 452, 62) && RingedAt(s, 52, 62); };
+             return move;
+         }()},
+        Shown("switches", {At("mg_switches/switches_bg", 0, 0)}, WrongSwitch()),
+        // A plate clicked: the line says whether it was the firefly's path.
+        Shown("firefly",
+              {At("mg_firefly/firefly_bg", 0, 0), At("mg_firefly/w2_list", 130, 476), At("mg_firefly/w2_list", 580, 476)},
+              click(190, 524, Area{40, 415, 520, 28})),
         // A click on the middle button lights or darkens it.
-        {"buttons", {At("mg_buttons/buttons_bg", 0, 0)}, {}, kClick, 400, 300, nullptr, Area{380, 280, 40, 40}, {}, {}},
-        Shown("road", {At("mg_road/road_bg", 0, 0), At("mg_road/road_trash", 400, 200)}),
-        Shown("pursuit", {At("mg_pursuit/pursuit_bg", 0, 0)}),
-        Shown("sign", {At("mg_sign/sign_bg", 0, 0)}),
-        Shown("match3", {At("mg_match3/match3_bg", 0, 0)}),
-        Shown("lines", {At("mg_squidge/squidge_bg", 0, 0)}),
+        Shown("buttons", {At("mg_buttons/buttons_bg", 0, 0)}, click(400, 300, Area{380, 280, 40, 40})),
+        // A click on the grid's first cell lays the queue's first piece there.
+        Shown("road", {At("mg_road/road_bg", 0, 0), At("mg_road/road_trash", 400, 200)},
+              click(240, 232, Area{210, 202, 60, 60})),
+        // The piece in hand thrown away: the next comes, the computer drives.
+        Shown("pursuit", {At("mg_pursuit/pursuit_bg", 0, 0)}, click(452, 368, Area{100, 80, 530, 330})),
+        // A stroke drawn with the pen across the sign: the line judges it.
+        Shown("sign", {At("mg_sign/sign_bg", 0, 0)}, [] {
+            Move move;
+            move.changes = Area{230, 425, 400, 30};
+            move.again = false;
+            move.make = [](GameOnScreen& game, Screen&) {
+                std::vector<std::pair<int, int>> path;
+                for (int i = 0; i <= 10; i++)
+                    path.emplace_back(300 + 20 * i, 330 - 8 * i);
+                return game.Drag(path);
+            };
+            return move;
+        }()),
+        // A token clicked trembles, chosen.
+        Shown("match3", {At("mg_match3/match3_bg", 0, 0)}, click(401, 265, Area{376, 240, 50, 50})),
+        Shown("lines", {At("mg_squidge/squidge_bg", 0, 0)}, LineDrag()),
         // A click on the first tile of the second row turns it.
         {"wires",
          {Piece{"quests/mg_electrics/MG_BG", 0, 0, 0, 8}, Piece{"quests/mg_electrics/MG_BG", 700, 0, 7, 8}},
-         {}, kClick, 160, 227, nullptr, Area{125, 192, 70, 70}, {}, {}},
-        Shown("gears", {At("mg_gears/gears_bg", 0, 0)}),
-        Shown("flashlight", {At("mg_flashlight/MG_BG_dark", 0, 0)}),
-        Shown("loupe", {At("mg_loupe/MG_BG", 0, 0)}),
-        // A click on the first tower's top disk takes it off the tower.
-        {"towers",
-         {At("mg_hanoi/hanoi_bg", 0, 0), At("mg_hanoi/tower", 190, 250), At("mg_hanoi/disk03", 140, 430)},
-         {}, kClick, 199, 399, nullptr, Area{172, 390, 56, 18}, {}, {}},
+         {},
+         click(160, 227, Area{125, 192, 70, 70})},
+        Shown("gears", {At("mg_gears/gears_bg", 0, 0)}, GearTaken()),
+        // The lamp's light where the pointer goes.
+        Shown("flashlight", {At("mg_flashlight/MG_BG_dark", 0, 0)}, LampTo(180, 150)),
+        // The lens where the pointer goes.
+        Shown("loupe", {At("mg_loupe/MG_BG", 0, 0)}, [] {
+            Move move;
+            move.changes = Area{170, 140, 120, 120};
+            move.make = PointTo(230, 200);
+            move.pointerStays = true;
+            return move;
+        }()),
+        Shown("towers", {At("mg_hanoi/hanoi_bg", 0, 0), At("mg_hanoi/tower", 190, 250), At("mg_hanoi/disk03", 140, 430)},
+              DiskToTheLastTower()),
         Sliced(),
-        Shown("jigsaw", {At("mg_puzzle/puzzle_bg", 0, 0)}),
-        Shown("sudoku", {At("mg_sudoku/sudoku_bg", 0, 0), At("mg_sudoku/S_FIELD", 220, 120)}),
+        Shown("jigsaw", {At("mg_puzzle/puzzle_bg", 0, 0)}, JigsawDrag()),
+        // A click on an empty cell opens the plate of 1 to 9 over it.
+        Shown("sudoku", {At("mg_sudoku/sudoku_bg", 0, 0), At("mg_sudoku/S_FIELD", 220, 120)},
+              click(280, 140, Area{240, 100, 160, 160})),
     };
     return locations;
 }
@@ -187,6 +544,9 @@ bool ClickSignUntil(GameOnScreen& game, const char* name, const std::function<bo
     if (SamplePicture(sign.picture).width <= 0)
         return false;
     const Area middle = Middle(sign);
+    // A click while the arcade still fades in is not taken: the sign stands
+    // still first (a click is made again after kBackRetryMs all the same).
+    StandsStill(game, Area{middle.x - 40, middle.y - 30, 80, 60}, kBackRetryMs);
     return game.ClickUntil(middle.x, middle.y, shown, kSwitchMs, kBackRetryMs);
 }
 
@@ -203,6 +563,52 @@ bool BackToTheArcade(GameOnScreen& game, const Location& location)
             return true;
     }
     return false;
+}
+
+// Makes the location's move and waits until the window shows it.
+bool MakeTheMove(GameOnScreen& game, const Move& move, std::string* why)
+{
+    if (move.boardGoesFirst)
+        game.WaitFor(GoalShown, kBoardComesMs);
+    if (move.boardGoesFirst && !game.WaitFor(BoardGone, kMoveMs)) {
+        *why = "the task board never went";
+        return false;
+    }
+    if (move.stillFirst && !StandsStill(game, move.changes, kMoveMs)) {
+        *why = "its part never stood still before the move";
+        return false;
+    }
+    Screen before = game.mScreen;
+    if (move.shownInMake) {
+        const bool shown = move.make(game, before);
+        if (!shown)
+            *why = "the window did not show the move while it was made";
+        game.PointerAside();
+        return shown;
+    }
+    if (!move.make(game, before)) {
+        *why = "the move could not be made";
+        return false;
+    }
+    if (!move.pointerStays)
+        game.PointerAside();
+    const auto done = [&](const Screen& s) {
+        return s.Differences(before, move.changes) > 0 && (!move.shows || move.shows(s));
+    };
+    bool moved = game.WaitFor(done, move.again ? kBackRetryMs : kMoveMs);
+    for (int waited = kBackRetryMs; move.again && !moved && waited < kMoveMs; waited += kBackRetryMs) {
+        if (game.mScreen.Differences(before, move.changes) == 0) {
+            move.make(game, before);
+            if (!move.pointerStays)
+                game.PointerAside();
+        }
+        moved = game.WaitFor(done, kBackRetryMs);
+    }
+    if (!moved)
+        *why = "the move changed " + std::to_string(game.mScreen.Differences(before, move.changes)) +
+               " points of its part";
+    game.PointerAside();
+    return moved;
 }
 
 // Opens the location from the arcade, checks its pieces and its move, and goes
@@ -225,45 +631,10 @@ void Visit(GameOnScreen& game, const Location& location)
     ASSERT_TRUE(up) << "the location's pieces are not shown:" << Why(game.mScreen, location.pieces)
                     << Why(game.mScreen, location.oneOf);
 
-    const Screen before = game.mScreen;
-    if (location.move == kNone) {
-        EXPECT_TRUE(BackToTheArcade(game, location)) << "BackSpace did not lead back to the arcade";
-        return;
-    }
-    if (location.move == kClick) {
-        game.Click(location.x, location.y);
-    } else if (location.move == kKey) {
-        game.Key(location.key);
-    } else {
-        int icon = -1;
-        ASSERT_TRUE(ShowsOne(before, location.oneOf, &icon));
-        // The player's turn: the buttons lit again once the tab is down.
-        const Piece lit{std::string(location.oneOf[0].picture).replace(location.oneOf[0].picture.rfind('/') + 1,
-                                                                       std::string::npos, "MG_butlit1"),
-                        kButtonX[0], kButtonY};
-        ASSERT_TRUE(game.WaitFor([&](const Screen& s) { return s.Shows(lit); }, kMoveMs)) << Why(game.mScreen, {lit});
-        game.Click(kButtonX[icon] + 30, kButtonY + 20);
-    }
-    game.PointerAside();
-    const auto done = [&](const Screen& s) {
-        return s.Differences(before, location.changes) > 0 && ShowsAll(s, location.after) &&
-               ShowsOne(s, location.afterOneOf);
-    };
-    bool moved = game.WaitFor(done, location.move == kClick ? kBackRetryMs : kMoveMs);
-    // A click while the location still comes in is not taken, as for a
-    // player: clicked again while nothing of its part has changed.
-    for (int waited = kBackRetryMs; location.move == kClick && !moved && waited < kMoveMs; waited += kBackRetryMs) {
-        if (game.mScreen.Differences(before, location.changes) == 0) {
-            game.Click(location.x, location.y);
-            game.PointerAside();
-        }
-        moved = game.WaitFor(done, kBackRetryMs);
-    }
+    std::string why;
+    const bool moved = MakeTheMove(game, location.move, &why);
     game.KeepShot(std::string(location.sign) + "-moved");
-    EXPECT_TRUE(moved) << "the move changed " << game.mScreen.Differences(before, location.changes)
-                       << " points of its part" << Why(game.mScreen, location.after)
-                       << Why(game.mScreen, location.afterOneOf);
-
+    EXPECT_TRUE(moved) << why;
     EXPECT_TRUE(BackToTheArcade(game, location)) << "BackSpace did not lead back to the arcade";
 }
 
@@ -511,6 +882,11 @@ Board BoardShown(const Screen& screen)
     return shown;
 }
 
+bool BoardGone(const Screen& screen)
+{
+    return BoardShown(screen).rows == 0;
+}
+
 // The board stands with a goal written on it: risen above y 430, as a board
 // with a line of text stands.
 bool GoalShown(const Screen& screen)
@@ -614,3 +990,114 @@ TEST(ArcadeOnScreen, TaskShowsTheLocationsOwnGoalAndMainMenuLeadsToTheBookWithou
     game->KeepShot("main-menu");
 }
 
+
+namespace {
+
+// Opens a location from the arcade and waits until its pieces show.
+bool Open(GameOnScreen& game, const char* sign, const std::vector<Piece>& pieces)
+{
+    return ClickSignUntil(game, sign, [&](const Screen& s) { return !game.ArcadeShown(s); }) &&
+           game.WaitFor([&](const Screen& s) { return !game.ArcadeShown(s) && ShowsAll(s, pieces); }, kSwitchMs);
+}
+
+bool BackInTheArcade(GameOnScreen& game)
+{
+    return game.WaitFor([&](const Screen& s) { return game.ArcadeShown(s); }, kSwitchMs);
+}
+
+} // namespace
+
+// The lamp, the gears and the comparison played to their win in one game, as
+// a player sees them: the lamp's light goes where the pointer goes, moved or
+// dragged, and each thing it shows is found by a click; a gear taken from the
+// tray goes with the pointer and shows on its peg at once; each difference
+// found is ringed in both pictures. Each win leads back to the arcade.
+TEST(ArcadeOnScreen, TheLampTheGearsAndTheComparisonAreWonOnTheWindow)
+{
+    const std::string display = PlayerDisplay();
+    if (display.empty())
+        GTEST_SKIP() << kNoPlayerDisplay;
+    std::unique_ptr<GameOnScreen> game = StartAtTheArcade(display);
+    ASSERT_TRUE(game);
+    auto pointTo = [&](int x, int y) { game->mDesktop.FakeMove(game->mScreen.ScreenX(x), game->mScreen.ScreenY(y)); };
+
+    {
+        SCOPED_TRACE("the lamp");
+        ASSERT_TRUE(Open(*game, "flashlight", {At("mg_flashlight/MG_BG_dark", 0, 0)}));
+        // Swept over the room, the light follows.
+        for (const auto& p : {std::pair<int, int>{150, 140}, {450, 130}, {700, 300}, {480, 330}}) {
+            pointTo(p.first, p.second);
+            EXPECT_TRUE(game->WaitFor([&](const Screen& s) { return LitAround(s, p.first, p.second); }, kMoveMs))
+                << "no light at " << p.first << "," << p.second;
+        }
+        // Dragged with the button held, it follows too.
+        game->mDesktop.FakeButton(true);
+        for (const auto& p : {std::pair<int, int>{430, 300}, {330, 270}, {230, 240}}) {
+            pointTo(p.first, p.second);
+            EXPECT_TRUE(game->WaitFor([&](const Screen& s) { return LitAround(s, p.first, p.second); }, kMoveMs))
+                << "no light at " << p.first << "," << p.second << " in the drag";
+        }
+        game->mDesktop.FakeButton(false);
+        game->KeepShot("lamp-dragged");
+        // The watch, the key and the star, each lit, then clicked.
+        for (const auto& thing : {std::pair<int, int>{620, 432}, {355, 220}, {240, 441}}) {
+            pointTo(thing.first - 20, thing.second - 10);
+            game->WaitFor([&](const Screen& s) { return LitAround(s, thing.first - 20, thing.second - 10); }, kMoveMs);
+            game->Click(thing.first, thing.second);
+        }
+        EXPECT_TRUE(BackInTheArcade(*game)) << "the lamp's win did not lead back";
+    }
+
+    {
+        SCOPED_TRACE("the gears");
+        ASSERT_TRUE(Open(*game, "gears", {At("mg_gears/gears_bg", 0, 0)}));
+        // The goal leaves the board over the pegs first.
+        ASSERT_TRUE(game->WaitFor([](const Screen& s) { return BoardShown(s).rows == 0; }, kMoveMs));
+        const Piece gear{"quests/mg_gears/MG_gear", 0, 0};
+        for (const auto& move : {std::array<int, 4>{600, 170, 280, 300}, {600, 310, 350, 300}}) {
+            SCOPED_TRACE(move[1]);
+            const Area tray{move[0] - 30, move[1] - 30, 60, 60}, peg{move[2] - 35, move[3] - 35, 70, 70};
+            ASSERT_TRUE(StandsStill(*game, tray, kMoveMs));
+            const Screen before = game->mScreen;
+            game->Click(move[0], move[1]);
+            // Taken: it goes where the pointer goes, its middle on the pointer.
+            pointTo(450, 160);
+            EXPECT_TRUE(game->WaitFor(
+                [&](const Screen& s) {
+                    return s.Differences(before, tray) > 0 && s.Shows(Piece{gear.picture, 410, 120});
+                },
+                kMoveMs))
+                << "the gear taken from the tray is not under the pointer";
+            game->KeepShot("gear-held-" + std::to_string(move[1]));
+            const Screen held = game->mScreen;
+            game->Click(move[2], move[3]);
+            game->PointerAside();
+            EXPECT_TRUE(game->WaitFor(
+                [&](const Screen& s) {
+                    return s.Differences(held, peg) > 0 && !s.Shows(Piece{gear.picture, 410, 120});
+                },
+                kMoveMs))
+                << "the gear is not shown on its peg";
+            game->KeepShot("gear-on-peg-" + std::to_string(move[1]));
+        }
+        EXPECT_TRUE(BackInTheArcade(*game)) << "the gears' win did not lead back";
+    }
+
+    {
+        SCOPED_TRACE("the comparison");
+        ASSERT_TRUE(Open(*game, "compare", {At("mg_compare/compare_left", 10, 30), At("mg_compare/compare_right", 410, 30)}));
+        // The bird, the lit window and the flower clicked in the right
+        // picture: each ringed there and round its twin in the left one.
+        const struct {
+            int x, y, markX, markY;
+        } finds[] = {{484, 94, 452, 62}, {644, 296, 612, 264}, {714, 434, 682, 402}};
+        for (const auto& find : finds)
+            EXPECT_TRUE(game->ClickUntil(
+                find.x, find.y,
+                [&](const Screen& s) { return RingedAt(s, find.markX, find.markY) && RingedAt(s, find.markX - 400, find.markY); },
+                kMoveMs, kBackRetryMs))
+                << "the difference at " << find.x << "," << find.y << " is not ringed in both pictures";
+        game->KeepShot("compare-won");
+        EXPECT_TRUE(BackInTheArcade(*game)) << "the comparison's win did not lead back";
+    }
+}

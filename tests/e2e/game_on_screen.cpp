@@ -7,6 +7,8 @@
 #include "support/GameProcess.h"
 #include "x_screenshot.h"
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +19,14 @@
 namespace OnScreen {
 
 namespace {
+
+// The game's redraw check runs in the plain build; the sanitizer builds, whose
+// game runs several times slower and looks for other faults, leave it off.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kCheckRedraws = false;
+#else
+constexpr bool kCheckRedraws = true;
+#endif
 
 const char kPlayer[] = "Tess";
 // The menu's Play button: its first cel, where the book's menu places it.
@@ -162,6 +172,7 @@ bool GameOnScreen::Start(const std::string& save, bool windowed)
     start.errorsPath = mFolder.Join("stderr.txt");
     start.outputPath = mFolder.Join("stdout.txt");
     start.xDisplay = mDisplay;
+    start.checkRedraws = kCheckRedraws;
     mPid = LumoTest::StartGame(start);
     return mPid > 0;
 }
@@ -181,6 +192,21 @@ void GameOnScreen::Stop()
         LumoTest::WaitExit(mPid, 10000);
     }
     mPid = -1;
+    if (!kCheckRedraws)
+        return;
+    // What the redraw check said: its faults, and its count of passes at the end.
+    const std::string errors = Errors();
+    std::string faults;
+    size_t at = 0;
+    while ((at = errors.find("redraw check: update", at)) != std::string::npos) {
+        const size_t end = errors.find('\n', at);
+        faults += "\n  " + errors.substr(at, end - at);
+        at = end;
+    }
+    if (!faults.empty())
+        ADD_FAILURE() << "frames the window got differ from a full redraw:" << faults;
+    else if (errors.find("draw passes checked") == std::string::npos)
+        ADD_FAILURE() << "the game's redraw check did not report\n" << errors;
 }
 
 void GameOnScreen::InWindowAt(int left, int top)
@@ -269,6 +295,22 @@ bool GameOnScreen::Click(int gameX, int gameY)
 bool GameOnScreen::Key(const char* keysym)
 {
     return mDesktop.FakeKey(keysym);
+}
+
+bool GameOnScreen::Drag(const std::vector<std::pair<int, int>>& points)
+{
+    if (points.empty() || !mDesktop.FakeMove(mScreen.ScreenX(points[0].first), mScreen.ScreenY(points[0].second)))
+        return false;
+    // A hand's pace: the game sees the press, each step and the release in
+    // updates of their own.
+    usleep(60 * 1000);
+    mDesktop.FakeButton(true);
+    for (size_t i = 1; i < points.size(); i++) {
+        usleep(40 * 1000);
+        mDesktop.FakeMove(mScreen.ScreenX(points[i].first), mScreen.ScreenY(points[i].second));
+    }
+    usleep(60 * 1000);
+    return mDesktop.FakeButton(false);
 }
 
 bool GameOnScreen::Type(const std::string& text)

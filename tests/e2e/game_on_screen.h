@@ -1,7 +1,9 @@
 // The real game program (build/main/game) as a player starts it on the X
 // display: full screen, real time, its own folders, a player whose book has
 // the greenhouse done; and a player's hands and eyes on it (XTest input, the
-// screen read back). Everything it writes is removed with it.
+// screen read back). Everything it writes is removed with it. In the plain
+// build the game runs with its redraw check on: when it ends, each frame the
+// window got that was not what a full redraw gives is a failure of the test.
 #pragma once
 
 #include "screen_reader.h"
@@ -10,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 #include <sys/types.h>
 
@@ -38,7 +41,9 @@ public:
     // when it could not be started. windowed: the options file asks for a
     // window, at no kept place.
     bool Start(const std::string& save = std::string(), bool windowed = false);
-    // Ends the game (SIGTERM, then SIGKILL) and waits for it.
+    // Ends the game (SIGTERM, then SIGKILL) and waits for it; a failure when
+    // its redraw check (plain build) found a frame the window got wrong, or
+    // did not report.
     void Stop();
     bool Running();
 
@@ -66,6 +71,10 @@ public:
     bool ClickUntil(int gameX, int gameY, const std::function<bool(const Screen&)>& shown, int timeoutMs,
                     int retryMs);
     bool Key(const char* keysym);
+    // The left button pressed at a point, the pointer carried through the
+    // points in steps (the game's real time between them), and released at
+    // the last.
+    bool Drag(const std::vector<std::pair<int, int>>& points);
     // Makes the input, then waits until the screen shows what it leads to.
     // The input is made again every retryMs only while the area is as it was
     // before the first: one the game did not take is tried again, as a player

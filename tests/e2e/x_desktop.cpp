@@ -481,6 +481,15 @@ bool XDesktop::FakeClick(int x, int y)
     return true;
 }
 
+bool XDesktop::FakeButton(bool down)
+{
+    if (!HasXTest())
+        return false;
+    XTestFakeButtonEvent(mDisplay, 1, down ? True : False, CurrentTime);
+    XSync(mDisplay, False);
+    return true;
+}
+
 bool XDesktop::FakeKeyStroke(const char* keysym, bool held)
 {
     if (!HasXTest())

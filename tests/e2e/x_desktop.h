@@ -82,6 +82,8 @@ public:
     bool HasXTest();
     bool FakeMove(int x, int y);
     bool FakeClick(int x, int y);
+    // The left button pressed or released where the pointer is.
+    bool FakeButton(bool down);
     bool FakeKey(const char* keysym);
     // The same with press and release sent in one batch, as scripted and
     // remote keyboards send them: both reach the game before its next update.

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -230,6 +232,16 @@ TEST(D3DRenderer, TrianglesOnOneTileGoInBatchesOfAHundred)
     EXPECT_EQ(0xFFFF0000u, scene.Pixel(0, 0)); // draw colour at the corner with colour 0
 }
 
+// The scene's first 100 x 100 pixels, row by row.
+std::vector<uint32_t> ScenePixels(D3DTestScene& scene)
+{
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 100; y++)
+        for (int x = 0; x < 100; x++)
+            pixels.push_back(scene.Pixel(x, y));
+    return pixels;
+}
+
 // Textured triangles given a clip rectangle draw only inside it, the same
 // pixels there as without it, on one texture tile and across several.
 TEST(D3DRenderer, TexturedTrianglesStayInsideTheClip)
@@ -242,13 +254,7 @@ TEST(D3DRenderer, TexturedTrianglesStayInsideTheClip)
         const TriVertex tris[2][3] = {{{3, 2, 0, 0, 0}, {90, 10, 1, 0, 0}, {8, 70, 0, 1, 0}},
                                       {{90, 10, 1, 0, 0}, {95, 80, 1, 1, 0}, {8, 70, 0, 1, 0}}};
         D3DInterface* d3d = scene.d3d();
-        auto screen = [&] {
-            std::vector<uint32_t> pixels;
-            for (int y = 0; y < 100; y++)
-                for (int x = 0; x < 100; x++)
-                    pixels.push_back(scene.Pixel(x, y));
-            return pixels;
-        };
+        auto screen = [&] { return ScenePixels(scene); };
         d3d->FillRect(Rect(0, 0, 100, 100), Color(0, 0, 0), 0);
         d3d->DrawTrianglesTex(tris, 2, Color::White, 0, image.get(), 0, 0, true);
         const std::vector<uint32_t> whole = screen();
@@ -268,6 +274,50 @@ TEST(D3DRenderer, TexturedTrianglesStayInsideTheClip)
                 }
             }
         EXPECT_GT(inside, 1000);
+    }
+}
+
+// Pictures drawn turned, stretched or at a fraction of a pixel with a clip
+// rectangle draw only inside it, the same pixels there as without it: a part
+// of the screen drawn again equals the whole drawn again.
+TEST(D3DRenderer, ClippedPicturesDrawInsideTheClipWhatTheWholeDraws)
+{
+    D3DTestScene scene(32);
+    ASSERT_EQ(0, scene.result) << scene.display->mErrorText;
+    auto image = Numbered(&scene.app, 40, 30);
+    D3DInterface* d3d = scene.d3d();
+    const Rect all(0, 0, 100, 100);
+    const struct {
+        const char* name;
+        std::function<void(const Rect& clip)> draw;
+    } cases[] = {
+        {"turned", [&](const Rect& c) { d3d->BltRotated(image.get(), 20, 25, c, Color::White, 0, 20, 15, Rect(0, 0, 40, 30), 0.7); }},
+        {"stretched", [&](const Rect& c) { d3d->StretchBlt(image.get(), Rect(7, 9, 83, 61), Rect(0, 0, 40, 30), c, Color::White, 0, false, false); }},
+        {"at a fraction", [&](const Rect& c) { d3d->BltClipped(image.get(), 30.4f, 40.7f, Rect(0, 0, 40, 30), &c, Color(255, 255, 255, 180), 0); }},
+    };
+    auto screen = [&] { return ScenePixels(scene); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        d3d->FillRect(all, Color(0, 0, 0), 0);
+        c.draw(all);
+        const std::vector<uint32_t> whole = screen();
+        for (const Rect& clip : {Rect(33, 37, 21, 17), Rect(0, 50, 100, 13), Rect(61, 0, 9, 100)}) {
+            d3d->FillRect(all, Color(0, 0, 0), 0);
+            c.draw(clip);
+            const std::vector<uint32_t> cut = screen();
+            int inside = 0;
+            for (int y = 0; y < 100; y++)
+                for (int x = 0; x < 100; x++) {
+                    const size_t i = (size_t)y * 100 + x;
+                    if (clip.Contains(Point(x, y))) {
+                        ASSERT_EQ(whole[i], cut[i]) << x << "," << y;
+                        inside += whole[i] != 0xFF000000u;
+                    } else {
+                        ASSERT_EQ(0xFF000000u, cut[i]) << x << "," << y;
+                    }
+                }
+            EXPECT_GT(inside, 10);
+        }
     }
 }
 

@@ -88,6 +88,24 @@ TEST_F(MGFlashlightTest, TheLampStopsAtTheScreenEdges)
     }
 }
 
+// The lamp follows the pointer while a button is held too: a player sweeping
+// the room with the button down still sees where the light is.
+TEST_F(MGFlashlightTest, TheLampFollowsAPointerDraggedWithAButtonHeld)
+{
+    Move(400, 300);
+    Updates(1);
+    Start();
+    Press(400, 300);
+    for (const auto& p : {std::pair<int, int>{450, 320}, {520, 360}, {760, 580}}) {
+        Move(p.first, p.second);
+        Updates(1);
+        EXPECT_EQ(mGame->mLampX, std::clamp(p.first, 100, 699)) << p.first;
+        EXPECT_EQ(mGame->mLampY, std::clamp(p.second, 100, 499)) << p.second;
+    }
+    Release(760, 580);
+    Updates(1);
+}
+
 // The lamp image is the lit scene with the objects, each pixel at the lamp
 // picture's alpha; a found object is gone from it.
 TEST_F(MGFlashlightTest, TheLampImageIsTheLitSceneCutToTheLampAndLosesAFoundObject)

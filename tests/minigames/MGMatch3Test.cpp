@@ -7,6 +7,7 @@
 #include "MatchBoardPlayers.h"
 #include "MiniGameFixture.h"
 
+#include "base/Common.h"
 #include "base/MTRand.h"
 #include "minigames/MGMatch3.h"
 #include "minigames/MiniGameFrame.h"

@@ -1,6 +1,7 @@
 #include "support/DemoHarness.h"
 
 #include "base/Common.h"
+#include "app/LumoAppRedrawCheck.h"
 #include "platform/system/clock.h"
 #include "platform/system/command_line.h"
 #include "platform/system/files.h"
@@ -188,6 +189,8 @@ DemoRun DemoHarness::Run(const DemoScript* script, int32_t maxUpdates)
     // where the recording ended.
     const bool drawLastOnly = !script && !mReplayDraws && mRecordedLastDraw >= 0;
     app->mDemoFile = "harness.dmo";
+    if (mCheckRedraws)
+        app->EnableRedrawCheck(false);
     // Recording or playing starts as a player starts it: from the command line,
     // read after the settings (which no demo holds).
     std::string commandLine = GetCommandLineA();
@@ -242,6 +245,17 @@ DemoRun DemoHarness::Run(const DemoScript* script, int32_t maxUpdates)
         app->SaveSettings();
     }
 
+    if (app->mRedrawCheck) {
+        run.mRedrawFaults = app->mRedrawCheck->mFaults;
+        run.mRedrawPassesChecked = app->mRedrawCheck->mPassesChecked;
+    }
+    if (mRedrawFaultsFail && !run.mRedrawFaults.empty()) {
+        std::string faults;
+        for (size_t i = 0; i < run.mRedrawFaults.size() && i < 5; i++)
+            faults += "\n  " + run.mRedrawFaults[i];
+        ADD_FAILURE() << (script ? "recording: " : "replay: ") << run.mRedrawFaults.size() << " of "
+                      << run.mRedrawPassesChecked << " draw passes differ from a full redraw; the first:" << faults;
+    }
     run.mUpdates = app->mUpdateCount;
     run.mShutDown = app->mShutdown;
     run.mDesyncUpdate = app->mDemoDesyncUpdate;

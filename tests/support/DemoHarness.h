@@ -11,6 +11,13 @@
 // headless event source when the update count reaches their update; a replay
 // takes everything from the demo file.
 //
+// Every run of the plain build has the redraw check on (app/LumoAppRedrawCheck.h):
+// each draw pass that could present is compared with a full redraw, and a
+// difference fails the test (naming the update, the part and the widgets
+// there) unless the test takes the faults to look at them itself. The
+// sanitizer builds, which look for other faults and run several times
+// slower, leave it off unless a test turns it on.
+//
 // A recording draws and presents every frame as the game does. A replay of
 // what this harness recorded draws only its last few updates (so that it runs
 // as fast as its updates do and ends on the screen the recording showed),
@@ -73,6 +80,8 @@ struct DemoRun {
     std::string mDesyncText;
     int mQuitCode = -1;                             // QuitProcess was called (start-up failed)
     int32_t mDraws = 0;                             // frames drawn in the loop
+    std::vector<std::string> mRedrawFaults;         // what the redraw check found
+    int32_t mRedrawPassesChecked = 0;               // draw passes it compared with a full redraw
 
     // Drops the writes of every file whose path holds the part, from the
     // written files and their order (a file a replay may legitimately skip).
@@ -138,6 +147,14 @@ public:
     // The replay draws and presents every frame (for a test that reads the
     // replay's screen before its end).
     bool mReplayDraws = false;
+    // The redraw check runs; its faults fail the test (a test of the check
+    // itself clears mRedrawFaultsFail and reads DemoRun::mRedrawFaults).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    bool mCheckRedraws = false;
+#else
+    bool mCheckRedraws = true;
+#endif
+    bool mRedrawFaultsFail = true;
 
 private:
     DemoRun Run(const DemoScript* script, int32_t maxUpdates);

@@ -67,6 +67,8 @@ pid_t StartGame(const GameStart& start)
             limit.rlim_cur = (rlim_t)start.fileSizeLimit;
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        if (start.checkRedraws)
+            setenv("LUMO_CHECK_REDRAWS", "1", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("XDG_RUNTIME_DIR", start.runtimeDir.c_str(), 1);
         setenv("XDG_DATA_HOME", start.dataDir.c_str(), 1);

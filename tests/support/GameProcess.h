@@ -23,6 +23,7 @@ struct GameStart {
     bool withoutDisplay = false; // no video driver asked for and no DISPLAY, as over ssh
     std::string xDisplay;        // a real X display to show the windows on
     long fileSizeLimit = -1;     // bytes a file may grow to (RLIMIT_FSIZE); -1: as this process has it
+    bool checkRedraws = false;   // the game's redraw check on (LUMO_CHECK_REDRAWS), its findings on standard error
 };
 
 // Starts the game with the SDL dummy drivers (the video one unless

@@ -16,11 +16,12 @@ namespace {
 constexpr int kW = 120, kH = 90;
 
 // A picture that differs at every pixel, so that a part drawn in the wrong
-// place shows.
+// place shows; it never changes.
 class Backdrop : public Widget {
 public:
     int mDraws = 0;
     Backdrop() { Resize(0, 0, kW, kH); }
+    bool PictureState(std::vector<double>&) override { return true; }
     void Draw(Graphics* g) override
     {
         mDraws++;
@@ -37,6 +38,11 @@ class Glass : public Widget {
 public:
     Color mColor;
     Glass(Color color, int x, int y, int w, int h) : mColor(color) { Resize(x, y, w, h); }
+    bool PictureState(std::vector<double>& state) override
+    {
+        state.push_back(mColor.ToInt());
+        return true;
+    }
     void Draw(Graphics* g) override
     {
         g->SetColor(mColor);
@@ -51,6 +57,7 @@ public:
     int mGlow = 0;
     static constexpr int kGlowX = 6, kGlowY = 4, kGlowW = 20, kGlowH = 8;
     Title() { Resize(40, 10, 60, 20); }
+    bool PictureState(std::vector<double>&) override { return true; } // marks its glow itself
     void Draw(Graphics* g) override
     {
         g->SetColor(Color(20, 40, 200, 160));
@@ -243,10 +250,12 @@ TEST(DirtyRegionsUnsized, ADirtyWidgetIsDrawnBeforeTheManagerHasASize)
     title.Turn(255);
     ASSERT_TRUE(manager.DrawScreen());
     EXPECT_EQ(Rect(40 + Title::kGlowX, 10 + Title::kGlowY, Title::kGlowW, Title::kGlowH), manager.mDrawnArea);
-    // Beyond the screen image nothing is drawn or reported.
+    // Beyond the screen image nothing is drawn or reported; the place it
+    // left is drawn again, with nothing in it now.
     title.Move(kW - 10, kH - 5);
     ASSERT_TRUE(manager.DrawScreen());
-    EXPECT_EQ(Rect(kW - 10, kH - 5, 10, 5), manager.mDrawnArea);
+    EXPECT_EQ((std::vector<Rect>{Rect(40, 10, 60, 20), Rect(kW - 10, kH - 5, 10, 5)}), manager.mDrawnAreas);
+    EXPECT_EQ(0u, screen.GetBits()[20 * kW + 50] & 0xFFFFFF);
     manager.RemoveWidget(&title);
 }
 

@@ -23,6 +23,11 @@ public:
         g->SetColor(mFill);
         g->FillRect(0, 0, mWidth + 50, mHeight + 50); // the clip keeps it inside
     }
+    bool PictureState(std::vector<double>& state) override
+    {
+        state.push_back(mFill.ToInt());
+        return true;
+    }
     Color mFill;
     int mDraws = 0;
 };
@@ -150,11 +155,14 @@ TEST(WidgetDrawing, HiddenWidgetsAreSkippedAndKeepTheirDirtyByte)
     EXPECT_TRUE(top.mDirty);
 }
 
-// Records whether its screen surface was locked while it drew.
+// Records whether its screen surface was locked while it drew. It stands
+// for an opaque picture, so that no black ground is laid under it.
 class LockProbe : public Widget {
 public:
     explicit LockProbe(DDImage* screen) : mScreen(screen) { Resize(0, 0, 10, 10); }
     void Draw(Graphics*) override { mLockCounts.push_back(mScreen->mLockCount); }
+    bool PictureState(std::vector<double>&) override { return true; }
+    bool IsOpaque() override { return true; }
     DDImage* mScreen;
     std::vector<int> mLockCounts;
 };

@@ -1,8 +1,10 @@
 // The comparison location: two pictures of a cottage garden for the halves of
 // the screen, the right one with three small differences (a bird in the sky,
 // a lit window, a red flower by the fence), the three patches of the right
-// picture that hold them (laid exactly over it, so they take the clicks), and
-// the desk behind both. All in the location's quest folder.
+// picture that hold them (laid exactly over it, so they take the clicks), the
+// ring that marks a difference found, and the desk behind both. All in the
+// location's quest folder. The sun stands in the middle of each picture, where
+// the scene's darker edges fall alike on both.
 #include "Sample.h"
 
 namespace Sample {
@@ -25,7 +27,7 @@ Canvas Garden(bool changed)
 {
     Canvas c(kWidth, kHeight);
     c.VerticalGradient(0, 0, kWidth, 300, RGB(150, 200, 236), RGB(214, 234, 244));
-    c.FillEllipse(310, 70, 34, 34, RGB(250, 214, 90));
+    c.FillEllipse(190, 70, 34, 34, RGB(250, 214, 90));
     Random random(5101);
     for (int i = 0; i < 5; i++)
         c.FillEllipse(40 + random.Unit() * 300, 120 + random.Unit() * 60, 36, 12, RGB(255, 255, 255, 200));
@@ -66,6 +68,15 @@ Canvas Cut(const Canvas& from, const Patch& p)
     return c;
 }
 
+// A ring round a difference found, wide enough for the largest patch.
+Canvas Mark()
+{
+    Canvas c(64, 64);
+    c.Ring(32, 32, 28, 5, RGB(255, 255, 255, 200));
+    c.Ring(32, 32, 28, 3, RGB(224, 30, 30));
+    return c;
+}
+
 Canvas Desk()
 {
     Canvas c(800, 600);
@@ -85,6 +96,7 @@ void WriteComparePictures(Output& out)
     out.Png(kFolder + "compare_right.png", right);
     for (const Patch& p : kPatches)
         out.Png(kFolder + p.name + ".png", Cut(right, p));
+    out.Png(kFolder + "compare_mark.png", Mark());
 }
 
 } // namespace Sample

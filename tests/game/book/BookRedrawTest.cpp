@@ -148,6 +148,7 @@ TEST_F(BookRedrawTest, UnderAnOpaqueSceneThePageMarksNothingAndIsDrawnWholeAfter
             g->FillRect(0, 0, mWidth, mHeight);
         }
         bool IsOpaque() override { return true; }
+        bool PictureState(std::vector<double>&) override { return true; } // never changes
     } scene;
     DrawnWithAGlow(0);
     Page* page = Pg();

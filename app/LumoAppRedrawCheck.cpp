@@ -1,0 +1,220 @@
+#include "app/LumoAppRedrawCheck.h"
+
+#include "base/Common.h"
+#include "app/LumoAppBase.h"
+#include "graphics/D3DInterface.h"
+#include "graphics/DDImage.h"
+#include "graphics/DDInterface.h"
+#include "widgets/WidgetManager.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <typeinfo>
+
+namespace Lumo {
+
+namespace {
+
+// The class of a widget, as its source names it.
+std::string ClassName(const Widget* widget)
+{
+    const char* mangled = typeid(*widget).name();
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && plain ? plain : mangled;
+    std::free(plain);
+    if (name.compare(0, 6, "Lumo::") == 0)
+        name.erase(0, 6);
+    return name;
+}
+
+std::string RectText(const Rect& r)
+{
+    return FormatString("(%d, %d, %dx%d)", r.mX, r.mY, r.mWidth, r.mHeight);
+}
+
+// The colour bits of a pixel of the surface's format (the unused byte of a
+// 32-bit pixel is not shown).
+uint32_t ColourMask(const DDPIXELFORMAT& format)
+{
+    const uint32_t rgb = format.dwRBitMask | format.dwGBitMask | format.dwBBitMask;
+    return rgb != 0 ? rgb : 0xFFFFFFFFu;
+}
+
+} // namespace
+
+RedrawCheck::RedrawCheck(LumoAppBase* app) : mApp(app) {}
+
+void LumoAppBase::EnableRedrawCheck(bool printFaults)
+{
+    if (!mRedrawCheck)
+        mRedrawCheck = new RedrawCheck(this);
+    mRedrawCheck->mPrint = printFaults;
+    if (printFaults)
+        std::fprintf(stderr, "redraw check: on\n");
+}
+
+bool RedrawCheck::ReadScreen(Frame& frame)
+{
+    DDInterface* display = mApp->mDDInterface;
+    DDImage* screen = display ? display->GetScreenImage() : nullptr;
+    if (!screen || !screen->mSurface || !mApp->mWidgetManager || mApp->mWidgetManager->mScreenImage != screen)
+        return false;
+    EnterCriticalSection(&display->mCritSect);
+    if (display->mIs3D && display->mD3DInterface)
+        display->mD3DInterface->Flush();
+    screen->SyncBitsToSurface();
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof desc;
+    bool read = false;
+    if (SUCCEEDED(screen->mSurface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) {
+        const int bytes = (int)desc.ddpfPixelFormat.dwRGBBitCount / 8;
+        if (bytes == 2 || bytes == 4) {
+            frame.width = (int)desc.dwWidth;
+            frame.height = (int)desc.dwHeight;
+            frame.bytes = bytes;
+            const size_t row = (size_t)frame.width * bytes;
+            frame.rows.resize(row * frame.height);
+            for (int y = 0; y < frame.height; y++)
+                std::memcpy(frame.rows.data() + row * y, (const uint8_t*)desc.lpSurface + (size_t)y * desc.lPitch,
+                            row);
+            mMask = ColourMask(desc.ddpfPixelFormat);
+            read = true;
+        }
+        screen->mSurface->Unlock(nullptr);
+    }
+    LeaveCriticalSection(&display->mCritSect);
+    return read;
+}
+
+bool RedrawCheck::WriteScreen(const Frame& frame)
+{
+    DDInterface* display = mApp->mDDInterface;
+    DDImage* screen = display ? display->GetScreenImage() : nullptr;
+    if (!screen || !screen->mSurface)
+        return false;
+    EnterCriticalSection(&display->mCritSect);
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof desc;
+    bool written = false;
+    if (SUCCEEDED(screen->mSurface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr))) {
+        if ((int)desc.dwWidth == frame.width && (int)desc.dwHeight == frame.height &&
+            (int)desc.ddpfPixelFormat.dwRGBBitCount == frame.bytes * 8) {
+            const size_t row = (size_t)frame.width * frame.bytes;
+            for (int y = 0; y < frame.height; y++)
+                std::memcpy((uint8_t*)desc.lpSurface + (size_t)y * desc.lPitch, frame.rows.data() + row * y, row);
+            written = true;
+        }
+        screen->mSurface->Unlock(nullptr);
+    }
+    LeaveCriticalSection(&display->mCritSect);
+    return written;
+}
+
+void RedrawCheck::Presented(const Rect* area, const std::vector<Rect>& parts)
+{
+    Frame now;
+    if (!ReadScreen(now))
+        return;
+    if (!area) {
+        mWindow = std::move(now);
+        return;
+    }
+    if (mWindow.rows.empty() || mWindow.width != now.width || mWindow.height != now.height ||
+        mWindow.bytes != now.bytes)
+        return; // nothing known of the window until a whole present
+    std::vector<Rect> pieces = parts;
+    if (pieces.empty())
+        pieces.push_back(*area);
+    const size_t row = (size_t)now.width * now.bytes;
+    for (const Rect& piece : pieces) {
+        const Rect r = Rect::Intersection(piece, Rect(0, 0, now.width, now.height));
+        for (int y = r.mY; y < r.mY + r.mHeight; y++) {
+            const size_t at = row * y + (size_t)r.mX * now.bytes;
+            std::memcpy(mWindow.rows.data() + at, now.rows.data() + at, (size_t)r.mWidth * now.bytes);
+        }
+    }
+}
+
+void RedrawCheck::Forget()
+{
+    mWindow = Frame();
+}
+
+void RedrawCheck::AfterPass(bool drewWhole)
+{
+    if (mWindow.rows.empty() || drewWhole || !mApp->mWidgetManager)
+        return;
+    Frame drawn, whole;
+    if (!ReadScreen(drawn))
+        return;
+    if (drawn.width != mWindow.width || drawn.height != mWindow.height || drawn.bytes != mWindow.bytes) {
+        Forget();
+        return;
+    }
+    // The reference is drawn where the pass drew, with the same renderer;
+    // the pass's own frame is put back afterwards, so that the check changes
+    // nothing the window shows later.
+    mApp->mWidgetManager->DrawWhole();
+    const bool read = ReadScreen(whole);
+    WriteScreen(drawn);
+    if (!read || whole.rows.size() != mWindow.rows.size())
+        return;
+    mPassesChecked++;
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    int64_t pixels = 0;
+    for (int y = 0; y < whole.height; y++) {
+        const uint8_t* a = whole.rows.data() + (size_t)y * whole.width * whole.bytes;
+        const uint8_t* b = mWindow.rows.data() + (size_t)y * whole.width * whole.bytes;
+        if (std::memcmp(a, b, (size_t)whole.width * whole.bytes) == 0)
+            continue;
+        for (int x = 0; x < whole.width; x++) {
+            uint32_t pa = 0, pb = 0;
+            std::memcpy(&pa, a + (size_t)x * whole.bytes, (size_t)whole.bytes);
+            std::memcpy(&pb, b + (size_t)x * whole.bytes, (size_t)whole.bytes);
+            if (((pa ^ pb) & mMask) == 0)
+                continue;
+            pixels++;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (pixels == 0)
+        return;
+    mPassesDiffered++;
+    const std::string fault = Describe(Rect(left, top, right - left + 1, bottom - top + 1), pixels);
+    mFaults.push_back(fault);
+    if (mPrint && (int)mFaults.size() <= kPrinted)
+        std::fprintf(stderr, "%s\n", fault.c_str());
+}
+
+std::string RedrawCheck::Describe(const Rect& part, int64_t pixels)
+{
+    WidgetManager* manager = mApp->mWidgetManager;
+    const Rect inManager(part.mX + manager->mAppRect.mX, part.mY + manager->mAppRect.mY, part.mWidth, part.mHeight);
+    std::string shown;
+    for (Widget* widget : manager->ShownOver(inManager))
+        shown += (shown.empty() ? "" : ", ") + ClassName(widget);
+    std::string drawn;
+    for (const Rect& r : manager->mDrawnAreas)
+        if (Rect::Intersection(r, part).mWidth > 0)
+            drawn += (drawn.empty() ? "" : ", ") + RectText(r);
+    return FormatString("redraw check: update %d: the window differs from a full redraw in %s (%lld pixels); "
+                        "shown there: %s; the pass drew there: %s",
+                        mApp->mUpdateCount, RectText(part).c_str(), (long long)pixels,
+                        shown.empty() ? "nothing" : shown.c_str(), drawn.empty() ? "nothing" : drawn.c_str());
+}
+
+std::string RedrawCheck::Summary() const
+{
+    return FormatString("redraw check: %d draw passes checked, %d differed", mPassesChecked, mPassesDiffered);
+}
+
+} // namespace Lumo
