@@ -154,7 +154,8 @@ public:
     // Kept in the save and set for a new game; nothing else reads it.
     bool mProfileFlag2 = true;
     // The player list panel's answer, "n|name|...|" (n -1 when cancelled),
-    // written as the panel is destroyed and read by Page::RunPlayerList's caller.
+    // written as the panel is destroyed (PlayerChoice::Text) and read back
+    // with ReadPlayerChoice (game/player/PlayersList.h).
     std::string mListResult;
 
     // State that outlives a quest.
