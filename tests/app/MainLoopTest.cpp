@@ -61,7 +61,7 @@ TEST_F(MainLoopTest, HundredUpdatesPerSecondAndSleepsBetween)
 // sleeps. With and without the wait for the frame time before a present.
 TEST_F(MainLoopTest, AWindowAtRestPumpsOnceBeforeEachUpdateAndEachDraw)
 {
-    AlwaysDirty widget;
+    DirtyEveryUpdate widget;
     widget.Resize(0, 0, 10, 10);
     mApp.mWidgetManager->AddWidget(&widget);
     for (bool frameWait : {false, true}) {
