@@ -187,6 +187,19 @@ void KeyOntoTheChest(GameOnScreen& game)
     game.PointerAside();
 }
 
+// The key onto the chest until Anna's answers show: a click made while the
+// task board still lies over the bar, or the greeting still takes clicks,
+// does not take the key, and is made again.
+bool KeyOntoTheChestUntilTheAnswers(GameOnScreen& game)
+{
+    for (int attempt = 0; attempt < 3; attempt++) {
+        KeyOntoTheChest(game);
+        if (game.WaitFor([](const Screen& s) { return s.Shows(kYes); }, 8000))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TEST(GreenhouseOnScreen, TheLockedChestsLineIsShownToBeReadAndAnnaAnswersOnceHerQuestionIsTyped)
@@ -282,8 +295,7 @@ TEST(GreenhouseOnScreen, TheCloseUpShowsTheLensWhereThePointerRests)
     // The key onto the chest once the greeting has gone; Yes to Anna.
     ASSERT_TRUE(game.WaitFor([](const Screen& s) { return Letters(s, kSayArea) > 40; }, kShowMs)) << "no greeting";
     ASSERT_TRUE(game.WaitFor([](const Screen& s) { return Letters(s, kSayArea) <= 10; }, kShowMs));
-    KeyOntoTheChest(game);
-    ASSERT_TRUE(game.WaitFor([](const Screen& s) { return s.Shows(kYes); }, kShowMs)) << "no answers";
+    ASSERT_TRUE(KeyOntoTheChestUntilTheAnswers(game)) << "no answers";
     ASSERT_TRUE(game.ClickUntil(350, 470, [](const Screen& s) { return !s.Shows(kYes); }, kShowMs, 3000));
     // The pointer rests in the middle of the scene while Anna replies.
     game.mDesktop.FakeMove(game.mScreen.ScreenX(400), game.mScreen.ScreenY(300));
