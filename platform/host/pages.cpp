@@ -4,14 +4,7 @@
 
 // The leak checker scans the heap, not blocks mapped by hand: a block's
 // pointers to heap memory are only seen when it is named as a root.
-#if defined(__SANITIZE_ADDRESS__)
-#define LUMO_LEAK_ROOTS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
-#define LUMO_LEAK_ROOTS 1
-#endif
-#endif
-#ifdef LUMO_LEAK_ROOTS
+#ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -24,7 +17,7 @@ void* ReservePages(size_t bytes)
     void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED)
         return nullptr;
-#ifdef LUMO_LEAK_ROOTS
+#ifdef __SANITIZE_ADDRESS__
     __lsan_register_root_region(block, bytes);
 #endif
     return block;
@@ -34,7 +27,7 @@ void ReleasePages(void* block, size_t bytes)
 {
     if (!block)
         return;
-#ifdef LUMO_LEAK_ROOTS
+#ifdef __SANITIZE_ADDRESS__
     __lsan_unregister_root_region(block, bytes);
 #endif
     munmap(block, bytes);

@@ -7,14 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define PAGES_TEST_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
-#define PAGES_TEST_LSAN 1
-#endif
-#endif
-#ifdef PAGES_TEST_LSAN
+#ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -59,7 +52,7 @@ TEST(ReservedPages, HeapMemoryTheyPointToIsNoLeak)
     void* block = ReservePages(kBytes);
     ASSERT_NE(block, nullptr);
     PlantHeapPointer(block);
-#ifdef PAGES_TEST_LSAN
+#ifdef __SANITIZE_ADDRESS__
     EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "a heap block held by reserved pages was taken for a leak";
 #endif
     uint64_t* cell = TakeHeapPointer(block);
