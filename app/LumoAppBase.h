@@ -552,10 +552,13 @@ public:
     std::string ReadDemoJumpTime();
     void WriteDemoJumpTime(const std::string& text);
 
+protected:
+    // Deletes every dialog (the game's own destructor goes first).
+    void DeleteAllDialogs();
+
 private:
     OverlayState& Overlays();
     void DeleteOverlays();
-    void DeleteAllDialogs();
     void CompleteLoading();
     // After an update: the further updates a period of `steps` owes, then the
     // fractional update; countPasses counts each as a pass without a draw.

@@ -135,10 +135,16 @@ endfunction()
 function(lumo_test_compile target)
   cmake_parse_arguments(ARG "SEPARATE" "" "" ${ARGN})
   target_compile_options(${target} PRIVATE ${LUMO_WARNINGS} -O0)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Tests index the key and glyph tables by character constants ('A').
+    target_compile_options(${target} PRIVATE -Wno-char-subscripts)
+  endif()
   if(NOT ARG_SEPARATE)
     # In a unity file every source is an included one: a test's fixture in an
     # unnamed namespace is as it should be there.
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
     lumo_unity(${target})
   endif()
 endfunction()

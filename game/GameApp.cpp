@@ -65,6 +65,12 @@ template <class T> void GameApp::DeleteWidget(T*& widget)
 
 GameApp::~GameApp()
 {
+    // The players' panels hand their answer to the game as they go: they go
+    // while it is still whole.
+    DeleteAllDialogs();
+    for (auto& entry : mWidgetsToDelete)
+        delete entry.second;
+    mWidgetsToDelete.clear();
     MiniGameWidget** beforeSplash[] = {&mMGLoupe, &mMGElectrics, &mMGFlashlight, &mMGComp, &mMGGears,
                                        &mMGPuzzle, &mMGCompare, &mMGMatch3, &mMGSquidge, &mMGMemento,
                                        &mMGArcanoid, &mMGPong, &mMGHanoi};

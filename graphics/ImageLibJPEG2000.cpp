@@ -66,12 +66,15 @@ bool LibraryReady()
         return false;
     if (gJ2KLookedUp)
         return true;
-    bool found = Find(gJ2K.getVersion, "_J2K_getVersion@0") & Find(gJ2K.openCustom, "_J2K_OpenCustom@8") &
-                 Find(gJ2K.openFile, "_J2K_OpenFile@4") & Find(gJ2K.close, "_J2K_Close@4") &
-                 Find(gJ2K.getInfo, "_J2K_GetInfo@16") &
-                 Find(gJ2K.getResolutionDimensions, "_J2K_GetResolutionDimensions@16") &
-                 Find(gJ2K.decode, "_J2K_Decode@20") & Find(gJ2K.getLastError, "_J2K_getLastError@0") &
-                 Find(gJ2K.getErrorStr, "_J2K_getErrorStr@4");
+    // Every export is looked up, whether or not one before was found.
+    bool found = true;
+    for (bool one : {Find(gJ2K.getVersion, "_J2K_getVersion@0"), Find(gJ2K.openCustom, "_J2K_OpenCustom@8"),
+                     Find(gJ2K.openFile, "_J2K_OpenFile@4"), Find(gJ2K.close, "_J2K_Close@4"),
+                     Find(gJ2K.getInfo, "_J2K_GetInfo@16"),
+                     Find(gJ2K.getResolutionDimensions, "_J2K_GetResolutionDimensions@16"),
+                     Find(gJ2K.decode, "_J2K_Decode@20"), Find(gJ2K.getLastError, "_J2K_getLastError@0"),
+                     Find(gJ2K.getErrorStr, "_J2K_getErrorStr@4")})
+        found = found && one;
     if (!found || gJ2K.getVersion() < kMinimumVersion) {
         CloseLocked();
         return false;

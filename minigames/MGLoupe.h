@@ -15,7 +15,7 @@ namespace Lumo {
 
 class Image;
 class MemoryImage;
-class QuestObject;
+struct QuestObject;
 
 class MGLoupe : public MiniGameWidget, public MGLoupeApi {
 public:

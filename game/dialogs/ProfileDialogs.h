@@ -142,6 +142,8 @@ public:
     void Update() override;
     void Draw(Graphics* g) override;
     void MouseMove(int x, int y) override;
+    using NameEntryDialog::MouseDown;
+    using NameEntryDialog::MouseUp;
     void MouseDown(int x, int y, int clickCode) override;
     void MouseUp(int x, int y, int clickCode) override;
 };
@@ -157,6 +159,8 @@ public:
     void Update() override;
     void Draw(Graphics* g) override;
     void MouseMove(int x, int y) override;
+    using NameEntryDialog::MouseDown;
+    using NameEntryDialog::MouseUp;
     void MouseDown(int x, int y, int clickCode) override;
     void MouseUp(int x, int y, int clickCode) override;
 };

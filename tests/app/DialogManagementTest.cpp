@@ -69,10 +69,10 @@ public:
 
 TEST(DialogManagementTest, UnsizedDialogIsPlacedAtTheTopCentre)
 {
+    int deleted = 0; // outlives the application, which deletes the dialogs
     ButtonLog app;
     app.mWidth = 800;
     app.mHeight = 600;
-    int deleted = 0;
     TrackedDialog* dialog = new TrackedDialog(3, false, &deleted);
     int preferred = dialog->GetPreferredHeight(400);
     app.AddDialog(dialog);
@@ -93,8 +93,8 @@ TEST(DialogManagementTest, UnsizedDialogIsPlacedAtTheTopCentre)
 
 TEST(DialogManagementTest, ModalDialogPushesAndPopsItsLayer)
 {
+    int deleted = 0; // outlives the application, which deletes the dialogs
     ButtonLog app;
-    int deleted = 0;
     TrackedDialog* dialog = new TrackedDialog(9, true, &deleted);
     app.AddDialog(9, dialog);
     EXPECT_EQ(app.mWidgetManager->mModalBase, dialog);
@@ -134,8 +134,8 @@ TEST(DialogManagementTest, OpeningAnIdAgainReplacesTheFirstDialog)
 
 TEST(DialogManagementTest, CloseWithoutRemovalForgetsButLeavesItOnScreen)
 {
+    int deleted = 0; // outlives the application, which deletes the dialogs
     ButtonLog app;
-    int deleted = 0;
     TrackedDialog dialog(6, false, &deleted);
     app.AddDialog(&dialog);
     EXPECT_TRUE(app.CloseDialog(6, false, false));

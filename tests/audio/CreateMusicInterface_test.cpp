@@ -37,7 +37,8 @@ TEST(CreateMusicInterfaceTest, SilentWithoutSoundElseFModWhenAskedElseBass)
         app.mUseFMOD = c.useFMod;
         std::unique_ptr<Lumo::MusicInterface> music(app.CreateMusicInterface(window));
         ASSERT_NE(music, nullptr);
-        EXPECT_EQ(typeid(*music), c.kind);
+        const Lumo::MusicInterface& made = *music;
+        EXPECT_EQ(typeid(made), c.kind);
         // The back ends play; the silent one loads nothing.
         EXPECT_EQ(music->LoadMusic(1, "music/theme.wav"), !c.noSound);
         music->PlayMusic(1, 0, false);

@@ -18,7 +18,7 @@ TEST(GameAppDemoTest, RecordedStartReplaysTheSame)
     std::filesystem::current_path(work.Path());
 
     bool logoSeen = false;
-    DemoHarness harness([&logoSeen]() -> LumoAppBase* {
+    DemoHarness harness([]() -> LumoAppBase* {
         // Full screen as built: a first start switches to full screen, and a
         // screen-mode change inside a recorded session does not replay in step.
         return new TestGameApp();

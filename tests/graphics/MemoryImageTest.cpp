@@ -392,7 +392,8 @@ TEST(SharedImageHandle, ReferenceCounts)
         SharedImageHandle other;
         other.AssignHandle(h);
         EXPECT_EQ(e2.refCount, 2);
-        other = other;
+        SharedImageHandle& same = other;
+        other = same; // assigned to itself
         EXPECT_EQ(e2.refCount, 2);
     }
     EXPECT_EQ(e2.refCount, 0);

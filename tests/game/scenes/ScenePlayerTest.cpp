@@ -18,7 +18,7 @@
 using namespace Lumo;
 using namespace LumoTest;
 
-class ScenePlayerTest : public SceneTest {};
+class ScenePlayerTest : public LumoTest::SceneTest {};
 
 TEST_F(ScenePlayerTest, EmptyScriptEndsInTwoStepsAndPostsOnlyIntoAVisibleQuest)
 {
