@@ -456,8 +456,22 @@ public:
     static Rect PictureSource(const QuestObject& o);
     static Transform PictureTransform(const QuestObject& o, float dx, float dy);
     void DrawObjectParticles(Graphics* g, QuestObject* object);
+    // Whether the object's particles are drawn this frame (by its flags and play).
+    static bool ParticlesShown(const QuestObject& o);
     // The hint object over every visible member, or over the chosen one.
     void DrawHint(Graphics* g);
+    // One drawing of the hint: the first corner of the hint object's quad and,
+    // over a member, the place its particles are moved to first.
+    struct HintPlace {
+        double x, y;
+        bool movesParticles;
+        float particlesX, particlesY;
+    };
+    // Where DrawHint draws the hint object, in order; none while no hint shows.
+    // forget: the chosen member is gone, and the drawing forgets it.
+    void HintPlaces(std::vector<HintPlace>& places, bool& forget);
+    // Moves the drawn quad so that its first corner is at (x, y).
+    static void MoveDrawnQuad(QuestObject& o, double x, double y);
 
     // Statements, sounds and input.
     bool Execute(const std::string& statement) override;
@@ -562,9 +576,16 @@ private:
     bool SceneState(std::vector<double>& s);
     static void AppendObjectState(const QuestObject& o, std::vector<double>& s);
     static Rect ObjectArea(const QuestObject& o);
+    static Rect PictureExtent(const QuestObject& o);
+    void AddParticleAreas(std::vector<Rect>& areas);
+    void AddHintAreas(std::vector<Rect>& areas);
+    void AddParticleArea(const QuestObject& o, const HintPlace* place, std::vector<Rect>& areas);
     std::vector<double> mDrawnScene, mScratchScene;
     std::vector<std::vector<double>> mDrawnObjects, mScratchObjects;
     std::vector<Rect> mDrawnAreas;
+    // What the particles and the hint painted in the last pass, and paint in this one.
+    std::vector<Rect> mDrawnMovingAreas, mScratchMovingAreas;
+    std::vector<HintPlace> mHintPlaces;
     bool mDrawnStateKnown = false;
 
     // The delayed statements whose time has come, in queue order.

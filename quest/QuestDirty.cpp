@@ -1,10 +1,11 @@
 // What the scene's update changed of its picture: the whole scene is marked
-// for redrawing when anything of it but its plain objects changed, or when a
-// part of it may move unseen (particles, a hint, the tutorial tip, the
+// for redrawing when anything of it but its plain objects, particles and hint
+// changed, or when a part of it may move unseen (the tutorial tip, the
 // developer's overlay); the places a plain object left and took when only
-// such objects changed; nothing when the scene stands still. The mini-games
-// are widgets of their own: the manager redraws each while it is shown, the
-// scene below with it.
+// such objects changed; where the live particles and the hint were painted in
+// the last pass and are painted in this one; nothing when the scene stands
+// still. The mini-games are widgets of their own: the manager redraws each
+// while it is shown, the scene below with it.
 #include "quest/Quest.h"
 
 #include <algorithm>
@@ -21,16 +22,6 @@
 #include "widgets/DrawnState.h"
 
 namespace Lumo {
-
-namespace {
-
-// No particles of the object can move or appear by themselves.
-bool Still(const QuestObject& o)
-{
-    return !o.mHasParticles || o.mParticles == nullptr || (!o.mParticles->IsAlive() && !o.mParticles->IsEmitting());
-}
-
-} // namespace
 
 // What DrawObjectPicture reads of an object, as numbers.
 void Quest::AppendObjectState(const QuestObject& o, std::vector<double>& s)
@@ -61,6 +52,13 @@ Rect Quest::ObjectArea(const QuestObject& o)
         return Rect(0, 0, 0, 0);
     if (o.mInInventory || o.mGroupTag != kPlainObject || o.mSpecialKind != kScenePlace)
         return Rect(-1, -1, -1, -1);
+    return PictureExtent(o);
+}
+
+// The screen part DrawObjectPicture may paint of the object where it is now;
+// negative when it cannot tell.
+Rect Quest::PictureExtent(const QuestObject& o)
+{
     double left = o.mCorners[0].x, top = o.mCorners[0].y, right = left, bottom = top;
     if (o.mScrolling) {
         right += std::max(o.mScrollPeriodWidth, o.mWidth);
@@ -97,19 +95,11 @@ bool Quest::SceneState(std::vector<double>& s)
     // The developer's overlay follows the pointer and the picked object; it
     // is drawn whole while it shows, and once more as it goes.
     const bool devTools = app->mDebugMode && (mShowFrames || mShowLocks || mDevMode != 0);
-    if (mHintCountdown > 0.0 || devTools || mTutorialString != nullptr)
+    if (devTools || mTutorialString != nullptr)
         unseen = true;
     s.push_back(devTools);
-    for (int i = 0; i < mObjectCount; i++) {
-        const QuestObject& o = mObjects[i];
-        if (!Still(o))
-            unseen = true;
-    }
-    for (int i = 0; i < std::min(app->mInventoryCount, kInventoryCapacity); i++) {
-        if (!Still(app->mInventory[i]))
-            unseen = true;
+    for (int i = 0; i < std::min(app->mInventoryCount, kInventoryCapacity); i++)
         AppendObjectState(app->mInventory[i], s);
-    }
     s.push_back(app->mInventoryCount);
     s.push_back(mObjectCount);
     for (int i = 0; i < mObjectCount; i++)
@@ -157,6 +147,60 @@ bool Quest::IsOpaque()
     return !(mApp->mPage && mApp->mPage->mFadeBlur == 1.0f);
 }
 
+// Where the object's live particles are painted: at their system's place,
+// or where the hint moves them first.
+void Quest::AddParticleArea(const QuestObject& o, const HintPlace* place, std::vector<Rect>& areas)
+{
+    if (mScreenshot || !HasParticles(o) || !ParticlesShown(o))
+        return;
+    const ::ParticleSystem& system = *o.mParticles;
+    const bool moved = place != nullptr && place->movesParticles;
+    double box[4];
+    if (!system.DrawnBounds(moved ? place->particlesX : system.mPosition.x,
+                            moved ? place->particlesY : system.mPosition.y, box))
+        return;
+    // Nothing is painted outside the scene.
+    const double left = std::max(box[0], 0.0), top = std::max(box[1], 0.0);
+    const double right = std::min(box[2], (double)mWidth), bottom = std::min(box[3], (double)mHeight);
+    if (left < right && top < bottom)
+        areas.push_back(Rect((int)std::floor(left), (int)std::floor(top), (int)std::ceil(right) - (int)std::floor(left),
+                             (int)std::ceil(bottom) - (int)std::floor(top)));
+}
+
+// Every object's particles may be drawn at their system's place: those of the
+// scene, of the scene's inventory items and of the panel's.
+void Quest::AddParticleAreas(std::vector<Rect>& areas)
+{
+    for (int i = 0; i < mObjectCount; i++)
+        AddParticleArea(mObjects[i], nullptr, areas);
+    for (int i = 0; i < std::min(mApp->mInventoryCount, kInventoryCapacity); i++)
+        AddParticleArea(mApp->mInventory[i], nullptr, areas);
+}
+
+// The hint object's picture and particles at each of its places; the whole
+// scene (one area of it) when the picture's place cannot be told.
+void Quest::AddHintAreas(std::vector<Rect>& areas)
+{
+    bool forget = false;
+    HintPlaces(mHintPlaces, forget);
+    if (mHintPlaces.empty())
+        return;
+    QuestObject& h = mObjects[mHintObject];
+    QuadCorner corners[4];
+    std::copy(h.mCorners, h.mCorners + 4, corners);
+    for (const HintPlace& place : mHintPlaces) {
+        if (h.mImage != nullptr && h.mVisible) {
+            MoveDrawnQuad(h, place.x, place.y);
+            Rect picture = PictureExtent(h);
+            if (picture.mWidth < 0)
+                picture = Rect(0, 0, mWidth, mHeight);
+            areas.push_back(picture);
+        }
+        AddParticleArea(h, &place, areas);
+    }
+    std::copy(corners, corners + 4, h.mCorners);
+}
+
 bool Quest::PictureState(std::vector<double>&)
 {
     MarkWhatChanged();
@@ -176,11 +220,18 @@ void Quest::MarkWhatChanged()
         objects[(size_t)i].clear();
         AppendObjectState(mObjects[i], objects[(size_t)i]);
     }
+    std::vector<Rect>& moving = mScratchMovingAreas;
+    moving.clear();
+    AddParticleAreas(moving);
+    AddHintAreas(moving);
     const bool known = mDrawnStateKnown && !unseen && scene == mDrawnScene && objects.size() == mDrawnObjects.size();
     std::vector<Rect> areas;
     bool whole = !known;
     for (int i = 0; known && i < mObjectCount && !whole; i++) {
         if (objects[(size_t)i] == mDrawnObjects[(size_t)i])
+            continue;
+        // A hint set is drawn by the hint alone, whose areas are marked apart.
+        if (i == mHintObject && mObjects[i].mGroupTag != kPlainObject && i != mHeldObject)
             continue;
         const Rect now = ObjectArea(mObjects[i]);
         const Rect before = mDrawnAreas[(size_t)i];
@@ -194,7 +245,12 @@ void Quest::MarkWhatChanged()
     } else {
         for (const Rect& area : areas)
             MarkDirtyRect(area);
+        for (const Rect& area : mDrawnMovingAreas)
+            MarkDirtyRect(area);
+        for (const Rect& area : moving)
+            MarkDirtyRect(area);
     }
+    mDrawnMovingAreas.swap(moving);
     mDrawnScene.swap(scene);
     mDrawnObjects.swap(objects);
     mDrawnAreas.resize((size_t)mObjectCount);

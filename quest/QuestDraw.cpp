@@ -50,14 +50,6 @@ int64_t PieceOffset(double offset, int64_t period)
     return (int64_t)std::min(offset, (double)period);
 }
 
-// Whether the object's particles are drawn this frame: still playing on a
-// visible object, dying out after emission stopped, or on a timed play.
-bool ParticleRule(const QuestObject& o)
-{
-    return (o.mPsPlayTime == -1.0 && o.mVisible) || (!o.mParticles->IsEmitting() && o.mParticles->IsAlive()) ||
-           (o.mPsPlayTime != -1.0 && o.mPsTimeLeft != -1.0);
-}
-
 // A mini-game the quest draws itself: only while it is shown, and only with
 // the flag that tells its Draw this call is the one that counts.
 void DrawMiniGame(MiniGameWidget* game, Graphics* g)
@@ -67,17 +59,6 @@ void DrawMiniGame(MiniGameWidget* game, Graphics* g)
     game->mDrawNow = true;
     game->Draw(g);
     game->mDrawNow = false;
-}
-
-// Moves the drawn quad so that its first corner is at (x, y).
-void MoveDrawnQuad(QuestObject& o, double x, double y)
-{
-    double dx = x - o.mCorners[0].x;
-    double dy = y - o.mCorners[0].y;
-    for (QuadCorner& c : o.mCorners) {
-        c.x += dx;
-        c.y += dy;
-    }
 }
 
 bool IsRightAngle(double degrees)
@@ -113,6 +94,24 @@ Font* StringFont(int index)
 }
 
 } // namespace
+
+// Still playing on a visible object, dying out after emission stopped, or on
+// a timed play.
+bool Quest::ParticlesShown(const QuestObject& o)
+{
+    return (o.mPsPlayTime == -1.0 && o.mVisible) || (!o.mParticles->IsEmitting() && o.mParticles->IsAlive()) ||
+           (o.mPsPlayTime != -1.0 && o.mPsTimeLeft != -1.0);
+}
+
+void Quest::MoveDrawnQuad(QuestObject& o, double x, double y)
+{
+    double dx = x - o.mCorners[0].x;
+    double dy = y - o.mCorners[0].y;
+    for (QuadCorner& c : o.mCorners) {
+        c.x += dx;
+        c.y += dy;
+    }
+}
 
 void Quest::Draw(Graphics* g)
 {
@@ -179,7 +178,7 @@ void Quest::Draw(Graphics* g)
     for (int i = 0; i < mObjectCount; i++) {
         QuestObject* o = mObjZBuf[i];
         if (o && !o->mInInventory && o->mGroupTag == kPlainObject && o->mSpecialKind == kScenePlace &&
-            HasParticles(*o) && o->mPsToFront && ParticleRule(*o))
+            HasParticles(*o) && o->mPsToFront && ParticlesShown(*o))
             DrawObjectParticles(g, o);
     }
 
@@ -295,11 +294,11 @@ void Quest::DrawObjectWithParticles(QuestObject* o, Graphics* g)
 {
     const bool particles = HasParticles(*o);
     const bool picture = o->mImage != nullptr && o->mVisible;
-    if (particles && o->mPsUnder && !o->mPsToFront && ParticleRule(*o))
+    if (particles && o->mPsUnder && !o->mPsToFront && ParticlesShown(*o))
         DrawObjectParticles(g, o);
     if (picture && !o->mInInventory)
         DrawObjectPicture(o, g, 0.0f, 0.0f);
-    if (particles && !o->mPsUnder && !o->mPsToFront && ParticleRule(*o))
+    if (particles && !o->mPsUnder && !o->mPsToFront && ParticlesShown(*o))
         DrawObjectParticles(g, o);
     // Inventory items lie over their own particles.
     if (picture && o->mInInventory)
@@ -393,12 +392,28 @@ void Quest::DrawObjectPicture(QuestObject* o, Graphics* g, float dx, float dy)
 
 void Quest::DrawHint(Graphics* g)
 {
+    bool forget = false;
+    HintPlaces(mHintPlaces, forget);
+    if (forget)
+        mHintChosen = -1;
+    for (const HintPlace& place : mHintPlaces) {
+        QuestObject& h = mObjects[mHintObject];
+        MoveDrawnQuad(h, place.x, place.y);
+        if (place.movesParticles && HasParticles(h))
+            h.mParticles->SetPosition(place.particlesX, place.particlesY);
+        DrawObjectWithParticles(&h, g);
+    }
+}
+
+void Quest::HintPlaces(std::vector<HintPlace>& places, bool& forget)
+{
+    places.clear();
+    forget = false;
     if (!(mHintCountdown > 0.0) || mHintObject < 0 || mHintObject >= mObjectCount)
         return;
-    QuestObject& h = mObjects[mHintObject];
+    const QuestObject& h = mObjects[mHintObject];
     if (h.mMemberCount <= 0) {
-        MoveDrawnQuad(h, h.mX, h.mY);
-        DrawObjectWithParticles(&h, g);
+        places.push_back(HintPlace{h.mX, h.mY, false, 0.0f, 0.0f});
         return;
     }
     // Centres the hint over the member: from its drawn position (every member)
@@ -406,38 +421,33 @@ void Quest::DrawHint(Graphics* g)
     auto placeOver = [&](const QuestObject& m, bool chosen) {
         const double baseX = chosen ? m.mEffX : m.mCorners[0].x;
         const double baseY = chosen ? m.mEffY : m.mCorners[0].y;
+        HintPlace place{baseX + h.mX, baseY + h.mY, true, (float)(h.mX + m.mEffX + m.mWidth / 2),
+                        (float)(h.mY + m.mEffY + m.mHeight / 2)};
         if (h.mImage) {
             const int halfWidth = chosen && m.mImage ? m.mImage->GetWidth() / 2 : m.mWidth / 2;
             int halfHeight = m.mHeight / 2;
             if (m.mImage && m.mImage->mRows > 0)
                 halfHeight /= m.mImage->mRows;
-            MoveDrawnQuad(h, baseX + (h.mX - h.mImage->GetWidth() / 2) + halfWidth,
-                          h.mY - h.mImage->GetHeight() / 2 + baseY + halfHeight);
-        } else {
-            MoveDrawnQuad(h, baseX + h.mX, baseY + h.mY);
+            place.x = baseX + (h.mX - h.mImage->GetWidth() / 2) + halfWidth;
+            place.y = h.mY - h.mImage->GetHeight() / 2 + baseY + halfHeight;
         }
-        if (HasParticles(h))
-            h.mParticles->SetPosition((float)(h.mX + m.mEffX + m.mWidth / 2),
-                                      (float)(h.mY + m.mEffY + m.mHeight / 2));
+        places.push_back(place);
     };
     if (mHintMode == 1) {
         for (int i = 0; i < std::min(h.mMemberCount, kGroupMemberCapacity); i++) {
             const QuestObject* m = h.mMembers[i];
-            if (m == nullptr || !m->mVisible)
-                continue;
-            placeOver(*m, false);
-            DrawObjectWithParticles(&h, g);
+            if (m != nullptr && m->mVisible)
+                placeOver(*m, false);
         }
         return;
     }
     if (mHintChosen < 0)
         return;
     if (mHintChosen >= mObjectCount || (!mObjects[mHintChosen].mVisible && !mObjects[mHintChosen].mHintShown)) {
-        mHintChosen = -1;
+        forget = true;
         return;
     }
     placeOver(mObjects[mHintChosen], true);
-    DrawObjectWithParticles(&h, g);
 }
 
 } // namespace Lumo

@@ -179,12 +179,18 @@ void Particle::Update(float dt, ParticlePoint origin)
     }
 }
 
+void Particle::DrawnPlace(ParticlePoint origin, int& x, int& y, int& size) const
+{
+    x = ParticleRound(origin.x + mX);
+    y = ParticleRound(origin.y + mY);
+    size = ParticleRound(mSize);
+}
+
 void Particle::Draw(ParticlePoint origin, ParticleSystemAPI* api)
 {
     const ParticleEmitter& e = *mEmitter;
-    const int px = ParticleRound(origin.x + mX);
-    const int py = ParticleRound(origin.y + mY);
-    const int s = ParticleRound(mSize);
+    int px, py, s;
+    DrawnPlace(origin, px, py, s);
     const int h = s / 2;
     api->SetColor(mColor[0], mColor[1], mColor[2], mColor[3]);
 

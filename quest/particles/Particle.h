@@ -37,6 +37,9 @@ public:
     // collision polygon destroys it.
     void Update(float dt, ParticlePoint origin);
     void Draw(ParticlePoint origin, ParticleSystemAPI* api);
+    // Where Draw puts the particle: its centre in whole pixels and the side of
+    // its square (which may be negative), before any turning.
+    void DrawnPlace(ParticlePoint origin, int& x, int& y, int& size) const;
 };
 
 // Whether the step from p0 to p1 crosses the edge from a to b. A step parallel

@@ -3,6 +3,7 @@
 #include "quest/particles/ParticleSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 const char* const kDefaultParticleSprite = "data/particles/gfx_spot_01.png";
@@ -82,9 +83,33 @@ void ParticleEmitter::SetColliderPositions(float x, float y)
 
 ParticlePoint ParticleEmitter::GetOrigin(const ParticleSystem* system) const
 {
+    return OriginAt(system->mPosition);
+}
+
+ParticlePoint ParticleEmitter::OriginAt(ParticlePoint systemPosition) const
+{
     if (mPosType == 0)
-        return ParticlePoint{mPosX + system->mPosition.x, mPosY + system->mPosition.y};
+        return ParticlePoint{mPosX + systemPosition.x, mPosY + systemPosition.y};
     return ParticlePoint{0, 0};
+}
+
+bool ParticleEmitter::AddDrawnBounds(ParticlePoint systemPosition, double box[4]) const
+{
+    if (mBlendType < 0 || mBlendType > 2 || mFirst == nullptr)
+        return false;
+    const ParticlePoint origin = OriginAt(systemPosition);
+    for (const Particle* p = mFirst; p != nullptr; p = p->mNext) {
+        int x, y, size;
+        p->DrawnPlace(origin, x, y, size);
+        // The square turned any way stays within its half diagonal; two
+        // pixels more for the filtered edges.
+        const double reach = std::ceil(std::fabs((double)size) * 0.70711) + 2.0;
+        box[0] = std::min(box[0], x - reach);
+        box[1] = std::min(box[1], y - reach);
+        box[2] = std::max(box[2], x + reach + 1.0);
+        box[3] = std::max(box[3], y + reach + 1.0);
+    }
+    return true;
 }
 
 void ParticleEmitter::Generate()

@@ -106,6 +106,12 @@ public:
 
     // Where this emitter's particle positions are measured from.
     ParticlePoint GetOrigin(const ParticleSystem* system) const;
+    // The same with the system at the given position.
+    ParticlePoint OriginAt(ParticlePoint systemPosition) const;
+    // Widens the box (left, top, right, bottom; right and bottom outside) by
+    // all that Draw may paint of the live particles with the system at the
+    // position; false when it paints nothing.
+    bool AddDrawnBounds(ParticlePoint systemPosition, double box[4]) const;
 
 private:
     void Generate();

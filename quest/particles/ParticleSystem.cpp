@@ -2,6 +2,8 @@
 
 #include "quest/particles/ParticleEmitter.h"
 
+#include <cmath>
+
 ParticleSystem::~ParticleSystem()
 {
     Clear();
@@ -49,6 +51,16 @@ bool ParticleSystem::IsAlive() const
         if (emitter->mLiveCount > 0)
             return true;
     return false;
+}
+
+bool ParticleSystem::DrawnBounds(float x, float y, double box[4]) const
+{
+    box[0] = box[1] = INFINITY;
+    box[2] = box[3] = -INFINITY;
+    bool paints = false;
+    for (const ParticleEmitter* emitter : mEmitters)
+        paints |= emitter->AddDrawnBounds(ParticlePoint{x, y}, box);
+    return paints;
 }
 
 void ParticleSystem::SetEmitting(bool emitting)

@@ -31,6 +31,9 @@ public:
     void Clear();
     // True while any emitter has a live particle.
     bool IsAlive() const;
+    // The box (left, top, right, bottom; right and bottom outside) that holds
+    // all Draw may paint with the system at (x, y); false when it paints nothing.
+    bool DrawnBounds(float x, float y, double box[4]) const;
     void SetEmitting(bool emitting);
     // Every emitter generates at once at its next update.
     void RestartGeneration();

@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -421,6 +422,67 @@ TEST(GreenhouseDemoTest, TheKeySparklesTheSameInTheReplay)
         run->ForgetWrites("options.bin");
     // The same sparks: the screen line is in both logs.
     EXPECT_EQ(DemoHarness::Compare(recorded, replayed), "");
+}
+
+// Hard-edged, quick particles on the swinging fern and the candle: the redraw
+// check (on for every recording) finds any pixel of them a pass leaves behind
+// or does not draw, while they appear, fly, die, follow the fern, vanish with
+// it and are replaced on the candle.
+TEST(GreenhouseDemoTest, QuickParticlesMovedHiddenAndReplacedLeaveNothingBehind)
+{
+    constexpr int32_t kStart = kSceneUpdate + 230, kEnd = kStart + 180;
+    SessionHooks hooks = EndAt(kEnd);
+    hooks.mEachUpdate = [](GameApp& app) {
+        auto* quest = static_cast<Quest*>(app.mQuests[0]);
+        const int32_t now = app.mUpdateCount;
+        if (now == kStart) {
+            // Opaque squares that fly fast: one emitter moves with its system, the other stays.
+            std::filesystem::create_directories("particles");
+            FILE* f = std::fopen("particles/squares.xml", "w");
+            ASSERT_NE(f, nullptr);
+            std::fputs("<?xml version=\"1.0\"?>\n<Effect>\n", f);
+            for (const char* posType : {"0", "1"})
+                std::fprintf(f, R"(<ParticleEmitter>
+  <GeneralSettings name="Squares" maxParticles="30" timeForGenerate="0.03" numGenerateParticle="1" minLifeTime="0.2" maxLifeTime="0.5"/>
+  <VisualParams partType="0" posX="0" posY="0" startSize0="5" startSize1="11" endSize="3" typeResp="1" quadRespSizeX="0"
+    quadRespSizeY="0" sphereRespRad="12" numAnimFrame="1" animSpeed="0" bRndStartFrame="0" blendType="0"
+    color1R="1" color1G="0" color1B="1" color1A="1" color2R="0" color2G="1" color2B="1" color2A="1"
+    color3R="1" color3G="1" color3B="0" color3A="1" dtColor="0.5" dtAlpha="0.5"/>
+  <MovingAandDynamic startAngleMove0="0" startAngleMove1="6.28" startSpeed0="80" startSpeed1="120" acceleration0="0"
+    acceleration1="0" posType="%s" speedRotation="0" bRotateMoveVector="0"/>
+  <GravityAndPhisic gravityForce="0" windDirX="1" windDirY="0" windForce="0" bDestroyForCollision="0"/>
+</ParticleEmitter>
+)", posType);
+            std::fputs("</Effect>\n", f);
+            std::fclose(f);
+            quest->Execute("add_ps fern particles/squares.xml center");
+            quest->Execute("add_ps candle particles/squares.xml center");
+        }
+        if (now == kStart + 60)
+            quest->Execute("hide fern");
+        if (now == kStart + 80)
+            quest->Execute("add_ps candle particles/squares.xml center");
+        if (now == kStart + 40 || now == kStart + 120) {
+            const QuestObject* candle = quest->GetObjectRecord("candle");
+            const QuestObject* fern = quest->GetObjectRecord("fern");
+            DemoHarness::Log(FormatString("squares on the fern %d on the candle %d",
+                                          fern->mParticles && fern->mParticles->IsAlive() && fern->mVisible,
+                                          candle->mParticles && candle->mParticles->IsAlive()));
+        }
+    };
+    GreenhouseSession session;
+    DemoHarness harness([hooks]() -> LumoAppBase* { return new GreenhouseApp(hooks); });
+    DemoScript script;
+    // The task board, come down by itself, is sent back up first.
+    script.At(kSceneUpdate + 210, ClickOnTaskBoard()).Close(kEnd + 20);
+    DemoRun recorded = harness.Record(script, 3000);
+
+    EXPECT_EQ(Messages(recorded, {"squares"}), (std::vector<std::string>{"squares on the fern 1 on the candle 1",
+                                                                         "squares on the fern 0 on the candle 1"}));
+    EXPECT_TRUE(recorded.mBoxes.empty()) << ::testing::PrintToString(recorded.mBoxes);
+    EXPECT_TRUE(recorded.mRedrawFaults.empty());
+    // Most passes while they fly were checked.
+    EXPECT_GT(recorded.mRedrawPassesChecked, 60);
 }
 
 // The greenhouse drips and chimes: the replay makes the same sound calls,

@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace Lumo;
 
@@ -149,6 +151,35 @@ protected:
             out |= (uint32_t)c << shift;
         }
         return out;
+    }
+    // A picture that differs from pixel to pixel: it shows a part drawn out of place.
+    MemoryImage* Noise(int w, int h)
+    {
+        MemoryImage* picture = Solid(w, h, kBlue);
+        for (int i = 0; i < w * h; i++)
+            picture->GetBits()[i] = 0xFF000000u | (uint32_t)((i * 2654435761u) >> 8);
+        picture->BitsChanged();
+        return picture;
+    }
+    // The pixels the manager's last pass drew.
+    static int64_t DrawnPixels(WidgetManager* manager)
+    {
+        int64_t drawn = 0;
+        for (const Rect& area : manager->mDrawnAreas)
+            drawn += (int64_t)area.mWidth * area.mHeight;
+        return drawn;
+    }
+    // The first pixel where the screen the passes built differs from the whole
+    // tree drawn again (which it then shows); empty when none does.
+    std::string DiffFromWholeRedraw(WidgetManager* manager)
+    {
+        std::vector<uint32_t> screen(mScreen->GetBits(), mScreen->GetBits() + 800 * 600);
+        manager->MarkAllDirty();
+        manager->DrawScreen();
+        for (size_t i = 0; i < screen.size(); i++)
+            if (screen[i] != mScreen->GetBits()[i])
+                return "pixel " + std::to_string(i % 800) + "," + std::to_string(i / 800) + " differs";
+        return "";
     }
 };
 
@@ -467,11 +498,7 @@ TEST_F(QuestDrawTest, ASceneRedrawsOnlyWhatMovedAndTheScreenEqualsAWholeRedraw)
     manager->PlaceBelow(&below, mQuest);
     manager->mScreenImage = mScreen.get();
     mQuest->Resize(0, 0, 800, 600);
-    // A background that differs from pixel to pixel shows a part drawn out of place.
-    MemoryImage* background = Solid(800, 600, kBlue);
-    for (int i = 0; i < 800 * 600; i++)
-        background->GetBits()[i] = 0xFF000000u | (uint32_t)((i * 2654435761u) >> 8);
-    background->BitsChanged();
+    MemoryImage* background = Noise(800, 600);
     mQuest->mBackground = background;
     ASSERT_TRUE(mQuest->IsOpaque());
 
@@ -491,7 +518,6 @@ TEST_F(QuestDrawTest, ASceneRedrawsOnlyWhatMovedAndTheScreenEqualsAWholeRedraw)
     ASSERT_TRUE(manager->DrawScreen()); // the first pass draws the scene whole
     below.mDraws = 0;
 
-    std::vector<uint32_t> screen, whole;
     int passes = 0;
     for (int frame = 0; frame < 40; frame++) {
         QuestObject& moth = mQuest->mObjects[mQuest->FindObject("moth")];
@@ -500,19 +526,8 @@ TEST_F(QuestDrawTest, ASceneRedrawsOnlyWhatMovedAndTheScreenEqualsAWholeRedraw)
         if (!manager->DrawScreen())
             continue;
         passes++;
-        int64_t drawn = 0;
-        for (const Rect& area : manager->mDrawnAreas)
-            drawn += (int64_t)area.mWidth * area.mHeight;
-        EXPECT_LT(drawn, 800 * 600 / 10) << "frame " << frame;
-        screen.assign(mScreen->GetBits(), mScreen->GetBits() + 800 * 600);
-        manager->MarkAllDirty();
-        manager->DrawScreen();
-        whole.assign(mScreen->GetBits(), mScreen->GetBits() + 800 * 600);
-        for (size_t i = 0; i < screen.size(); i++)
-            if (screen[i] != whole[i]) {
-                ADD_FAILURE() << "frame " << frame << ": pixel " << i % 800 << "," << i / 800 << " differs";
-                break;
-            }
+        EXPECT_LT(DrawnPixels(manager), 800 * 600 / 10) << "frame " << frame;
+        EXPECT_EQ(DiffFromWholeRedraw(manager), "") << "frame " << frame;
     }
     EXPECT_GE(passes, 30);
     EXPECT_EQ(0, below.mDraws);
@@ -532,6 +547,71 @@ TEST_F(QuestDrawTest, ASceneRedrawsOnlyWhatMovedAndTheScreenEqualsAWholeRedraw)
     ASSERT_TRUE(manager->DrawScreen());
     EXPECT_EQ(1, below.mDraws);
     manager->RemoveWidget(&below);
+    manager->mScreenImage = nullptr;
+}
+
+// Live particles and the hint mark only where they were painted and are
+// painted now, not the whole scene: the sample's sparkle appears, drifts and
+// dies out, its object moves (and the sparkle with it) and hides, a system is
+// replaced, and the hint's glow and sparkle show over two members, the
+// sparkle moved over each in turn. After every pass the screen equals a whole
+// redraw; while one sparkle lives at rest a pass draws a small part.
+TEST_F(QuestDrawTest, LiveParticlesAndTheHintMarkOnlyWhereTheyArePainted)
+{
+    CopyGreenhousePictures();
+    WidgetManager* manager = mApp->mWidgetManager;
+    manager->mScreenImage = mScreen.get();
+    mQuest->Resize(0, 0, 800, 600);
+    MemoryImage* background = Noise(800, 600);
+    mQuest->mBackground = background;
+    std::srand(5);
+    Make("lamp", Solid(30, 30, kRed), 200, 200);
+    Make("fern", RedGreen(), 500, 350);
+    Make("hints", Solid(50, 50, kWhite), 0, 0).mGroupTag = kHintSet;
+    for (const char* statement :
+         {"add_ps lamp particles/sparkle.xml center", "add_ps fern particles/sparkle.xml center",
+          "set_ps_play_time fern 40", "add_ps hints particles/sparkle.xml center",
+          "set_hint fern hints", "set_hint lamp hints", "hint hints all 60"})
+        ASSERT_TRUE(Exec(statement)) << statement;
+    ASSERT_EQ(TakeErrors(), std::vector<std::string>());
+    Step();
+    ASSERT_TRUE(manager->DrawScreen()); // the first pass draws the scene whole
+
+    auto object = [this](const char* name) -> QuestObject& { return mQuest->mObjects[mQuest->FindObject(name)]; };
+    int atRest = 0, lit = 0;
+    // Two ticks a pass: the sparkle lives 50 to 140 ticks.
+    for (int frame = 0; frame < 110; frame++) {
+        if (frame == 30) {
+            ASSERT_TRUE(Exec("play_ps fern"));
+            mQuest->mHintCountdown = 60.0; // the hint button
+        }
+        if (frame == 45)
+            Place(object("lamp"), 260, 120); // the hint over it follows
+        if (frame == 65) {
+            ASSERT_TRUE(Exec("hide lamp"));
+        }
+        if (frame == 75) {
+            ASSERT_TRUE(Exec("add_ps fern particles/sparkle.xml center"));
+        }
+        if (frame == 95)
+            Place(object("fern"), 560, 380);
+        Step(2);
+        ASSERT_TRUE(manager->DrawScreen()) << "frame " << frame; // a particle moves in every frame here
+        // The lamp's sparkle alone, before the fern's plays and the hint comes.
+        if (frame >= 10 && frame < 30) {
+            EXPECT_LT(DrawnPixels(manager), 800 * 600 / 20) << "frame " << frame;
+            atRest++;
+        }
+        EXPECT_EQ(DiffFromWholeRedraw(manager), "") << "frame " << frame;
+        // The sparkle is on the screen round the lamp.
+        for (int y = 170; y < 260; y++)
+            for (int x = 170; x < 260; x++)
+                lit += (mScreen->GetBits()[y * 800 + x] & 0xFFFFFF) != (background->GetBits()[y * 800 + x] & 0xFFFFFF) &&
+                       !(x >= 200 && x < 230 && y >= 200 && y < 230);
+    }
+    EXPECT_EQ(atRest, 20);
+    EXPECT_GT(lit, 1000);
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>());
     manager->mScreenImage = nullptr;
 }
 

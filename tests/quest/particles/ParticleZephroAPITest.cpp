@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Lumo;
@@ -300,4 +301,78 @@ TEST_F(ZephroTest, EffectsOfTheGameShell)
     // Every emitter first asks for the default sprite, missing here.
     ASSERT_EQ(mBoxes.size(), 1u);
     EXPECT_EQ(mBoxes[0].text, kDefaultParticleSprite);
+}
+
+// What a system paints lies inside the box DrawnBounds gives, for squares
+// and pictures, unturned and turned, small, large and of a negative size;
+// a picture turned by 45 degrees reaches its half diagonal, within the
+// box's margin of it.
+TEST_F(ZephroTest, EverythingASystemPaintsLiesInItsDrawnBounds)
+{
+    mApi.mReportMissing = [](const std::string&) {}; // the default sprite is not here
+    const std::string white = WritePicture("white.png", 16, 16, std::vector<uint32_t>(16 * 16, 0xFFFFFFFFu));
+    std::vector<uint32_t> blank(128 * 128, kBlank);
+    struct Case {
+        int partType;
+        float size, angle;
+        bool tight; // the painted part reaches within 4 pixels of every side
+    } cases[] = {
+        {0, 9, 0, false},     {0, 10, 0, false},     {1, 9, 0, false},    {1, 24, 0, false},
+        {1, 24, 0.3f, false}, {1, 24, 0.7854f, true}, {1, 7, 0.7854f, true}, {1, 31, 2.0f, false},
+        {1, -12, 0.5f, false}, {1, -12, 0, false},
+    };
+    int painted = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.partType << " " << c.size << " " << c.angle);
+        mScreen.SetBits(blank.data(), 128, 128, true);
+        mGraphicsOwner.reset(new Graphics(&mScreen));
+        ParticleSystem system;
+        auto* emitter = new ParticleEmitter(&mApi, &system.mPosition);
+        system.mEmitters.push_back(emitter);
+        emitter->SetSprite(&mApi, white);
+        emitter->mPartType = c.partType;
+        emitter->mBlendType = 0;
+        emitter->mPosType = 0;
+        auto* p = new Particle;
+        p->mAlive = true;
+        p->mEmitter = emitter;
+        p->mX = 0.4f;
+        p->mY = -0.3f;
+        p->mSize = c.size;
+        p->mAngle = c.angle;
+        std::fill(p->mColor, p->mColor + 4, 1.0f);
+        emitter->mFirst = emitter->mLast = p;
+        emitter->mLiveCount = 1;
+        system.SetPosition(64, 60);
+        mApi.DrawParticleSystem(&system, &G(), false);
+
+        double box[4];
+        ASSERT_TRUE(system.DrawnBounds(64, 60, box));
+        int left = 128, top = 128, right = -1, bottom = -1;
+        for (int y = 0; y < 128; y++)
+            for (int x = 0; x < 128; x++)
+                if (mScreen.GetBits()[y * 128 + x] != kBlank) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                    right = std::max(right, x + 1);
+                    bottom = std::max(bottom, y + 1);
+                }
+        if (right < 0)
+            continue; // nothing painted
+        painted++;
+        EXPECT_GE(left, box[0]);
+        EXPECT_GE(top, box[1]);
+        EXPECT_LE(right, box[2]);
+        EXPECT_LE(bottom, box[3]);
+        if (c.tight) {
+            EXPECT_LE(left - box[0], 4);
+            EXPECT_LE(box[2] - right, 4);
+        }
+    }
+    EXPECT_GE(painted, 8);
+    // Without a live particle nothing is painted.
+    ParticleSystem empty;
+    empty.mEmitters.push_back(new ParticleEmitter(&mApi, &empty.mPosition));
+    double box[4];
+    EXPECT_FALSE(empty.DrawnBounds(0, 0, box));
 }
