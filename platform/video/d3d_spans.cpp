@@ -696,9 +696,14 @@ void FlatRun(const Pipeline& p, uint8_t* dst, int64_t s, int64_t t, int64_t ds, 
                 constexpr int bytes = Pixels<K>::kBytes;
                 if (first > 0)
                     TexelRuns<K, F, T, B>(p, dst, s, t, ds, dt, first);
-                wide::BilinearShadeBlend(T, B, K == kTarget565, p.flat, tx->bordered.data(), tx->width + 2,
-                                         (int32_t)(s + first * ds + kBorderOrigin), (int32_t)(t + first * dt + kBorderOrigin),
-                                         (int32_t)ds, (int32_t)dt, last - first, dst + (size_t)first * bytes);
+                const int32_t s0 = (int32_t)(s + first * ds + kBorderOrigin), t0 = (int32_t)(t + first * dt + kBorderOrigin);
+                if (!tx->alphaPairs.empty())
+                    wide::BilinearAlphaShadeBlend(T, B, K == kTarget565, p.flat, tx->texels[0], tx->alphaPairs.data(),
+                                                  tx->width + 2, s0, t0, (int32_t)ds, (int32_t)dt, last - first,
+                                                  dst + (size_t)first * bytes);
+                else
+                    wide::BilinearShadeBlend(T, B, K == kTarget565, p.flat, tx->bordered.data(), tx->width + 2, s0, t0,
+                                             (int32_t)ds, (int32_t)dt, last - first, dst + (size_t)first * bytes);
                 if (last < count)
                     TexelRuns<K, F, T, B>(p, dst + (size_t)last * bytes, s + last * ds, t + last * dt, ds, dt,
                                           count - last);

@@ -382,7 +382,7 @@ template <int T, int B> __attribute__((always_inline)) inline GroupBlend Shade(G
 }
 
 // A shaded group blended onto the eight pixels d, packed.
-template <int B> inline __m256i Mix(const Group& g, __m256i d)
+template <int B> __attribute__((always_inline)) inline __m256i Mix(const Group& g, __m256i d)
 {
     const __m256i zero = _mm256_setzero_si256();
     return _mm256_packus_epi16(Blend<0, B>(g.lo, _mm256_unpacklo_epi8(d, zero), zero),
@@ -391,7 +391,8 @@ template <int B> inline __m256i Mix(const Group& g, __m256i d)
 
 // A group shaded and blended onto the 32-bit pixels at out; in a tail only
 // the lanes in mask are read and written.
-template <int T, int B> inline void PutGroup8888(Group g, uint8_t* out, bool tail, __m256i mask, __m256i diffuse)
+template <int T, int B>
+__attribute__((always_inline)) inline void PutGroup8888(Group g, uint8_t* out, bool tail, __m256i mask, __m256i diffuse)
 {
     const GroupBlend how = Shade<T, B>(g, diffuse);
     if (how == kLeave)
@@ -409,7 +410,7 @@ template <int T, int B> inline void PutGroup8888(Group g, uint8_t* out, bool tai
 }
 
 // The same onto eight 5-6-5 pixels, widened to 32 bits, blended and narrowed.
-template <int T, int B> inline void PutGroup565(Group g, uint8_t* out, __m256i diffuse)
+template <int T, int B> __attribute__((always_inline)) inline void PutGroup565(Group g, uint8_t* out, __m256i diffuse)
 {
     const GroupBlend how = Shade<T, B>(g, diffuse);
     if (how == kLeave)
@@ -480,15 +481,13 @@ __attribute__((always_inline)) inline Group Filter8(const Texels8& r, __m256i sv
     return g;
 }
 
-// Steps through n bilinear samples eight at a time, handing each group, its
-// first sample's index and how many of its samples are in the run (fewer than
-// eight only in the last group, whose lanes past the run repeat the run's last
-// position, so that every sample read lies where the run's samples do). With
-// skipClear, groups whose texels are all clear are passed over (their samples
-// are clear, which a normal or additive blend leaves as they are).
-template <bool skipClear, typename Put>
-__attribute__((always_inline)) inline void EachEight(const uint32_t* texels, int stride, int32_t s, int32_t t, int32_t ds,
-                                                     int32_t dt, int n, Put put)
+// Steps through n sample positions eight at a time, handing each group's
+// positions, its first sample's index and how many of its samples are in the
+// run (fewer than eight only in the last group, whose lanes past the run repeat
+// the run's last position, so that every sample read lies where the run's
+// samples do).
+template <typename Step>
+__attribute__((always_inline)) inline void EachPositions(int32_t s, int32_t t, int32_t ds, int32_t dt, int n, Step step)
 {
     const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i dsv = _mm256_set1_epi32(ds), dtv = _mm256_set1_epi32(dt);
@@ -496,15 +495,9 @@ __attribute__((always_inline)) inline void EachEight(const uint32_t* texels, int
     __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(t), _mm256_mullo_epi32(steps, dtv));
     // Eight steps may pass 2^31 where the positions they reach do not: wrapping arithmetic.
     const __m256i ds8 = _mm256_set1_epi32((int)(8u * (uint32_t)ds)), dt8 = _mm256_set1_epi32((int)(8u * (uint32_t)dt));
-    auto group = [&](int i, int fresh) __attribute__((always_inline)) {
-        const Texels8 r = Gather8(texels, stride, sv, tv);
-        if (skipClear && AllClear(r))
-            return;
-        put(Filter8(r, sv, tv), i, fresh);
-    };
     int i = 0;
     for (; i + 8 <= n; i += 8) {
-        group(i, 8);
+        step(sv, tv, i, 8);
         sv = _mm256_add_epi32(sv, ds8);
         tv = _mm256_add_epi32(tv, dt8);
     }
@@ -513,8 +506,70 @@ __attribute__((always_inline)) inline void EachEight(const uint32_t* texels, int
         const uint32_t si = (uint32_t)s + (uint32_t)i * (uint32_t)ds, ti = (uint32_t)t + (uint32_t)i * (uint32_t)dt;
         sv = _mm256_add_epi32(_mm256_set1_epi32((int)si), _mm256_mullo_epi32(held, dsv));
         tv = _mm256_add_epi32(_mm256_set1_epi32((int)ti), _mm256_mullo_epi32(held, dtv));
-        group(i, n - i);
+        step(sv, tv, i, n - i);
     }
+}
+
+// Steps through n bilinear samples eight at a time as EachPositions, handing
+// each group of samples. With skipClear, groups whose texels are all clear are
+// passed over (their samples are clear, which a normal or additive blend
+// leaves as they are).
+template <bool skipClear, typename Put>
+__attribute__((always_inline)) inline void EachEight(const uint32_t* texels, int stride, int32_t s, int32_t t, int32_t ds,
+                                                     int32_t dt, int n, Put put)
+{
+    EachPositions(s, t, ds, dt, n, [&](__m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
+        const Texels8 r = Gather8(texels, stride, sv, tv);
+        if (skipClear && AllClear(r))
+            return;
+        put(Filter8(r, sv, tv), i, fresh);
+    });
+}
+
+// The same for a texture of one colour, whose alphas alone are filtered (its
+// colour channels are the same in every texel, and so in every sample): from
+// pairs, the alphas in pairs down the columns, rows of stride pairs. Each group
+// of samples is the colour rgb (16-bit lanes as a Group's: blue, green, red, 0)
+// with the filtered alphas.
+template <bool skipClear, typename Put>
+__attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, int stride, __m256i rgb, int32_t s,
+                                                          int32_t t, int32_t ds, int32_t dt, int n, Put put)
+{
+    const __m256i width = _mm256_set1_epi32(stride), low = _mm256_set1_epi32(0x7F80);
+    // Each sample's four alphas (upper left, lower left, upper right, lower
+    // right) as 16-bit lanes: the left two, then the right two.
+    const __m256i left = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1, -1, 4, -1,
+                                          5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
+    const __m256i right = _mm256_setr_epi8(2, -1, 3, -1, 6, -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1, 2, -1, 3, -1, 6,
+                                           -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1);
+    // A sample's alpha (the low 16 bits of its 32-bit lane) into the alpha lane
+    // of its pixel in a Group's halves.
+    const __m256i toLo = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, 0, -1, -1, -1, -1, -1, -1, -1, 4, -1, -1, -1, -1, -1, -1,
+                                          -1, 0, -1, -1, -1, -1, -1, -1, -1, 4, -1);
+    const __m256i toHi = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, 8, -1, -1, -1, -1, -1, -1, -1, 12, -1, -1, -1, -1, -1,
+                                          -1, -1, 8, -1, -1, -1, -1, -1, -1, -1, 12, -1);
+    EachPositions(s, t, ds, dt, n, [&](__m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
+        const __m256i x = _mm256_srai_epi32(sv, 16), y = _mm256_srai_epi32(tv, 16);
+        const __m256i at = _mm256_add_epi32(_mm256_madd_epi16(y, width), x);
+        alignas(32) int32_t index[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(index), at);
+        int32_t q[8];
+        for (int k = 0; k < 8; k++)
+            std::memcpy(&q[k], pairs + 2 * (ptrdiff_t)index[k], 4);
+        const __m256i quad = _mm256_setr_epi32(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7]);
+        if (skipClear && _mm256_testz_si256(quad, quad))
+            return;
+        // fx << 7 in both 16-bit halves of each lane, fy << 7 in the low one.
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(sv, 1), low);
+        const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(tv, 1), low);
+        const __m256i rows = Lerp(_mm256_shuffle_epi8(quad, left), _mm256_shuffle_epi8(quad, right),
+                                  _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16)));
+        const __m256i alpha = Lerp(rows, _mm256_srli_epi32(rows, 16), fy);
+        Group g;
+        g.lo = _mm256_or_si256(rgb, _mm256_shuffle_epi8(alpha, toLo));
+        g.hi = _mm256_or_si256(rgb, _mm256_shuffle_epi8(alpha, toHi));
+        put(g, i, fresh);
+    });
 }
 
 } // namespace
@@ -576,6 +631,19 @@ int BilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, const ui
     return WithPipeline(tint, blend, [&](auto tn, auto bl) {
         constexpr int T = decltype(tn)::value, B = decltype(bl)::value;
         EachEight<B == 1 || B == 2>(texels, stride, s, t, ds, dt, n, [&](Group g, int i, int fresh) {
+            PutGroup<T, B>(g, dst + (long)i * (narrow ? 2 : 4), narrow, fresh, diffuse);
+        });
+        return n;
+    });
+}
+
+int BilinearAlphaShadeBlend(int tint, int blend, bool narrow, uint32_t flat, uint32_t rgb, const uint8_t* pairs,
+                            int stride, int32_t s, int32_t t, int32_t ds, int32_t dt, int n, uint8_t* dst)
+{
+    const __m256i diffuse = Diffuse(flat), colour = Diffuse(rgb & 0xFFFFFF);
+    return WithPipeline(tint, blend, [&](auto tn, auto bl) {
+        constexpr int T = decltype(tn)::value, B = decltype(bl)::value;
+        EachEightAlpha<B == 1 || B == 2>(pairs, stride, colour, s, t, ds, dt, n, [&](Group g, int i, int fresh) {
             PutGroup<T, B>(g, dst + (long)i * (narrow ? 2 : 4), narrow, fresh, diffuse);
         });
         return n;
@@ -706,6 +774,12 @@ int BilinearShadeBlend(int, int, bool, uint32_t, const uint32_t*, int, int32_t, 
 }
 
 int Block8888(int, int, bool, uint32_t, uint8_t*, int, const uint32_t*, int, int, const int32_t*)
+{
+    return 0;
+}
+
+int BilinearAlphaShadeBlend(int, int, bool, uint32_t, uint32_t, const uint8_t*, int, int32_t, int32_t, int32_t, int32_t, int,
+                            uint8_t*)
 {
     return 0;
 }
