@@ -696,10 +696,10 @@ void FlatRun(const Pipeline& p, uint8_t* dst, int64_t s, int64_t t, int64_t ds, 
                 constexpr int bytes = Pixels<K>::kBytes;
                 // The pixels of the row below (where the next span of a shape
                 // lies, give or take a little) fetched into the cache ahead of
-                // their turn.
-                const uint8_t* below = dst + p.target->pitch;
+                // their turn (addresses only: a prefetch past the target reads nothing).
+                const uintptr_t below = reinterpret_cast<uintptr_t>(dst) + (uintptr_t)p.target->pitch;
                 for (int at = -64; at < count * bytes + 64; at += 64)
-                    __builtin_prefetch(below + at, 1);
+                    __builtin_prefetch(reinterpret_cast<const void*>(below + (uintptr_t)(intptr_t)at), 1);
                 if (first > 0)
                     TexelRuns<K, F, T, B>(p, dst, s, t, ds, dt, first);
                 const int32_t s0 = (int32_t)(s + first * ds + kBorderOrigin), t0 = (int32_t)(t + first * dt + kBorderOrigin);
