@@ -530,11 +530,12 @@ __attribute__((always_inline)) inline void EachEight(const uint32_t* texels, int
 // colour channels are the same in every texel, and so in every sample): from
 // pairs, the alphas in pairs down the columns, rows of stride pairs. Each group
 // of samples is the colour rgb (16-bit lanes as a Group's: blue, green, red, 0)
-// with the filtered alphas.
-template <bool skipClear, typename Put>
-__attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, int stride, __m256i rgb, int32_t s,
-                                                          int32_t t, int32_t ds, int32_t dt, int n, Put put)
+// with the filtered alphas, with shadeAlpha each shaded by alphaShade.
+template <bool skipClear, bool shadeAlpha, typename Put>
+__attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, int stride, __m256i rgb, int alphaShade,
+                                                          int32_t s, int32_t t, int32_t ds, int32_t dt, int n, Put put)
 {
+    const __m256i shade = _mm256_set1_epi32(alphaShade);
     const __m256i width = _mm256_set1_epi32(stride), low = _mm256_set1_epi32(0x7F80);
     // Each sample's four alphas (upper left, lower left, upper right, lower
     // right) as 16-bit lanes: the left two, then the right two.
@@ -564,7 +565,9 @@ __attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, 
         const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(tv, 1), low);
         const __m256i rows = Lerp(_mm256_shuffle_epi8(quad, left), _mm256_shuffle_epi8(quad, right),
                                   _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16)));
-        const __m256i alpha = Lerp(rows, _mm256_srli_epi32(rows, 16), fy);
+        __m256i alpha = Lerp(rows, _mm256_srli_epi32(rows, 16), fy);
+        if (shadeAlpha)
+            alpha = Mul8(alpha, shade);
         Group g;
         g.lo = _mm256_or_si256(rgb, _mm256_shuffle_epi8(alpha, toLo));
         g.hi = _mm256_or_si256(rgb, _mm256_shuffle_epi8(alpha, toHi));
@@ -640,12 +643,21 @@ int BilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, const ui
 int BilinearAlphaShadeBlend(int tint, int blend, bool narrow, uint32_t flat, uint32_t rgb, const uint8_t* pairs,
                             int stride, int32_t s, int32_t t, int32_t ds, int32_t dt, int n, uint8_t* dst)
 {
-    const __m256i diffuse = Diffuse(flat), colour = Diffuse(rgb & 0xFFFFFF);
-    return WithPipeline(tint, blend, [&](auto tn, auto bl) {
-        constexpr int T = decltype(tn)::value, B = decltype(bl)::value;
-        EachEightAlpha<B == 1 || B == 2>(pairs, stride, colour, s, t, ds, dt, n, [&](Group g, int i, int fresh) {
-            PutGroup<T, B>(g, dst + (long)i * (narrow ? 2 : 4), narrow, fresh, diffuse);
-        });
+    // The colour shaded once here; each sample's alpha as it is filtered.
+    uint32_t shaded = rgb & 0xFFFFFF;
+    if (tint == 1) {
+        shaded = 0;
+        for (int sh = 0; sh < 24; sh += 8)
+            shaded |= ((rgb >> sh & 0xFF) * (flat >> sh & 0xFF) + 127) / 255 << sh;
+    }
+    const __m256i colour = Diffuse(shaded), zero = _mm256_setzero_si256();
+    return WithPipeline(0, blend, [&](auto, auto bl) {
+        constexpr int B = decltype(bl)::value;
+        auto put = [&](Group g, int i, int fresh) { PutGroup<0, B>(g, dst + (long)i * (narrow ? 2 : 4), narrow, fresh, zero); };
+        if (tint == 1)
+            EachEightAlpha<B == 1 || B == 2, true>(pairs, stride, colour, (int)(flat >> 24), s, t, ds, dt, n, put);
+        else
+            EachEightAlpha<B == 1 || B == 2, false>(pairs, stride, colour, 0, s, t, ds, dt, n, put);
         return n;
     });
 }
