@@ -502,11 +502,9 @@ __attribute__((always_inline)) inline void EachPositions(int32_t s, int32_t t, i
         tv = _mm256_add_epi32(tv, dt8);
     }
     if (i < n) {
+        // The lanes past the run take the last one's position.
         const __m256i held = _mm256_min_epi32(steps, _mm256_set1_epi32(n - i - 1));
-        const uint32_t si = (uint32_t)s + (uint32_t)i * (uint32_t)ds, ti = (uint32_t)t + (uint32_t)i * (uint32_t)dt;
-        sv = _mm256_add_epi32(_mm256_set1_epi32((int)si), _mm256_mullo_epi32(held, dsv));
-        tv = _mm256_add_epi32(_mm256_set1_epi32((int)ti), _mm256_mullo_epi32(held, dtv));
-        step(sv, tv, i, n - i);
+        step(_mm256_permutevar8x32_epi32(sv, held), _mm256_permutevar8x32_epi32(tv, held), i, n - i);
     }
 }
 
