@@ -72,6 +72,33 @@ std::string FirstDifference(const std::vector<uint8_t>& got, const std::vector<u
     return "";
 }
 
+// Draws a bilinear primitive with the texture over the same noise on the fast
+// paths and on the reference loop (blending off when src is 0) and gives the
+// first pixel where they differ; empty when they are the same.
+std::string BilinearAgainstReference(D3DFixture& f, IDirectDrawSurface* tex, DWORD src, DWORD dst, D3DVIEWPORT7 vp,
+                                     D3DPRIMITIVETYPE type, const std::vector<D3DTLVERTEX>& v, uint32_t seed)
+{
+    std::vector<uint8_t> results[2];
+    for (int ref = 0; ref < 2; ref++) {
+        D3DStandInUseReferencePath(ref == 1);
+        FillNoise(f.target, seed);
+        EXPECT_EQ(D3D_OK, f.dev->SetViewport(&vp));
+        if (src)
+            f.Blending(src, dst);
+        else
+            EXPECT_EQ(D3D_OK, f.dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE));
+        EXPECT_EQ(D3D_OK, f.dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE));
+        f.Linear(true);
+        EXPECT_EQ(D3D_OK, f.dev->SetTexture(0, tex));
+        EXPECT_EQ(D3D_OK, f.Draw(type, v));
+        const uint8_t* p = f.target->DebugPixels();
+        results[ref].assign(p, p + (size_t)f.target->DebugPitch() * kH);
+    }
+    D3DStandInUseReferencePath(false);
+    return FirstDifference(results[0], results[1], f.target->DebugPitch(),
+                           (int)f.target->DebugFormat().dwRGBBitCount / 8);
+}
+
 // A w x h quad of the whole texture turned by angle about its centre (cx, cy),
 // in strip order.
 std::vector<D3DTLVERTEX> TurnedQuad(float cx, float cy, float w, float h, float angle, DWORD c)
@@ -276,27 +303,9 @@ TEST_F(D3DFixture, BilinearOneColourTexturesMatchTheReference)
                 IDirectDrawSurface* tex = MakeTexture32(tx.w, tx.h, argb);
                 for (const Shape& sh : shapes)
                     for (const Pipe& pp : pipes) {
-                        std::vector<uint8_t> results[2];
-                        for (int ref = 0; ref < 2; ref++) {
-                            D3DStandInUseReferencePath(ref == 1);
-                            FillNoise(target, 31);
-                            D3DVIEWPORT7 vp = sh.viewport.dwWidth ? sh.viewport : D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
-                            ASSERT_EQ(D3D_OK, dev->SetViewport(&vp));
-                            if (pp.src) {
-                                Blending(pp.src, pp.dst);
-                            } else {
-                                ASSERT_EQ(D3D_OK, dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE));
-                            }
-                            ASSERT_EQ(D3D_OK, dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE));
-                            Linear(true);
-                            ASSERT_EQ(D3D_OK, dev->SetTexture(0, tex));
-                            ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLESTRIP, sh.vertices(pp.color)));
-                            const uint8_t* p = target->DebugPixels();
-                            results[ref].assign(p, p + (size_t)target->DebugPitch() * kH);
-                        }
-                        D3DStandInUseReferencePath(false);
-                        const std::string difference = FirstDifference(results[0], results[1], target->DebugPitch(),
-                                                                       (int)format.dwRGBBitCount / 8);
+                        const D3DVIEWPORT7 vp = sh.viewport.dwWidth ? sh.viewport : D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
+                        const std::string difference = BilinearAgainstReference(
+                            *this, tex, pp.src, pp.dst, vp, D3DPT_TRIANGLESTRIP, sh.vertices(pp.color), 31);
                         if (!difference.empty())
                             ADD_FAILURE() << (wideLanes ? "wide lanes, " : "SSE2 lanes, ") << format.dwRGBBitCount
                                           << " bits, " << tx.name << ", " << sh.name << ", " << pp.name << ": "
@@ -918,27 +927,8 @@ TEST_F(D3DFixture, PagePicturesDrawnAsTrianglesMatchTheReference)
             IDirectDrawSurface* tex = MakeTexture32(tw, th, argb);
             for (const Lie& l : lies)
                 for (const Pipe& pp : pipes) {
-                    std::vector<uint8_t> results[2];
-                    for (int ref = 0; ref < 2; ref++) {
-                        D3DStandInUseReferencePath(ref == 1);
-                        FillNoise(target, 29);
-                        D3DVIEWPORT7 vp{0, 0, kW, kH, 0, 1};
-                        ASSERT_EQ(D3D_OK, dev->SetViewport(&vp));
-                        if (pp.src) {
-                            Blending(pp.src, pp.dst);
-                        } else {
-                            ASSERT_EQ(D3D_OK, dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE));
-                        }
-                        ASSERT_EQ(D3D_OK, dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE));
-                        Linear(true);
-                        ASSERT_EQ(D3D_OK, dev->SetTexture(0, tex));
-                        ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLELIST, shape(l, pp.color)));
-                        const uint8_t* p = target->DebugPixels();
-                        results[ref].assign(p, p + (size_t)target->DebugPitch() * kH);
-                    }
-                    D3DStandInUseReferencePath(false);
-                    const std::string difference = FirstDifference(results[0], results[1], target->DebugPitch(),
-                                                                   (int)format.dwRGBBitCount / 8);
+                    const std::string difference = BilinearAgainstReference(
+                        *this, tex, pp.src, pp.dst, D3DVIEWPORT7{0, 0, kW, kH, 0, 1}, D3DPT_TRIANGLELIST, shape(l, pp.color), 29);
                     if (!difference.empty())
                         ADD_FAILURE() << (wideLanes ? "wide lanes, " : "SSE2 lanes, ") << format.dwRGBBitCount
                                       << " bits, " << l.name << ", " << pp.name << ": " << difference;
