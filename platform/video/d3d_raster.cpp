@@ -522,6 +522,7 @@ bool BuildTexture(IDirectDrawSurface* surface, Texture* out)
     out->texels.resize((size_t)w * h);
     out->native565.clear();
     out->bordered.clear();
+    out->alphaPairs.clear();
     out->runs.clear();
     uint32_t* dst = out->texels.data();
 
@@ -596,11 +597,12 @@ bool BuildTexture(IDirectDrawSurface* surface, Texture* out)
         }
     }
     out->opaque = true;
-    for (uint32_t texel : out->texels)
-        if ((texel >> 24) != 255) {
-            out->opaque = false;
-            break;
-        }
+    out->oneColor = !out->texels.empty();
+    const uint32_t rgb = out->texels.empty() ? 0 : out->texels[0] & 0xFFFFFF;
+    for (uint32_t texel : out->texels) {
+        out->opaque = out->opaque && (texel >> 24) == 255;
+        out->oneColor = out->oneColor && (texel & 0xFFFFFF) == rgb;
+    }
     out->writeCount = D3DSurfaceAccess::WriteCount(surface);
     return true;
 }
@@ -618,6 +620,13 @@ void AddBorder(Texture* tx)
         out[0] = row[0];
         std::memcpy(out + 1, row, (size_t)w * 4);
         out[w + 1] = row[w - 1];
+    }
+    if (!tx->oneColor)
+        return;
+    tx->alphaPairs.assign(bw * ((size_t)h + 1) * 2 + 2, 0);
+    for (size_t i = 0; i < bw * ((size_t)h + 1); i++) {
+        tx->alphaPairs[2 * i] = (uint8_t)(tx->bordered[i] >> 24);
+        tx->alphaPairs[2 * i + 1] = (uint8_t)(tx->bordered[i + bw] >> 24);
     }
 }
 

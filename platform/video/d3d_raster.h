@@ -34,6 +34,7 @@ struct Texture {
     int width = 0;
     int height = 0;
     bool opaque = false; // every alpha is 255
+    bool oneColor = false; // every texel has the same red, green and blue
     // An R5G6B5 surface's own pixels, or an opaque texture's texels narrowed
     // to 5-6-5 (AddNarrowed565), copied as they are onto 5-6-5 targets.
     std::vector<uint16_t> native565;
@@ -41,6 +42,10 @@ struct Texture {
     // x (height + 2), made for bilinear drawing (AddBorder): samples that clamp
     // at an edge read it without clamping.
     std::vector<uint32_t> bordered;
+    // With the bordered copy of a one-colour texture, its alphas in pairs down
+    // its columns: the alpha of each texel of the bordered copy and of the one
+    // below it, (width + 2) x (height + 1) pairs and one spare.
+    std::vector<uint8_t> alphaPairs;
     uint32_t writeCount = 0; // the surface's count when made
     // Four columns per row, for rows drawn at unit scale (AddRuns): the first
     // texel that is not clear, the first and past the last of the longest run
@@ -91,7 +96,8 @@ bool TextureFormatSupported(const DDPIXELFORMAT& format);
 // Makes the 32-bit copy of a texture surface; false for an 8-bit surface
 // without a palette.
 bool BuildTexture(IDirectDrawSurface* surface, Texture* out);
-// Makes the texture's bordered copy when it has none.
+// Makes the texture's bordered copy when it has none (and for a texture of
+// one colour its alpha pairs).
 void AddBorder(Texture* texture);
 // Finds the texture's runs of each row when it has none.
 void AddRuns(Texture* texture);

@@ -694,11 +694,22 @@ void FlatRun(const Pipeline& p, uint8_t* dst, int64_t s, int64_t t, int64_t ds, 
             DirectStretch(*tx, s, t, ds, dt, count, &first, &last);
             if (last > first) {
                 constexpr int bytes = Pixels<K>::kBytes;
+                // The pixels of the row below (where the next span of a shape
+                // lies, give or take a little) fetched into the cache ahead of
+                // their turn (addresses only: a prefetch past the target reads nothing).
+                const uintptr_t below = reinterpret_cast<uintptr_t>(dst) + (uintptr_t)p.target->pitch;
+                for (int at = -64; at < count * bytes + 64; at += 64)
+                    __builtin_prefetch(reinterpret_cast<const void*>(below + (uintptr_t)(intptr_t)at), 1);
                 if (first > 0)
                     TexelRuns<K, F, T, B>(p, dst, s, t, ds, dt, first);
-                wide::BilinearShadeBlend(T, B, K == kTarget565, p.flat, tx->bordered.data(), tx->width + 2,
-                                         (int32_t)(s + first * ds + kBorderOrigin), (int32_t)(t + first * dt + kBorderOrigin),
-                                         (int32_t)ds, (int32_t)dt, last - first, dst + (size_t)first * bytes);
+                const int32_t s0 = (int32_t)(s + first * ds + kBorderOrigin), t0 = (int32_t)(t + first * dt + kBorderOrigin);
+                if (!tx->alphaPairs.empty())
+                    wide::BilinearAlphaShadeBlend(T, B, K == kTarget565, p.flat, tx->texels[0], tx->alphaPairs.data(),
+                                                  tx->width + 2, s0, t0, (int32_t)ds, (int32_t)dt, last - first,
+                                                  dst + (size_t)first * bytes);
+                else
+                    wide::BilinearShadeBlend(T, B, K == kTarget565, p.flat, tx->bordered.data(), tx->width + 2, s0, t0,
+                                             (int32_t)ds, (int32_t)dt, last - first, dst + (size_t)first * bytes);
                 if (last < count)
                     TexelRuns<K, F, T, B>(p, dst + (size_t)last * bytes, s + last * ds, t + last * dt, ds, dt,
                                           count - last);

@@ -17,14 +17,16 @@ namespace wide {
 
 namespace {
 
-// Each of four pixels' weights over its four 16-bit channel lanes, from eight
-// 32-bit weights: pixels 0, 1 | 4, 5 in lo and 2, 3 | 6, 7 in hi.
-inline void Pairs(__m256i w8, __m256i* lo, __m256i* hi)
+// Each of eight pixels' weights w (0..255, the byte at bits 8-15 of each
+// 32-bit lane of pos) as w << 7 over its four 16-bit channel lanes: pixels
+// 0, 1 | 4, 5 in lo and 2, 3 | 6, 7 in hi.
+inline void Weights(__m256i pos, __m256i* lo, __m256i* hi)
 {
-    const __m256i w16 = _mm256_packs_epi32(w8, w8);
-    const __m256i twice = _mm256_unpacklo_epi16(w16, w16);
-    *lo = _mm256_unpacklo_epi32(twice, twice);
-    *hi = _mm256_unpackhi_epi32(twice, twice);
+    const __m256i w7 = _mm256_and_si256(_mm256_srli_epi32(pos, 1), _mm256_set1_epi32(0x7F80));
+    *lo = _mm256_shuffle_epi8(w7, _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1,
+                                                   4, 5, 4, 5, 4, 5, 4, 5));
+    *hi = _mm256_shuffle_epi8(w7, _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9,
+                                                   8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
 }
 
 // The texel pairs (left, right) of one row of pixels a, b | c, d.
@@ -37,19 +39,24 @@ inline __m256i Rows(const uint32_t* a, const uint32_t* b, const uint32_t* c, con
     return _mm256_inserti128_si256(_mm256_castsi128_si256(ab), cd, 1);
 }
 
-// Four pixels: (left (256 - fx) + right fx) >> 8 along the upper and lower
-// rows, then the same down the column with fy.
-inline __m256i Four(__m256i up, __m256i down, __m256i fx, __m256i fy)
+// (a (256 - w) + b w) >> 8 per 16-bit lane (a, b 0..255) from w7 = w << 7:
+// a + floor((b - a) w / 256), the product's high half of 2 (b - a) and w7,
+// both within a signed 16-bit lane.
+inline __m256i Lerp(__m256i a, __m256i b, __m256i w7)
 {
-    const __m256i zero = _mm256_setzero_si256(), c256 = _mm256_set1_epi16(256);
-    const __m256i ifx = _mm256_sub_epi16(c256, fx), ify = _mm256_sub_epi16(c256, fy);
-    const __m256i h0 = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(up, zero), ifx),
-                                                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(up, zero), fx)),
-                                         8);
-    const __m256i h1 = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(down, zero), ifx),
-                                                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(down, zero), fx)),
-                                         8);
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(h0, ify), _mm256_mullo_epi16(h1, fy)), 8);
+    const __m256i d = _mm256_sub_epi16(b, a);
+    return _mm256_add_epi16(a, _mm256_mulhi_epi16(_mm256_add_epi16(d, d), w7));
+}
+
+// Four pixels in 16-bit lanes: (left (256 - fx) + right fx) >> 8 along the
+// upper and lower rows, then the same down the column with fy (fx7, fy7 the
+// weights as Weights gives them).
+inline __m256i Four(__m256i up, __m256i down, __m256i fx7, __m256i fy7)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i h0 = Lerp(_mm256_unpacklo_epi8(up, zero), _mm256_unpackhi_epi8(up, zero), fx7);
+    const __m256i h1 = Lerp(_mm256_unpacklo_epi8(down, zero), _mm256_unpackhi_epi8(down, zero), fx7);
+    return Lerp(h0, h1, fy7);
 }
 
 // x / 255 for any 16-bit x is (x * 0x8081) >> 23.
@@ -339,54 +346,148 @@ template <typename F> int WithPipeline(int tint, int blend, F f)
     return tint == 0 ? withBlend(std::integral_constant<int, 0>()) : withBlend(std::integral_constant<int, 1>());
 }
 
-// Eight samples v onto the pixels from out (32-bit, or 5-6-5 when narrow),
-// only the first fresh of them (the others by way of a copy on 5-6-5).
+// Eight samples in 16-bit channel lanes, pixels 0, 1 | 4, 5 in lo and 2, 3 |
+// 6, 7 in hi (as unpacking eight 32-bit pixels lays them out).
+struct Group {
+    __m256i lo, hi;
+};
+
+// The alpha lanes of a group's halves.
+inline __m256i AlphaLanes()
+{
+    return _mm256_set1_epi64x((long long)0x00FF000000000000ull);
+}
+
+// What a group's blend comes to.
+enum GroupBlend { kLeave, kStore, kMix };
+
+// Shades a group by the flat colour (tint 1) and tells what its blend comes
+// to: samples whose shaded alpha is 0 leave a normal or additive blend's
+// pixels as they are, and ones of alpha 255 replace them under a normal blend.
+template <int T, int B> __attribute__((always_inline)) inline GroupBlend Shade(Group& g, __m256i diffuse)
+{
+    if (T == 1) {
+        g.lo = Mul8(g.lo, diffuse);
+        g.hi = Mul8(g.hi, diffuse);
+    }
+    if (B == 0)
+        return kStore;
+    if (B == 1 || B == 2) {
+        if (_mm256_testz_si256(_mm256_or_si256(g.lo, g.hi), AlphaLanes()))
+            return kLeave;
+        if (B == 1 && _mm256_testc_si256(_mm256_and_si256(g.lo, g.hi), AlphaLanes()))
+            return kStore;
+    }
+    return kMix;
+}
+
+// A shaded group blended onto the eight pixels d, packed.
+template <int B> __attribute__((always_inline)) inline __m256i Mix(const Group& g, __m256i d)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_packus_epi16(Blend<0, B>(g.lo, _mm256_unpacklo_epi8(d, zero), zero),
+                               Blend<0, B>(g.hi, _mm256_unpackhi_epi8(d, zero), zero));
+}
+
+// A group shaded and blended onto the 32-bit pixels at out; in a tail only
+// the lanes in mask are read and written.
 template <int T, int B>
-__attribute__((always_inline)) inline void PutGroup(__m256i v, uint8_t* out, bool narrow, int fresh, __m256i diffuse)
+__attribute__((always_inline)) inline void PutGroup8888(Group g, uint8_t* out, bool tail, __m256i mask, __m256i diffuse)
+{
+    const GroupBlend how = Shade<T, B>(g, diffuse);
+    if (how == kLeave)
+        return;
+    __m256i v;
+    if (how == kStore)
+        v = _mm256_packus_epi16(g.lo, g.hi);
+    else
+        v = Mix<B>(g, tail ? _mm256_maskload_epi32(reinterpret_cast<const int*>(out), mask)
+                           : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out)));
+    if (tail)
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out), mask, v);
+    else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
+}
+
+// The same onto eight 5-6-5 pixels, widened to 32 bits, blended and narrowed.
+template <int T, int B> __attribute__((always_inline)) inline void PutGroup565(Group g, uint8_t* out, __m256i diffuse)
+{
+    const GroupBlend how = Shade<T, B>(g, diffuse);
+    if (how == kLeave)
+        return;
+    Narrow565(how == kStore ? _mm256_packus_epi16(g.lo, g.hi) : Mix<B>(g, Widen565(out)), out);
+}
+
+// A group onto the pixels from out (32-bit, or 5-6-5 when narrow), only the
+// first fresh of its samples (the others by way of a copy on 5-6-5).
+template <int T, int B>
+__attribute__((always_inline)) inline void PutGroup(Group g, uint8_t* out, bool narrow, int fresh, __m256i diffuse)
 {
     if (!narrow) {
-        Put8888<T, B>(v, out, fresh < 8, FirstLanes(fresh), diffuse);
+        PutGroup8888<T, B>(g, out, fresh < 8, FirstLanes(fresh), diffuse);
         return;
     }
     if (fresh == 8) {
-        Put565<T, B>(v, out, diffuse);
+        PutGroup565<T, B>(g, out, diffuse);
         return;
     }
     uint16_t px[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     std::memcpy(px, out, (size_t)fresh * 2);
-    Put565<T, B>(v, reinterpret_cast<uint8_t*>(px), diffuse);
+    PutGroup565<T, B>(g, reinterpret_cast<uint8_t*>(px), diffuse);
     std::memcpy(out, px, (size_t)fresh * 2);
 }
 
-// Eight bilinear samples at the positions sv, tv (16 fractional bits, from
-// the first texel of texels).
-__attribute__((always_inline)) inline __m256i Sample8(const uint32_t* texels, int stride, __m256i sv, __m256i tv)
+// The texels under eight bilinear samples: the texel pairs of the upper and
+// lower rows of pixels 0, 1 | 4, 5 (a) and 2, 3 | 6, 7 (b).
+struct Texels8 {
+    __m256i upA, downA, upB, downB;
+};
+
+// The texels of eight samples at the positions sv, tv (16 fractional bits,
+// from the first texel of texels).
+__attribute__((always_inline)) inline Texels8 Gather8(const uint32_t* texels, int stride, __m256i sv, __m256i tv)
 {
-    const __m256i low8 = _mm256_set1_epi32(0xFF), width = _mm256_set1_epi32(stride);
+    const __m256i width = _mm256_set1_epi32(stride);
     const __m256i x = _mm256_srai_epi32(sv, 16), y = _mm256_srai_epi32(tv, 16);
     alignas(32) int32_t at[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(_mm256_madd_epi16(y, width), x));
-    __m256i fxA, fxB, fyA, fyB;
-    Pairs(_mm256_and_si256(_mm256_srli_epi32(sv, 8), low8), &fxA, &fxB);
-    Pairs(_mm256_and_si256(_mm256_srli_epi32(tv, 8), low8), &fyA, &fyB);
     const uint32_t* p[8];
     for (int k = 0; k < 8; k++)
         p[k] = texels + at[k];
-    // Pixels 0, 1 | 4, 5 and 2, 3 | 6, 7, as the weights.
-    const __m256i a = Four(Rows(p[0], p[1], p[4], p[5]), Rows(p[0] + stride, p[1] + stride, p[4] + stride, p[5] + stride),
-                           fxA, fyA);
-    const __m256i b = Four(Rows(p[2], p[3], p[6], p[7]), Rows(p[2] + stride, p[3] + stride, p[6] + stride, p[7] + stride),
-                           fxB, fyB);
-    return _mm256_packus_epi16(a, b);
+    Texels8 r;
+    r.upA = Rows(p[0], p[1], p[4], p[5]);
+    r.downA = Rows(p[0] + stride, p[1] + stride, p[4] + stride, p[5] + stride);
+    r.upB = Rows(p[2], p[3], p[6], p[7]);
+    r.downB = Rows(p[2] + stride, p[3] + stride, p[6] + stride, p[7] + stride);
+    return r;
 }
 
-// Steps through n bilinear samples eight at a time, handing each group, its
-// first sample's index and how many of its samples are in the run (fewer than
-// eight only in the last group, whose lanes past the run repeat the run's last
-// position, so that every sample read lies where the run's samples do).
-template <typename Put>
-__attribute__((always_inline)) inline void EachEight(const uint32_t* texels, int stride, int32_t s, int32_t t, int32_t ds,
-                                                     int32_t dt, int n, Put put)
+// Whether every texel under the eight samples has alpha 0.
+inline bool AllClear(const Texels8& r)
+{
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(r.upA, r.downA), _mm256_or_si256(r.upB, r.downB));
+    return _mm256_testz_si256(any, _mm256_set1_epi32((int)0xFF000000u));
+}
+
+// The eight samples from their texels, weighed by their positions.
+__attribute__((always_inline)) inline Group Filter8(const Texels8& r, __m256i sv, __m256i tv)
+{
+    __m256i fxA, fxB, fyA, fyB;
+    Weights(sv, &fxA, &fxB);
+    Weights(tv, &fyA, &fyB);
+    Group g;
+    g.lo = Four(r.upA, r.downA, fxA, fyA);
+    g.hi = Four(r.upB, r.downB, fxB, fyB);
+    return g;
+}
+
+// Steps through n sample positions eight at a time, handing each group's
+// positions, its first sample's index and how many of its samples are in the
+// run (fewer than eight only in the last group, whose lanes past the run repeat
+// the run's last position, so that every sample read lies where the run's
+// samples do).
+template <typename Step>
+__attribute__((always_inline)) inline void EachPositions(int32_t s, int32_t t, int32_t ds, int32_t dt, int n, Step step)
 {
     const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i dsv = _mm256_set1_epi32(ds), dtv = _mm256_set1_epi32(dt);
@@ -396,17 +497,80 @@ __attribute__((always_inline)) inline void EachEight(const uint32_t* texels, int
     const __m256i ds8 = _mm256_set1_epi32((int)(8u * (uint32_t)ds)), dt8 = _mm256_set1_epi32((int)(8u * (uint32_t)dt));
     int i = 0;
     for (; i + 8 <= n; i += 8) {
-        put(Sample8(texels, stride, sv, tv), i, 8);
+        step(sv, tv, i, 8);
         sv = _mm256_add_epi32(sv, ds8);
         tv = _mm256_add_epi32(tv, dt8);
     }
     if (i < n) {
+        // The lanes past the run take the last one's position.
         const __m256i held = _mm256_min_epi32(steps, _mm256_set1_epi32(n - i - 1));
-        const uint32_t si = (uint32_t)s + (uint32_t)i * (uint32_t)ds, ti = (uint32_t)t + (uint32_t)i * (uint32_t)dt;
-        sv = _mm256_add_epi32(_mm256_set1_epi32((int)si), _mm256_mullo_epi32(held, dsv));
-        tv = _mm256_add_epi32(_mm256_set1_epi32((int)ti), _mm256_mullo_epi32(held, dtv));
-        put(Sample8(texels, stride, sv, tv), i, n - i);
+        step(_mm256_permutevar8x32_epi32(sv, held), _mm256_permutevar8x32_epi32(tv, held), i, n - i);
     }
+}
+
+// Steps through n bilinear samples eight at a time as EachPositions, handing
+// each group of samples. With skipClear, groups whose texels are all clear are
+// passed over (their samples are clear, which a normal or additive blend
+// leaves as they are).
+template <bool skipClear, typename Put>
+__attribute__((always_inline)) inline void EachEight(const uint32_t* texels, int stride, int32_t s, int32_t t, int32_t ds,
+                                                     int32_t dt, int n, Put put)
+{
+    EachPositions(s, t, ds, dt, n, [&](__m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
+        const Texels8 r = Gather8(texels, stride, sv, tv);
+        if (skipClear && AllClear(r))
+            return;
+        put(Filter8(r, sv, tv), i, fresh);
+    });
+}
+
+// The same for a texture of one colour, whose alphas alone are filtered (its
+// colour channels are the same in every texel, and so in every sample): from
+// pairs, the alphas in pairs down the columns, rows of stride pairs. Each group
+// of samples is the colour rgb (16-bit lanes as a Group's: blue, green, red, 0)
+// with the filtered alphas, with shadeAlpha each shaded by alphaShade.
+template <bool skipClear, bool shadeAlpha, typename Put>
+__attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, int stride, __m256i rgb, int alphaShade,
+                                                          int32_t s, int32_t t, int32_t ds, int32_t dt, int n, Put put)
+{
+    const __m256i shade = _mm256_set1_epi32(alphaShade);
+    const __m256i width = _mm256_set1_epi32(stride), low = _mm256_set1_epi32(0x7F80);
+    // Each sample's four alphas (upper left, lower left, upper right, lower
+    // right) as 16-bit lanes: the left two, then the right two.
+    const __m256i left = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1, -1, 4, -1,
+                                          5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
+    const __m256i right = _mm256_setr_epi8(2, -1, 3, -1, 6, -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1, 2, -1, 3, -1, 6,
+                                           -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1);
+    // A sample's alpha (the low 16 bits of its 32-bit lane) into the alpha lane
+    // of its pixel in a Group's halves.
+    const __m256i toLo = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, 0, -1, -1, -1, -1, -1, -1, -1, 4, -1, -1, -1, -1, -1, -1,
+                                          -1, 0, -1, -1, -1, -1, -1, -1, -1, 4, -1);
+    const __m256i toHi = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, 8, -1, -1, -1, -1, -1, -1, -1, 12, -1, -1, -1, -1, -1,
+                                          -1, -1, 8, -1, -1, -1, -1, -1, -1, -1, 12, -1);
+    EachPositions(s, t, ds, dt, n, [&](__m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
+        const __m256i x = _mm256_srai_epi32(sv, 16), y = _mm256_srai_epi32(tv, 16);
+        const __m256i at = _mm256_add_epi32(_mm256_madd_epi16(y, width), x);
+        alignas(32) int32_t index[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(index), at);
+        int32_t q[8];
+        for (int k = 0; k < 8; k++)
+            std::memcpy(&q[k], pairs + 2 * (ptrdiff_t)index[k], 4);
+        const __m256i quad = _mm256_setr_epi32(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7]);
+        if (skipClear && _mm256_testz_si256(quad, quad))
+            return;
+        // fx << 7 in both 16-bit halves of each lane, fy << 7 in the low one.
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(sv, 1), low);
+        const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(tv, 1), low);
+        const __m256i rows = Lerp(_mm256_shuffle_epi8(quad, left), _mm256_shuffle_epi8(quad, right),
+                                  _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16)));
+        __m256i alpha = Lerp(rows, _mm256_srli_epi32(rows, 16), fy);
+        if (shadeAlpha)
+            alpha = Mul8(alpha, shade);
+        Group g;
+        g.lo = _mm256_or_si256(rgb, _mm256_shuffle_epi8(alpha, toLo));
+        g.hi = _mm256_or_si256(rgb, _mm256_shuffle_epi8(alpha, toHi));
+        put(g, i, fresh);
+    });
 }
 
 } // namespace
@@ -419,7 +583,8 @@ bool Available()
 
 void Bilinear(const uint32_t* texels, int stride, int32_t s, int32_t t, int32_t ds, int32_t dt, int n, uint32_t* out)
 {
-    EachEight(texels, stride, s, t, ds, dt, n, [&](__m256i v, int i, int fresh) {
+    EachEight<false>(texels, stride, s, t, ds, dt, n, [&](Group g, int i, int fresh) {
+        const __m256i v = _mm256_packus_epi16(g.lo, g.hi);
         if (fresh == 8)
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), v);
         else
@@ -466,9 +631,31 @@ int BilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, const ui
     const __m256i diffuse = Diffuse(flat);
     return WithPipeline(tint, blend, [&](auto tn, auto bl) {
         constexpr int T = decltype(tn)::value, B = decltype(bl)::value;
-        EachEight(texels, stride, s, t, ds, dt, n, [&](__m256i v, int i, int fresh) {
-            PutGroup<T, B>(v, dst + (long)i * (narrow ? 2 : 4), narrow, fresh, diffuse);
+        EachEight<B == 1 || B == 2>(texels, stride, s, t, ds, dt, n, [&](Group g, int i, int fresh) {
+            PutGroup<T, B>(g, dst + (long)i * (narrow ? 2 : 4), narrow, fresh, diffuse);
         });
+        return n;
+    });
+}
+
+int BilinearAlphaShadeBlend(int tint, int blend, bool narrow, uint32_t flat, uint32_t rgb, const uint8_t* pairs,
+                            int stride, int32_t s, int32_t t, int32_t ds, int32_t dt, int n, uint8_t* dst)
+{
+    // The colour shaded once here; each sample's alpha as it is filtered.
+    uint32_t shaded = rgb & 0xFFFFFF;
+    if (tint == 1) {
+        shaded = 0;
+        for (int sh = 0; sh < 24; sh += 8)
+            shaded |= ((rgb >> sh & 0xFF) * (flat >> sh & 0xFF) + 127) / 255 << sh;
+    }
+    const __m256i colour = Diffuse(shaded), zero = _mm256_setzero_si256();
+    return WithPipeline(0, blend, [&](auto, auto bl) {
+        constexpr int B = decltype(bl)::value;
+        auto put = [&](Group g, int i, int fresh) { PutGroup<0, B>(g, dst + (long)i * (narrow ? 2 : 4), narrow, fresh, zero); };
+        if (tint == 1)
+            EachEightAlpha<B == 1 || B == 2, true>(pairs, stride, colour, (int)(flat >> 24), s, t, ds, dt, n, put);
+        else
+            EachEightAlpha<B == 1 || B == 2, false>(pairs, stride, colour, 0, s, t, ds, dt, n, put);
         return n;
     });
 }
@@ -476,22 +663,17 @@ int BilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, const ui
 int UnitBilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, const uint32_t* texels, int stride, int fx,
                            int fy, int n, uint8_t* dst)
 {
-    const __m256i diffuse = Diffuse(flat), zero = _mm256_setzero_si256(), c256 = _mm256_set1_epi16(256);
-    const __m256i wx = _mm256_set1_epi16((short)fx), wy = _mm256_set1_epi16((short)fy);
-    const __m256i ifx = _mm256_sub_epi16(c256, wx), ify = _mm256_sub_epi16(c256, wy);
-    // One half of eight samples (pixels 0, 1 | 4, 5 from the low bytes, 2, 3 |
-    // 6, 7 from the high ones) from the texels under them (l0, l1) and to
-    // their right (r0, r1) on the upper and lower rows, as Four weighs them.
-    auto half = [&](__m256i l0, __m256i r0, __m256i l1, __m256i r1) {
-        const __m256i h0 = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(l0, ifx), _mm256_mullo_epi16(r0, wx)), 8);
-        const __m256i h1 = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(l1, ifx), _mm256_mullo_epi16(r1, wx)), 8);
-        return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(h0, ify), _mm256_mullo_epi16(h1, wy)), 8);
-    };
+    const __m256i diffuse = Diffuse(flat), zero = _mm256_setzero_si256();
+    const __m256i wx = _mm256_set1_epi16((short)(fx << 7)), wy = _mm256_set1_epi16((short)(fy << 7));
+    // Eight samples from the texels under them (l0, l1) and to their right
+    // (r0, r1) on the upper and lower rows, as Four weighs them.
     auto sample = [&](__m256i l0, __m256i r0, __m256i l1, __m256i r1) {
-        return _mm256_packus_epi16(half(_mm256_unpacklo_epi8(l0, zero), _mm256_unpacklo_epi8(r0, zero),
-                                        _mm256_unpacklo_epi8(l1, zero), _mm256_unpacklo_epi8(r1, zero)),
-                                   half(_mm256_unpackhi_epi8(l0, zero), _mm256_unpackhi_epi8(r0, zero),
-                                        _mm256_unpackhi_epi8(l1, zero), _mm256_unpackhi_epi8(r1, zero)));
+        Group g;
+        g.lo = Lerp(Lerp(_mm256_unpacklo_epi8(l0, zero), _mm256_unpacklo_epi8(r0, zero), wx),
+                    Lerp(_mm256_unpacklo_epi8(l1, zero), _mm256_unpacklo_epi8(r1, zero), wx), wy);
+        g.hi = Lerp(Lerp(_mm256_unpackhi_epi8(l0, zero), _mm256_unpackhi_epi8(r0, zero), wx),
+                    Lerp(_mm256_unpackhi_epi8(l1, zero), _mm256_unpackhi_epi8(r1, zero), wx), wy);
+        return g;
     };
     return WithPipeline(tint, blend, [&](auto tn, auto bl) {
         constexpr int T = decltype(tn)::value, B = decltype(bl)::value;
@@ -499,11 +681,11 @@ int UnitBilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, cons
         int i = 0;
         for (; i + 8 <= n; i += 8) {
             const uint32_t* up = texels + i;
-            const __m256i v = sample(load(up), load(up + 1), load(up + stride), load(up + stride + 1));
+            const Group g = sample(load(up), load(up + 1), load(up + stride), load(up + stride + 1));
             if (narrow)
-                Put565<T, B>(v, dst + (long)i * 2, diffuse);
+                PutGroup565<T, B>(g, dst + (long)i * 2, diffuse);
             else
-                Put8888<T, B>(v, dst + (long)i * 4, false, zero, diffuse);
+                PutGroup8888<T, B>(g, dst + (long)i * 4, false, zero, diffuse);
         }
         if (i == n)
             return n;
@@ -513,17 +695,17 @@ int UnitBilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, cons
             // only the last fresh go to their pixels (the others are there).
             const int at = n - 8;
             const uint32_t* up = texels + at;
-            const __m256i v = sample(load(up), load(up + 1), load(up + stride), load(up + stride + 1));
+            const Group g = sample(load(up), load(up + 1), load(up + stride), load(up + stride + 1));
             if (!narrow) {
                 const __m256i last = _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
                                                         _mm256_set1_epi32(7 - fresh));
-                Put8888<T, B>(v, dst + (long)at * 4, true, last, diffuse);
+                PutGroup8888<T, B>(g, dst + (long)at * 4, true, last, diffuse);
                 return n;
             }
             uint8_t* out = dst + (long)at * 2;
             uint16_t px[8];
             std::memcpy(px, out, sizeof px);
-            Put565<T, B>(v, reinterpret_cast<uint8_t*>(px), diffuse);
+            PutGroup565<T, B>(g, reinterpret_cast<uint8_t*>(px), diffuse);
             std::memcpy(out + (8 - fresh) * 2, px + (8 - fresh), (size_t)fresh * 2);
             return n;
         }
@@ -546,22 +728,27 @@ int BilinearGouraudBlend(int blend, bool narrow, const uint32_t* texels, int str
         channel[k] = _mm256_add_epi32(_mm256_set1_epi32(color[k]), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(step[k])));
         step8[k] = _mm256_set1_epi32((int)(8u * (uint32_t)step[k]));
     }
-    // The eight samples v shaded by their colours, the group's channels held
-    // to 0..255 and packed into pixels, then each channel (v c + 127) / 255.
-    auto shade = [&](__m256i v) {
+    // The group from sample i shaded by its eight colours (the colours stepped
+    // on to it past any groups passed over), the channels held to 0..255 and
+    // packed into pixels, then each channel (v c + 127) / 255.
+    int at = 0;
+    auto shade = [&](Group g, int i) {
+        for (; at < i; at += 8)
+            for (int k = 0; k < 4; k++)
+                channel[k] = _mm256_add_epi32(channel[k], step8[k]);
         __m256i diffuse = zero;
         for (int k = 0; k < 4; k++) {
             const __m256i c = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(channel[k], 16), zero), c255);
             diffuse = _mm256_or_si256(diffuse, _mm256_slli_epi32(c, 24 - 8 * k));
-            channel[k] = _mm256_add_epi32(channel[k], step8[k]);
         }
-        return _mm256_packus_epi16(Mul8(_mm256_unpacklo_epi8(v, zero), _mm256_unpacklo_epi8(diffuse, zero)),
-                                   Mul8(_mm256_unpackhi_epi8(v, zero), _mm256_unpackhi_epi8(diffuse, zero)));
+        g.lo = Mul8(g.lo, _mm256_unpacklo_epi8(diffuse, zero));
+        g.hi = Mul8(g.hi, _mm256_unpackhi_epi8(diffuse, zero));
+        return g;
     };
     return WithPipeline(0, blend, [&](auto tn, auto bl) {
         constexpr int T = decltype(tn)::value, B = decltype(bl)::value;
-        EachEight(texels, stride, s, t, ds, dt, n, [&](__m256i v, int i, int fresh) {
-            PutGroup<T, B>(shade(v), dst + (long)i * (narrow ? 2 : 4), narrow, fresh, zero);
+        EachEight<B == 1 || B == 2>(texels, stride, s, t, ds, dt, n, [&](Group g, int i, int fresh) {
+            PutGroup<T, B>(shade(g, i), dst + (long)i * (narrow ? 2 : 4), narrow, fresh, zero);
         });
         return n;
     });
@@ -597,6 +784,12 @@ int BilinearShadeBlend(int, int, bool, uint32_t, const uint32_t*, int, int32_t, 
 }
 
 int Block8888(int, int, bool, uint32_t, uint8_t*, int, const uint32_t*, int, int, const int32_t*)
+{
+    return 0;
+}
+
+int BilinearAlphaShadeBlend(int, int, bool, uint32_t, uint32_t, const uint8_t*, int, int32_t, int32_t, int32_t, int32_t, int,
+                            uint8_t*)
 {
     return 0;
 }

@@ -44,6 +44,14 @@ int Block8888(int tint, int blend, bool copy, uint32_t flat, uint8_t* dst, int p
 int BilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, const uint32_t* texels, int stride, int32_t s,
                        int32_t t, int32_t ds, int32_t dt, int n, uint8_t* dst);
 
+// Bilinear samples as BilinearShadeBlend from a texture whose texels all have
+// the colour rgb (0xRRGGBB; the alpha byte is not read), of which only the
+// alphas are filtered: pairs holds them in pairs down the columns (the alpha
+// of each texel, then the one below it), rows of stride pairs, positions as
+// Bilinear's. Returns n, or 0 for a blend it has no form of.
+int BilinearAlphaShadeBlend(int tint, int blend, bool narrow, uint32_t flat, uint32_t rgb, const uint8_t* pairs,
+                            int stride, int32_t s, int32_t t, int32_t ds, int32_t dt, int n, uint8_t* dst);
+
 // n bilinear samples one texel apart, all with the weights fx, fy (0..255)
 // towards the texel to the right and the row below: the first sample's upper
 // left texel at texels, the row below stride further. Shaded and blended as

@@ -72,21 +72,53 @@ std::string FirstDifference(const std::vector<uint8_t>& got, const std::vector<u
     return "";
 }
 
+// Draws a bilinear primitive with the texture over the same noise on the fast
+// paths and on the reference loop (blending off when src is 0) and gives the
+// first pixel where they differ; empty when they are the same.
+std::string BilinearAgainstReference(D3DFixture& f, IDirectDrawSurface* tex, DWORD src, DWORD dst, D3DVIEWPORT7 vp,
+                                     D3DPRIMITIVETYPE type, const std::vector<D3DTLVERTEX>& v, uint32_t seed)
+{
+    std::vector<uint8_t> results[2];
+    for (int ref = 0; ref < 2; ref++) {
+        D3DStandInUseReferencePath(ref == 1);
+        FillNoise(f.target, seed);
+        EXPECT_EQ(D3D_OK, f.dev->SetViewport(&vp));
+        if (src)
+            f.Blending(src, dst);
+        else
+            EXPECT_EQ(D3D_OK, f.dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE));
+        EXPECT_EQ(D3D_OK, f.dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE));
+        f.Linear(true);
+        EXPECT_EQ(D3D_OK, f.dev->SetTexture(0, tex));
+        EXPECT_EQ(D3D_OK, f.Draw(type, v));
+        const uint8_t* p = f.target->DebugPixels();
+        results[ref].assign(p, p + (size_t)f.target->DebugPitch() * kH);
+    }
+    D3DStandInUseReferencePath(false);
+    return FirstDifference(results[0], results[1], f.target->DebugPitch(),
+                           (int)f.target->DebugFormat().dwRGBBitCount / 8);
+}
+
+// A w x h quad of the whole texture turned by angle about its centre (cx, cy),
+// in strip order.
+std::vector<D3DTLVERTEX> TurnedQuad(float cx, float cy, float w, float h, float angle, DWORD c)
+{
+    const float co = std::cos(angle), si = std::sin(angle);
+    const float hx[4] = {-w / 2, -w / 2, w / 2, w / 2}, hy[4] = {-h / 2, h / 2, -h / 2, h / 2};
+    const float u[4] = {0, 0, 1, 1}, v[4] = {0, 1, 0, 1};
+    std::vector<D3DTLVERTEX> out;
+    for (int i = 0; i < 4; i++)
+        out.push_back(D3DFixture::V(cx + hx[i] * co - hy[i] * si, cy + hx[i] * si + hy[i] * co, c, u[i], v[i]));
+    return out;
+}
+
 TEST_F(D3DFixture, FastPathsMatchTheReferenceLoop)
 {
     const DWORD SA = D3DBLEND_SRCALPHA, ISA = D3DBLEND_INVSRCALPHA, ONE = D3DBLEND_ONE;
     auto quad = [](float x, float y, float w, float h, DWORD c, float u0 = 0, float v0 = 0, float u1 = 1,
                    float v1 = 1) { return [=] { return Quad(x, y, w, h, c, u0, v0, u1, v1); }; };
     auto turned = [](float cx, float cy, float w, float h, float angle, DWORD c) {
-        return [=] {
-            const float co = std::cos(angle), si = std::sin(angle);
-            const float hx[4] = {-w / 2, -w / 2, w / 2, w / 2}, hy[4] = {-h / 2, h / 2, -h / 2, h / 2};
-            const float u[4] = {0, 0, 1, 1}, v[4] = {0, 1, 0, 1};
-            std::vector<D3DTLVERTEX> out;
-            for (int i = 0; i < 4; i++)
-                out.push_back(V(cx + hx[i] * co - hy[i] * si, cy + hx[i] * si + hy[i] * co, c, u[i], v[i]));
-            return out;
-        };
+        return [=] { return TurnedQuad(cx, cy, w, h, angle, c); };
     };
     const D3DVIEWPORT7 all{0, 0, 0, 0, 0, 1};
     const D3DVIEWPORT7 inner{13, 5, 101, 27, 0, 1};
@@ -195,6 +227,90 @@ TEST_F(D3DFixture, FastPathsMatchTheReferenceLoop)
                         ADD_FAILURE() << (wideLanes ? "wide lanes, " : "SSE2 lanes, ") << tg.name << ", "
                                       << tx.name << ", " << c.name << ": " << difference;
                 }
+                ASSERT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
+                tex->Release();
+            }
+        }
+    }
+    D3DStandInUseWideLanes(true);
+}
+
+// Bilinear drawing of textures whose texels all have one colour, the shape in
+// the alpha (as particle sprites are made), whose alphas alone are filtered in
+// the wide lanes: soft blobs, neighbours of alpha 0 and 255 (the widest steps,
+// at every weight as the quads turn and scale), all clear, all opaque, random
+// alphas, tiny textures and one texel of another colour (drawn as any
+// texture); turned quads of many sizes, rows of one to a few pixels (the
+// tails of the lanes), samples past the texture's frame and a viewport. Onto
+// 32 and 16 bits, white and tinted, every blend, in both lane widths, against
+// the reference loop.
+TEST_F(D3DFixture, BilinearOneColourTexturesMatchTheReference)
+{
+    struct Tex {
+        const char* name;
+        int w, h;
+        std::function<uint32_t(int x, int y)> texel;
+    } textures[] = {
+        {"white blob", 32, 32,
+         [](int x, int y) {
+             const double d = std::hypot(x - 15.5, y - 15.5) / 16.0;
+             return (uint32_t)(d >= 1 ? 0 : (1 - d) * (1 - d) * 255) << 24 | 0xFFFFFF;
+         }},
+        {"coloured, alpha 0 beside 255", 17, 9, [](int x, int y) { return ((x + y) & 1 ? 0xFF000000u : 0u) | 0x3080F0; }},
+        {"all clear", 16, 16, [](int, int) { return 0x00FFFFFFu; }},
+        {"opaque", 12, 20, [](int, int) { return 0xFF40C020u; }},
+        {"random alphas", 40, 24,
+         [](int x, int y) { return (uint32_t)((x * 97 + y * 57 + x * y * 13) % 256) << 24 | 0xC040C0; }},
+        {"1x1", 1, 1, [](int, int) { return 0x80FF8000u; }},
+        {"2x3", 2, 3, [](int x, int y) { return (uint32_t)(x * 200 + y * 20) << 24 | 0x102030; }},
+        {"one texel of another colour", 24, 24,
+         [](int x, int y) { return (uint32_t)((x * 11 + y * 7) % 256) << 24 | (x == 13 && y == 9 ? 0x00FF00 : 0xFFFFFF); }},
+    };
+    const DWORD SA = D3DBLEND_SRCALPHA, ISA = D3DBLEND_INVSRCALPHA, ONE = D3DBLEND_ONE;
+    struct Pipe {
+        const char* name;
+        DWORD color, src, dst; // src 0: blending off
+    } pipes[] = {{"over", 0xFFFFFFFF, SA, ISA},       {"tinted over", 0xA0FF8040, SA, ISA},
+                 {"additive", 0xFFFFFFFF, SA, ONE},    {"tinted additive", 0xC0FFA060, SA, ONE},
+                 {"one one", 0x80FFFFFF, ONE, ONE},    {"blending off", 0xA0FF8040, 0, 0},
+                 {"inverse blend", 0xFFFFFFFF, ISA, SA}};
+    struct Shape {
+        const char* name;
+        std::vector<D3DTLVERTEX> (*vertices)(DWORD color);
+        D3DVIEWPORT7 viewport; // width 0: the whole target
+    } shapes[] = {
+        {"turned", [](DWORD c) { return TurnedQuad(80.3f, 20.6f, 70, 33, 0.4f, c); }, {}},
+        {"turned, grown", [](DWORD c) { return TurnedQuad(70.1f, 19.4f, 150, 60, -1.1f, c); }, {}},
+        {"turned, shrunk", [](DWORD c) { return TurnedQuad(40.7f, 21.2f, 13, 11, 2.3f, c); }, {}},
+        {"thin rows", [](DWORD c) { return TurnedQuad(90.5f, 18.5f, 3, 36, 0.05f, c); }, {}},
+        {"rows of a few pixels", [](DWORD c) { return TurnedQuad(60.2f, 20.3f, 9, 30, 0.2f, c); }, {}},
+        {"past the texture",
+         [](DWORD c) { return Quad(3.3f, 2.6f, 120, 33, c, -0.3f, 1.25f, 1.2f, -0.35f); }, {}},
+        {"in a viewport", [](DWORD c) { return TurnedQuad(60, 22, 150, 45, -0.9f, c); }, {13, 5, 101, 27, 0, 1}},
+    };
+    const DDPIXELFORMAT formats[] = {X8R8G8B8(), R5G6B5()};
+    for (const bool wideLanes : {true, false}) {
+        if (wideLanes && !D3DStandInHasWideLanes())
+            continue;
+        D3DStandInUseWideLanes(wideLanes);
+        for (const DDPIXELFORMAT& format : formats) {
+            MakeDevice(kW, kH, format);
+            for (const Tex& tx : textures) {
+                std::vector<uint32_t> argb;
+                for (int y = 0; y < tx.h; y++)
+                    for (int x = 0; x < tx.w; x++)
+                        argb.push_back(tx.texel(x, y));
+                IDirectDrawSurface* tex = MakeTexture32(tx.w, tx.h, argb);
+                for (const Shape& sh : shapes)
+                    for (const Pipe& pp : pipes) {
+                        const D3DVIEWPORT7 vp = sh.viewport.dwWidth ? sh.viewport : D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
+                        const std::string difference = BilinearAgainstReference(
+                            *this, tex, pp.src, pp.dst, vp, D3DPT_TRIANGLESTRIP, sh.vertices(pp.color), 31);
+                        if (!difference.empty())
+                            ADD_FAILURE() << (wideLanes ? "wide lanes, " : "SSE2 lanes, ") << format.dwRGBBitCount
+                                          << " bits, " << tx.name << ", " << sh.name << ", " << pp.name << ": "
+                                          << difference;
+                    }
                 ASSERT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
                 tex->Release();
             }
@@ -811,27 +927,8 @@ TEST_F(D3DFixture, PagePicturesDrawnAsTrianglesMatchTheReference)
             IDirectDrawSurface* tex = MakeTexture32(tw, th, argb);
             for (const Lie& l : lies)
                 for (const Pipe& pp : pipes) {
-                    std::vector<uint8_t> results[2];
-                    for (int ref = 0; ref < 2; ref++) {
-                        D3DStandInUseReferencePath(ref == 1);
-                        FillNoise(target, 29);
-                        D3DVIEWPORT7 vp{0, 0, kW, kH, 0, 1};
-                        ASSERT_EQ(D3D_OK, dev->SetViewport(&vp));
-                        if (pp.src) {
-                            Blending(pp.src, pp.dst);
-                        } else {
-                            ASSERT_EQ(D3D_OK, dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE));
-                        }
-                        ASSERT_EQ(D3D_OK, dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE));
-                        Linear(true);
-                        ASSERT_EQ(D3D_OK, dev->SetTexture(0, tex));
-                        ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLELIST, shape(l, pp.color)));
-                        const uint8_t* p = target->DebugPixels();
-                        results[ref].assign(p, p + (size_t)target->DebugPitch() * kH);
-                    }
-                    D3DStandInUseReferencePath(false);
-                    const std::string difference = FirstDifference(results[0], results[1], target->DebugPitch(),
-                                                                   (int)format.dwRGBBitCount / 8);
+                    const std::string difference = BilinearAgainstReference(
+                        *this, tex, pp.src, pp.dst, D3DVIEWPORT7{0, 0, kW, kH, 0, 1}, D3DPT_TRIANGLELIST, shape(l, pp.color), 29);
                     if (!difference.empty())
                         ADD_FAILURE() << (wideLanes ? "wide lanes, " : "SSE2 lanes, ") << format.dwRGBBitCount
                                       << " bits, " << l.name << ", " << pp.name << ": " << difference;
