@@ -59,7 +59,7 @@ void LumoAppBase::EnableRedrawCheck(bool printFaults)
         std::fprintf(stderr, "redraw check: on\n");
 }
 
-bool RedrawCheck::ReadScreen(Frame& frame)
+bool RedrawCheck::ReadScreen(Frame& frame, const std::vector<Rect>* parts)
 {
     DDInterface* display = mApp->mDDInterface;
     DDImage* screen = display ? display->GetScreenImage() : nullptr;
@@ -74,15 +74,26 @@ bool RedrawCheck::ReadScreen(Frame& frame)
     bool read = false;
     if (SUCCEEDED(screen->mSurface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) {
         const int bytes = (int)desc.ddpfPixelFormat.dwRGBBitCount / 8;
-        if (bytes == 2 || bytes == 4) {
-            frame.width = (int)desc.dwWidth;
-            frame.height = (int)desc.dwHeight;
-            frame.bytes = bytes;
-            const size_t row = (size_t)frame.width * bytes;
-            frame.rows.resize(row * frame.height);
-            for (int y = 0; y < frame.height; y++)
-                std::memcpy(frame.rows.data() + row * y, (const uint8_t*)desc.lpSurface + (size_t)y * desc.lPitch,
-                            row);
+        const int width = (int)desc.dwWidth, height = (int)desc.dwHeight;
+        const bool same = frame.width == width && frame.height == height && frame.bytes == bytes;
+        if ((bytes == 2 || bytes == 4) && (parts == nullptr || same)) {
+            const size_t row = (size_t)width * bytes;
+            const uint8_t* bits = (const uint8_t*)desc.lpSurface;
+            if (parts == nullptr) {
+                frame.width = width;
+                frame.height = height;
+                frame.bytes = bytes;
+                frame.rows.resize(row * height);
+                for (int y = 0; y < height; y++)
+                    std::memcpy(frame.rows.data() + row * y, bits + (size_t)y * desc.lPitch, row);
+            } else {
+                for (const Rect& part : *parts) {
+                    const Rect r = Rect::Intersection(part, Rect(0, 0, width, height));
+                    for (int y = r.mY; y < r.mY + r.mHeight; y++)
+                        std::memcpy(frame.rows.data() + row * y + (size_t)r.mX * bytes,
+                                    bits + (size_t)y * desc.lPitch + (size_t)r.mX * bytes, (size_t)r.mWidth * bytes);
+                }
+            }
             mMask = ColourMask(desc.ddpfPixelFormat);
             read = true;
         }
@@ -118,27 +129,20 @@ bool RedrawCheck::WriteScreen(const Frame& frame)
 
 void RedrawCheck::Presented(const Rect* area, const std::vector<Rect>& parts)
 {
-    Frame now;
-    if (!ReadScreen(now))
-        return;
     if (!area) {
-        mWindow = std::move(now);
+        ReadScreen(mWindow);
         return;
     }
-    if (mWindow.rows.empty() || mWindow.width != now.width || mWindow.height != now.height ||
-        mWindow.bytes != now.bytes)
+    if (mWindow.rows.empty())
         return; // nothing known of the window until a whole present
-    std::vector<Rect> pieces = parts;
-    if (pieces.empty())
-        pieces.push_back(*area);
-    const size_t row = (size_t)now.width * now.bytes;
-    for (const Rect& piece : pieces) {
-        const Rect r = Rect::Intersection(piece, Rect(0, 0, now.width, now.height));
-        for (int y = r.mY; y < r.mY + r.mHeight; y++) {
-            const size_t at = row * y + (size_t)r.mX * now.bytes;
-            std::memcpy(mWindow.rows.data() + at, now.rows.data() + at, (size_t)r.mWidth * now.bytes);
-        }
+    // Only the parts the present sent are read into the window's copy; a
+    // surface of another size leaves it as it was.
+    if (!parts.empty()) {
+        ReadScreen(mWindow, &parts);
+        return;
     }
+    mOnePart.assign(1, *area);
+    ReadScreen(mWindow, &mOnePart);
 }
 
 void RedrawCheck::Forget()
@@ -150,7 +154,8 @@ void RedrawCheck::AfterPass(bool drewWhole)
 {
     if (mWindow.rows.empty() || drewWhole || !mApp->mWidgetManager)
         return;
-    Frame drawn, whole;
+    Frame& drawn = mDrawn;
+    Frame& whole = mWhole;
     if (!ReadScreen(drawn))
         return;
     if (drawn.width != mWindow.width || drawn.height != mWindow.height || drawn.bytes != mWindow.bytes) {

@@ -48,12 +48,16 @@ private:
         int bytes = 0;
         std::vector<uint8_t> rows;
     };
-    bool ReadScreen(Frame& frame);
+    // Copies the draw surface into frame: whole, or only the given parts
+    // when the frame already has the surface's size; false when it cannot.
+    bool ReadScreen(Frame& frame, const std::vector<Rect>* parts = nullptr);
     bool WriteScreen(const Frame& frame);
     std::string Describe(const Rect& part, int64_t pixels);
 
     LumoAppBase* mApp;
     Frame mWindow;
+    Frame mDrawn, mWhole;          // a pass's frame and its full redraw, kept for the next pass
+    std::vector<Rect> mOnePart;
     uint32_t mMask = 0xFFFFFFFFu; // the colour bits of the surface's pixels
 };
 

@@ -364,7 +364,7 @@ bool ReadWindowPixels(HWND window, std::vector<uint32_t>* out, int* width, int* 
     UserWindow* w = FindWindowRecord(window);
     if (w == nullptr || w->renderer == nullptr || SDL_GetRendererOutputSize(w->renderer, width, height) != 0)
         return false;
-    out->assign((size_t)*width * *height, 0);
+    out->resize((size_t)*width * *height); // every pixel is read over
     SDL_RenderSetLogicalSize(w->renderer, 0, 0);
     const int read = SDL_RenderReadPixels(w->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out->data(), *width * 4);
     SDL_RenderSetLogicalSize(w->renderer, w->textureWidth, w->textureHeight);

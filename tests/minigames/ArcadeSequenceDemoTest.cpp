@@ -40,14 +40,13 @@ struct SequenceCase {
 // The first tab stands at the scene's full height (its top at y 290) in the
 // window: the pixel 6 rows below its top, as the window shows it, is the
 // tab's own picture there, not the room behind it nor the counter's front.
-bool FirstTabUpOnScreen(GameApp* app)
+bool FirstTabUpOnScreen(GameApp* app, std::vector<uint32_t>& shown)
 {
     Quest* quest = dynamic_cast<Quest*>(app->mQuest);
     const QuestObject* tab = quest ? quest->GetObjectRecord("MG_tab1") : nullptr;
     auto* picture = tab ? dynamic_cast<MemoryImage*>(tab->mImage) : nullptr;
     if (!picture || !picture->GetBits())
         return false;
-    std::vector<uint32_t> shown;
     int width = 0, height = 0;
     if (!ReadWindowPixels(app->mHWnd, &shown, &width, &height) || width < 800 || height < 600)
         return false;
@@ -72,6 +71,7 @@ void PlayLostThenWon(const SequenceCase& c)
         int wrongLeft = 3;
         bool won = false;
         std::vector<int32_t> tabUp;
+        std::vector<uint32_t> shown; // the window read back
     };
     auto player = std::make_shared<Player>();
     ArcadeSession session;
@@ -84,7 +84,7 @@ void PlayLostThenWon(const SequenceCase& c)
             const Quest* quest = dynamic_cast<Quest*>(app->mQuest);
             const auto* game = static_cast<P_MGBalance*>(cashr ? app->mMGCashr : app->mMGBalance);
             // The window read back every fourth update: the tab stays up longer.
-            if (at % 4 == 0 && FirstTabUpOnScreen(app))
+            if (at % 4 == 0 && FirstTabUpOnScreen(app, player->shown))
                 player->tabUp.push_back(at);
             const bool wrong = player->wrongLeft > 0 && game->mPlayer == 0;
             SequenceClick click;
