@@ -263,6 +263,8 @@ protected:
                 usleep(50 * 1000);
         }
         ASSERT_TRUE(shown) << "no box \"" << caption << "\": " << game.Errors();
+        // The next box may come with the same window id (Answer).
+        game.mDesktop.WatchUnmap(box->id);
         // Placed and given the keyboard by now, whoever places it.
         bool focused = false;
         for (int waited = 0; waited < 5000 && !focused; waited += 50) {
@@ -281,16 +283,20 @@ protected:
             RunXwdRoot(mDisplay, std::string(shots) + "/script-box-" + GetParam().name + "-" +
                                      std::to_string(++mShots) + ".xwd");
     }
+    // Presses the key and waits for the box seen last to go. The game's next
+    // box soon follows from a new process of its own, whose window may have
+    // the same id: the box's going is told by the X server's news of it,
+    // which a look at the id after the next box came would miss.
     void Answer(GameOnScreen& game, const char* key, const XWindowPlace& box)
     {
         ASSERT_TRUE(game.Key(key));
-        XWindowPlace place;
         bool gone = false;
         for (int waited = 0; waited < 10000 && !gone; waited += 50) {
             usleep(50 * 1000);
-            gone = !game.mDesktop.PlaceOf(box.id, &place);
+            gone = game.mDesktop.Unmapped(box.id);
         }
-        ASSERT_TRUE(gone) << key << " did not answer the box";
+        ASSERT_TRUE(gone) << key << " did not answer the box (window " << box.id << "; the keyboard is with window "
+                          << game.mDesktop.FocusedWindow() << ")";
     }
 
     TempDir mFolder;

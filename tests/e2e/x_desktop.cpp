@@ -356,6 +356,27 @@ bool XDesktop::PlaceOf(unsigned long window, XWindowPlace* place)
     return viewable;
 }
 
+void XDesktop::WatchUnmap(unsigned long window)
+{
+    XErrorHandler previous = XSetErrorHandler(IgnoreErrors);
+    XSelectInput(mDisplay, window, StructureNotifyMask);
+    XSync(mDisplay, False);
+    XSetErrorHandler(previous);
+    // News of an earlier window that had the id.
+    XEvent event;
+    while (XCheckTypedWindowEvent(mDisplay, window, UnmapNotify, &event) ||
+           XCheckTypedWindowEvent(mDisplay, window, DestroyNotify, &event)) {
+    }
+}
+
+bool XDesktop::Unmapped(unsigned long window)
+{
+    XSync(mDisplay, False);
+    XEvent event;
+    return XCheckTypedWindowEvent(mDisplay, window, UnmapNotify, &event) ||
+           XCheckTypedWindowEvent(mDisplay, window, DestroyNotify, &event);
+}
+
 void XDesktop::MovePointer(int x, int y)
 {
     XWarpPointer(mDisplay, None, DefaultRootWindow(mDisplay), 0, 0, 0, 0, x, y);

@@ -61,6 +61,14 @@ public:
     // Where the window is on the screen now, and whether it is viewable (false
     // when it is not, or is gone).
     bool PlaceOf(unsigned long window, XWindowPlace* place);
+    // Follows the window from now on: Unmapped tells whether it was unmapped
+    // or destroyed since. The server gives a program that connects the ids of
+    // one that has left, so the next program's first window may have the same
+    // id: PlaceOf would take it for this one. The calls that read this
+    // connection's events (SizeChanges, ReadClipboard, AwaitRootChange) drop
+    // the news meanwhile.
+    void WatchUnmap(unsigned long window);
+    bool Unmapped(unsigned long window);
     // Moves the real pointer to a point of the screen.
     void MovePointer(int x, int y);
     // A left-button press and release at a point of the screen, sent to the
