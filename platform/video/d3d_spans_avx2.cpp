@@ -6,6 +6,7 @@
 #if defined(__AVX2__)
 #include <immintrin.h>
 
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 #endif
@@ -554,7 +555,7 @@ __attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, 
         _mm256_store_si256(reinterpret_cast<__m256i*>(index), at);
         int32_t q[8];
         for (int k = 0; k < 8; k++)
-            std::memcpy(&q[k], pairs + 2 * (ptrdiff_t)index[k], 4);
+            std::memcpy(&q[k], pairs + 2 * (std::ptrdiff_t)index[k], 4);
         const __m256i quad = _mm256_setr_epi32(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7]);
         if (skipClear && _mm256_testz_si256(quad, quad))
             return;
