@@ -472,6 +472,7 @@ TEST(GreenhouseDemoTest, QuickParticlesMovedHiddenAndReplacedLeaveNothingBehind)
     };
     GreenhouseSession session;
     DemoHarness harness([hooks]() -> LumoAppBase* { return new GreenhouseApp(hooks); });
+    harness.mCheckRedraws = true; // in the sanitizer builds too: it is what this session is for
     DemoScript script;
     // The task board, come down by itself, is sent back up first.
     script.At(kSceneUpdate + 210, ClickOnTaskBoard()).Close(kEnd + 20);
