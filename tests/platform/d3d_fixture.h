@@ -92,6 +92,24 @@ struct D3DFixture : testing::Test {
         ASSERT_EQ(D3D_OK, d3d->CreateDevice(IID_IDirect3DHALDevice, target, &dev));
     }
 
+    // Runs body(format, wideLanes) on a fresh w x h device of each target
+    // format (32 and 16 bits), with the wide lanes and without where the
+    // processor has them; leaves them on.
+    template <typename Body>
+    void OnEachTargetAndLanes(int w, int h, Body body)
+    {
+        for (const bool wideLanes : {true, false}) {
+            if (wideLanes && !D3DStandInHasWideLanes())
+                continue;
+            D3DStandInUseWideLanes(wideLanes);
+            for (const DDPIXELFORMAT& format : {X8R8G8B8(), R5G6B5()}) {
+                MakeDevice(w, h, format);
+                body(format, wideLanes);
+            }
+        }
+        D3DStandInUseWideLanes(true);
+    }
+
     IDirectDrawSurface* MakeTexture(int w, int h, const DDPIXELFORMAT& format = A8R8G8B8())
     {
         return MakeSurface(w, h, DDSCAPS_TEXTURE, format, DDSCAPS2_D3DTEXTUREMANAGE);

@@ -288,35 +288,27 @@ TEST_F(D3DFixture, BilinearOneColourTexturesMatchTheReference)
          [](DWORD c) { return Quad(3.3f, 2.6f, 120, 33, c, -0.3f, 1.25f, 1.2f, -0.35f); }, {}},
         {"in a viewport", [](DWORD c) { return TurnedQuad(60, 22, 150, 45, -0.9f, c); }, {13, 5, 101, 27, 0, 1}},
     };
-    const DDPIXELFORMAT formats[] = {X8R8G8B8(), R5G6B5()};
-    for (const bool wideLanes : {true, false}) {
-        if (wideLanes && !D3DStandInHasWideLanes())
-            continue;
-        D3DStandInUseWideLanes(wideLanes);
-        for (const DDPIXELFORMAT& format : formats) {
-            MakeDevice(kW, kH, format);
+    OnEachTargetAndLanes(kW, kH, [&](const DDPIXELFORMAT& format, bool wideLanes) {
             for (const Tex& tx : textures) {
-                std::vector<uint32_t> argb;
-                for (int y = 0; y < tx.h; y++)
-                    for (int x = 0; x < tx.w; x++)
-                        argb.push_back(tx.texel(x, y));
-                IDirectDrawSurface* tex = MakeTexture32(tx.w, tx.h, argb);
-                for (const Shape& sh : shapes)
-                    for (const Pipe& pp : pipes) {
-                        const D3DVIEWPORT7 vp = sh.viewport.dwWidth ? sh.viewport : D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
-                        const std::string difference = BilinearAgainstReference(
-                            *this, tex, pp.src, pp.dst, vp, D3DPT_TRIANGLESTRIP, sh.vertices(pp.color), 31);
-                        if (!difference.empty())
-                            ADD_FAILURE() << (wideLanes ? "wide lanes, " : "SSE2 lanes, ") << format.dwRGBBitCount
-                                          << " bits, " << tx.name << ", " << sh.name << ", " << pp.name << ": "
-                                          << difference;
-                    }
-                ASSERT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
-                tex->Release();
+        std::vector<uint32_t> argb;
+        for (int y = 0; y < tx.h; y++)
+            for (int x = 0; x < tx.w; x++)
+                argb.push_back(tx.texel(x, y));
+        IDirectDrawSurface* tex = MakeTexture32(tx.w, tx.h, argb);
+        for (const Shape& sh : shapes)
+            for (const Pipe& pp : pipes) {
+                const D3DVIEWPORT7 vp = sh.viewport.dwWidth ? sh.viewport : D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
+                const std::string difference = BilinearAgainstReference(
+                    *this, tex, pp.src, pp.dst, vp, D3DPT_TRIANGLESTRIP, sh.vertices(pp.color), 31);
+                if (!difference.empty())
+                    ADD_FAILURE() << (wideLanes ? "wide lanes, " : "SSE2 lanes, ") << format.dwRGBBitCount
+                                  << " bits, " << tx.name << ", " << sh.name << ", " << pp.name << ": "
+                                  << difference;
             }
-        }
-    }
-    D3DStandInUseWideLanes(true);
+        ASSERT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
+        tex->Release();
+            }
+    });
 }
 
 // Opaque R5G6B5 textures at unit scale onto a 5-6-5 target copy their rows as
@@ -715,7 +707,6 @@ TEST_F(D3DFixture, UnitScaleBlocksMatchTheReference)
                   {"cut by a viewport", 2, 1, {17, 6, 101, 21, 0, 1}}};
     // Whether the quad keeps its texel rows whole (then the texture's runs are
     // used as they are) or cut.
-    const DDPIXELFORMAT formats[] = {X8R8G8B8(), R5G6B5()};
     auto draw = [&](IDirectDrawSurface* tex, const Tex& tx, const Pipe& pp, const Place& pl, bool reference) {
         D3DStandInUseReferencePath(reference);
         FillNoise(target, 41);
@@ -734,38 +725,31 @@ TEST_F(D3DFixture, UnitScaleBlocksMatchTheReference)
         if (!difference.empty())
             ADD_FAILURE() << what << ": " << difference;
     };
-    for (const bool wideLanes : {true, false}) {
-        if (wideLanes && !D3DStandInHasWideLanes())
-            continue;
-        D3DStandInUseWideLanes(wideLanes);
-        for (const DDPIXELFORMAT& format : formats) {
-            MakeDevice(kW, kH, format);
+    OnEachTargetAndLanes(kW, kH, [&](const DDPIXELFORMAT& format, bool wideLanes) {
             const int bpp = format.dwRGBBitCount / 8;
             for (const Tex& tx : textures) {
-                IDirectDrawSurface* tex = MakeTexture(tx.w, tx.h);
-                Upload(tex, tx.argb, tx.w);
-                for (const Pipe& pp : pipes)
-                    for (const Place& pl : places) {
-                        const std::string what = std::string(wideLanes ? "wide lanes, " : "SSE2 lanes, ") +
-                                                 std::to_string(bpp * 8) + " bits, " + tx.name + ", " + pp.name +
-                                                 ", " + pl.name;
-                        const int before = D3DStandInFastQuadCount();
-                        const std::vector<uint8_t> got = draw(tex, tx, pp, pl, false);
-                        EXPECT_EQ(1, D3DStandInFastQuadCount() - before) << what;
-                        same(got, draw(tex, tx, pp, pl, true), bpp, what);
-                    }
-                // New texels in the same texture: their rows' runs, not the old ones.
-                std::vector<uint32_t> flipped(tx.argb.rbegin(), tx.argb.rend());
-                Upload(tex, flipped, tx.w);
-                const Tex again{tx.name, tx.w, tx.h, flipped};
-                same(draw(tex, again, pipes[0], places[0], false), draw(tex, again, pipes[0], places[0], true), bpp,
-                     std::string(tx.name) + " changed");
-                ASSERT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
-                tex->Release();
+        IDirectDrawSurface* tex = MakeTexture(tx.w, tx.h);
+        Upload(tex, tx.argb, tx.w);
+        for (const Pipe& pp : pipes)
+            for (const Place& pl : places) {
+                const std::string what = std::string(wideLanes ? "wide lanes, " : "SSE2 lanes, ") +
+                                         std::to_string(bpp * 8) + " bits, " + tx.name + ", " + pp.name +
+                                         ", " + pl.name;
+                const int before = D3DStandInFastQuadCount();
+                const std::vector<uint8_t> got = draw(tex, tx, pp, pl, false);
+                EXPECT_EQ(1, D3DStandInFastQuadCount() - before) << what;
+                same(got, draw(tex, tx, pp, pl, true), bpp, what);
             }
-        }
-    }
-    D3DStandInUseWideLanes(true);
+        // New texels in the same texture: their rows' runs, not the old ones.
+        std::vector<uint32_t> flipped(tx.argb.rbegin(), tx.argb.rend());
+        Upload(tex, flipped, tx.w);
+        const Tex again{tx.name, tx.w, tx.h, flipped};
+        same(draw(tex, again, pipes[0], places[0], false), draw(tex, again, pipes[0], places[0], true), bpp,
+             std::string(tx.name) + " changed");
+        ASSERT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
+        tex->Release();
+            }
+    });
 }
 
 // A bilinear quad at unit scale on whole pixels samples every texel at its
@@ -794,7 +778,6 @@ TEST_F(D3DFixture, UnitScaleBilinearQuadsTakeThePointPathWithTheSamePixels)
                   {"scaled up", 5, 3, 1.5f, {}, false}};
     const DWORD colors[] = {0xFFFFFFFF, 0xC0FF8040};
     const DWORD dsts[] = {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE};
-    const DDPIXELFORMAT formats[] = {X8R8G8B8(), R5G6B5()};
     // The quad as a strip, or as the fan of four round it that a clip
     // rectangle's clipper leaves, starting at either corner.
     enum Shape { kStrip, kFan, kFanTurned };
@@ -805,61 +788,54 @@ TEST_F(D3DFixture, UnitScaleBilinearQuadsTakeThePointPathWithTheSamePixels)
             return std::vector<D3DTLVERTEX>{q[1], q[3], q[2], q[0]};
         return q;
     };
-    for (const bool wideLanes : {true, false}) {
-        if (wideLanes && !D3DStandInHasWideLanes())
-            continue;
-        D3DStandInUseWideLanes(wideLanes);
-        for (const DDPIXELFORMAT& format : formats) {
-            MakeDevice(kW, kH, format);
+    OnEachTargetAndLanes(kW, kH, [&](const DDPIXELFORMAT& format, bool wideLanes) {
             for (const Tex& tx : textures) {
-                IDirectDrawSurface* tex = MakeTexture(tx.w, tx.h);
-                Upload(tex, *tx.argb, tx.w);
-                for (const Place& pl : places)
-                    for (const DWORD color : colors)
-                        for (const DWORD dst : dsts)
-                            for (const Shape shape : {kStrip, kFan, kFanTurned}) {
-                                std::ostringstream what;
-                                what << (wideLanes ? "wide lanes, " : "SSE2 lanes, ") << format.dwRGBBitCount
-                                     << " bits, " << tx.name << ", " << pl.name << ", colour " << std::hex << color
-                                     << (dst == D3DBLEND_ONE ? ", additive" : ", over")
-                                     << (shape == kStrip ? ", strip" : shape == kFan ? ", fan" : ", fan turned");
-                                std::vector<uint8_t> results[2];
-                                for (int ref = 0; ref < 2; ref++) {
-                                    D3DStandInUseReferencePath(ref == 1);
-                                    FillNoise(target, 17);
-                                    D3DVIEWPORT7 vp =
-                                        pl.viewport.dwWidth ? pl.viewport : D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
-                                    ASSERT_EQ(D3D_OK, dev->SetViewport(&vp));
-                                    Blending(D3DBLEND_SRCALPHA, dst);
-                                    ASSERT_EQ(D3D_OK, dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE));
-                                    Linear(true);
-                                    ASSERT_EQ(D3D_OK, dev->SetTexture(0, tex));
-                                    const int before = D3DStandInPointForLinearCount();
-                                    const int fastBefore = D3DStandInFastQuadCount();
-                                    const std::vector<D3DTLVERTEX> quad =
-                                        Quad(pl.x, pl.y, tx.w * pl.scale, tx.h * pl.scale, color);
-                                    ASSERT_EQ(D3D_OK, Draw(shape == kStrip ? D3DPT_TRIANGLESTRIP : D3DPT_TRIANGLEFAN,
-                                                           shaped(quad, shape)));
-                                    if (ref == 0) {
-                                        EXPECT_EQ(pl.point ? 1 : 0, D3DStandInPointForLinearCount() - before)
-                                            << what.str();
-                                        EXPECT_EQ(1, D3DStandInFastQuadCount() - fastBefore) << what.str();
-                                    }
-                                    const uint8_t* p = target->DebugPixels();
-                                    results[ref].assign(p, p + (size_t)target->DebugPitch() * kH);
-                                }
-                                D3DStandInUseReferencePath(false);
-                                const std::string difference = FirstDifference(
-                                    results[0], results[1], target->DebugPitch(), (int)format.dwRGBBitCount / 8);
-                                if (!difference.empty())
-                                    ADD_FAILURE() << what.str() << ": " << difference;
+        IDirectDrawSurface* tex = MakeTexture(tx.w, tx.h);
+        Upload(tex, *tx.argb, tx.w);
+        for (const Place& pl : places)
+            for (const DWORD color : colors)
+                for (const DWORD dst : dsts)
+                    for (const Shape shape : {kStrip, kFan, kFanTurned}) {
+                        std::ostringstream what;
+                        what << (wideLanes ? "wide lanes, " : "SSE2 lanes, ") << format.dwRGBBitCount
+                             << " bits, " << tx.name << ", " << pl.name << ", colour " << std::hex << color
+                             << (dst == D3DBLEND_ONE ? ", additive" : ", over")
+                             << (shape == kStrip ? ", strip" : shape == kFan ? ", fan" : ", fan turned");
+                        std::vector<uint8_t> results[2];
+                        for (int ref = 0; ref < 2; ref++) {
+                            D3DStandInUseReferencePath(ref == 1);
+                            FillNoise(target, 17);
+                            D3DVIEWPORT7 vp =
+                                pl.viewport.dwWidth ? pl.viewport : D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
+                            ASSERT_EQ(D3D_OK, dev->SetViewport(&vp));
+                            Blending(D3DBLEND_SRCALPHA, dst);
+                            ASSERT_EQ(D3D_OK, dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE));
+                            Linear(true);
+                            ASSERT_EQ(D3D_OK, dev->SetTexture(0, tex));
+                            const int before = D3DStandInPointForLinearCount();
+                            const int fastBefore = D3DStandInFastQuadCount();
+                            const std::vector<D3DTLVERTEX> quad =
+                                Quad(pl.x, pl.y, tx.w * pl.scale, tx.h * pl.scale, color);
+                            ASSERT_EQ(D3D_OK, Draw(shape == kStrip ? D3DPT_TRIANGLESTRIP : D3DPT_TRIANGLEFAN,
+                                                   shaped(quad, shape)));
+                            if (ref == 0) {
+                                EXPECT_EQ(pl.point ? 1 : 0, D3DStandInPointForLinearCount() - before)
+                                    << what.str();
+                                EXPECT_EQ(1, D3DStandInFastQuadCount() - fastBefore) << what.str();
                             }
-                ASSERT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
-                tex->Release();
+                            const uint8_t* p = target->DebugPixels();
+                            results[ref].assign(p, p + (size_t)target->DebugPitch() * kH);
+                        }
+                        D3DStandInUseReferencePath(false);
+                        const std::string difference = FirstDifference(
+                            results[0], results[1], target->DebugPitch(), (int)format.dwRGBBitCount / 8);
+                        if (!difference.empty())
+                            ADD_FAILURE() << what.str() << ": " << difference;
+                    }
+        ASSERT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
+        tex->Release();
             }
-        }
-    }
-    D3DStandInUseWideLanes(true);
+    });
 }
 
 // Pictures drawn as triangles at their own place, as a book page lies flat:
@@ -917,25 +893,17 @@ TEST_F(D3DFixture, PagePicturesDrawnAsTrianglesMatchTheReference)
         const D3DTLVERTEX a = at(0.125f, 0), b = at(0.875f, 0), c = at(1, 1), d = at(0, 1);
         return std::vector<D3DTLVERTEX>{a, b, c, a, c, d};
     };
-    const DDPIXELFORMAT formats[] = {X8R8G8B8(), R5G6B5()};
-    for (const bool wideLanes : {true, false}) {
-        if (wideLanes && !D3DStandInHasWideLanes())
-            continue;
-        D3DStandInUseWideLanes(wideLanes);
-        for (const DDPIXELFORMAT& format : formats) {
-            MakeDevice(kW, kH, format);
+    OnEachTargetAndLanes(kW, kH, [&](const DDPIXELFORMAT& format, bool wideLanes) {
             IDirectDrawSurface* tex = MakeTexture32(tw, th, argb);
             for (const Lie& l : lies)
-                for (const Pipe& pp : pipes) {
-                    const std::string difference = BilinearAgainstReference(
-                        *this, tex, pp.src, pp.dst, D3DVIEWPORT7{0, 0, kW, kH, 0, 1}, D3DPT_TRIANGLELIST, shape(l, pp.color), 29);
-                    if (!difference.empty())
-                        ADD_FAILURE() << (wideLanes ? "wide lanes, " : "SSE2 lanes, ") << format.dwRGBBitCount
-                                      << " bits, " << l.name << ", " << pp.name << ": " << difference;
-                }
+        for (const Pipe& pp : pipes) {
+            const std::string difference = BilinearAgainstReference(
+                *this, tex, pp.src, pp.dst, D3DVIEWPORT7{0, 0, kW, kH, 0, 1}, D3DPT_TRIANGLELIST, shape(l, pp.color), 29);
+            if (!difference.empty())
+                ADD_FAILURE() << (wideLanes ? "wide lanes, " : "SSE2 lanes, ") << format.dwRGBBitCount
+                              << " bits, " << l.name << ", " << pp.name << ": " << difference;
+        }
             ASSERT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
             tex->Release();
-        }
-    }
-    D3DStandInUseWideLanes(true);
+    });
 }
