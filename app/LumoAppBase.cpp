@@ -104,10 +104,7 @@ LumoAppBase::~LumoAppBase()
     }
 
     DeleteAllDialogs();
-    // Widgets handed over for deletion after the last loop step.
-    for (auto& entry : mWidgetsToDelete)
-        delete entry.second;
-    mWidgetsToDelete.clear();
+    DeleteWidgetsHandedOver();
 
     if (mInvisibleHWnd) {
         SetWindowLongPtrA(mInvisibleHWnd, GWL_USERDATA, 0);

@@ -553,8 +553,10 @@ public:
     void WriteDemoJumpTime(const std::string& text);
 
 protected:
-    // Deletes every dialog (the game's own destructor goes first).
+    // Deletes every dialog, and the widgets handed over for deletion after
+    // the last loop step (the game's own destructor goes first).
     void DeleteAllDialogs();
+    void DeleteWidgetsHandedOver();
 
 private:
     OverlayState& Overlays();

@@ -68,6 +68,13 @@ bool LumoAppBase::CloseDialog(int id, bool removeWidget, bool deleteWidget)
     return true;
 }
 
+void LumoAppBase::DeleteWidgetsHandedOver()
+{
+    for (auto& entry : mWidgetsToDelete)
+        delete entry.second;
+    mWidgetsToDelete.clear();
+}
+
 void LumoAppBase::DeleteAllDialogs()
 {
     std::list<Dialog*> dialogs;

@@ -68,9 +68,7 @@ GameApp::~GameApp()
     // The players' panels hand their answer to the game as they go: they go
     // while it is still whole.
     DeleteAllDialogs();
-    for (auto& entry : mWidgetsToDelete)
-        delete entry.second;
-    mWidgetsToDelete.clear();
+    DeleteWidgetsHandedOver();
     MiniGameWidget** beforeSplash[] = {&mMGLoupe, &mMGElectrics, &mMGFlashlight, &mMGComp, &mMGGears,
                                        &mMGPuzzle, &mMGCompare, &mMGMatch3, &mMGSquidge, &mMGMemento,
                                        &mMGArcanoid, &mMGPong, &mMGHanoi};
