@@ -296,6 +296,74 @@ inline void Narrow565x16(const uint32_t* src, uint8_t* dst)
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), 0xD8));
 }
 
+// The pixels from .. to of a 5-6-5 row blended as BlendPart does, groups of
+// clear texels passed over; the last few by way of a copy of their pixels.
+template <int T, int B>
+__attribute__((always_inline)) inline void BlendPart565(uint8_t* dst, const uint32_t* src, int from, int to,
+                                                        __m256i diffuse)
+{
+    const __m256i opaque = _mm256_set1_epi32((int)0xFF000000u);
+    int i = from;
+    for (; i + 8 <= to; i += 8) {
+        uint8_t* out = dst + (long)i * 2;
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (_mm256_testz_si256(s, opaque))
+            continue;
+        Narrow565(BlendSplit<T, B>(s, Widen565(out), diffuse), out);
+    }
+    if (i < to) {
+        const int fresh = to - i;
+        uint8_t* out = dst + (long)i * 2;
+        const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), FirstLanes(fresh));
+        uint16_t px[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        std::memcpy(px, out, (size_t)fresh * 2);
+        Narrow565(BlendSplit<T, B>(s, Widen565(reinterpret_cast<const uint8_t*>(px)), diffuse),
+                  reinterpret_cast<uint8_t*>(px));
+        std::memcpy(out, px, (size_t)fresh * 2);
+    }
+}
+
+template <int T, int B>
+int Block565(bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* src, int stride, int rows,
+             const int32_t* parts)
+{
+    const __m256i diffuse = Diffuse(flat);
+    for (int r = 0; r < rows; r++, dst += pitch, src += stride, parts += 4) {
+        if (r + 2 < rows) {
+            // The pixels two rows down fetched into the cache ahead of their turn.
+            const uint8_t* ahead = dst + 2 * (long)pitch;
+            const int from = parts[8], to = parts[11];
+            for (int b = from * 2; b < to * 2; b += 64)
+                __builtin_prefetch(ahead + b, 1);
+            if (to > from)
+                __builtin_prefetch(ahead + (long)to * 2 - 1, 1);
+        }
+        if (!copy) {
+            BlendPart565<T, B>(dst, src, parts[0], parts[3], diffuse);
+            continue;
+        }
+        const int from = parts[0], solidFrom = parts[1], solidTo = parts[2], to = parts[3];
+        BlendPart565<T, B>(dst, src, from, solidFrom, diffuse);
+        if (solidTo - solidFrom >= 8) {
+            int i = solidFrom;
+            for (; i + 8 <= solidTo; i += 8)
+                Narrow565(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), dst + (long)i * 2);
+            // The last few as the eight ending there, some of them stored again.
+            if (i < solidTo)
+                Narrow565(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + solidTo - 8)),
+                          dst + (long)(solidTo - 8) * 2);
+        } else if (solidTo > solidFrom) {
+            const int fresh = solidTo - solidFrom;
+            uint16_t px[8];
+            Narrow565(_mm256_maskload_epi32(reinterpret_cast<const int*>(src + solidFrom), FirstLanes(fresh)),
+                      reinterpret_cast<uint8_t*>(px));
+            std::memcpy(dst + (long)solidFrom * 2, px, (size_t)fresh * 2);
+        }
+        BlendPart565<T, B>(dst, src, solidTo, to, diffuse);
+    }
+    return rows;
+}
+
 // The 32-bit form's arithmetic on eight texels s and eight widened 5-6-5
 // pixels at out, narrowed again.
 template <int T, int B> inline void Put565(__m256i s, uint8_t* out, __m256i diffuse)
@@ -626,6 +694,17 @@ int Block8888(int tint, int blend, bool copy, uint32_t flat, uint8_t* dst, int p
     });
 }
 
+int Block565(int tint, int blend, bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* src, int stride,
+             int rows, const int32_t* parts)
+{
+    if (blend != 1 && blend != 2)
+        return 0;
+    return WithPipeline(tint, blend, [&](auto t, auto b) {
+        constexpr int B = decltype(b)::value == 2 ? 2 : 1;
+        return Block565<decltype(t)::value, B>(copy, flat, dst, pitch, src, stride, rows, parts);
+    });
+}
+
 int BilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, const uint32_t* texels, int stride, int32_t s,
                        int32_t t, int32_t ds, int32_t dt, int n, uint8_t* dst)
 {
@@ -785,6 +864,11 @@ int BilinearShadeBlend(int, int, bool, uint32_t, const uint32_t*, int, int32_t, 
 }
 
 int Block8888(int, int, bool, uint32_t, uint8_t*, int, const uint32_t*, int, int, const int32_t*)
+{
+    return 0;
+}
+
+int Block565(int, int, bool, uint32_t, uint8_t*, int, const uint32_t*, int, int, const int32_t*)
 {
     return 0;
 }
