@@ -96,7 +96,12 @@ template <int T, int B> inline __m256i Blend(__m256i s, __m256i d, __m256i diffu
 // that nothing is unpacked or packed. Normal: (s a + d (255 - a) + 127) / 255
 // as 255 d + (s - d) a + 127, exact in wrapping 16-bit lanes since the sum is
 // below 65536.
-template <int T, int B> inline __m256i BlendSplit(__m256i s, __m256i d, __m256i diffuse)
+// BlendSplit's arithmetic on the target's pixels already split: their blue and
+// red bytes in drb, their green and alpha bytes in dag; the results split the
+// same way into rb and ag.
+template <int T, int B>
+__attribute__((always_inline)) inline void BlendSplitParts(__m256i s, __m256i drb, __m256i dag, __m256i diffuse,
+                                                           __m256i* rbOut, __m256i* agOut)
 {
     const __m256i low = _mm256_set1_epi16(0xFF), c127 = _mm256_set1_epi16(127);
     __m256i srb = _mm256_and_si256(s, low), sag = _mm256_srli_epi16(s, 8);
@@ -116,7 +121,6 @@ template <int T, int B> inline __m256i BlendSplit(__m256i s, __m256i d, __m256i 
         const __m256i a32 = _mm256_srli_epi32(sag, 16);
         a = _mm256_or_si256(a32, _mm256_slli_epi32(a32, 16));
     }
-    const __m256i drb = _mm256_and_si256(d, low), dag = _mm256_srli_epi16(d, 8);
     __m256i rb, ag;
     if (B == 1) {
         auto over = [&](__m256i sc, __m256i dc) {
@@ -130,6 +134,15 @@ template <int T, int B> inline __m256i BlendSplit(__m256i s, __m256i d, __m256i 
         rb = _mm256_min_epu16(_mm256_add_epi16(drb, Mul8(srb, a)), low);
         ag = _mm256_min_epu16(_mm256_add_epi16(dag, Mul8(sag, a)), low);
     }
+    *rbOut = rb;
+    *agOut = ag;
+}
+
+template <int T, int B> inline __m256i BlendSplit(__m256i s, __m256i d, __m256i diffuse)
+{
+    const __m256i low = _mm256_set1_epi16(0xFF);
+    __m256i rb, ag;
+    BlendSplitParts<T, B>(s, _mm256_and_si256(d, low), _mm256_srli_epi16(d, 8), diffuse, &rb, &ag);
     return _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8));
 }
 
@@ -278,13 +291,52 @@ inline __m256i Narrow565Up5(__m256i p)
     return _mm256_or_si256(rb, _mm256_and_si256(p, _mm256_set1_epi32(0xFC00)));
 }
 
-// Eight 32-bit pixels narrowed to 5-6-5 (the top bits of each channel).
-inline void Narrow565(__m256i p, uint8_t* dst)
+// Eight 5-6-5 values shifted up by 5 in 32-bit lanes stored as eight pixels.
+inline void Store565Up5(__m256i up5, uint8_t* dst)
 {
-    const __m256i w = _mm256_srli_epi32(Narrow565Up5(p), 5);
+    const __m256i w = _mm256_srli_epi32(up5, 5);
     // Each half packs its four words twice; the first copy of each half is kept.
     const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(w, w), 0x08);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(packed));
+}
+
+// Eight 32-bit pixels narrowed to 5-6-5 (the top bits of each channel).
+inline void Narrow565(__m256i p, uint8_t* dst)
+{
+    Store565Up5(Narrow565Up5(p), dst);
+}
+
+// Eight 5-6-5 pixels widened as Widen565 does, split as BlendSplitParts takes
+// them: blue and red in rb (bits 0-7 and 16-23 of each pixel's lane), green in
+// g (bits 0-7; the alpha left 0, as no 5-6-5 pixel keeps one).
+inline void Widen565Split(const uint8_t* src, __m256i* rb, __m256i* g)
+{
+    const __m256i v = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+    const __m256i rb5 = _mm256_or_si256(_mm256_and_si256(v, _mm256_set1_epi32(31)),
+                                        _mm256_and_si256(_mm256_slli_epi32(v, 5), _mm256_set1_epi32(0x1F0000)));
+    *rb = _mm256_or_si256(_mm256_slli_epi16(rb5, 3), _mm256_srli_epi16(rb5, 2));
+    const __m256i g6 = _mm256_and_si256(_mm256_srli_epi32(v, 5), _mm256_set1_epi32(63));
+    *g = _mm256_or_si256(_mm256_slli_epi32(g6, 2), _mm256_srli_epi32(g6, 4));
+}
+
+// Split pixels (as BlendSplitParts gives them) narrowed to 5-6-5 and stored,
+// as Narrow565 narrows them whole.
+inline void Narrow565Split(__m256i rb, __m256i ag, uint8_t* dst)
+{
+    const __m256i up5 = _mm256_or_si256(
+        _mm256_madd_epi16(_mm256_and_si256(rb, _mm256_set1_epi32(0x00F800F8)), _mm256_set1_epi32(8192 << 16 | 4)),
+        _mm256_and_si256(_mm256_slli_epi32(ag, 8), _mm256_set1_epi32(0xFC00)));
+    Store565Up5(up5, dst);
+}
+
+// Eight texels blended onto eight 5-6-5 pixels at out (the arithmetic of the
+// 32-bit pixels they widen to), narrowed again.
+template <int T, int B> __attribute__((always_inline)) inline void Blend565(__m256i s, uint8_t* out, __m256i diffuse)
+{
+    __m256i drb, dg, rb, ag;
+    Widen565Split(out, &drb, &dg);
+    BlendSplitParts<T, B>(s, drb, dg, diffuse, &rb, &ag);
+    Narrow565Split(rb, ag, out);
 }
 
 // Sixteen 32-bit pixels narrowed to 5-6-5 as Narrow565 does.
@@ -309,7 +361,7 @@ __attribute__((always_inline)) inline void BlendPart565(uint8_t* dst, const uint
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         if (_mm256_testz_si256(s, opaque))
             continue;
-        Narrow565(BlendSplit<T, B>(s, Widen565(out), diffuse), out);
+        Blend565<T, B>(s, out, diffuse);
     }
     if (i < to) {
         const int fresh = to - i;
@@ -317,8 +369,7 @@ __attribute__((always_inline)) inline void BlendPart565(uint8_t* dst, const uint
         const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), FirstLanes(fresh));
         uint16_t px[8] = {0, 0, 0, 0, 0, 0, 0, 0};
         std::memcpy(px, out, (size_t)fresh * 2);
-        Narrow565(BlendSplit<T, B>(s, Widen565(reinterpret_cast<const uint8_t*>(px)), diffuse),
-                  reinterpret_cast<uint8_t*>(px));
+        Blend565<T, B>(s, reinterpret_cast<uint8_t*>(px), diffuse);
         std::memcpy(out, px, (size_t)fresh * 2);
     }
 }
