@@ -348,6 +348,26 @@ inline void Narrow565x16(const uint32_t* src, uint8_t* dst)
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), 0xD8));
 }
 
+// n (1..7) 5-6-5 pixels copied in two overlapping moves of 8, 4 or 2 bytes,
+// without a call.
+__attribute__((always_inline)) inline void CopyFew565(uint8_t* to, const uint8_t* from, int n)
+{
+    const size_t bytes = (size_t)n * 2;
+    auto move = [&](auto word) {
+        decltype(word) a, b;
+        std::memcpy(&a, from, sizeof a);
+        std::memcpy(&b, from + bytes - sizeof b, sizeof b);
+        std::memcpy(to, &a, sizeof a);
+        std::memcpy(to + bytes - sizeof b, &b, sizeof b);
+    };
+    if (bytes >= 8)
+        move(uint64_t());
+    else if (bytes >= 4)
+        move(uint32_t());
+    else
+        move(uint16_t());
+}
+
 // The pixels from .. to of a 5-6-5 row blended as BlendPart does, groups of
 // clear texels passed over; the last few by way of a copy of their pixels.
 template <int T, int B>
@@ -368,9 +388,9 @@ __attribute__((always_inline)) inline void BlendPart565(uint8_t* dst, const uint
         uint8_t* out = dst + (long)i * 2;
         const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), FirstLanes(fresh));
         uint16_t px[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-        std::memcpy(px, out, (size_t)fresh * 2);
+        CopyFew565(reinterpret_cast<uint8_t*>(px), out, fresh);
         Blend565<T, B>(s, reinterpret_cast<uint8_t*>(px), diffuse);
-        std::memcpy(out, px, (size_t)fresh * 2);
+        CopyFew565(out, reinterpret_cast<const uint8_t*>(px), fresh);
     }
 }
 
@@ -408,7 +428,7 @@ int Block565(bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* 
             uint16_t px[8];
             Narrow565(_mm256_maskload_epi32(reinterpret_cast<const int*>(src + solidFrom), FirstLanes(fresh)),
                       reinterpret_cast<uint8_t*>(px));
-            std::memcpy(dst + (long)solidFrom * 2, px, (size_t)fresh * 2);
+            CopyFew565(dst + (long)solidFrom * 2, reinterpret_cast<const uint8_t*>(px), fresh);
         }
         BlendPart565<T, B>(dst, src, solidTo, to, diffuse);
     }
