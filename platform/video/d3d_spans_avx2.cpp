@@ -226,46 +226,6 @@ __attribute__((always_inline)) inline void BlendPart(uint8_t* dst, const uint32_
     }
 }
 
-template <int T, int B>
-int Block(bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* src, int stride, int rows,
-          const int32_t* parts)
-{
-    const __m256i diffuse = Diffuse(flat);
-    for (int r = 0; r < rows; r++, dst += pitch, src += stride, parts += 4) {
-        if (r + 2 < rows) {
-            // The pixels two rows down fetched into the cache ahead of their turn.
-            const uint8_t* ahead = dst + 2 * (long)pitch;
-            const int from = parts[8], to = parts[11];
-            for (int b = from * 4; b < to * 4; b += 64)
-                __builtin_prefetch(ahead + b, 1);
-            if (to > from)
-                __builtin_prefetch(ahead + (long)to * 4 - 1, 1);
-        }
-        if (!copy) {
-            BlendPart<T, B>(dst, src, parts[0], parts[3], diffuse);
-            continue;
-        }
-        const int from = parts[0], solidFrom = parts[1], solidTo = parts[2], to = parts[3];
-        BlendPart<T, B>(dst, src, from, solidFrom, diffuse);
-        auto copy8 = [&](int i) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + (long)i * 4),
-                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
-        };
-        if (solidTo - solidFrom >= 8) {
-            int i = solidFrom;
-            for (; i + 8 <= solidTo; i += 8)
-                copy8(i);
-            // The last few as the eight ending there, some of them copied again.
-            if (i < solidTo)
-                copy8(solidTo - 8);
-        } else if (solidTo > solidFrom) {
-            std::memcpy(dst + (long)solidFrom * 4, src + solidFrom, (size_t)(solidTo - solidFrom) * 4);
-        }
-        BlendPart<T, B>(dst, src, solidTo, to, diffuse);
-    }
-    return rows;
-}
-
 // Eight 5-6-5 pixels widened to 0xFFRRGGBB, each channel's bits repeated.
 inline __m256i Widen565(const uint8_t* src)
 {
@@ -394,43 +354,65 @@ __attribute__((always_inline)) inline void BlendPart565(uint8_t* dst, const uint
     }
 }
 
-template <int T, int B>
-int Block565(bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* src, int stride, int rows,
-             const int32_t* parts)
+// The opaque white texels from .. to (to - from at least one) stored as they
+// are onto 32-bit (Bytes 4) or 5-6-5 pixels, eight at a time; the last few as
+// the eight ending there, some of them stored again.
+template <int Bytes> __attribute__((always_inline)) inline void StoreSolid(uint8_t* dst, const uint32_t* src, int from, int to)
+{
+    auto store8 = [&](int i) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (Bytes == 4)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + (long)i * 4), s);
+        else
+            Narrow565(s, dst + (long)i * 2);
+    };
+    if (to - from >= 8) {
+        int i = from;
+        for (; i + 8 <= to; i += 8)
+            store8(i);
+        if (i < to)
+            store8(to - 8);
+    } else if (Bytes == 4) {
+        std::memcpy(dst + (long)from * 4, src + from, (size_t)(to - from) * 4);
+    } else {
+        const int fresh = to - from;
+        uint16_t px[8];
+        Narrow565(_mm256_maskload_epi32(reinterpret_cast<const int*>(src + from), FirstLanes(fresh)),
+                  reinterpret_cast<uint8_t*>(px));
+        CopyFew565(dst + (long)from * 2, reinterpret_cast<const uint8_t*>(px), fresh);
+    }
+}
+
+// Rows of a block onto 32-bit (Bytes 4) or 5-6-5 pixels, each by its parts.
+template <int Bytes, int T, int B>
+int Block(bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* src, int stride, int rows,
+          const int32_t* parts)
 {
     const __m256i diffuse = Diffuse(flat);
+    auto blend = [&](int from, int to) {
+        if (Bytes == 4)
+            BlendPart<T, B>(dst, src, from, to, diffuse);
+        else
+            BlendPart565<T, B>(dst, src, from, to, diffuse);
+    };
     for (int r = 0; r < rows; r++, dst += pitch, src += stride, parts += 4) {
         if (r + 2 < rows) {
             // The pixels two rows down fetched into the cache ahead of their turn.
             const uint8_t* ahead = dst + 2 * (long)pitch;
             const int from = parts[8], to = parts[11];
-            for (int b = from * 2; b < to * 2; b += 64)
+            for (int b = from * Bytes; b < to * Bytes; b += 64)
                 __builtin_prefetch(ahead + b, 1);
             if (to > from)
-                __builtin_prefetch(ahead + (long)to * 2 - 1, 1);
+                __builtin_prefetch(ahead + (long)to * Bytes - 1, 1);
         }
         if (!copy) {
-            BlendPart565<T, B>(dst, src, parts[0], parts[3], diffuse);
+            blend(parts[0], parts[3]);
             continue;
         }
-        const int from = parts[0], solidFrom = parts[1], solidTo = parts[2], to = parts[3];
-        BlendPart565<T, B>(dst, src, from, solidFrom, diffuse);
-        if (solidTo - solidFrom >= 8) {
-            int i = solidFrom;
-            for (; i + 8 <= solidTo; i += 8)
-                Narrow565(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), dst + (long)i * 2);
-            // The last few as the eight ending there, some of them stored again.
-            if (i < solidTo)
-                Narrow565(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + solidTo - 8)),
-                          dst + (long)(solidTo - 8) * 2);
-        } else if (solidTo > solidFrom) {
-            const int fresh = solidTo - solidFrom;
-            uint16_t px[8];
-            Narrow565(_mm256_maskload_epi32(reinterpret_cast<const int*>(src + solidFrom), FirstLanes(fresh)),
-                      reinterpret_cast<uint8_t*>(px));
-            CopyFew565(dst + (long)solidFrom * 2, reinterpret_cast<const uint8_t*>(px), fresh);
-        }
-        BlendPart565<T, B>(dst, src, solidTo, to, diffuse);
+        blend(parts[0], parts[1]);
+        if (parts[2] > parts[1])
+            StoreSolid<Bytes>(dst, src, parts[1], parts[2]);
+        blend(parts[2], parts[3]);
     }
     return rows;
 }
@@ -761,7 +743,7 @@ int Block8888(int tint, int blend, bool copy, uint32_t flat, uint8_t* dst, int p
         return 0;
     return WithPipeline(tint, blend, [&](auto t, auto b) {
         constexpr int B = decltype(b)::value == 2 ? 2 : 1;
-        return Block<decltype(t)::value, B>(copy, flat, dst, pitch, src, stride, rows, parts);
+        return Block<4, decltype(t)::value, B>(copy, flat, dst, pitch, src, stride, rows, parts);
     });
 }
 
@@ -772,7 +754,7 @@ int Block565(int tint, int blend, bool copy, uint32_t flat, uint8_t* dst, int pi
         return 0;
     return WithPipeline(tint, blend, [&](auto t, auto b) {
         constexpr int B = decltype(b)::value == 2 ? 2 : 1;
-        return Block565<decltype(t)::value, B>(copy, flat, dst, pitch, src, stride, rows, parts);
+        return Block<2, decltype(t)::value, B>(copy, flat, dst, pitch, src, stride, rows, parts);
     });
 }
 
