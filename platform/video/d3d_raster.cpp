@@ -265,6 +265,56 @@ Span MakeSpan(const DrawState& st, const Planes& pl, int ax, int ay, int x, int 
     return sp;
 }
 
+// Takes the spans of one primitive in the order they are drawn: each to the
+// pipeline's span loop, or, where it has a loop for runs (flat colour, one
+// texture plane), gathered and handed to that 64 at a time.
+class SpanSink {
+public:
+    SpanSink(const DrawState& st, const Pipeline& p, const Planes& pl, int ax, int ay)
+        : mSt(st), mPipe(p), mAx(ax), mAy(ay), mSpan(ChooseSpan(p, st.reference)),
+          mRuns(p.tint == kGouraud ? nullptr : ChooseRuns(p, pl.s.dx, pl.t.dx, st.reference))
+    {
+    }
+    SpanSink(const SpanSink&) = delete;
+    SpanSink& operator=(const SpanSink&) = delete;
+    ~SpanSink() { Flush(); }
+
+    void Add(const Planes& pl, int x, int y, int count)
+    {
+        if (!mRuns) {
+            mSpan(mPipe, MakeSpan(mSt, pl, mAx, mAy, x, y, count));
+            return;
+        }
+        Run& r = mBatch[mCount++];
+        r.dst = mSt.target.pixels + (size_t)y * mSt.target.pitch + (size_t)x * mSt.target.bytes;
+        r.s = pl.s.At(x - mAx, y - mAy);
+        r.t = pl.t.At(x - mAx, y - mAy);
+        r.count = count;
+        mDs = pl.s.dx;
+        mDt = pl.t.dx;
+        if (mCount == kBatch)
+            Flush();
+    }
+
+private:
+    void Flush()
+    {
+        if (mCount)
+            mRuns(mPipe, mBatch, mCount, mDs, mDt);
+        mCount = 0;
+    }
+
+    static constexpr int kBatch = 64;
+    const DrawState& mSt;
+    const Pipeline& mPipe;
+    const int mAx, mAy;
+    const SpanFunc mSpan;
+    const RunsFunc mRuns;
+    Run mBatch[kBatch];
+    int mCount = 0;
+    int64_t mDs = 0, mDt = 0;
+};
+
 // The rows of one triangle: edge e covers where K + m * x > 0; K includes 1
 // for top and left edges, which own the pixel centres lying exactly on them.
 // Where m is not 0 the row's bound on x comes from F = floor(-K / |m|), stepped
@@ -326,13 +376,13 @@ void RasterTriangle(const DrawState& st, Setup& su, const Tri& t, int ax, int ay
 {
     const Planes pl = MakePlanes(t, su, ax, ay);
     DecideFilter(st, su, su.pipe, pl.s, pl.t);
-    const SpanFunc fn = ChooseSpan(su.pipe, st.reference);
+    SpanSink sink(st, su.pipe, pl, ax, ay);
     Edges edges(st, t);
     for (int64_t y = edges.y0; y < edges.y1; y++) {
         int64_t xl, xr;
         edges.Row(st, &xl, &xr);
         if (xl < xr)
-            fn(su.pipe, MakeSpan(st, pl, ax, ay, (int)xl, (int)y, (int)(xr - xl)));
+            sink.Add(pl, (int)xl, (int)y, (int)(xr - xl));
     }
 }
 
@@ -355,7 +405,7 @@ bool RasterQuad(const DrawState& st, Setup& su, const Tri& a, const Tri& b, int 
     if (!SamePlane(pa.s, pb.s) || !SamePlane(pa.t, pb.t))
         return false;
     DecideFilter(st, su, su.pipe, pa.s, pa.t);
-    const SpanFunc fn = ChooseSpan(su.pipe, false);
+    SpanSink sink(st, su.pipe, pa, ax, ay);
     Edges ea(st, a), eb(st, b);
     for (int64_t y = std::min(ea.y0, eb.y0), end = std::max(ea.y1, eb.y1); y < end; y++) {
         int64_t l0 = 0, r0 = 0, l1 = 0, r1 = 0;
@@ -367,13 +417,13 @@ bool RasterQuad(const DrawState& st, Setup& su, const Tri& a, const Tri& b, int 
         if (hasA && hasB && (r0 == l1 || r1 == l0)) {
             l0 = std::min(l0, l1);
             r0 = std::max(r0, r1);
-            fn(su.pipe, MakeSpan(st, pa, ax, ay, (int)l0, (int)y, (int)(r0 - l0)));
+            sink.Add(pa, (int)l0, (int)y, (int)(r0 - l0));
             continue;
         }
         if (hasA)
-            fn(su.pipe, MakeSpan(st, pa, ax, ay, (int)l0, (int)y, (int)(r0 - l0)));
+            sink.Add(pa, (int)l0, (int)y, (int)(r0 - l0));
         if (hasB)
-            fn(su.pipe, MakeSpan(st, pb, ax, ay, (int)l1, (int)y, (int)(r1 - l1)));
+            sink.Add(pb, (int)l1, (int)y, (int)(r1 - l1));
     }
     return true;
 }

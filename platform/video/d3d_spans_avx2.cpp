@@ -639,17 +639,23 @@ int BilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, const ui
     });
 }
 
-int BilinearAlphaShadeBlend(int tint, int blend, bool narrow, uint32_t flat, uint32_t rgb, const uint8_t* pairs,
-                            int stride, int32_t s, int32_t t, int32_t ds, int32_t dt, int n, uint8_t* dst)
+// The colour of a one-colour texture (0xRRGGBB) shaded once by the flat
+// colour (tint 1); each sample's alpha is shaded as it is filtered.
+inline __m256i ShadedColour(int tint, uint32_t flat, uint32_t rgb)
 {
-    // The colour shaded once here; each sample's alpha as it is filtered.
     uint32_t shaded = rgb & 0xFFFFFF;
     if (tint == 1) {
         shaded = 0;
         for (int sh = 0; sh < 24; sh += 8)
             shaded |= ((rgb >> sh & 0xFF) * (flat >> sh & 0xFF) + 127) / 255 << sh;
     }
-    const __m256i colour = Diffuse(shaded), zero = _mm256_setzero_si256();
+    return Diffuse(shaded);
+}
+
+int BilinearAlphaShadeBlend(int tint, int blend, bool narrow, uint32_t flat, uint32_t rgb, const uint8_t* pairs,
+                            int stride, int32_t s, int32_t t, int32_t ds, int32_t dt, int n, uint8_t* dst)
+{
+    const __m256i colour = ShadedColour(tint, flat, rgb), zero = _mm256_setzero_si256();
     return WithPipeline(0, blend, [&](auto, auto bl) {
         constexpr int B = decltype(bl)::value;
         auto put = [&](Group g, int i, int fresh) { PutGroup<0, B>(g, dst + (long)i * (narrow ? 2 : 4), narrow, fresh, zero); };
@@ -658,6 +664,38 @@ int BilinearAlphaShadeBlend(int tint, int blend, bool narrow, uint32_t flat, uin
         else
             EachEightAlpha<B == 1 || B == 2, false>(pairs, stride, colour, 0, s, t, ds, dt, n, put);
         return n;
+    });
+}
+
+int BilinearRuns(int tint, int blend, bool narrow, uint32_t flat, const uint32_t* texels, const uint8_t* pairs,
+                 uint32_t rgb, int stride, int32_t ds, int32_t dt, const RowRun* runs, int count)
+{
+    const __m256i diffuse = Diffuse(flat), zero = _mm256_setzero_si256();
+    const __m256i colour = pairs ? ShadedColour(tint, flat, rgb) : zero;
+    const int bytes = narrow ? 2 : 4;
+    return WithPipeline(tint, blend, [&](auto tn, auto bl) {
+        constexpr int T = decltype(tn)::value, B = decltype(bl)::value;
+        constexpr bool skipClear = B == 1 || B == 2;
+        for (int r = 0; r < count; r++) {
+            const RowRun& run = runs[r];
+            if (r + 1 < count) {
+                // The next run's pixels fetched into the cache ahead of their turn.
+                const uintptr_t from = reinterpret_cast<uintptr_t>(runs[r + 1].dst) & ~uintptr_t(63);
+                const uintptr_t to = reinterpret_cast<uintptr_t>(runs[r + 1].dst) + (uintptr_t)(runs[r + 1].n * bytes);
+                for (uintptr_t at = from; at < to; at += 64)
+                    __builtin_prefetch(reinterpret_cast<const void*>(at), 1);
+            }
+            uint8_t* dst = run.dst;
+            if (!pairs) {
+                EachEight<skipClear>(texels, stride, run.s, run.t, ds, dt, run.n, [&](Group g, int i, int fresh) {
+                    PutGroup<T, B>(g, dst + (long)i * bytes, narrow, fresh, diffuse);
+                });
+                continue;
+            }
+            auto put = [&](Group g, int i, int fresh) { PutGroup<0, B>(g, dst + (long)i * bytes, narrow, fresh, zero); };
+            EachEightAlpha<skipClear, T == 1>(pairs, stride, colour, (int)(flat >> 24), run.s, run.t, ds, dt, run.n, put);
+        }
+        return count;
     });
 }
 
@@ -796,6 +834,11 @@ int BilinearAlphaShadeBlend(int, int, bool, uint32_t, uint32_t, const uint8_t*, 
 }
 
 int UnitBilinearShadeBlend(int, int, bool, uint32_t, const uint32_t*, int, int, int, int, uint8_t*)
+{
+    return 0;
+}
+
+int BilinearRuns(int, int, bool, uint32_t, const uint32_t*, const uint8_t*, uint32_t, int, int32_t, int32_t, const RowRun*, int)
 {
     return 0;
 }

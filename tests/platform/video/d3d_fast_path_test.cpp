@@ -278,6 +278,7 @@ TEST_F(D3DFixture, BilinearOneColourTexturesMatchTheReference)
         const char* name;
         std::vector<D3DTLVERTEX> (*vertices)(DWORD color);
         D3DVIEWPORT7 viewport; // width 0: the whole target
+        D3DPRIMITIVETYPE type = D3DPT_TRIANGLESTRIP;
     } shapes[] = {
         {"turned", [](DWORD c) { return TurnedQuad(80.3f, 20.6f, 70, 33, 0.4f, c); }, {}},
         {"turned, grown", [](DWORD c) { return TurnedQuad(70.1f, 19.4f, 150, 60, -1.1f, c); }, {}},
@@ -287,6 +288,24 @@ TEST_F(D3DFixture, BilinearOneColourTexturesMatchTheReference)
         {"past the texture",
          [](DWORD c) { return Quad(3.3f, 2.6f, 120, 33, c, -0.3f, 1.25f, 1.2f, -0.35f); }, {}},
         {"in a viewport", [](DWORD c) { return TurnedQuad(60, 22, 150, 45, -0.9f, c); }, {13, 5, 101, 27, 0, 1}},
+        {"off the left and top", [](DWORD c) { return TurnedQuad(4.6f, 3.3f, 48, 40, 0.7f, c); }, {}},
+        {"off the right and bottom", [](DWORD c) { return TurnedQuad(157.2f, 38.7f, 44, 52, -0.5f, c); }, {}},
+        {"at the viewport's edges", [](DWORD c) { return TurnedQuad(112.4f, 31.6f, 30, 30, 0.8f, c); },
+         {13, 5, 101, 27, 0, 1}},
+        {"one pixel", [](DWORD c) { return TurnedQuad(50.5f, 20.5f, 1.3f, 1.1f, 0.3f, c); }, {}},
+        {"a few pixels", [](DWORD c) { return TurnedQuad(30.2f, 10.7f, 2.5f, 3.1f, 1.9f, c); }, {}},
+        {"as a fan",
+         [](DWORD c) {
+             const std::vector<D3DTLVERTEX> q = TurnedQuad(77.3f, 19.9f, 64, 30, 2.1f, c);
+             return std::vector<D3DTLVERTEX>{q[0], q[1], q[3], q[2]};
+         },
+         {}, D3DPT_TRIANGLEFAN},
+        {"as a list",
+         [](DWORD c) {
+             const std::vector<D3DTLVERTEX> q = TurnedQuad(83.8f, 21.1f, 90, 26, -0.3f, c);
+             return std::vector<D3DTLVERTEX>{q[0], q[1], q[2], q[1], q[3], q[2]};
+         },
+         {}, D3DPT_TRIANGLELIST},
     };
     OnEachTargetAndLanes(kW, kH, [&](const DDPIXELFORMAT& format, bool wideLanes) {
             for (const Tex& tx : textures) {
@@ -299,7 +318,7 @@ TEST_F(D3DFixture, BilinearOneColourTexturesMatchTheReference)
             for (const Pipe& pp : pipes) {
                 const D3DVIEWPORT7 vp = sh.viewport.dwWidth ? sh.viewport : D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
                 const std::string difference = BilinearAgainstReference(
-                    *this, tex, pp.src, pp.dst, vp, D3DPT_TRIANGLESTRIP, sh.vertices(pp.color), 31);
+                    *this, tex, pp.src, pp.dst, vp, sh.type, sh.vertices(pp.color), 31);
                 if (!difference.empty())
                     ADD_FAILURE() << (wideLanes ? "wide lanes, " : "SSE2 lanes, ") << format.dwRGBBitCount
                                   << " bits, " << tx.name << ", " << sh.name << ", " << pp.name << ": "
