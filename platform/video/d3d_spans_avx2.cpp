@@ -487,7 +487,9 @@ __attribute__((always_inline)) inline Group Filter8(const Texels8& r, __m256i sv
 // run (fewer than eight only in the last group, whose lanes past the run repeat
 // the run's last position, so that every sample read lies where the run's
 // samples do).
-template <typename Step>
+// With lastEight, a run of eight or more ends instead with the eight samples
+// ending at its end, of which only the last -fresh are new (fresh negative).
+template <bool lastEight = false, typename Step>
 __attribute__((always_inline)) inline void EachPositions(int32_t s, int32_t t, int32_t ds, int32_t dt, int n, Step step)
 {
     const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -501,6 +503,12 @@ __attribute__((always_inline)) inline void EachPositions(int32_t s, int32_t t, i
         step(sv, tv, i, 8);
         sv = _mm256_add_epi32(sv, ds8);
         tv = _mm256_add_epi32(tv, dt8);
+    }
+    if (lastEight && i < n && n >= 8) {
+        const int back = i + 8 - n;
+        step(_mm256_sub_epi32(sv, _mm256_set1_epi32((int)((uint32_t)back * (uint32_t)ds))),
+             _mm256_sub_epi32(tv, _mm256_set1_epi32((int)((uint32_t)back * (uint32_t)dt))), n - 8, i - n);
+        return;
     }
     if (i < n) {
         // The lanes past the run take the last one's position.
@@ -568,13 +576,27 @@ template <int B> __attribute__((always_inline)) inline __m256i AlphaBlend(__m256
 }
 
 // A one-colour texture's group blended onto the pixels from out (32-bit, or
-// 5-6-5 when narrow), only the first fresh of its samples. A normal or
-// additive blend leaves the pixels under samples of alpha 0 as they are.
+// 5-6-5 when narrow), only the first fresh of its samples, or with fresh
+// negative the last -fresh (the others are read and written back as they
+// are). A normal or additive blend leaves the pixels under samples of alpha 0
+// as they are.
 template <int B>
 __attribute__((always_inline)) inline void PutAlpha(__m256i aa, const AlphaColour& c, uint8_t* out, bool narrow, int fresh)
 {
     if ((B == 1 || B == 2) && _mm256_testz_si256(aa, aa))
         return;
+    if (fresh < 0) {
+        const __m256i last = _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(7 + fresh));
+        if (!narrow) {
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_blendv_epi8(d, AlphaBlend<B>(aa, d, c), last));
+            return;
+        }
+        // Narrowing a widened pixel gives it back as it was.
+        const __m256i d = Widen565(out);
+        Narrow565(_mm256_blendv_epi8(d, AlphaBlend<B>(aa, d, c), last), out);
+        return;
+    }
     if (!narrow) {
         if (fresh == 8) {
             const __m256i d = B == 0 ? aa : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
@@ -617,7 +639,7 @@ __attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, 
     // A sample's alpha (the low byte of its 32-bit lane) into both halves of the lane.
     const __m256i both = _mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1, 0, -1, 0, -1, 4, -1,
                                           4, -1, 8, -1, 8, -1, 12, -1, 12, -1);
-    EachPositions(s, t, ds, dt, n, [&](__m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
+    EachPositions<true>(s, t, ds, dt, n, [&](__m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
         const __m256i x = _mm256_srai_epi32(sv, 16), y = _mm256_srai_epi32(tv, 16);
         const __m256i at = _mm256_add_epi32(_mm256_madd_epi16(y, width), x);
         alignas(32) int32_t index[8];
