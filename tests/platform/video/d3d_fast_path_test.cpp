@@ -426,6 +426,70 @@ TEST_F(D3DFixture, SteppedEdgesCoverExactlyThePixelCentresInside)
     }
 }
 
+// A strip of four corners is drawn as its two triangles; where they make a
+// convex quad, one span per row between its outer edges. Each pixel must get
+// what the two triangles give it, once from each that covers its centre (two
+// adds of a grey show where the two overlap): random corners (convex, concave
+// and crossed), parallelograms with corners on whole and half pixels (centres
+// on the edges and the diagonal), nearly flat and off-target ones.
+TEST_F(D3DFixture, StripQuadsCoverThePixelsOfTheirTwoTriangles)
+{
+    constexpr int w = 64, h = 48;
+    MakeDevice(w, h, X8R8G8B8());
+    Blending(D3DBLEND_ONE, D3DBLEND_ONE);
+    Rng rng{77};
+    auto coord = [&](int range, int offset) { return (float)((int)(rng.Next() % (uint32_t)(range * 64)) - offset * 64) / 64.0f; };
+    // Whether the triangle a, b, c covers the pixel centre x, y (snapped as drawn).
+    auto covers = [](const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c, int x, int y) {
+        const D3DTLVERTEX* p[3] = {&a, &b, &c};
+        int64_t X[3], Y[3];
+        for (int k = 0; k < 3; k++) {
+            X[k] = std::llround((double)p[k]->sx * 256.0);
+            Y[k] = std::llround((double)p[k]->sy * 256.0);
+        }
+        const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+        const int order[3] = {0, area > 0 ? 1 : 2, area > 0 ? 2 : 1};
+        bool inside = area != 0;
+        for (int e = 0; e < 3 && inside; e++) {
+            const int i = order[e], j = order[(e + 1) % 3];
+            const int64_t dx = X[j] - X[i], dy = Y[j] - Y[i];
+            const int64_t topLeft = dy < 0 || (dy == 0 && dx > 0) ? 1 : 0;
+            inside = dx * (256 * y - Y[i]) - dy * (256 * x - X[i]) + topLeft > 0;
+        }
+        return inside;
+    };
+    for (int i = 0; i < 300; i++) {
+        std::vector<D3DTLVERTEX> v;
+        if (i % 2 == 0) {
+            for (int k = 0; k < 4; k++)
+                v.push_back(V(coord(90, 13), coord(70, 11), 0xFF202020));
+        } else {
+            // A parallelogram p, p + a, p + b, p + a + b.
+            const bool far = i % 9 == 1;
+            const float px = far ? coord(300, 120) : coord(60, 5), py = far ? coord(200, 80) : coord(40, 5);
+            float ax = coord(60, 30), ay = coord(60, 30), bx = coord(60, 30), by = coord(60, 30);
+            if (i % 11 == 1) { // nearly flat
+                bx = ax * 0.5f + 1.0f / 64;
+                by = ay * 0.5f;
+            }
+            v = {V(px, py, 0xFF202020), V(px + ax, py + ay, 0xFF202020), V(px + bx, py + by, 0xFF202020),
+                 V(px + ax + bx, py + ay + by, 0xFF202020)};
+            if (i % 4 == 1 || i % 4 == 3)
+                for (D3DTLVERTEX& q : v) {
+                    q.sx = std::floor(q.sx) + (i % 4 == 3 ? 0.5f : 0.0f);
+                    q.sy = std::floor(q.sy) + (i % 4 == 3 ? 0.5f : 0.0f);
+                }
+        }
+        FillTarget(0);
+        ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLESTRIP, v));
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                const uint32_t times = (covers(v[0], v[1], v[2], x, y) ? 1 : 0) + (covers(v[1], v[2], v[3], x, y) ? 1 : 0);
+                ASSERT_EQ(times * 0x202020u, Rgb(x, y)) << "quad " << i << " pixel " << x << "," << y;
+            }
+    }
+}
+
 // Same-size blits between two surfaces copy whole rows; what they copy must be
 // the source rectangle's pixels, cut by the clipper, at 16 and 32 bits.
 TEST_F(D3DFixture, SameSizeBlitsCopyTheClippedRows)
