@@ -431,7 +431,8 @@ TEST_F(D3DFixture, SteppedEdgesCoverExactlyThePixelCentresInside)
 // what the two triangles give it, once from each that covers its centre (two
 // adds of a grey show where the two overlap): random corners (convex, concave
 // and crossed), parallelograms with corners on whole and half pixels (centres
-// on the edges and the diagonal), nearly flat and off-target ones.
+// on the edges and the diagonal), with sides along the rows, nearly flat and
+// off-target ones.
 TEST_F(D3DFixture, StripQuadsCoverThePixelsOfTheirTwoTriangles)
 {
     constexpr int w = 64, h = 48;
@@ -472,6 +473,8 @@ TEST_F(D3DFixture, StripQuadsCoverThePixelsOfTheirTwoTriangles)
                 bx = ax * 0.5f + 1.0f / 64;
                 by = ay * 0.5f;
             }
+            if (i % 6 == 3) // two sides along the rows
+                by = 0;
             v = {V(px, py, 0xFF202020), V(px + ax, py + ay, 0xFF202020), V(px + bx, py + by, 0xFF202020),
                  V(px + ax + bx, py + ay + by, 0xFF202020)};
             if (i % 4 == 1 || i % 4 == 3)
