@@ -315,12 +315,12 @@ private:
     int64_t mDs = 0, mDt = 0;
 };
 
-// The rows of one triangle: edge e covers where K + m * x > 0; K includes 1
-// for top and left edges, which own the pixel centres lying exactly on them.
-// Where m is not 0 the row's bound on x comes from F = floor(-K / |m|), stepped
-// from row to row with its remainder R (0 <= R < |m|), exactly and without a
-// division per row.
-// The same for a convex polygon of N corners in the triangles' turning order.
+// The rows of a triangle, or of a convex polygon of N corners turning the
+// triangles' way: edge e covers where K + m * x > 0; K includes 1 for top and
+// left edges, which own the pixel centres lying exactly on them. Where m is
+// not 0 the row's bound on x comes from F = floor(-K / |m|), stepped from row
+// to row with its remainder R (0 <= R < |m|), exactly and without a division
+// per row.
 template <int N> struct PolygonEdges {
     int64_t y0 = 0, y1 = 0; // rows drawn, within the clip; y1 excluded
     int64_t K[N] = {}, step[N] = {}, m[N] = {};
