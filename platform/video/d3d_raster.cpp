@@ -272,7 +272,8 @@ class SpanSink {
 public:
     SpanSink(const DrawState& st, const Pipeline& p, const Planes& pl, int ax, int ay)
         : mSt(st), mPipe(p), mAx(ax), mAy(ay), mSpan(ChooseSpan(p, st.reference)),
-          mRuns(p.tint == kGouraud ? nullptr : ChooseRuns(p, pl.s.dx, pl.t.dx, st.reference))
+          mRuns(p.tint == kGouraud ? nullptr : ChooseRuns(p, pl.s.dx, pl.t.dx, st.reference)), mDs(pl.s.dx),
+          mDt(pl.t.dx)
     {
     }
     SpanSink(const SpanSink&) = delete;
@@ -290,8 +291,6 @@ public:
         r.s = pl.s.At(x - mAx, y - mAy);
         r.t = pl.t.At(x - mAx, y - mAy);
         r.count = count;
-        mDs = pl.s.dx;
-        mDt = pl.t.dx;
         if (mCount == kBatch)
             Flush();
     }
@@ -310,9 +309,9 @@ private:
     const int mAx, mAy;
     const SpanFunc mSpan;
     const RunsFunc mRuns;
+    const int64_t mDs, mDt; // the texture plane's steps along a row
     Run mBatch[kBatch];
     int mCount = 0;
-    int64_t mDs = 0, mDt = 0;
 };
 
 // The rows of a triangle, or of a convex polygon of N corners turning the
