@@ -619,6 +619,43 @@ __attribute__((always_inline)) inline void PutAlpha(__m256i aa, const AlphaColou
     std::memcpy(out, px, (size_t)fresh * 2);
 }
 
+// Sixteen samples of a one-colour texture (the groups lo and hi, alphas as
+// PutAlpha takes them) added (2 add, 3 add one) onto sixteen 5-6-5 pixels,
+// each channel in a 16-bit lane, without widening the pixels to 32 bits: a
+// 5-bit channel c widens to 8 c + (c >> 2), so the narrowed sum of that and
+// the sample's channel s, held to 255, is c + ((c >> 2) + s) / 8 held to 31
+// (and for the 6-bit green, widened to 4 c + (c >> 4), c + ((c >> 4) + s) / 4
+// held to 63).
+template <int B>
+__attribute__((always_inline)) inline void AddAlpha565x16(__m256i lo, __m256i hi, const AlphaColour& c, uint8_t* out)
+{
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+    const __m256i c31 = _mm256_set1_epi16(31), c63 = _mm256_set1_epi16(63);
+    // The colour's channels in every 16-bit lane (blue, green, red).
+    const __m256i cb = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c.br, 0x00), 0x00);
+    const __m256i cr = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c.br, 0x55), 0x55);
+    const __m256i cg = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c.g, 0x00), 0x00);
+    __m256i sb = cb, sg = cg, sr = cr;
+    if (B == 2) {
+        // The sixteen alphas in 16-bit lanes, in the pixels' order.
+        const __m256i a = _mm256_permute4x64_epi64(
+            _mm256_packus_epi32(_mm256_srli_epi32(lo, 16), _mm256_srli_epi32(hi, 16)), 0xD8);
+        sb = Mul8(a, cb);
+        sg = Mul8(a, cg);
+        sr = Mul8(a, cr);
+    }
+    // A channel plus sc: ch + ((ch >> repeat) + sc) >> low, held to top.
+    auto add = [](__m256i ch, __m256i sc, int repeat, int low, __m256i top) {
+        return _mm256_min_epu16(
+            _mm256_add_epi16(ch, _mm256_srli_epi16(_mm256_add_epi16(_mm256_srli_epi16(ch, repeat), sc), low)), top);
+    };
+    const __m256i b = add(_mm256_and_si256(v, c31), sb, 2, 3, c31);
+    const __m256i g = add(_mm256_and_si256(_mm256_srli_epi16(v, 5), c63), sg, 4, 2, c63);
+    const __m256i r = add(_mm256_srli_epi16(v, 11), sr, 2, 3, c31);
+    const __m256i w = _mm256_or_si256(_mm256_or_si256(b, _mm256_slli_epi16(g, 5)), _mm256_slli_epi16(r, 11));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), w);
+}
+
 // The same for a texture of one colour, whose alphas alone are filtered (its
 // colour channels are the same in every texel, and so in every sample): from
 // pairs, the alphas in pairs down the columns, rows of stride pairs. Each group
@@ -778,6 +815,32 @@ int BilinearRuns(int tint, int blend, bool narrow, uint32_t flat, const uint32_t
                 EachEight<skipClear>(texels, stride, run.s, run.t, ds, dt, run.n, [&](Group g, int i, int fresh) {
                     PutGroup<T, B>(g, dst + (long)i * bytes, narrow, fresh, diffuse);
                 });
+                continue;
+            }
+            if ((B == 2 || B == 3) && narrow) {
+                // Two groups of eight one after another onto sixteen 5-6-5
+                // pixels at once; any other group on its own.
+                __m256i held = _mm256_setzero_si256();
+                int heldAt = -1;
+                auto put = [&](__m256i aa, int i, int fresh) {
+                    if (heldAt >= 0 && i == heldAt + 8 && fresh == 8) {
+                        AddAlpha565x16<B>(held, aa, colour, dst + (long)heldAt * 2);
+                        heldAt = -1;
+                        return;
+                    }
+                    if (heldAt >= 0)
+                        PutAlpha<B>(held, colour, dst + (long)heldAt * 2, true, 8);
+                    heldAt = -1;
+                    if (fresh == 8 && i % 16 == 0 && i + 16 <= run.n) {
+                        held = aa;
+                        heldAt = i;
+                        return;
+                    }
+                    PutAlpha<B>(aa, colour, dst + (long)i * 2, true, fresh);
+                };
+                EachEightAlpha<skipClear, T == 1>(pairs, stride, (int)(flat >> 24), run.s, run.t, ds, dt, run.n, put);
+                if (heldAt >= 0)
+                    PutAlpha<B>(held, colour, dst + (long)heldAt * 2, true, 8);
                 continue;
             }
             auto put = [&](__m256i aa, int i, int fresh) { PutAlpha<B>(aa, colour, dst + (long)i * bytes, narrow, fresh); };
