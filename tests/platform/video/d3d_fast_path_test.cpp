@@ -374,6 +374,29 @@ TEST_F(D3DFixture, NativeRowsOfR5G6B5TexturesMatchTheReference)
     tex->Release();
 }
 
+// Whether the triangle a, b, c, its corners snapped to 1/256 pixel as drawn,
+// covers the centre of pixel x, y: inside all three edges, top and left edges
+// owning the centres lying on them.
+bool CoversCentre(const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c, int x, int y)
+{
+    const D3DTLVERTEX* p[3] = {&a, &b, &c};
+    int64_t X[3], Y[3];
+    for (int k = 0; k < 3; k++) {
+        X[k] = std::llround((double)p[k]->sx * 256.0);
+        Y[k] = std::llround((double)p[k]->sy * 256.0);
+    }
+    const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    const int order[3] = {0, area > 0 ? 1 : 2, area > 0 ? 2 : 1};
+    bool inside = area != 0;
+    for (int e = 0; e < 3 && inside; e++) {
+        const int i = order[e], j = order[(e + 1) % 3];
+        const int64_t dx = X[j] - X[i], dy = Y[j] - Y[i];
+        const int64_t topLeft = dy < 0 || (dy == 0 && dx > 0) ? 1 : 0;
+        inside = dx * (256 * y - Y[i]) - dy * (256 * x - X[i]) + topLeft > 0;
+    }
+    return inside;
+}
+
 // Triangle rows are bounded by stepping each edge from row to row; the pixels
 // covered must be exactly those whose centre passes all three edge tests
 // (top and left edges owning centres on them), also for long, thin,
@@ -405,24 +428,10 @@ TEST_F(D3DFixture, SteppedEdgesCoverExactlyThePixelCentresInside)
             v[2].sy = v[0].sy + (v[1].sy - v[0].sy) * 0.5f + 1.0f / 64;
         FillTarget(0);
         ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLELIST, v));
-        int64_t X[3], Y[3];
-        for (int k = 0; k < 3; k++) {
-            X[k] = std::llround((double)v[k].sx * 256.0);
-            Y[k] = std::llround((double)v[k].sy * 256.0);
-        }
-        const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
-        const int order[3] = {0, area > 0 ? 1 : 2, area > 0 ? 2 : 1};
         for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) {
-                bool inside = area != 0;
-                for (int e = 0; e < 3 && inside; e++) {
-                    const int a = order[e], b = order[(e + 1) % 3];
-                    const int64_t dx = X[b] - X[a], dy = Y[b] - Y[a];
-                    const int64_t topLeft = dy < 0 || (dy == 0 && dx > 0) ? 1 : 0;
-                    inside = dx * (256 * y - Y[a]) - dy * (256 * x - X[a]) + topLeft > 0;
-                }
-                ASSERT_EQ(inside ? 0xFFFFFFu : 0u, Rgb(x, y)) << "triangle " << i << " pixel " << x << "," << y;
-            }
+            for (int x = 0; x < w; x++)
+                ASSERT_EQ(CoversCentre(v[0], v[1], v[2], x, y) ? 0xFFFFFFu : 0u, Rgb(x, y))
+                    << "triangle " << i << " pixel " << x << "," << y;
     }
 }
 
@@ -440,25 +449,6 @@ TEST_F(D3DFixture, StripQuadsCoverThePixelsOfTheirTwoTriangles)
     Blending(D3DBLEND_ONE, D3DBLEND_ONE);
     Rng rng{77};
     auto coord = [&](int range, int offset) { return (float)((int)(rng.Next() % (uint32_t)(range * 64)) - offset * 64) / 64.0f; };
-    // Whether the triangle a, b, c covers the pixel centre x, y (snapped as drawn).
-    auto covers = [](const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c, int x, int y) {
-        const D3DTLVERTEX* p[3] = {&a, &b, &c};
-        int64_t X[3], Y[3];
-        for (int k = 0; k < 3; k++) {
-            X[k] = std::llround((double)p[k]->sx * 256.0);
-            Y[k] = std::llround((double)p[k]->sy * 256.0);
-        }
-        const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
-        const int order[3] = {0, area > 0 ? 1 : 2, area > 0 ? 2 : 1};
-        bool inside = area != 0;
-        for (int e = 0; e < 3 && inside; e++) {
-            const int i = order[e], j = order[(e + 1) % 3];
-            const int64_t dx = X[j] - X[i], dy = Y[j] - Y[i];
-            const int64_t topLeft = dy < 0 || (dy == 0 && dx > 0) ? 1 : 0;
-            inside = dx * (256 * y - Y[i]) - dy * (256 * x - X[i]) + topLeft > 0;
-        }
-        return inside;
-    };
     for (int i = 0; i < 300; i++) {
         std::vector<D3DTLVERTEX> v;
         if (i % 2 == 0) {
@@ -487,7 +477,8 @@ TEST_F(D3DFixture, StripQuadsCoverThePixelsOfTheirTwoTriangles)
         ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLESTRIP, v));
         for (int y = 0; y < h; y++)
             for (int x = 0; x < w; x++) {
-                const uint32_t times = (covers(v[0], v[1], v[2], x, y) ? 1 : 0) + (covers(v[1], v[2], v[3], x, y) ? 1 : 0);
+                const uint32_t times =
+                    (CoversCentre(v[0], v[1], v[2], x, y) ? 1 : 0) + (CoversCentre(v[1], v[2], v[3], x, y) ? 1 : 0);
                 ASSERT_EQ(times * 0x202020u, Rgb(x, y)) << "quad " << i << " pixel " << x << "," << y;
             }
     }
