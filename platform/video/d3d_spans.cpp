@@ -899,28 +899,34 @@ template <int K, int T, int B> void RowLoop(const Pipeline& p, uint8_t* dst, con
     ShadeBlend<K, T, B>(p, dst, src, n);
 }
 
-// Rows of a block onto a 32-bit target: per row only the texels from the
-// first to the last that is not clear are blended, and, white texels laid
-// over, the row's opaque run is copied (the texture's runs).
-template <int T, int B> void Block8888(const Pipeline& p, uint8_t* dst, int pitch, int tx0, int ty0, int n, int rows)
+// Rows of a block onto a 32-bit or 5-6-5 target: per row only the texels
+// from the first to the last that is not clear are blended, and, white texels
+// laid over, the row's opaque run is stored as it is (the texture's runs).
+template <int K, int T, int B> void BlockLoop(const Pipeline& p, uint8_t* dst, int pitch, int tx0, int ty0, int n, int rows)
 {
     constexpr bool copy = T == kWhite && B == kNormal;
+    constexpr int bytes = Pixels<K>::kBytes;
     const Texture& tx = *p.texture;
     const uint32_t* src = tx.texels.data() + (size_t)ty0 * tx.width + (size_t)tx0;
     const int32_t* runs = tx.runs.empty() ? nullptr : tx.runs.data() + (size_t)ty0 * 4;
     auto draw = [&](const int32_t* parts, int m) {
-        if (WideLanes() && wide::Block8888(T, B, copy, p.flat, dst, pitch, src, tx.width, m, parts))
-            return;
+        if (WideLanes()) {
+            if (K == kTarget8888 && wide::Block8888(T, B, copy, p.flat, dst, pitch, src, tx.width, m, parts))
+                return;
+            if (K == kTarget565 && wide::Block565(T, B, copy, p.flat, dst, pitch, src, tx.width, m, parts))
+                return;
+        }
         for (int r = 0; r < m; r++, parts += 4) {
             uint8_t* out = dst + (ptrdiff_t)r * pitch;
             const uint32_t* in = src + (size_t)r * tx.width;
             if (!copy) {
-                ShadeBlend8888<T, B>(p, out + (size_t)parts[0] * 4, in + parts[0], parts[3] - parts[0]);
+                ShadeBlend<K, T, B>(p, out + (size_t)parts[0] * bytes, in + parts[0], parts[3] - parts[0]);
                 continue;
             }
-            ShadeBlend8888<T, B>(p, out + (size_t)parts[0] * 4, in + parts[0], parts[1] - parts[0]);
-            std::memcpy(out + (size_t)parts[1] * 4, in + parts[1], (size_t)(parts[2] - parts[1]) * 4);
-            ShadeBlend8888<T, B>(p, out + (size_t)parts[2] * 4, in + parts[2], parts[3] - parts[2]);
+            ShadeBlend<K, T, B>(p, out + (size_t)parts[0] * bytes, in + parts[0], parts[1] - parts[0]);
+            // Opaque white texels over anything: the texels themselves.
+            ShadeBlend<K, kWhite, kReplace>(p, out + (size_t)parts[1] * bytes, in + parts[1], parts[2] - parts[1]);
+            ShadeBlend<K, T, B>(p, out + (size_t)parts[2] * bytes, in + parts[2], parts[3] - parts[2]);
         }
     };
     if (runs && tx0 == 0 && n == tx.width) {
@@ -1116,12 +1122,15 @@ RunsFunc ChooseRuns(const Pipeline& p, int64_t ds, int64_t dt, bool reference)
 
 BlockFunc ChooseBlock(const Pipeline& p)
 {
-    if (!ChooseRow(p) || p.target->kind != kTarget8888)
+    if (!ChooseRow(p) || (p.blend != kNormal && p.blend != kAdd))
         return nullptr;
-    if (p.blend == kNormal)
-        return p.tint == kWhite ? &Block8888<kWhite, kNormal> : &Block8888<kFlat, kNormal>;
-    if (p.blend == kAdd)
-        return p.tint == kWhite ? &Block8888<kWhite, kAdd> : &Block8888<kFlat, kAdd>;
+    const bool white = p.tint == kWhite, normal = p.blend == kNormal;
+    if (p.target->kind == kTarget8888)
+        return white ? (normal ? &BlockLoop<kTarget8888, kWhite, kNormal> : &BlockLoop<kTarget8888, kWhite, kAdd>)
+                     : (normal ? &BlockLoop<kTarget8888, kFlat, kNormal> : &BlockLoop<kTarget8888, kFlat, kAdd>);
+    if (p.target->kind == kTarget565)
+        return white ? (normal ? &BlockLoop<kTarget565, kWhite, kNormal> : &BlockLoop<kTarget565, kWhite, kAdd>)
+                     : (normal ? &BlockLoop<kTarget565, kFlat, kNormal> : &BlockLoop<kTarget565, kFlat, kAdd>);
     return nullptr;
 }
 

@@ -96,7 +96,12 @@ template <int T, int B> inline __m256i Blend(__m256i s, __m256i d, __m256i diffu
 // that nothing is unpacked or packed. Normal: (s a + d (255 - a) + 127) / 255
 // as 255 d + (s - d) a + 127, exact in wrapping 16-bit lanes since the sum is
 // below 65536.
-template <int T, int B> inline __m256i BlendSplit(__m256i s, __m256i d, __m256i diffuse)
+// BlendSplit's arithmetic on the target's pixels already split: their blue and
+// red bytes in drb, their green and alpha bytes in dag; the results split the
+// same way into rb and ag.
+template <int T, int B>
+__attribute__((always_inline)) inline void BlendSplitParts(__m256i s, __m256i drb, __m256i dag, __m256i diffuse,
+                                                           __m256i* rbOut, __m256i* agOut)
 {
     const __m256i low = _mm256_set1_epi16(0xFF), c127 = _mm256_set1_epi16(127);
     __m256i srb = _mm256_and_si256(s, low), sag = _mm256_srli_epi16(s, 8);
@@ -116,7 +121,6 @@ template <int T, int B> inline __m256i BlendSplit(__m256i s, __m256i d, __m256i 
         const __m256i a32 = _mm256_srli_epi32(sag, 16);
         a = _mm256_or_si256(a32, _mm256_slli_epi32(a32, 16));
     }
-    const __m256i drb = _mm256_and_si256(d, low), dag = _mm256_srli_epi16(d, 8);
     __m256i rb, ag;
     if (B == 1) {
         auto over = [&](__m256i sc, __m256i dc) {
@@ -130,6 +134,15 @@ template <int T, int B> inline __m256i BlendSplit(__m256i s, __m256i d, __m256i 
         rb = _mm256_min_epu16(_mm256_add_epi16(drb, Mul8(srb, a)), low);
         ag = _mm256_min_epu16(_mm256_add_epi16(dag, Mul8(sag, a)), low);
     }
+    *rbOut = rb;
+    *agOut = ag;
+}
+
+template <int T, int B> inline __m256i BlendSplit(__m256i s, __m256i d, __m256i diffuse)
+{
+    const __m256i low = _mm256_set1_epi16(0xFF);
+    __m256i rb, ag;
+    BlendSplitParts<T, B>(s, _mm256_and_si256(d, low), _mm256_srli_epi16(d, 8), diffuse, &rb, &ag);
     return _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8));
 }
 
@@ -213,46 +226,6 @@ __attribute__((always_inline)) inline void BlendPart(uint8_t* dst, const uint32_
     }
 }
 
-template <int T, int B>
-int Block(bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* src, int stride, int rows,
-          const int32_t* parts)
-{
-    const __m256i diffuse = Diffuse(flat);
-    for (int r = 0; r < rows; r++, dst += pitch, src += stride, parts += 4) {
-        if (r + 2 < rows) {
-            // The pixels two rows down fetched into the cache ahead of their turn.
-            const uint8_t* ahead = dst + 2 * (long)pitch;
-            const int from = parts[8], to = parts[11];
-            for (int b = from * 4; b < to * 4; b += 64)
-                __builtin_prefetch(ahead + b, 1);
-            if (to > from)
-                __builtin_prefetch(ahead + (long)to * 4 - 1, 1);
-        }
-        if (!copy) {
-            BlendPart<T, B>(dst, src, parts[0], parts[3], diffuse);
-            continue;
-        }
-        const int from = parts[0], solidFrom = parts[1], solidTo = parts[2], to = parts[3];
-        BlendPart<T, B>(dst, src, from, solidFrom, diffuse);
-        auto copy8 = [&](int i) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + (long)i * 4),
-                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
-        };
-        if (solidTo - solidFrom >= 8) {
-            int i = solidFrom;
-            for (; i + 8 <= solidTo; i += 8)
-                copy8(i);
-            // The last few as the eight ending there, some of them copied again.
-            if (i < solidTo)
-                copy8(solidTo - 8);
-        } else if (solidTo > solidFrom) {
-            std::memcpy(dst + (long)solidFrom * 4, src + solidFrom, (size_t)(solidTo - solidFrom) * 4);
-        }
-        BlendPart<T, B>(dst, src, solidTo, to, diffuse);
-    }
-    return rows;
-}
-
 // Eight 5-6-5 pixels widened to 0xFFRRGGBB, each channel's bits repeated.
 inline __m256i Widen565(const uint8_t* src)
 {
@@ -278,13 +251,52 @@ inline __m256i Narrow565Up5(__m256i p)
     return _mm256_or_si256(rb, _mm256_and_si256(p, _mm256_set1_epi32(0xFC00)));
 }
 
-// Eight 32-bit pixels narrowed to 5-6-5 (the top bits of each channel).
-inline void Narrow565(__m256i p, uint8_t* dst)
+// Eight 5-6-5 values shifted up by 5 in 32-bit lanes stored as eight pixels.
+inline void Store565Up5(__m256i up5, uint8_t* dst)
 {
-    const __m256i w = _mm256_srli_epi32(Narrow565Up5(p), 5);
+    const __m256i w = _mm256_srli_epi32(up5, 5);
     // Each half packs its four words twice; the first copy of each half is kept.
     const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(w, w), 0x08);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(packed));
+}
+
+// Eight 32-bit pixels narrowed to 5-6-5 (the top bits of each channel).
+inline void Narrow565(__m256i p, uint8_t* dst)
+{
+    Store565Up5(Narrow565Up5(p), dst);
+}
+
+// Eight 5-6-5 pixels widened as Widen565 does, split as BlendSplitParts takes
+// them: blue and red in rb (bits 0-7 and 16-23 of each pixel's lane), green in
+// g (bits 0-7; the alpha left 0, as no 5-6-5 pixel keeps one).
+inline void Widen565Split(const uint8_t* src, __m256i* rb, __m256i* g)
+{
+    const __m256i v = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+    const __m256i rb5 = _mm256_or_si256(_mm256_and_si256(v, _mm256_set1_epi32(31)),
+                                        _mm256_and_si256(_mm256_slli_epi32(v, 5), _mm256_set1_epi32(0x1F0000)));
+    *rb = _mm256_or_si256(_mm256_slli_epi16(rb5, 3), _mm256_srli_epi16(rb5, 2));
+    const __m256i g6 = _mm256_and_si256(_mm256_srli_epi32(v, 5), _mm256_set1_epi32(63));
+    *g = _mm256_or_si256(_mm256_slli_epi32(g6, 2), _mm256_srli_epi32(g6, 4));
+}
+
+// Split pixels (as BlendSplitParts gives them) narrowed to 5-6-5 and stored,
+// as Narrow565 narrows them whole.
+inline void Narrow565Split(__m256i rb, __m256i ag, uint8_t* dst)
+{
+    const __m256i up5 = _mm256_or_si256(
+        _mm256_madd_epi16(_mm256_and_si256(rb, _mm256_set1_epi32(0x00F800F8)), _mm256_set1_epi32(8192 << 16 | 4)),
+        _mm256_and_si256(_mm256_slli_epi32(ag, 8), _mm256_set1_epi32(0xFC00)));
+    Store565Up5(up5, dst);
+}
+
+// Eight texels blended onto eight 5-6-5 pixels at out (the arithmetic of the
+// 32-bit pixels they widen to), narrowed again.
+template <int T, int B> __attribute__((always_inline)) inline void Blend565(__m256i s, uint8_t* out, __m256i diffuse)
+{
+    __m256i drb, dg, rb, ag;
+    Widen565Split(out, &drb, &dg);
+    BlendSplitParts<T, B>(s, drb, dg, diffuse, &rb, &ag);
+    Narrow565Split(rb, ag, out);
 }
 
 // Sixteen 32-bit pixels narrowed to 5-6-5 as Narrow565 does.
@@ -294,6 +306,115 @@ inline void Narrow565x16(const uint32_t* src, uint8_t* dst)
     const __m256i b = _mm256_srli_epi32(Narrow565Up5(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 8))), 5);
     // The pack interleaves the halves of a and b: 64-bit blocks a0 b0 a1 b1.
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), 0xD8));
+}
+
+// n (1..7) 5-6-5 pixels copied in two overlapping moves of 8, 4 or 2 bytes,
+// without a call.
+__attribute__((always_inline)) inline void CopyFew565(uint8_t* to, const uint8_t* from, int n)
+{
+    const size_t bytes = (size_t)n * 2;
+    auto move = [&](auto word) {
+        decltype(word) a, b;
+        std::memcpy(&a, from, sizeof a);
+        std::memcpy(&b, from + bytes - sizeof b, sizeof b);
+        std::memcpy(to, &a, sizeof a);
+        std::memcpy(to + bytes - sizeof b, &b, sizeof b);
+    };
+    if (bytes >= 8)
+        move(uint64_t());
+    else if (bytes >= 4)
+        move(uint32_t());
+    else
+        move(uint16_t());
+}
+
+// The pixels from .. to of a 5-6-5 row blended as BlendPart does, groups of
+// clear texels passed over; the last few by way of a copy of their pixels.
+template <int T, int B>
+__attribute__((always_inline)) inline void BlendPart565(uint8_t* dst, const uint32_t* src, int from, int to,
+                                                        __m256i diffuse)
+{
+    const __m256i opaque = _mm256_set1_epi32((int)0xFF000000u);
+    int i = from;
+    for (; i + 8 <= to; i += 8) {
+        uint8_t* out = dst + (long)i * 2;
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (_mm256_testz_si256(s, opaque))
+            continue;
+        Blend565<T, B>(s, out, diffuse);
+    }
+    if (i < to) {
+        const int fresh = to - i;
+        uint8_t* out = dst + (long)i * 2;
+        const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), FirstLanes(fresh));
+        uint16_t px[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        CopyFew565(reinterpret_cast<uint8_t*>(px), out, fresh);
+        Blend565<T, B>(s, reinterpret_cast<uint8_t*>(px), diffuse);
+        CopyFew565(out, reinterpret_cast<const uint8_t*>(px), fresh);
+    }
+}
+
+// The opaque white texels from .. to (to - from at least one) stored as they
+// are onto 32-bit (Bytes 4) or 5-6-5 pixels, eight at a time; the last few as
+// the eight ending there, some of them stored again.
+template <int Bytes> __attribute__((always_inline)) inline void StoreSolid(uint8_t* dst, const uint32_t* src, int from, int to)
+{
+    auto store8 = [&](int i) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (Bytes == 4)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + (long)i * 4), s);
+        else
+            Narrow565(s, dst + (long)i * 2);
+    };
+    if (to - from >= 8) {
+        int i = from;
+        for (; i + 8 <= to; i += 8)
+            store8(i);
+        if (i < to)
+            store8(to - 8);
+    } else if (Bytes == 4) {
+        std::memcpy(dst + (long)from * 4, src + from, (size_t)(to - from) * 4);
+    } else {
+        const int fresh = to - from;
+        uint16_t px[8];
+        Narrow565(_mm256_maskload_epi32(reinterpret_cast<const int*>(src + from), FirstLanes(fresh)),
+                  reinterpret_cast<uint8_t*>(px));
+        CopyFew565(dst + (long)from * 2, reinterpret_cast<const uint8_t*>(px), fresh);
+    }
+}
+
+// Rows of a block onto 32-bit (Bytes 4) or 5-6-5 pixels, each by its parts.
+template <int Bytes, int T, int B>
+int Block(bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* src, int stride, int rows,
+          const int32_t* parts)
+{
+    const __m256i diffuse = Diffuse(flat);
+    auto blend = [&](int from, int to) {
+        if (Bytes == 4)
+            BlendPart<T, B>(dst, src, from, to, diffuse);
+        else
+            BlendPart565<T, B>(dst, src, from, to, diffuse);
+    };
+    for (int r = 0; r < rows; r++, dst += pitch, src += stride, parts += 4) {
+        if (r + 2 < rows) {
+            // The pixels two rows down fetched into the cache ahead of their turn.
+            const uint8_t* ahead = dst + 2 * (long)pitch;
+            const int from = parts[8], to = parts[11];
+            for (int b = from * Bytes; b < to * Bytes; b += 64)
+                __builtin_prefetch(ahead + b, 1);
+            if (to > from)
+                __builtin_prefetch(ahead + (long)to * Bytes - 1, 1);
+        }
+        if (!copy) {
+            blend(parts[0], parts[3]);
+            continue;
+        }
+        blend(parts[0], parts[1]);
+        if (parts[2] > parts[1])
+            StoreSolid<Bytes>(dst, src, parts[1], parts[2]);
+        blend(parts[2], parts[3]);
+    }
+    return rows;
 }
 
 // The 32-bit form's arithmetic on eight texels s and eight widened 5-6-5
@@ -747,7 +868,18 @@ int Block8888(int tint, int blend, bool copy, uint32_t flat, uint8_t* dst, int p
         return 0;
     return WithPipeline(tint, blend, [&](auto t, auto b) {
         constexpr int B = decltype(b)::value == 2 ? 2 : 1;
-        return Block<decltype(t)::value, B>(copy, flat, dst, pitch, src, stride, rows, parts);
+        return Block<4, decltype(t)::value, B>(copy, flat, dst, pitch, src, stride, rows, parts);
+    });
+}
+
+int Block565(int tint, int blend, bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* src, int stride,
+             int rows, const int32_t* parts)
+{
+    if (blend != 1 && blend != 2)
+        return 0;
+    return WithPipeline(tint, blend, [&](auto t, auto b) {
+        constexpr int B = decltype(b)::value == 2 ? 2 : 1;
+        return Block<2, decltype(t)::value, B>(copy, flat, dst, pitch, src, stride, rows, parts);
     });
 }
 
@@ -974,6 +1106,11 @@ int BilinearShadeBlend(int, int, bool, uint32_t, const uint32_t*, int, int32_t, 
 }
 
 int Block8888(int, int, bool, uint32_t, uint8_t*, int, const uint32_t*, int, int, const int32_t*)
+{
+    return 0;
+}
+
+int Block565(int, int, bool, uint32_t, uint8_t*, int, const uint32_t*, int, int, const int32_t*)
 {
     return 0;
 }

@@ -38,6 +38,11 @@ int Narrow565Row(uint8_t* dst, const uint32_t* src, int n);
 int Block8888(int tint, int blend, bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* src, int stride,
               int rows, const int32_t* parts);
 
+// The same onto rows of 5-6-5 pixels, widened to 32 bits, blended there and
+// narrowed; the copied texels narrowed as they are.
+int Block565(int tint, int blend, bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* src, int stride,
+             int rows, const int32_t* parts);
+
 // Bilinear samples as Bilinear, shaded and blended onto n pixels from
 // dst (32-bit, or 5-6-5 when narrow) as the two functions above, without
 // keeping the samples; returns n, or 0 for a blend it has no form of.

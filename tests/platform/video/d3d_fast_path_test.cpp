@@ -752,11 +752,12 @@ std::vector<uint32_t> EveryAlphaTexels(int h)
 
 // Unit-scale quads drawn a whole block of rows at a time (clear texels at
 // either end of a row left out, the opaque run copied, the rest blended in
-// full runs without looking for clear or opaque texels) against the reference
-// loop: every alpha over random pixels, a round sprite and sprite-like rows,
-// normal and additive blending, white and tinted, whole and cut by each side
-// of the target or a viewport, in both lane widths; and a texture drawn again
-// after its texels changed.
+// full runs) against the reference loop, onto 32-bit and 5-6-5 targets: every
+// alpha over random pixels, a round sprite and sprite-like rows, normal and
+// additive blending, white and tinted, whole and cut by each side of the
+// target or a viewport, pieces of the texture of odd widths and of a glyph's
+// size (the rows' runs cut to them, tails shorter than eight), in both lane
+// widths; and a texture drawn again after its texels changed.
 TEST_F(D3DFixture, UnitScaleBlocksMatchTheReference)
 {
     struct Tex {
@@ -778,10 +779,15 @@ TEST_F(D3DFixture, UnitScaleBlocksMatchTheReference)
         const char* name;
         float x, y;
         D3DVIEWPORT7 viewport; // width 0: the whole target
-    } places[] = {{"whole", 5, 3, {}},
-                  {"cut on the left", -21, 7, {}},
-                  {"cut on the right and bottom", kW - 37, kH - 9, {}},
-                  {"cut by a viewport", 2, 1, {17, 6, 101, 21, 0, 1}}};
+        int u, v, w, h; // the texels shown; w 0: the whole texture
+    } places[] = {{"whole", 5, 3, {}, 0, 0, 0, 0},
+                  {"cut on the left", -21, 7, {}, 0, 0, 0, 0},
+                  {"cut on the right and bottom", kW - 37, kH - 9, {}, 0, 0, 0, 0},
+                  {"cut by a viewport", 2, 1, {17, 6, 101, 21, 0, 1}, 0, 0, 0, 0},
+                  {"piece of odd width", 9, 4, {}, 3, 1, 45, 10},
+                  {"piece of a glyph's size", 31, 2, {}, 13, 2, 7, 9},
+                  {"piece one texel wide", 3, 5, {}, 30, 0, 1, 11},
+                  {"piece of seventeen", 40, 9, {}, 22, 3, 17, 8}};
     // Whether the quad keeps its texel rows whole (then the texture's runs are
     // used as they are) or cut.
     auto draw = [&](IDirectDrawSurface* tex, const Tex& tx, const Pipe& pp, const Place& pl, bool reference) {
@@ -793,7 +799,10 @@ TEST_F(D3DFixture, UnitScaleBlocksMatchTheReference)
         EXPECT_EQ(D3D_OK, dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE));
         Linear(false);
         EXPECT_EQ(D3D_OK, dev->SetTexture(0, tex));
-        EXPECT_EQ(D3D_OK, Draw(D3DPT_TRIANGLESTRIP, Quad(pl.x, pl.y, (float)tx.w, (float)tx.h, pp.color)));
+        const float w = pl.w ? (float)pl.w : (float)tx.w, h = pl.w ? (float)pl.h : (float)tx.h;
+        EXPECT_EQ(D3D_OK, Draw(D3DPT_TRIANGLESTRIP,
+                               Quad(pl.x, pl.y, w, h, pp.color, (float)pl.u / tx.w, (float)pl.v / tx.h,
+                                    (pl.u + w) / tx.w, (pl.v + h) / tx.h)));
         D3DStandInUseReferencePath(false);
         return std::vector<uint8_t>(target->DebugPixels(), target->DebugPixels() + (size_t)target->DebugPitch() * kH);
     };
