@@ -265,25 +265,78 @@ Span MakeSpan(const DrawState& st, const Planes& pl, int ax, int ay, int x, int 
     return sp;
 }
 
-// The rows of one triangle: edge e covers where K + m * x > 0; K includes 1
-// for top and left edges, which own the pixel centres lying exactly on them.
-// Where m is not 0 the row's bound on x comes from F = floor(-K / |m|), stepped
-// from row to row with its remainder R (0 <= R < |m|), exactly and without a
-// division per row.
-struct Edges {
-    int64_t y0 = 0, y1 = 0; // rows drawn, within the clip; y1 excluded
-    int64_t K[3] = {}, step[3] = {}, m[3] = {};
-    int64_t F[3] = {}, R[3] = {}, n[3] = {}, fStep[3] = {}, rStep[3] = {};
-
-    Edges(const DrawState& st, const Tri& t)
+// Takes the spans of one primitive in the order they are drawn: each to the
+// pipeline's span loop, or, where it has a loop for runs (flat colour, one
+// texture plane), gathered and handed to that 64 at a time.
+class SpanSink {
+public:
+    SpanSink(const DrawState& st, const Pipeline& p, const Planes& pl, int ax, int ay)
+        : mSt(st), mPipe(p), mAx(ax), mAy(ay), mSpan(ChooseSpan(p, st.reference)),
+          mRuns(p.tint == kGouraud ? nullptr : ChooseRuns(p, pl.s.dx, pl.t.dx, st.reference)), mDs(pl.s.dx),
+          mDt(pl.t.dx)
     {
-        const int64_t minY = std::min(std::min(t.v[0]->Y, t.v[1]->Y), t.v[2]->Y);
-        const int64_t maxY = std::max(std::max(t.v[0]->Y, t.v[1]->Y), t.v[2]->Y);
+    }
+    SpanSink(const SpanSink&) = delete;
+    SpanSink& operator=(const SpanSink&) = delete;
+    ~SpanSink() { Flush(); }
+
+    void Add(const Planes& pl, int x, int y, int count)
+    {
+        if (!mRuns) {
+            mSpan(mPipe, MakeSpan(mSt, pl, mAx, mAy, x, y, count));
+            return;
+        }
+        Run& r = mBatch[mCount++];
+        r.dst = mSt.target.pixels + (size_t)y * mSt.target.pitch + (size_t)x * mSt.target.bytes;
+        r.s = pl.s.At(x - mAx, y - mAy);
+        r.t = pl.t.At(x - mAx, y - mAy);
+        r.count = count;
+        if (mCount == kBatch)
+            Flush();
+    }
+
+private:
+    void Flush()
+    {
+        if (mCount)
+            mRuns(mPipe, mBatch, mCount, mDs, mDt);
+        mCount = 0;
+    }
+
+    static constexpr int kBatch = 64;
+    const DrawState& mSt;
+    const Pipeline& mPipe;
+    const int mAx, mAy;
+    const SpanFunc mSpan;
+    const RunsFunc mRuns;
+    const int64_t mDs, mDt; // the texture plane's steps along a row
+    Run mBatch[kBatch];
+    int mCount = 0;
+};
+
+// The rows of a triangle, or of a convex polygon of N corners turning the
+// triangles' way: edge e covers where K + m * x > 0; K includes 1 for top and
+// left edges, which own the pixel centres lying exactly on them. Where m is
+// not 0 the row's bound on x comes from F = floor(-K / |m|), stepped from row
+// to row with its remainder R (0 <= R < |m|), exactly and without a division
+// per row.
+template <int N> struct PolygonEdges {
+    int64_t y0 = 0, y1 = 0; // rows drawn, within the clip; y1 excluded
+    int64_t K[N] = {}, step[N] = {}, m[N] = {};
+    int64_t F[N] = {}, R[N] = {}, n[N] = {}, fStep[N] = {}, rStep[N] = {};
+
+    PolygonEdges(const DrawState& st, const Vert* const* v)
+    {
+        int64_t minY = v[0]->Y, maxY = v[0]->Y;
+        for (int e = 1; e < N; e++) {
+            minY = std::min(minY, v[e]->Y);
+            maxY = std::max(maxY, v[e]->Y);
+        }
         y0 = std::max<int64_t>(CeilDiv(minY, 256), st.clipTop);
         y1 = std::min<int64_t>(FloorDiv(maxY, 256) + 1, st.clipBottom);
-        for (int e = 0; e < 3; e++) {
-            const Vert& p = *t.v[e];
-            const Vert& q = *t.v[(e + 1) % 3];
+        for (int e = 0; e < N; e++) {
+            const Vert& p = *v[e];
+            const Vert& q = *v[(e + 1) % N];
             const int64_t dx = q.X - p.X, dy = q.Y - p.Y;
             const int64_t topLeft = dy < 0 || (dy == 0 && dx > 0) ? 1 : 0;
             K[e] = dx * (256 * y0 - p.Y) + dy * p.X + topLeft;
@@ -303,7 +356,7 @@ struct Edges {
     void Row(const DrawState& st, int64_t* xl, int64_t* xr)
     {
         int64_t l = st.clipLeft, r = st.clipRight;
-        for (int e = 0; e < 3; e++) {
+        for (int e = 0; e < N; e++) {
             if (m[e] > 0)
                 l = std::max(l, F[e] + 1); // x > -K / m
             else if (m[e] < 0)
@@ -322,17 +375,27 @@ struct Edges {
     }
 };
 
+struct Edges : PolygonEdges<3> {
+    Edges(const DrawState& st, const Tri& t) : PolygonEdges<3>(st, t.v) {}
+};
+
+// Twice the signed area of the corner b between a and c, in 1/65536 pixels.
+int64_t Turn(const Vert& a, const Vert& b, const Vert& c)
+{
+    return (b.X - a.X) * (c.Y - b.Y) - (b.Y - a.Y) * (c.X - b.X);
+}
+
 void RasterTriangle(const DrawState& st, Setup& su, const Tri& t, int ax, int ay)
 {
     const Planes pl = MakePlanes(t, su, ax, ay);
     DecideFilter(st, su, su.pipe, pl.s, pl.t);
-    const SpanFunc fn = ChooseSpan(su.pipe, st.reference);
+    SpanSink sink(st, su.pipe, pl, ax, ay);
     Edges edges(st, t);
     for (int64_t y = edges.y0; y < edges.y1; y++) {
         int64_t xl, xr;
         edges.Row(st, &xl, &xr);
         if (xl < xr)
-            fn(su.pipe, MakeSpan(st, pl, ax, ay, (int)xl, (int)y, (int)(xr - xl)));
+            sink.Add(pl, (int)xl, (int)y, (int)(xr - xl));
     }
 }
 
@@ -349,13 +412,38 @@ bool SamePlane(const Plane& a, const Plane& b)
 // bit, the triangles' pixels are drawn in the same order on each pixel, and
 // joined parts never share a pixel. False (nothing drawn) when the planes
 // differ.
-bool RasterQuad(const DrawState& st, Setup& su, const Tri& a, const Tri& b, int ax, int ay)
+bool RasterQuad(const DrawState& st, Setup& su, const Vert* q, const Tri& a, const Tri& b, int ax, int ay)
 {
+    // The strip's outline q0 q1 q3 q2, turned the triangles' way, and whether
+    // it turns the same way at every corner.
+    const Vert* corners[4] = {&q[0], &q[1], &q[3], &q[2]};
+    int sign = 0;
+    bool convex = true;
+    for (int k = 0; k < 4 && convex; k++) {
+        const int64_t turn = Turn(*corners[k], *corners[(k + 1) % 4], *corners[(k + 2) % 4]);
+        const int side = turn > 0 ? 1 : turn < 0 ? -1 : 0;
+        convex = side != 0 && (sign == 0 || side == sign);
+        sign = side;
+    }
+    if (convex && sign < 0)
+        std::swap(corners[1], corners[3]);
     const Planes pa = MakePlanes(a, su, ax, ay), pb = MakePlanes(b, su, ax, ay);
     if (!SamePlane(pa.s, pb.s) || !SamePlane(pa.t, pb.t))
         return false;
     DecideFilter(st, su, su.pipe, pa.s, pa.t);
-    const SpanFunc fn = ChooseSpan(su.pipe, false);
+    SpanSink sink(st, su.pipe, pa, ax, ay);
+    if (convex) {
+        // A convex quad: its four outer edges cover what the two triangles
+        // cover (the pixel centres on the diagonal belong to one of them).
+        PolygonEdges<4> edges(st, corners);
+        for (int64_t y = edges.y0; y < edges.y1; y++) {
+            int64_t xl, xr;
+            edges.Row(st, &xl, &xr);
+            if (xl < xr)
+                sink.Add(pa, (int)xl, (int)y, (int)(xr - xl));
+        }
+        return true;
+    }
     Edges ea(st, a), eb(st, b);
     for (int64_t y = std::min(ea.y0, eb.y0), end = std::max(ea.y1, eb.y1); y < end; y++) {
         int64_t l0 = 0, r0 = 0, l1 = 0, r1 = 0;
@@ -367,13 +455,13 @@ bool RasterQuad(const DrawState& st, Setup& su, const Tri& a, const Tri& b, int 
         if (hasA && hasB && (r0 == l1 || r1 == l0)) {
             l0 = std::min(l0, l1);
             r0 = std::max(r0, r1);
-            fn(su.pipe, MakeSpan(st, pa, ax, ay, (int)l0, (int)y, (int)(r0 - l0)));
+            sink.Add(pa, (int)l0, (int)y, (int)(r0 - l0));
             continue;
         }
         if (hasA)
-            fn(su.pipe, MakeSpan(st, pa, ax, ay, (int)l0, (int)y, (int)(r0 - l0)));
+            sink.Add(pa, (int)l0, (int)y, (int)(r0 - l0));
         if (hasB)
-            fn(su.pipe, MakeSpan(st, pb, ax, ay, (int)l1, (int)y, (int)(r1 - l1)));
+            sink.Add(pb, (int)l1, (int)y, (int)(r1 - l1));
     }
     return true;
 }
@@ -724,7 +812,7 @@ int DrawTriangles(const DrawState& st, D3DPRIMITIVETYPE type, const D3DTLVERTEX*
     } else if (type == D3DPT_TRIANGLESTRIP) {
         Tri second;
         if (count == 4 && su.pipe.tint != kGouraud && !st.reference && SetUp(verts[0], verts[1], verts[2], &t) &&
-            SetUp(verts[1], verts[2], verts[3], &second) && RasterQuad(st, su, t, second, ax, ay))
+            SetUp(verts[1], verts[2], verts[3], &second) && RasterQuad(st, su, verts.data(), t, second, ax, ay))
             return 0;
         for (int i = 0; i + 2 < count; i++)
             if (SetUp(verts[i], verts[i + 1], verts[i + 2], &t))

@@ -166,6 +166,19 @@ typedef void (*SpanFunc)(const Pipeline& p, const Span& span);
 // The specialised loop for a pipeline, or the reference loop.
 SpanFunc ChooseSpan(const Pipeline& p, bool reference);
 void ReferenceSpan(const Pipeline& p, const Span& span);
+// One row's run of a primitive: count pixels from dst, the first sample at s,
+// t (16 fractional bits).
+struct Run {
+    uint8_t* dst;
+    int64_t s, t;
+    int count;
+};
+// Runs of one primitive whose samples all step by ds, dt along the row (no
+// colour planes), drawn one after another as its SpanFunc would draw them.
+typedef void (*RunsFunc)(const Pipeline& p, const Run* runs, int n, int64_t ds, int64_t dt);
+// The loop for such runs, or null when the pipeline has none (then the
+// SpanFunc's one span at a time).
+RunsFunc ChooseRuns(const Pipeline& p, int64_t ds, int64_t dt, bool reference);
 // Texels src[0 .. n) onto n pixels from dst (point sampling at unit scale).
 typedef void (*RowFunc)(const Pipeline& p, uint8_t* dst, const uint32_t* src, int n);
 RowFunc ChooseRow(const Pipeline& p);

@@ -847,6 +847,53 @@ template <int K, int F, int T, int B> void SpanLoop(const Pipeline& p, const Spa
     GouraudRun<K, F, B>(p, sp, 0, sp.count);
 }
 
+// Bilinear runs of a pipeline that has the wide loops: the runs whose samples
+// all lie in the texture's frame drawn by one call of them, 64 at a time; any
+// other run (after the ones before it) as the span loop draws it.
+template <int K, int T, int B> void LinearRuns(const Pipeline& p, const Run* runs, int n, int64_t ds, int64_t dt)
+{
+    const Texture& tx = *p.texture;
+    const uint8_t* pairs = tx.alphaPairs.empty() ? nullptr : tx.alphaPairs.data();
+    wide::RowRun batch[64];
+    int m = 0;
+    auto flush = [&] {
+        if (m)
+            wide::BilinearRuns(T, B, K == kTarget565, p.flat, tx.bordered.data(), pairs, tx.texels[0], tx.width + 2,
+                               (int32_t)ds, (int32_t)dt, batch, m);
+        m = 0;
+    };
+    for (int i = 0; i < n; i++) {
+        const Run& r = runs[i];
+        int first, last;
+        DirectStretch(tx, r.s, r.t, ds, dt, r.count, &first, &last);
+        if (first > 0 || last < r.count) {
+            flush();
+            FlatRun<K, kLinear, T, B>(p, r.dst, r.s, r.t, ds, dt, r.count);
+            continue;
+        }
+        batch[m++] = wide::RowRun{r.dst, (int32_t)(r.s + kBorderOrigin), (int32_t)(r.t + kBorderOrigin), r.count};
+        if (m == 64)
+            flush();
+    }
+    flush();
+}
+
+template <int K, int T> RunsFunc LinearRunsFor(Blend b)
+{
+    switch (b) {
+    case kReplace:
+        return &LinearRuns<K, T, kReplace>;
+    case kNormal:
+        return &LinearRuns<K, T, kNormal>;
+    case kAdd:
+        return &LinearRuns<K, T, kAdd>;
+    case kAddOne:
+        return &LinearRuns<K, T, kAddOne>;
+    default:
+        return nullptr;
+    }
+}
+
 template <int K, int T, int B> void RowLoop(const Pipeline& p, uint8_t* dst, const uint32_t* src, int n)
 {
     ShadeBlend<K, T, B>(p, dst, src, n);
@@ -1049,6 +1096,22 @@ SpanFunc ChooseSpan(const Pipeline& p, bool reference)
     if (reference || p.target->kind == kTargetOther || p.uneven || p.darker || p.opaqueTexels)
         return &ReferenceSpan;
     return GetTables().spans[((p.target->kind * kFilters + p.filter) * kTints + p.tint) * kBlends + p.blend];
+}
+
+RunsFunc ChooseRuns(const Pipeline& p, int64_t ds, int64_t dt, bool reference)
+{
+    if (p.filter != kLinear || p.tint == kGouraud || !WideLanes() || !BorderedLanes(*p.texture) ||
+        ChooseSpan(p, reference) == &ReferenceSpan)
+        return nullptr;
+    // Runs of about one texel per pixel take the span loop's unit-scale parts.
+    if (std::llabs(ds - 0x10000) < 32 && std::llabs(dt) < 32)
+        return nullptr;
+    const bool white = p.tint == kWhite;
+    if (p.target->kind == kTarget8888)
+        return white ? LinearRunsFor<kTarget8888, kWhite>(p.blend) : LinearRunsFor<kTarget8888, kFlat>(p.blend);
+    if (p.target->kind == kTarget565)
+        return white ? LinearRunsFor<kTarget565, kWhite>(p.blend) : LinearRunsFor<kTarget565, kFlat>(p.blend);
+    return nullptr;
 }
 
 BlockFunc ChooseBlock(const Pipeline& p)

@@ -487,7 +487,9 @@ __attribute__((always_inline)) inline Group Filter8(const Texels8& r, __m256i sv
 // run (fewer than eight only in the last group, whose lanes past the run repeat
 // the run's last position, so that every sample read lies where the run's
 // samples do).
-template <typename Step>
+// With lastEight, a run of eight or more ends instead with the eight samples
+// ending at its end, of which only the last -fresh are new (fresh negative).
+template <bool lastEight = false, typename Step>
 __attribute__((always_inline)) inline void EachPositions(int32_t s, int32_t t, int32_t ds, int32_t dt, int n, Step step)
 {
     const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -501,6 +503,12 @@ __attribute__((always_inline)) inline void EachPositions(int32_t s, int32_t t, i
         step(sv, tv, i, 8);
         sv = _mm256_add_epi32(sv, ds8);
         tv = _mm256_add_epi32(tv, dt8);
+    }
+    if (lastEight && i < n && n >= 8) {
+        const int back = i + 8 - n;
+        step(_mm256_sub_epi32(sv, _mm256_set1_epi32((int)((uint32_t)back * (uint32_t)ds))),
+             _mm256_sub_epi32(tv, _mm256_set1_epi32((int)((uint32_t)back * (uint32_t)dt))), n - 8, i - n);
+        return;
     }
     if (i < n) {
         // The lanes past the run take the last one's position.
@@ -525,14 +533,137 @@ __attribute__((always_inline)) inline void EachEight(const uint32_t* texels, int
     });
 }
 
+// The colour of a one-colour texture, shaded, in the forms the blends of its
+// samples take it: 0x00RRGGBB in each pixel lane, blue and red in the two 16-bit
+// halves of each lane, and green in the lower half.
+struct AlphaColour {
+    __m256i rgb, br, g;
+};
+
+inline AlphaColour MakeAlphaColour(uint32_t shaded)
+{
+    AlphaColour c;
+    c.rgb = _mm256_set1_epi32((int)(shaded & 0xFFFFFF));
+    c.br = _mm256_set1_epi32((int)((shaded & 0xFF) | (shaded >> 16 & 0xFF) << 16));
+    c.g = _mm256_set1_epi32((int)(shaded >> 8 & 0xFF));
+    return c;
+}
+
+// Eight samples of a one-colour texture, their alphas aa (each in both 16-bit
+// halves of its pixel's lane), blended (0 replace, 1 normal, 2 add, 3 add one)
+// onto the eight 32-bit pixels d. Per channel the pixel is worked out as Blend
+// does, with the blue and red channels in one register and the green and alpha
+// ones in another (each channel in a 16-bit lane), and put back together without
+// a pack: normal (s a + d (255 - a) + 127) / 255 as BlendSplit has it, add
+// d + (s a + 127) / 255 and add one d + s, both held to 255 by a saturating add.
+template <int B> __attribute__((always_inline)) inline __m256i AlphaBlend(__m256i aa, __m256i d, const AlphaColour& c)
+{
+    if (B == 0 || B == 3) {
+        const __m256i s = _mm256_or_si256(c.rgb, _mm256_slli_epi32(aa, 24));
+        return B == 0 ? s : _mm256_adds_epu8(d, s);
+    }
+    // Green in the lower half of each lane, the sample's alpha in the upper.
+    const __m256i ga = _mm256_blend_epi16(c.g, aa, 0xAA);
+    if (B == 2)
+        return _mm256_adds_epu8(d, _mm256_or_si256(Mul8(aa, c.br), _mm256_slli_epi16(Mul8(aa, ga), 8)));
+    const __m256i low = _mm256_set1_epi16(0xFF), c127 = _mm256_set1_epi16(127);
+    auto over = [&](__m256i sc, __m256i dc) {
+        const __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(sc, dc), aa),
+                                           _mm256_sub_epi16(_mm256_slli_epi16(dc, 8), dc));
+        return Div255(_mm256_add_epi16(v, c127));
+    };
+    return _mm256_or_si256(over(c.br, _mm256_and_si256(d, low)), _mm256_slli_epi16(over(ga, _mm256_srli_epi16(d, 8)), 8));
+}
+
+// A one-colour texture's group blended onto the pixels from out (32-bit, or
+// 5-6-5 when narrow), only the first fresh of its samples, or with fresh
+// negative the last -fresh (the others are read and written back as they
+// are). A normal or additive blend leaves the pixels under samples of alpha 0
+// as they are.
+template <int B>
+__attribute__((always_inline)) inline void PutAlpha(__m256i aa, const AlphaColour& c, uint8_t* out, bool narrow, int fresh)
+{
+    if ((B == 1 || B == 2) && _mm256_testz_si256(aa, aa))
+        return;
+    if (fresh < 0) {
+        const __m256i last = _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(7 + fresh));
+        if (!narrow) {
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_blendv_epi8(d, AlphaBlend<B>(aa, d, c), last));
+            return;
+        }
+        // Narrowing a widened pixel gives it back as it was.
+        const __m256i d = Widen565(out);
+        Narrow565(_mm256_blendv_epi8(d, AlphaBlend<B>(aa, d, c), last), out);
+        return;
+    }
+    if (!narrow) {
+        if (fresh == 8) {
+            const __m256i d = B == 0 ? aa : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), AlphaBlend<B>(aa, d, c));
+            return;
+        }
+        const __m256i mask = FirstLanes(fresh);
+        const __m256i d = B == 0 ? aa : _mm256_maskload_epi32(reinterpret_cast<const int*>(out), mask);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out), mask, AlphaBlend<B>(aa, d, c));
+        return;
+    }
+    if (fresh == 8) {
+        Narrow565(AlphaBlend<B>(aa, B == 0 ? aa : Widen565(out), c), out);
+        return;
+    }
+    uint16_t px[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    std::memcpy(px, out, (size_t)fresh * 2);
+    uint8_t* at = reinterpret_cast<uint8_t*>(px);
+    Narrow565(AlphaBlend<B>(aa, B == 0 ? aa : Widen565(at), c), at);
+    std::memcpy(out, px, (size_t)fresh * 2);
+}
+
+// Sixteen samples of a one-colour texture (the groups lo and hi, alphas as
+// PutAlpha takes them) added (2 add, 3 add one) onto sixteen 5-6-5 pixels,
+// each channel in a 16-bit lane, without widening the pixels to 32 bits: a
+// 5-bit channel c widens to 8 c + (c >> 2), so the narrowed sum of that and
+// the sample's channel s, held to 255, is c + ((c >> 2) + s) / 8 held to 31
+// (and for the 6-bit green, widened to 4 c + (c >> 4), c + ((c >> 4) + s) / 4
+// held to 63).
+template <int B>
+__attribute__((always_inline)) inline void AddAlpha565x16(__m256i lo, __m256i hi, const AlphaColour& c, uint8_t* out)
+{
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+    const __m256i c31 = _mm256_set1_epi16(31), c63 = _mm256_set1_epi16(63);
+    // The colour's channels in every 16-bit lane (blue, green, red).
+    const __m256i cb = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c.br, 0x00), 0x00);
+    const __m256i cr = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c.br, 0x55), 0x55);
+    const __m256i cg = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c.g, 0x00), 0x00);
+    __m256i sb = cb, sg = cg, sr = cr;
+    if (B == 2) {
+        // The sixteen alphas in 16-bit lanes, in the pixels' order.
+        const __m256i a = _mm256_permute4x64_epi64(
+            _mm256_packus_epi32(_mm256_srli_epi32(lo, 16), _mm256_srli_epi32(hi, 16)), 0xD8);
+        sb = Mul8(a, cb);
+        sg = Mul8(a, cg);
+        sr = Mul8(a, cr);
+    }
+    // A channel plus sc: ch + ((ch >> repeat) + sc) >> low, held to top.
+    auto add = [](__m256i ch, __m256i sc, int repeat, int low, __m256i top) {
+        return _mm256_min_epu16(
+            _mm256_add_epi16(ch, _mm256_srli_epi16(_mm256_add_epi16(_mm256_srli_epi16(ch, repeat), sc), low)), top);
+    };
+    const __m256i b = add(_mm256_and_si256(v, c31), sb, 2, 3, c31);
+    const __m256i g = add(_mm256_and_si256(_mm256_srli_epi16(v, 5), c63), sg, 4, 2, c63);
+    const __m256i r = add(_mm256_srli_epi16(v, 11), sr, 2, 3, c31);
+    const __m256i w = _mm256_or_si256(_mm256_or_si256(b, _mm256_slli_epi16(g, 5)), _mm256_slli_epi16(r, 11));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), w);
+}
+
 // The same for a texture of one colour, whose alphas alone are filtered (its
 // colour channels are the same in every texel, and so in every sample): from
 // pairs, the alphas in pairs down the columns, rows of stride pairs. Each group
-// of samples is the colour rgb (16-bit lanes as a Group's: blue, green, red, 0)
-// with the filtered alphas, with shadeAlpha each shaded by alphaShade.
+// of samples is handed as its eight alphas, each in both 16-bit halves of its
+// pixel's lane, with shadeAlpha each shaded by alphaShade.
 template <bool skipClear, bool shadeAlpha, typename Put>
-__attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, int stride, __m256i rgb, int alphaShade,
-                                                          int32_t s, int32_t t, int32_t ds, int32_t dt, int n, Put put)
+__attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, int stride, int alphaShade, int32_t s,
+                                                          int32_t t, int32_t ds, int32_t dt, int n, Put put)
 {
     const __m256i shade = _mm256_set1_epi32(alphaShade);
     const __m256i width = _mm256_set1_epi32(stride), low = _mm256_set1_epi32(0x7F80);
@@ -542,13 +673,10 @@ __attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, 
                                           5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
     const __m256i right = _mm256_setr_epi8(2, -1, 3, -1, 6, -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1, 2, -1, 3, -1, 6,
                                            -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1);
-    // A sample's alpha (the low 16 bits of its 32-bit lane) into the alpha lane
-    // of its pixel in a Group's halves.
-    const __m256i toLo = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, 0, -1, -1, -1, -1, -1, -1, -1, 4, -1, -1, -1, -1, -1, -1,
-                                          -1, 0, -1, -1, -1, -1, -1, -1, -1, 4, -1);
-    const __m256i toHi = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, 8, -1, -1, -1, -1, -1, -1, -1, 12, -1, -1, -1, -1, -1,
-                                          -1, -1, 8, -1, -1, -1, -1, -1, -1, -1, 12, -1);
-    EachPositions(s, t, ds, dt, n, [&](__m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
+    // A sample's alpha (the low byte of its 32-bit lane) into both halves of the lane.
+    const __m256i both = _mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1, 0, -1, 0, -1, 4, -1,
+                                          4, -1, 8, -1, 8, -1, 12, -1, 12, -1);
+    EachPositions<true>(s, t, ds, dt, n, [&](__m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
         const __m256i x = _mm256_srai_epi32(sv, 16), y = _mm256_srai_epi32(tv, 16);
         const __m256i at = _mm256_add_epi32(_mm256_madd_epi16(y, width), x);
         alignas(32) int32_t index[8];
@@ -567,10 +695,7 @@ __attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, 
         __m256i alpha = Lerp(rows, _mm256_srli_epi32(rows, 16), fy);
         if (shadeAlpha)
             alpha = Mul8(alpha, shade);
-        Group g;
-        g.lo = _mm256_or_si256(rgb, _mm256_shuffle_epi8(alpha, toLo));
-        g.hi = _mm256_or_si256(rgb, _mm256_shuffle_epi8(alpha, toHi));
-        put(g, i, fresh);
+        put(_mm256_shuffle_epi8(alpha, both), i, fresh);
     });
 }
 
@@ -639,25 +764,89 @@ int BilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, const ui
     });
 }
 
-int BilinearAlphaShadeBlend(int tint, int blend, bool narrow, uint32_t flat, uint32_t rgb, const uint8_t* pairs,
-                            int stride, int32_t s, int32_t t, int32_t ds, int32_t dt, int n, uint8_t* dst)
+// The colour of a one-colour texture (0xRRGGBB) shaded once by the flat
+// colour (tint 1); each sample's alpha is shaded as it is filtered.
+inline uint32_t ShadedColour(int tint, uint32_t flat, uint32_t rgb)
 {
-    // The colour shaded once here; each sample's alpha as it is filtered.
     uint32_t shaded = rgb & 0xFFFFFF;
     if (tint == 1) {
         shaded = 0;
         for (int sh = 0; sh < 24; sh += 8)
             shaded |= ((rgb >> sh & 0xFF) * (flat >> sh & 0xFF) + 127) / 255 << sh;
     }
-    const __m256i colour = Diffuse(shaded), zero = _mm256_setzero_si256();
+    return shaded;
+}
+
+int BilinearAlphaShadeBlend(int tint, int blend, bool narrow, uint32_t flat, uint32_t rgb, const uint8_t* pairs,
+                            int stride, int32_t s, int32_t t, int32_t ds, int32_t dt, int n, uint8_t* dst)
+{
+    const AlphaColour colour = MakeAlphaColour(ShadedColour(tint, flat, rgb));
     return WithPipeline(0, blend, [&](auto, auto bl) {
         constexpr int B = decltype(bl)::value;
-        auto put = [&](Group g, int i, int fresh) { PutGroup<0, B>(g, dst + (long)i * (narrow ? 2 : 4), narrow, fresh, zero); };
+        auto put = [&](__m256i aa, int i, int fresh) { PutAlpha<B>(aa, colour, dst + (long)i * (narrow ? 2 : 4), narrow, fresh); };
         if (tint == 1)
-            EachEightAlpha<B == 1 || B == 2, true>(pairs, stride, colour, (int)(flat >> 24), s, t, ds, dt, n, put);
+            EachEightAlpha<B == 1 || B == 2, true>(pairs, stride, (int)(flat >> 24), s, t, ds, dt, n, put);
         else
-            EachEightAlpha<B == 1 || B == 2, false>(pairs, stride, colour, 0, s, t, ds, dt, n, put);
+            EachEightAlpha<B == 1 || B == 2, false>(pairs, stride, 0, s, t, ds, dt, n, put);
         return n;
+    });
+}
+
+int BilinearRuns(int tint, int blend, bool narrow, uint32_t flat, const uint32_t* texels, const uint8_t* pairs,
+                 uint32_t rgb, int stride, int32_t ds, int32_t dt, const RowRun* runs, int count)
+{
+    const __m256i diffuse = Diffuse(flat);
+    const AlphaColour colour = MakeAlphaColour(pairs ? ShadedColour(tint, flat, rgb) : 0);
+    const int bytes = narrow ? 2 : 4;
+    return WithPipeline(tint, blend, [&](auto tn, auto bl) {
+        constexpr int T = decltype(tn)::value, B = decltype(bl)::value;
+        constexpr bool skipClear = B == 1 || B == 2;
+        for (int r = 0; r < count; r++) {
+            const RowRun& run = runs[r];
+            if (r + 1 < count) {
+                // The next run's pixels fetched into the cache ahead of their turn.
+                const uintptr_t from = reinterpret_cast<uintptr_t>(runs[r + 1].dst) & ~uintptr_t(63);
+                const uintptr_t to = reinterpret_cast<uintptr_t>(runs[r + 1].dst) + (uintptr_t)(runs[r + 1].n * bytes);
+                for (uintptr_t at = from; at < to; at += 64)
+                    __builtin_prefetch(reinterpret_cast<const void*>(at), 1);
+            }
+            uint8_t* dst = run.dst;
+            if (!pairs) {
+                EachEight<skipClear>(texels, stride, run.s, run.t, ds, dt, run.n, [&](Group g, int i, int fresh) {
+                    PutGroup<T, B>(g, dst + (long)i * bytes, narrow, fresh, diffuse);
+                });
+                continue;
+            }
+            if ((B == 2 || B == 3) && narrow) {
+                // Two groups of eight one after another onto sixteen 5-6-5
+                // pixels at once; any other group on its own.
+                __m256i held = _mm256_setzero_si256();
+                int heldAt = -1;
+                auto put = [&](__m256i aa, int i, int fresh) {
+                    if (heldAt >= 0 && i == heldAt + 8 && fresh == 8) {
+                        AddAlpha565x16<B>(held, aa, colour, dst + (long)heldAt * 2);
+                        heldAt = -1;
+                        return;
+                    }
+                    if (heldAt >= 0)
+                        PutAlpha<B>(held, colour, dst + (long)heldAt * 2, true, 8);
+                    heldAt = -1;
+                    if (fresh == 8 && i % 16 == 0 && i + 16 <= run.n) {
+                        held = aa;
+                        heldAt = i;
+                        return;
+                    }
+                    PutAlpha<B>(aa, colour, dst + (long)i * 2, true, fresh);
+                };
+                EachEightAlpha<skipClear, T == 1>(pairs, stride, (int)(flat >> 24), run.s, run.t, ds, dt, run.n, put);
+                if (heldAt >= 0)
+                    PutAlpha<B>(held, colour, dst + (long)heldAt * 2, true, 8);
+                continue;
+            }
+            auto put = [&](__m256i aa, int i, int fresh) { PutAlpha<B>(aa, colour, dst + (long)i * bytes, narrow, fresh); };
+            EachEightAlpha<skipClear, T == 1>(pairs, stride, (int)(flat >> 24), run.s, run.t, ds, dt, run.n, put);
+        }
+        return count;
     });
 }
 
@@ -796,6 +985,11 @@ int BilinearAlphaShadeBlend(int, int, bool, uint32_t, uint32_t, const uint8_t*, 
 }
 
 int UnitBilinearShadeBlend(int, int, bool, uint32_t, const uint32_t*, int, int, int, int, uint8_t*)
+{
+    return 0;
+}
+
+int BilinearRuns(int, int, bool, uint32_t, const uint32_t*, const uint8_t*, uint32_t, int, int32_t, int32_t, const RowRun*, int)
 {
     return 0;
 }

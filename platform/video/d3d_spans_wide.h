@@ -67,5 +67,20 @@ int UnitBilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, cons
 int BilinearGouraudBlend(int blend, bool narrow, const uint32_t* texels, int stride, int32_t s, int32_t t, int32_t ds,
                          int32_t dt, const int32_t* color, const int32_t* step, int n, uint8_t* dst);
 
+// One row's run for BilinearRuns: n pixels from dst, the first sample at s,
+// t (positions as Bilinear's).
+struct RowRun {
+    uint8_t* dst;
+    int32_t s, t;
+    int n;
+};
+
+// The runs of one primitive, one after another, each drawn as
+// BilinearAlphaShadeBlend draws it when pairs is not null (a texture of the
+// colour rgb), else as BilinearShadeBlend from texels; the samples of every run
+// step by ds, dt. Returns count, or 0 for a blend it has no form of.
+int BilinearRuns(int tint, int blend, bool narrow, uint32_t flat, const uint32_t* texels, const uint8_t* pairs,
+                 uint32_t rgb, int stride, int32_t ds, int32_t dt, const RowRun* runs, int count);
+
 } // namespace wide
 } // namespace d3dsw

@@ -278,6 +278,7 @@ TEST_F(D3DFixture, BilinearOneColourTexturesMatchTheReference)
         const char* name;
         std::vector<D3DTLVERTEX> (*vertices)(DWORD color);
         D3DVIEWPORT7 viewport; // width 0: the whole target
+        D3DPRIMITIVETYPE type = D3DPT_TRIANGLESTRIP;
     } shapes[] = {
         {"turned", [](DWORD c) { return TurnedQuad(80.3f, 20.6f, 70, 33, 0.4f, c); }, {}},
         {"turned, grown", [](DWORD c) { return TurnedQuad(70.1f, 19.4f, 150, 60, -1.1f, c); }, {}},
@@ -287,6 +288,24 @@ TEST_F(D3DFixture, BilinearOneColourTexturesMatchTheReference)
         {"past the texture",
          [](DWORD c) { return Quad(3.3f, 2.6f, 120, 33, c, -0.3f, 1.25f, 1.2f, -0.35f); }, {}},
         {"in a viewport", [](DWORD c) { return TurnedQuad(60, 22, 150, 45, -0.9f, c); }, {13, 5, 101, 27, 0, 1}},
+        {"off the left and top", [](DWORD c) { return TurnedQuad(4.6f, 3.3f, 48, 40, 0.7f, c); }, {}},
+        {"off the right and bottom", [](DWORD c) { return TurnedQuad(157.2f, 38.7f, 44, 52, -0.5f, c); }, {}},
+        {"at the viewport's edges", [](DWORD c) { return TurnedQuad(112.4f, 31.6f, 30, 30, 0.8f, c); },
+         {13, 5, 101, 27, 0, 1}},
+        {"one pixel", [](DWORD c) { return TurnedQuad(50.5f, 20.5f, 1.3f, 1.1f, 0.3f, c); }, {}},
+        {"a few pixels", [](DWORD c) { return TurnedQuad(30.2f, 10.7f, 2.5f, 3.1f, 1.9f, c); }, {}},
+        {"as a fan",
+         [](DWORD c) {
+             const std::vector<D3DTLVERTEX> q = TurnedQuad(77.3f, 19.9f, 64, 30, 2.1f, c);
+             return std::vector<D3DTLVERTEX>{q[0], q[1], q[3], q[2]};
+         },
+         {}, D3DPT_TRIANGLEFAN},
+        {"as a list",
+         [](DWORD c) {
+             const std::vector<D3DTLVERTEX> q = TurnedQuad(83.8f, 21.1f, 90, 26, -0.3f, c);
+             return std::vector<D3DTLVERTEX>{q[0], q[1], q[2], q[1], q[3], q[2]};
+         },
+         {}, D3DPT_TRIANGLELIST},
     };
     OnEachTargetAndLanes(kW, kH, [&](const DDPIXELFORMAT& format, bool wideLanes) {
             for (const Tex& tx : textures) {
@@ -299,7 +318,7 @@ TEST_F(D3DFixture, BilinearOneColourTexturesMatchTheReference)
             for (const Pipe& pp : pipes) {
                 const D3DVIEWPORT7 vp = sh.viewport.dwWidth ? sh.viewport : D3DVIEWPORT7{0, 0, kW, kH, 0, 1};
                 const std::string difference = BilinearAgainstReference(
-                    *this, tex, pp.src, pp.dst, vp, D3DPT_TRIANGLESTRIP, sh.vertices(pp.color), 31);
+                    *this, tex, pp.src, pp.dst, vp, sh.type, sh.vertices(pp.color), 31);
                 if (!difference.empty())
                     ADD_FAILURE() << (wideLanes ? "wide lanes, " : "SSE2 lanes, ") << format.dwRGBBitCount
                                   << " bits, " << tx.name << ", " << sh.name << ", " << pp.name << ": "
@@ -355,6 +374,29 @@ TEST_F(D3DFixture, NativeRowsOfR5G6B5TexturesMatchTheReference)
     tex->Release();
 }
 
+// Whether the triangle a, b, c, its corners snapped to 1/256 pixel as drawn,
+// covers the centre of pixel x, y: inside all three edges, top and left edges
+// owning the centres lying on them.
+bool CoversCentre(const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c, int x, int y)
+{
+    const D3DTLVERTEX* p[3] = {&a, &b, &c};
+    int64_t X[3], Y[3];
+    for (int k = 0; k < 3; k++) {
+        X[k] = std::llround((double)p[k]->sx * 256.0);
+        Y[k] = std::llround((double)p[k]->sy * 256.0);
+    }
+    const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    const int order[3] = {0, area > 0 ? 1 : 2, area > 0 ? 2 : 1};
+    bool inside = area != 0;
+    for (int e = 0; e < 3 && inside; e++) {
+        const int i = order[e], j = order[(e + 1) % 3];
+        const int64_t dx = X[j] - X[i], dy = Y[j] - Y[i];
+        const int64_t topLeft = dy < 0 || (dy == 0 && dx > 0) ? 1 : 0;
+        inside = dx * (256 * y - Y[i]) - dy * (256 * x - X[i]) + topLeft > 0;
+    }
+    return inside;
+}
+
 // Triangle rows are bounded by stepping each edge from row to row; the pixels
 // covered must be exactly those whose centre passes all three edge tests
 // (top and left edges owning centres on them), also for long, thin,
@@ -386,23 +428,58 @@ TEST_F(D3DFixture, SteppedEdgesCoverExactlyThePixelCentresInside)
             v[2].sy = v[0].sy + (v[1].sy - v[0].sy) * 0.5f + 1.0f / 64;
         FillTarget(0);
         ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLELIST, v));
-        int64_t X[3], Y[3];
-        for (int k = 0; k < 3; k++) {
-            X[k] = std::llround((double)v[k].sx * 256.0);
-            Y[k] = std::llround((double)v[k].sy * 256.0);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                ASSERT_EQ(CoversCentre(v[0], v[1], v[2], x, y) ? 0xFFFFFFu : 0u, Rgb(x, y))
+                    << "triangle " << i << " pixel " << x << "," << y;
+    }
+}
+
+// A strip of four corners is drawn as its two triangles; where they make a
+// convex quad, one span per row between its outer edges. Each pixel must get
+// what the two triangles give it, once from each that covers its centre (two
+// adds of a grey show where the two overlap): random corners (convex, concave
+// and crossed), parallelograms with corners on whole and half pixels (centres
+// on the edges and the diagonal), with sides along the rows, nearly flat and
+// off-target ones.
+TEST_F(D3DFixture, StripQuadsCoverThePixelsOfTheirTwoTriangles)
+{
+    constexpr int w = 64, h = 48;
+    MakeDevice(w, h, X8R8G8B8());
+    Blending(D3DBLEND_ONE, D3DBLEND_ONE);
+    Rng rng{77};
+    auto coord = [&](int range, int offset) { return (float)((int)(rng.Next() % (uint32_t)(range * 64)) - offset * 64) / 64.0f; };
+    for (int i = 0; i < 300; i++) {
+        std::vector<D3DTLVERTEX> v;
+        if (i % 2 == 0) {
+            for (int k = 0; k < 4; k++)
+                v.push_back(V(coord(90, 13), coord(70, 11), 0xFF202020));
+        } else {
+            // A parallelogram p, p + a, p + b, p + a + b.
+            const bool far = i % 9 == 1;
+            const float px = far ? coord(300, 120) : coord(60, 5), py = far ? coord(200, 80) : coord(40, 5);
+            float ax = coord(60, 30), ay = coord(60, 30), bx = coord(60, 30), by = coord(60, 30);
+            if (i % 11 == 1) { // nearly flat
+                bx = ax * 0.5f + 1.0f / 64;
+                by = ay * 0.5f;
+            }
+            if (i % 6 == 3) // two sides along the rows
+                by = 0;
+            v = {V(px, py, 0xFF202020), V(px + ax, py + ay, 0xFF202020), V(px + bx, py + by, 0xFF202020),
+                 V(px + ax + bx, py + ay + by, 0xFF202020)};
+            if (i % 4 == 1 || i % 4 == 3)
+                for (D3DTLVERTEX& q : v) {
+                    q.sx = std::floor(q.sx) + (i % 4 == 3 ? 0.5f : 0.0f);
+                    q.sy = std::floor(q.sy) + (i % 4 == 3 ? 0.5f : 0.0f);
+                }
         }
-        const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
-        const int order[3] = {0, area > 0 ? 1 : 2, area > 0 ? 2 : 1};
+        FillTarget(0);
+        ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLESTRIP, v));
         for (int y = 0; y < h; y++)
             for (int x = 0; x < w; x++) {
-                bool inside = area != 0;
-                for (int e = 0; e < 3 && inside; e++) {
-                    const int a = order[e], b = order[(e + 1) % 3];
-                    const int64_t dx = X[b] - X[a], dy = Y[b] - Y[a];
-                    const int64_t topLeft = dy < 0 || (dy == 0 && dx > 0) ? 1 : 0;
-                    inside = dx * (256 * y - Y[a]) - dy * (256 * x - X[a]) + topLeft > 0;
-                }
-                ASSERT_EQ(inside ? 0xFFFFFFu : 0u, Rgb(x, y)) << "triangle " << i << " pixel " << x << "," << y;
+                const uint32_t times =
+                    (CoversCentre(v[0], v[1], v[2], x, y) ? 1 : 0) + (CoversCentre(v[1], v[2], v[3], x, y) ? 1 : 0);
+                ASSERT_EQ(times * 0x202020u, Rgb(x, y)) << "quad " << i << " pixel " << x << "," << y;
             }
     }
 }
