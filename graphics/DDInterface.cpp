@@ -810,10 +810,14 @@ void DDInterface::DrawCursor(IDirectDrawSurface* surface, bool screenCoords)
         return;
     }
     const Rect area = CursorArea(mCursorDrawnX, mCursorDrawnY);
-    const Rect clip = Rect::Intersection(mOutputRect, area);
+    // Only what lies under the picture is saved (and later given back): the
+    // rest of the area is never written, and a present draws the cursor anew
+    // each time.
+    const Rect clip = Rect::Intersection(Rect::Intersection(mOutputRect, area), Moved(PictureInArea(), area.mX, area.mY));
     const POINT offset = screenCoords ? ClientOrigin() : POINT{0, 0};
     Rect savedClip, savedLocal;
     mCursorDrawn = SaveCursorArea(mOldCursorArea, surface, area, clip, offset, savedClip, savedLocal);
+    mOldCursorSaved = mCursorDrawn ? savedLocal : Rect();
     if (!mCursorDrawn)
         return;
     // The picture is composed in the new area and copied out, on every
@@ -872,6 +876,9 @@ void DDInterface::MoveCursor(IDirectDrawSurface* primary, int32_t x, int32_t y)
         oldLocal = Moved(bounded, -oldArea.mX - origin.x, -oldArea.mY - origin.y);
         oldScreen = bounded;
     }
+    // Only the saved part of the old area holds background (the old picture lies within it).
+    oldLocal = Rect::Intersection(oldLocal, mOldCursorSaved);
+    oldScreen = Moved(oldLocal, oldArea.mX + origin.x, oldArea.mY + origin.y);
     Rect newScreen, newLocal;
     if (!SaveCursorArea(mNewCursorArea, primary, newArea, Rect::Intersection(mOutputRect, newArea), origin,
                         newScreen, newLocal)) {
@@ -894,8 +901,10 @@ void DDInterface::MoveCursor(IDirectDrawSurface* primary, int32_t x, int32_t y)
         // The new save caught the old cursor where they overlap: take the true
         // background from the old save, and paint the new cursor into what
         // erasing the old one will write.
-        RECT from = ToRECT(o), to = ToRECT(Moved(o, -dx, -dy));
-        mNewCursorArea->Blt(&to, mOldCursorArea, &from, DDBLT_WAIT, &fx);
+        const Rect caught = Rect::Intersection(o, mOldCursorSaved);
+        RECT from = ToRECT(caught), to = ToRECT(Moved(caught, -dx, -dy));
+        if (!IsEmpty(caught))
+            mNewCursorArea->Blt(&to, mOldCursorArea, &from, DDBLT_WAIT, &fx);
         DrawCursorPicture(mOldCursorArea, pictureX + dx, pictureY + dy);
     }
     if (!IsEmpty(oldScreen)) {
@@ -904,6 +913,7 @@ void DDInterface::MoveCursor(IDirectDrawSurface* primary, int32_t x, int32_t y)
     }
     RECT whole = {0, 0, kCursorArea, kCursorArea};
     mOldCursorArea->Blt(&whole, mNewCursorArea, &whole, DDBLT_WAIT, &fx);
+    mOldCursorSaved = newLocal;
     DrawCursorPicture(mNewCursorArea, pictureX, pictureY);
     RECT ns = ToRECT(newScreen), nl = ToRECT(newLocal);
     primary->Blt(&ns, mNewCursorArea, &nl, DDBLT_WAIT, &fx);

@@ -97,6 +97,9 @@ public:
     Image* mCursorImage = nullptr; // not owned
     bool mCursorDrawn = false;
     IDirectDrawSurface* mOldCursorArea = nullptr;
+    // The part of the old area that holds the background (area coordinates):
+    // a draw saves only what lies under the picture, a move the whole area.
+    Rect mOldCursorSaved;
     IDirectDrawSurface* mNewCursorArea = nullptr;
     DDImage* mOldCursorAreaImage = nullptr;
     DDImage* mNewCursorAreaImage = nullptr;

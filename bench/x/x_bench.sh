@@ -14,7 +14,9 @@
 # the same core; x_session and the X server run on any.
 #   bench/x/x_bench.sh BUILD_DIR CPU REPS
 # Rows that cannot run say "not run" and why. LUMO_BENCH_DISPLAY names the
-# display to make (default: the first free one from :140).
+# display to make (default: the first free one from :140); LUMO_BENCH_X_ROUTE=0
+# leaves out the route through the arcade (the at-rest rows, the starts and
+# the greenhouse's peak memory only).
 set -uo pipefail
 
 dir=$(cd "$1" && pwd) cpu=$2 reps=$3
@@ -22,6 +24,10 @@ game="$dir/main/game"
 xs="$dir/bench/x_session"
 shim="$dir/bench/libpresent_count.so"
 seconds=${LUMO_BENCH_X_SECONDS:-10}
+# The greenhouse's hint sparkle plays for about three seconds every thirty:
+# its rows take a whole period each, so that each holds one sparkle (a row of
+# ten seconds held it or not by when it ran).
+greenhouse_seconds=${LUMO_BENCH_X_GREENHOUSE_SECONDS:-30}
 
 print_not_run() {
   echo
@@ -156,12 +162,12 @@ to_greenhouse() {
 measure() { "$xs" cpu "$1" "$seconds" | awk '{print $2}'; }
 # The program's CPU %, the X server's and the program's presents a second.
 measure_rest() {
-  "$xs" rest "$seconds" "$1" "$xvfb" "$2" | awk '{v[$1] = $2} END {print v["cpu_percent"], v["x_percent"], v["presents_per_s"]}'
+  "$xs" rest "${3:-$seconds}" "$1" "$xvfb" "$2" | awk '{v[$1] = $2} END {print v["cpu_percent"], v["x_percent"], v["presents_per_s"]}'
 }
 # A row of the game at rest; its present rate is kept for the same-renderer peer.
 rest_row() {
   local line
-  line=$(measure_rest "$pid" "$work/count-game")
+  line=$(measure_rest "$pid" "$work/count-game" "${2:-$seconds}")
   echo "$1 $line" >>"$work/rest.txt"
   rate[$1]=$(echo "$line" | awk '{print $3}')
 }
@@ -172,7 +178,8 @@ record_peak() {
   echo "peak $(awk '$1 == "peak_MB" {p = $2} $1 == "heap_MB" {h = $2} END {print p, h}' "$work/peak.txt")" >>"$work/rows.txt"
 }
 
-# A peer measured as the game is: run_peer ROW full|window FPS SET-UP.
+# A peer measured as the game is: run_peer ROW full|window FPS SET-UP (it does
+# the same work every second: its own seconds).
 run_peer() {
   local count="$work/count-peer"
   rm -f "$count"
@@ -222,11 +229,11 @@ for rep in $(seq "$reps"); do
   # The greenhouse full screen, its peak memory, then in a window.
   start_game
   if to_greenhouse; then
-    rest_row greenhouse_full
+    rest_row greenhouse_full "$greenhouse_seconds"
     record_peak
     "$xs" key Alt_L+Return
     sleep 3
-    rest_row greenhouse_window
+    rest_row greenhouse_window "$greenhouse_seconds"
     record_peak
     grep '^mapped' "$work/peak.txt" >"$work/mapped.txt"
   else
@@ -259,7 +266,7 @@ wait_probe() {
   return 1
 }
 : >"$work/route.txt"
-if [ -x "$xp" ]; then
+if [ -x "$xp" ] && [ "${LUMO_BENCH_X_ROUTE:-1}" != 0 ]; then
   for rep in $(seq "$reps"); do
     start_game
     if to_greenhouse; then echo "route_greenhouse $(mib VmHWM "$pid")" >>"$work/route.txt"; fi
@@ -298,7 +305,7 @@ fi
 
 load=$(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || true)
 echo
-echo "Under X: Xvfb 1024x768x24 on $display, no window manager; the release game on its sample pack, a fresh profile each start; game and peers on core $cpu; CPU over ${seconds} s as a share of one core, medians of $reps [lowest-highest]; load average now ${load:-unknown}"
+echo "Under X: Xvfb 1024x768x24 on $display, no window manager; the release game on its sample pack, a fresh profile each start; game and peers on core $cpu; CPU over ${seconds} s (the greenhouse over ${greenhouse_seconds} s) as a share of one core, medians of $reps [lowest-highest]; load average now ${load:-unknown}"
 awk -v reps="$reps" '
 function median(k,   n, i, j, t, a) {
   n = N[k]; for (i = 1; i <= n; i++) a[i] = V[k, i]
@@ -358,7 +365,9 @@ if [ -s "$work/mapped.txt" ]; then
 fi
 
 # The route's row.
-if [ ! -x "$xp" ]; then
+if [ "${LUMO_BENCH_X_ROUTE:-1}" = 0 ]; then
+  echo "  peak memory over the route: not run (LUMO_BENCH_X_ROUTE=0)"
+elif [ ! -x "$xp" ]; then
   echo "  peak memory over the route, the first start to the greenhouse and the arcade's 22 locations (< 150 MiB): not run: x_player was not built"
 else
   awk '

@@ -202,6 +202,8 @@ public:
     // panel lies in is redrawn when they change. (The mini-games it draws are
     // shown widgets, redrawn by the manager.)
     void AppendDrawnState(std::vector<double>& s) const;
+    // The cel of the mouse animation the bubble shows; -1 when it shows none.
+    int MouseAniCel() const;
 
 private:
     QuestBase* Quest() const;

@@ -99,17 +99,24 @@ void MainPanel::DrawSay(Graphics* g)
 {
     if (mSayAlpha > 0.0 && HasPixels(mSayImage))
         DrawFaded(g, mSayImage, mSayRect.mX, mSayRect.mY, mSayAlpha);
-    Image* mouse = IMAGE_HUD_MOUSE_ANI;
-    if (mMouseAniAlpha <= 0.0 || !mouse)
+    const int cel = MouseAniCel();
+    if (cel < 0)
         return;
+    Image* mouse = IMAGE_HUD_MOUSE_ANI;
     const GameConfig& c = *mConfig;
-    const int delay = c.Say_mouse_ani_frame_delay;
-    const int cel = delay > 0 ? (int)(mSayTime / delay) % 2 : 0;
     g->SetColor(Color(255, 255, 255, (int)std::lround(std::min(mMouseAniAlpha, 255.0))));
     g->SetTintImages(true);
     g->DrawImageCel(mouse, mSayRect.mX + mSayRect.mWidth - c.Say_mouse_ani_from_say_right,
                     mSayRect.mY + mSayRect.mHeight - c.Say_mouse_ani_from_say_bottom, cel);
     g->SetTintImages(false);
+}
+
+int MainPanel::MouseAniCel() const
+{
+    if (mMouseAniAlpha <= 0.0 || !IMAGE_HUD_MOUSE_ANI)
+        return -1;
+    const int delay = mConfig->Say_mouse_ani_frame_delay;
+    return delay > 0 ? (int)(mSayTime / delay) % 2 : 0;
 }
 
 void MainPanel::DrawSplitter(Graphics* g)
@@ -198,7 +205,7 @@ void MainPanel::DrawSkip(Graphics* g, double angle)
 void MainPanel::AppendDrawnState(std::vector<double>& s) const
 {
     for (double v : {mBlinkAlpha, mHintAngle, mHintSpeed, (double)mHintsShown, mIconAlpha, mMouseAniAlpha,
-                     mNoHintAngle, (double)mOverSkip, (double)mPauseHover, mSayAlpha, mSayTime, mSkipAngle,
+                     mNoHintAngle, (double)mOverSkip, (double)mPauseHover, mSayAlpha, (double)MouseAniCel(), mSkipAngle,
                      mSkipBlink, mSkipDelay, mSkipLeft, (double)mSkipShown, mSkipSpeed, mSplitOffset,
                      (double)mTaskAnim, (double)mTaskHover, (double)mFlapOrigin.x, (double)mFlapOrigin.y,
                      (double)mSayRect.mX, (double)mSayRect.mY, (double)mSayRect.mWidth, (double)mSayRect.mHeight,

@@ -304,6 +304,51 @@ TEST_F(CursorOnPrimary, AWindowedPresentShowsTheCursorAndKeepsTheFrameWithoutIt)
     }
 }
 
+// The cursor's save holds the background under its picture only: a present
+// with the cursor still, in a window or full screen, copies the picture's few
+// pixels into it, never the 512 x 512 area round them (a megabyte a present).
+// The cursor thread moving it afterwards still leaves the frame as it was.
+TEST_F(CursorOnPrimary, APresentSavesOnlyWhatLiesUnderThePicture)
+{
+    for (bool windowed : {true, false}) {
+        Start(32);
+        ASSERT_EQ(0, display->Init(nullptr, windowed));
+        IDirectDrawSurface* draw = display->mDrawSurface;
+        IDirectDrawSurface* save = display->mOldCursorArea;
+        ASSERT_TRUE(draw && save);
+        for (int y = 0; y < draw->DebugHeight(); y++)
+            for (int x = 0; x < draw->DebugWidth(); x++)
+                draw->DebugSetPixel(x, y, Background(x, y));
+        const uint32_t untouched = 0x123456;
+        for (int y = 0; y < save->DebugHeight(); y++)
+            for (int x = 0; x < save->DebugWidth(); x++)
+                save->DebugSetPixel(x, y, untouched);
+        display->SetCursorPos(300, 200);
+        ASSERT_TRUE(display->Redraw(nullptr));
+        int copied = 0;
+        for (int y = 0; y < save->DebugHeight(); y++)
+            for (int x = 0; x < save->DebugWidth(); x++)
+                copied += (save->DebugGetPixel(x, y) & 0xFFFFFFu) != untouched;
+        EXPECT_LE(copied, 6 * 4) << (windowed ? "window" : "full screen");
+        EXPECT_TRUE(display->mCursorDrawn);
+        if (windowed) {
+            // The cursor thread takes it away and draws it anew: no pixel of the save's stale rest shows.
+            display->SetCursorPos(310, 205);
+            IDirectDrawSurface* p = display->mPrimarySurface;
+            int wrong = 0;
+            for (int y = 0; y < draw->DebugHeight(); y++)
+                for (int x = 0; x < draw->DebugWidth(); x++) {
+                    const bool cursor = x >= 307 && x < 313 && y >= 203 && y < 207;
+                    const uint32_t want = cursor ? 0xFF0000u : Background(x, y);
+                    if ((p->DebugGetPixel(x, y) & 0xFFFFFFu) != want && wrong++ < 3)
+                        ADD_FAILURE() << "after the move: (" << x << ", " << y << ")";
+                }
+            EXPECT_EQ(0, wrong);
+        }
+        display->Cleanup();
+    }
+}
+
 TEST_F(DisplayInit, EachPresentLeavesTheFrameOnThePrimary)
 {
     for (int depth : {16, 32}) {

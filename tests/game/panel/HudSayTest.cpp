@@ -206,6 +206,37 @@ TEST_F(HudSayTest, TheMouseAnimationShowsWhileTheTutorialRecordCounts)
     EXPECT_EQ(mPanel->mMouseAniSpeed, 0.0);
 }
 
+// A bubble that stands shown is drawn the same from one update to the next
+// but where the mouse animation turns to its other cel (every 25 of its time
+// here): its drawn state moves only then, not with the time it counts down.
+TEST_F(HudSayTest, AStandingBubbleIsDrawnAnewOnlyWhenTheMouseAnimationTurns)
+{
+    StartHud();
+    ASSERT_NE(IMAGE_HUD_MOUSE_ANI, nullptr);
+    mApp->mTutorialState.mMouseAniCount = 2;
+    QuestString a = Text("$a", "Look at the seed chest", 900);
+    mPanel->Say(&a);
+    Run(20);
+    ASSERT_EQ(mPanel->mMouseAniAlpha, 255.0);
+    ASSERT_GT(mPanel->mSayAlpha, 0.0);
+    auto state = [&] {
+        std::vector<double> s;
+        mPanel->AppendDrawnState(s);
+        return s;
+    };
+    auto cel = [&] { return (int)(mPanel->mSayTime / 25) % 2; };
+    int changes = 0, turns = 0;
+    for (int i = 0; i < 100; i++) {
+        const std::vector<double> before = state();
+        const int celBefore = cel();
+        Run(1);
+        changes += state() != before;
+        turns += cel() != celBefore;
+    }
+    EXPECT_EQ(turns, 4);
+    EXPECT_EQ(changes, turns);
+}
+
 TEST_F(HudSayTest, AVoiceKeepsTheBubbleUntilItEnds)
 {
     StartHud();
