@@ -72,8 +72,11 @@ void LumoAppBase::ReleaseImageTextures(MemoryImage* image)
 }
 
 // The walks go over a snapshot: an image call may make or drop other images.
+// Palettizing lets an image's pixels go, and the cursor thread may be drawing
+// the cursor's picture from them: under the display's lock.
 void LumoAppBase::RefreshImages()
 {
+    DisplayLock lock(mDDInterface);
     std::vector<MemoryImage*> images(mImageSet.begin(), mImageSet.end());
     for (MemoryImage* image : images)
         if (mImageSet.count(image))

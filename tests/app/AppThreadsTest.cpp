@@ -2,6 +2,7 @@
 
 #include "app/CrashCatcher.h"
 #include "graphics/DDInterface.h"
+#include "graphics/MemoryImage.h"
 #include "platform/video/ddraw.h"
 #include "support/DemoHarness.h"
 
@@ -127,6 +128,49 @@ TEST(AppThreadsTest, CursorThreadMovesTheCursorItselfOnlyWhenNoPresentIsDue)
     EXPECT_EQ(display->mCursorY, 44);
     app.Shutdown();
     EXPECT_FALSE(app.mCursorThreadRunning);
+}
+
+// The main thread makes the images again (as a display switch does) while the
+// cursor thread draws the cursor's picture: an image of few colours is
+// palettized there, which lets its pixels go, and the cursor thread's reading
+// makes them again. The two take turns under the display's lock.
+TEST(AppThreadsTest, ImagesRemadeWhileTheCursorThreadDrawsTheCursor)
+{
+    ScopedManualClock clock(100000);
+    CountingApp app;
+    app.PrepareLoop();
+    DDInterface* display = app.mDDInterface;
+    ASSERT_NE(display, nullptr);
+    MemoryImage cursor(&app);
+    cursor.Create(24, 24);
+    uint32_t* bits = cursor.GetBits();
+    for (int i = 0; i < 24 * 24; i++)
+        bits[i] = i % 3 ? 0xFF102030u : 0x80FFFFFFu;
+    cursor.BitsChanged();
+    cursor.mWantPalettize = true;
+    display->SetCursorImage(&cursor);
+    app.mDemoPlaying = true; // the pointer is the replayed one
+    app.mNextDrawTime = timeGetTime() - (DWORD)(display->mFrameTime + 6); // no present due: the thread draws
+    app.StartCursorThread();
+    int moves = 0;
+    for (int i = 0; i < 60; i++) {
+        const int x = 10 + i % 2 * 40;
+        app.mDemoMouseY = 20;
+        app.mDemoMouseX = x;
+        app.RefreshImages();
+        for (int wait = 0; wait < 2000 && display->mCursorX != x; wait++)
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        moves += display->mCursorX == x;
+    }
+    app.Shutdown();
+    EXPECT_FALSE(app.mCursorThreadRunning);
+    EXPECT_EQ(moves, 60) << "the cursor thread follows the pointer";
+    display->SetCursorImage(nullptr);
+    // What the cursor thread drew from is the picture: the same colours.
+    const uint32_t* after = cursor.GetBits();
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after[0], 0x80FFFFFFu);
+    EXPECT_EQ(after[1], 0xFF102030u);
 }
 
 namespace {
