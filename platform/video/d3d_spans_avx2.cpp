@@ -861,26 +861,29 @@ int Narrow565Row(uint8_t* dst, const uint32_t* src, int n)
     return n;
 }
 
-int Block8888(int tint, int blend, bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* src, int stride,
-              int rows, const int32_t* parts)
-{
-    if (blend != 1 && blend != 2)
-        return 0;
-    return WithPipeline(tint, blend, [&](auto t, auto b) {
-        constexpr int B = decltype(b)::value == 2 ? 2 : 1;
-        return Block<4, decltype(t)::value, B>(copy, flat, dst, pitch, src, stride, rows, parts);
-    });
-}
-
-int Block565(int tint, int blend, bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* src, int stride,
+// A block onto a target of Bytes a pixel, for the normal and additive blends.
+template <int Bytes>
+int BlockFor(int tint, int blend, bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* src, int stride,
              int rows, const int32_t* parts)
 {
     if (blend != 1 && blend != 2)
         return 0;
     return WithPipeline(tint, blend, [&](auto t, auto b) {
         constexpr int B = decltype(b)::value == 2 ? 2 : 1;
-        return Block<2, decltype(t)::value, B>(copy, flat, dst, pitch, src, stride, rows, parts);
+        return Block<Bytes, decltype(t)::value, B>(copy, flat, dst, pitch, src, stride, rows, parts);
     });
+}
+
+int Block8888(int tint, int blend, bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* src, int stride,
+              int rows, const int32_t* parts)
+{
+    return BlockFor<4>(tint, blend, copy, flat, dst, pitch, src, stride, rows, parts);
+}
+
+int Block565(int tint, int blend, bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* src, int stride,
+             int rows, const int32_t* parts)
+{
+    return BlockFor<2>(tint, blend, copy, flat, dst, pitch, src, stride, rows, parts);
 }
 
 int BilinearShadeBlend(int tint, int blend, bool narrow, uint32_t flat, const uint32_t* texels, int stride, int32_t s,
