@@ -735,7 +735,14 @@ bool DDInterface::Redraw(Rect* rect, const std::vector<Rect>* parts)
         result = mPrimarySurface->Flip(nullptr, DDFLIP_WAIT);
         CheckResult("Redraw FullScreen Flip", result);
     } else {
+        // The whole frame covers the cursor the cursor thread drew: drawn
+        // again over it (its save taken from this frame), shown by one present.
+        DDrawHoldPresents(true);
         result = PresentBlt(dst, src, DDBLT_WAIT, &fx);
+        mCursorDrawnX = mCursorX;
+        mCursorDrawnY = mCursorY;
+        DrawCursor(mPrimarySurface, true);
+        DDrawHoldPresents(false);
         CheckResult("Redraw FullScreen Blt", result);
     }
     DDrawPresentPending();

@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
 using namespace Lumo;
 
 namespace {
@@ -199,6 +204,36 @@ struct CursorOnPrimary : DisplayInit {
         ASSERT_TRUE(display->SetCursorImage(&picture));
         EXPECT_FALSE(display->SetCursorImage(&picture));
     }
+    // Counts the pixels of the surface's top left w x h that differ from want
+    // (w x h pixels, of the surface's size, in its format) in the colour bits,
+    // reporting the first few; rows alike are passed over at once.
+    static int Differing(IDirectDrawSurface* surface, const std::vector<uint8_t>& want, int w, int h,
+                         const std::string& what)
+    {
+        DDSURFACEDESC desc{};
+        desc.dwSize = sizeof desc;
+        if (FAILED(surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr)))
+            return w * h;
+        const int bytes = (int)desc.ddpfPixelFormat.dwRGBBitCount / 8;
+        const uint32_t mask = desc.ddpfPixelFormat.dwRBitMask | desc.ddpfPixelFormat.dwGBitMask |
+                              desc.ddpfPixelFormat.dwBBitMask;
+        int wrong = 0;
+        for (int y = 0; y < h; y++) {
+            const uint8_t* row = (const uint8_t*)desc.lpSurface + (size_t)y * desc.lPitch;
+            const uint8_t* wanted = &want[(size_t)y * w * bytes];
+            if (std::memcmp(row, wanted, (size_t)w * bytes) == 0)
+                continue;
+            for (int x = 0; x < w; x++) {
+                uint32_t a = 0, b = 0;
+                std::memcpy(&a, row + (size_t)x * bytes, (size_t)bytes);
+                std::memcpy(&b, wanted + (size_t)x * bytes, (size_t)bytes);
+                if (((a ^ b) & mask) != 0 && wrong++ < 2)
+                    ADD_FAILURE() << what << ": (" << x << ", " << y << ")";
+            }
+        }
+        surface->Unlock(nullptr);
+        return wrong;
+    }
     // Every primary pixel is the background, except the cursor at (x, y) when shown.
     void ExpectScreen(bool shown, int x, int y, const char* step)
     {
@@ -347,6 +382,95 @@ TEST_F(CursorOnPrimary, APresentSavesOnlyWhatLiesUnderThePicture)
         }
         display->Cleanup();
     }
+}
+
+// Whatever the order of presents (whole or in parts) and of the cursor
+// thread's moves (drawn at once, left for the next present, or skipped while a
+// present runs), the primary shows the last frame presented, with the cursor's
+// picture where it was last drawn and nowhere else; the frame never keeps it.
+TEST_F(CursorOnPrimary, ThePrimaryIsTheFrameAndTheCursorAfterAnyPresentsAndMoves)
+{
+    const struct {
+        const char* name;
+        bool windowed;
+        bool flipping;
+    } modes[] = {{"window", true, false}, {"full screen, flipping", false, true}, {"full screen, no flipping", false, false}};
+    for (const auto& mode : modes)
+        for (int bits : {16, 32}) {
+            Start(bits);
+            app.mPageFlipping = mode.flipping;
+            ASSERT_EQ(0, display->Init(nullptr, mode.windowed));
+            IDirectDrawSurface* draw = display->mDrawSurface;
+            ASSERT_TRUE(draw);
+            const uint32_t mask = bits == 16 ? 0xFFFFu : 0xFFFFFFu, red = bits == 16 ? 0xF800u : 0xFF0000u;
+            const int w = draw->DebugWidth(), h = draw->DebugHeight();
+            const int bytes = bits / 8;
+            std::vector<uint8_t> frame((size_t)w * h * bytes); // the frame, as the surface holds it
+            uint32_t paint = 1;
+            auto fill = [&](const Rect& r) {
+                paint++;
+                for (int y = r.mY; y < r.mY + r.mHeight; y++)
+                    for (int x = r.mX; x < r.mX + r.mWidth; x++) {
+                        const uint32_t v = Background(x + (int)paint * 5, y) & mask & ~red;
+                        std::memcpy(&frame[((size_t)y * w + x) * bytes], &v, (size_t)bytes);
+                        draw->DebugSetPixel(x, y, v);
+                    }
+            };
+            fill(Rect(0, 0, w, h));
+            ASSERT_TRUE(display->Redraw(nullptr));
+            uint32_t seed = 12345u + (uint32_t)bits;
+            auto next = [&](int n) {
+                seed = seed * 1103515245u + 12345u;
+                return (int)((seed >> 8) % (uint32_t)n);
+            };
+            for (int step = 0; step < 150; step++) {
+                std::string what;
+                const int op = next(6);
+                if (op == 0 || op == 1) {
+                    // The cursor thread: near the last place (areas overlap) or anywhere.
+                    const int x = op == 0 ? display->mCursorDrawnX + next(41) - 20 : next(w + 20) - 10;
+                    const int y = op == 0 ? display->mCursorDrawnY + next(41) - 20 : next(h + 20) - 10;
+                    display->SetCursorPos(x, y);
+                    what = "cursor moved to " + std::to_string(x) + "," + std::to_string(y);
+                } else if (op == 2) {
+                    // Seen too soon after a present, or while one runs: drawn by the next present.
+                    const int x = next(w), y = next(h);
+                    if (next(2)) {
+                        display->mNextCursorX = x;
+                        display->mNextCursorY = y;
+                    } else {
+                        display->mPresenting = true;
+                        display->SetCursorPos(x, y);
+                        display->mPresenting = false;
+                    }
+                    what = "cursor left at " + std::to_string(x) + "," + std::to_string(y);
+                } else {
+                    // A part changed (often round the cursor), presented alone or whole.
+                    const int rw = 1 + next(120), rh = 1 + next(90);
+                    const bool near = next(2) == 1;
+                    const int rx = std::clamp(near ? display->mCursorDrawnX - rw / 2 + next(60) - 30 : next(w), 0, w - rw);
+                    const int ry = std::clamp(near ? display->mCursorDrawnY - rh / 2 + next(60) - 30 : next(h), 0, h - rh);
+                    Rect part(rx, ry, rw, rh);
+                    fill(part);
+                    const bool whole = op == 5;
+                    ASSERT_TRUE(display->Redraw(whole ? nullptr : &part));
+                    what = std::string(whole ? "whole present, painted " : "present of ") + std::to_string(rx) + "," +
+                           std::to_string(ry) + " " + std::to_string(rw) + "x" + std::to_string(rh);
+                }
+                std::vector<uint8_t> want = frame;
+                const int cx = display->mCursorDrawnX, cy = display->mCursorDrawnY;
+                if (display->mCursorDrawn)
+                    for (int y = std::max(0, cy - 2); y < std::min(h, cy + 2); y++)
+                        for (int x = std::max(0, cx - 3); x < std::min(w, cx + 3); x++)
+                            std::memcpy(&want[((size_t)y * w + x) * bytes], &red, (size_t)bytes);
+                const std::string where = std::string(mode.name) + ", " + std::to_string(bits) + " bits, step " +
+                                          std::to_string(step) + " (" + what + ")";
+                const int wrong = Differing(display->mPrimarySurface, want, w, h, where + ", shown") +
+                                  Differing(draw, frame, w, h, where + ", kept");
+                ASSERT_EQ(0, wrong) << mode.name << ", " << bits << " bits, step " << step << ": " << what;
+            }
+            display->Cleanup();
+        }
 }
 
 TEST_F(DisplayInit, EachPresentLeavesTheFrameOnThePrimary)
