@@ -280,6 +280,35 @@ public:
     SpanSink& operator=(const SpanSink&) = delete;
     ~SpanSink() { Flush(); }
 
+    // Tells the runs' loop that every sample reads its texels within the
+    // texture's frame when the texture planes at the n corners of the shape
+    // (all its pixel centres lie between them) are all inside it: the planes
+    // are affine, so their value at a pixel lies between their values there.
+    void Corners(const Vert* const* v, int n, const Planes& pl)
+    {
+        if (!mRuns)
+            return;
+        const int64_t kLimit = int64_t(1) << 30;
+        if (std::llabs(pl.s.dx) >= kLimit || std::llabs(pl.s.dy) >= kLimit || std::llabs(pl.t.dx) >= kLimit ||
+            std::llabs(pl.t.dy) >= kLimit)
+            return;
+        int64_t lo[2] = {0, 0}, hi[2] = {0, 0};
+        for (int i = 0; i < n; i++) {
+            const int64_t rx = v[i]->X - 256 * (int64_t)mAx, ry = v[i]->Y - 256 * (int64_t)mAy;
+            if (std::llabs(rx) >= kLimit || std::llabs(ry) >= kLimit)
+                return;
+            // The planes' values at the corner, times 256.
+            const int64_t at[2] = {pl.s.at * 256 + rx * pl.s.dx + ry * pl.s.dy,
+                                   pl.t.at * 256 + rx * pl.t.dx + ry * pl.t.dy};
+            for (int k = 0; k < 2; k++) {
+                lo[k] = i == 0 ? at[k] : std::min(lo[k], at[k]);
+                hi[k] = i == 0 ? at[k] : std::max(hi[k], at[k]);
+            }
+        }
+        mInFrame = n > 0 && SamplesInFrame(*mPipe.texture, FloorDiv(lo[0], 256), CeilDiv(hi[0], 256),
+                                           FloorDiv(lo[1], 256), CeilDiv(hi[1], 256));
+    }
+
     void Add(const Planes& pl, int x, int y, int count)
     {
         if (!mRuns) {
@@ -299,7 +328,7 @@ private:
     void Flush()
     {
         if (mCount)
-            mRuns(mPipe, mBatch, mCount, mDs, mDt);
+            mRuns(mPipe, mBatch, mCount, mDs, mDt, mInFrame);
         mCount = 0;
     }
 
@@ -310,6 +339,7 @@ private:
     const SpanFunc mSpan;
     const RunsFunc mRuns;
     const int64_t mDs, mDt; // the texture plane's steps along a row
+    bool mInFrame = false;
     Run mBatch[kBatch];
     int mCount = 0;
 };
@@ -390,6 +420,7 @@ void RasterTriangle(const DrawState& st, Setup& su, const Tri& t, int ax, int ay
     const Planes pl = MakePlanes(t, su, ax, ay);
     DecideFilter(st, su, su.pipe, pl.s, pl.t);
     SpanSink sink(st, su.pipe, pl, ax, ay);
+    sink.Corners(t.v, 3, pl);
     Edges edges(st, t);
     for (int64_t y = edges.y0; y < edges.y1; y++) {
         int64_t xl, xr;
@@ -432,6 +463,7 @@ bool RasterQuad(const DrawState& st, Setup& su, const Vert* q, const Tri& a, con
         return false;
     DecideFilter(st, su, su.pipe, pa.s, pa.t);
     SpanSink sink(st, su.pipe, pa, ax, ay);
+    sink.Corners(corners, 4, pa);
     if (convex) {
         // A convex quad: its four outer edges cover what the two triangles
         // cover (the pixel centres on the diagonal belong to one of them).

@@ -174,11 +174,17 @@ struct Run {
     int count;
 };
 // Runs of one primitive whose samples all step by ds, dt along the row (no
-// colour planes), drawn one after another as its SpanFunc would draw them.
-typedef void (*RunsFunc)(const Pipeline& p, const Run* runs, int n, int64_t ds, int64_t dt);
+// colour planes), drawn one after another as its SpanFunc would draw them;
+// inFrame when every sample is known to read its texels within the texture's
+// frame (SamplesInFrame), so that no run is looked at for samples outside it.
+typedef void (*RunsFunc)(const Pipeline& p, const Run* runs, int n, int64_t ds, int64_t dt, bool inFrame);
 // The loop for such runs, or null when the pipeline has none (then the
 // SpanFunc's one span at a time).
 RunsFunc ChooseRuns(const Pipeline& p, int64_t ds, int64_t dt, bool reference);
+// Whether bilinear samples at any s in [sLo, sHi] and t in [tLo, tHi] (16
+// fractional bits) read all four of their texels within the texture's
+// bordered copy, its frame included.
+bool SamplesInFrame(const Texture& tx, int64_t sLo, int64_t sHi, int64_t tLo, int64_t tHi);
 // Texels src[0 .. n) onto n pixels from dst (point sampling at unit scale).
 typedef void (*RowFunc)(const Pipeline& p, uint8_t* dst, const uint32_t* src, int n);
 RowFunc ChooseRow(const Pipeline& p);

@@ -222,6 +222,17 @@ __attribute__((always_inline)) inline void DirectStretch(const Texture& tx, int6
     *last = b;
 }
 
+} // namespace
+
+bool SamplesInFrame(const Texture& tx, int64_t sLo, int64_t sHi, int64_t tLo, int64_t tHi)
+{
+    const int64_t sEnd = (int64_t)(tx.width + 1) << 16, tEnd = (int64_t)(tx.height + 1) << 16;
+    return !tx.bordered.empty() && sLo + kBorderOrigin >= 0 && sHi + kBorderOrigin < sEnd && tLo + kBorderOrigin >= 0 &&
+           tHi + kBorderOrigin < tEnd;
+}
+
+namespace {
+
 void FetchLinear(const Texture& tx, int64_t s, int64_t t, int64_t ds, int64_t dt, int n, uint32_t* out)
 {
     if (tx.bordered.empty()) {
@@ -850,7 +861,8 @@ template <int K, int F, int T, int B> void SpanLoop(const Pipeline& p, const Spa
 // Bilinear runs of a pipeline that has the wide loops: the runs whose samples
 // all lie in the texture's frame drawn by one call of them, 64 at a time; any
 // other run (after the ones before it) as the span loop draws it.
-template <int K, int T, int B> void LinearRuns(const Pipeline& p, const Run* runs, int n, int64_t ds, int64_t dt)
+template <int K, int T, int B>
+void LinearRuns(const Pipeline& p, const Run* runs, int n, int64_t ds, int64_t dt, bool inFrame)
 {
     const Texture& tx = *p.texture;
     const uint8_t* pairs = tx.alphaPairs.empty() ? nullptr : tx.alphaPairs.data();
@@ -864,8 +876,9 @@ template <int K, int T, int B> void LinearRuns(const Pipeline& p, const Run* run
     };
     for (int i = 0; i < n; i++) {
         const Run& r = runs[i];
-        int first, last;
-        DirectStretch(tx, r.s, r.t, ds, dt, r.count, &first, &last);
+        int first = 0, last = r.count;
+        if (!inFrame)
+            DirectStretch(tx, r.s, r.t, ds, dt, r.count, &first, &last);
         if (first > 0 || last < r.count) {
             flush();
             FlatRun<K, kLinear, T, B>(p, r.dst, r.s, r.t, ds, dt, r.count);

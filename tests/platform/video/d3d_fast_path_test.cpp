@@ -112,6 +112,20 @@ std::vector<D3DTLVERTEX> TurnedQuad(float cx, float cy, float w, float h, float 
     return out;
 }
 
+// The same with the texture reaching past each of its sides by m of its
+// size: with m a little under 1 / 64 the outermost samples of a texture 32
+// texels wide or high read the edge texels of its bordered copy (within the
+// last 1/20 texel of its frame), with a little more they lie past them.
+std::vector<D3DTLVERTEX> TurnedQuadPast(float cx, float cy, float w, float h, float angle, DWORD c, float m)
+{
+    std::vector<D3DTLVERTEX> out = TurnedQuad(cx, cy, w, h, angle, c);
+    for (D3DTLVERTEX& v : out) {
+        v.tu = v.tu == 0 ? -m : 1 + m;
+        v.tv = v.tv == 0 ? -m : 1 + m;
+    }
+    return out;
+}
+
 TEST_F(D3DFixture, FastPathsMatchTheReferenceLoop)
 {
     const DWORD SA = D3DBLEND_SRCALPHA, ISA = D3DBLEND_INVSRCALPHA, ONE = D3DBLEND_ONE;
@@ -292,6 +306,11 @@ TEST_F(D3DFixture, BilinearOneColourTexturesMatchTheReference)
         {"off the right and bottom", [](DWORD c) { return TurnedQuad(157.2f, 38.7f, 44, 52, -0.5f, c); }, {}},
         {"at the viewport's edges", [](DWORD c) { return TurnedQuad(112.4f, 31.6f, 30, 30, 0.8f, c); },
          {13, 5, 101, 27, 0, 1}},
+        {"to the frame's edges", [](DWORD c) { return TurnedQuadPast(75.3f, 20.2f, 70, 36, 0.01f, c, 0.9f / 64); }, {}},
+        {"turned, to the frame's edges",
+         [](DWORD c) { return TurnedQuadPast(80.2f, 19.7f, 34, 28, 0.3f, c, 0.9f / 64); }, {}},
+        {"just past the frame's edges",
+         [](DWORD c) { return TurnedQuadPast(79.6f, 20.4f, 66, 34, 0.01f, c, 1.1f / 64); }, {}},
         {"one pixel", [](DWORD c) { return TurnedQuad(50.5f, 20.5f, 1.3f, 1.1f, 0.3f, c); }, {}},
         {"a few pixels", [](DWORD c) { return TurnedQuad(30.2f, 10.7f, 2.5f, 3.1f, 1.9f, c); }, {}},
         {"as a fan",
