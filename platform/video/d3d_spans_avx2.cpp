@@ -800,8 +800,10 @@ __attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, 
     EachPositions<true>(s, t, ds, dt, n, [&](__m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
         const __m256i x = _mm256_srai_epi32(sv, 16), y = _mm256_srai_epi32(tv, 16);
         const __m256i at = _mm256_add_epi32(_mm256_madd_epi16(y, width), x);
-        alignas(32) int32_t index[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(index), at);
+        // The places stored and loaded again one by one: fewer operations
+        // than taking each out of the register.
+        alignas(32) volatile int32_t index[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(const_cast<int32_t*>(index)), at);
         int32_t q[8];
         for (int k = 0; k < 8; k++)
             std::memcpy(&q[k], pairs + 2 * (std::ptrdiff_t)index[k], 4);
