@@ -72,6 +72,27 @@ inline __m256i Mul8(__m256i a, __m256i b)
     return Div255(_mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(127)));
 }
 
+// v as a value the compiler does not know: a constant kept in a register, or
+// read from memory where it runs short of them, rather than built again
+// inside a loop (two or three operations each time).
+inline __m256i Opaque(__m256i v)
+{
+    __asm__("" : "+x"(v));
+    return v;
+}
+
+// Div255 and Mul8 with their constants opaque, for the loops of one-colour
+// textures.
+inline __m256i Div255Held(__m256i x)
+{
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, Opaque(_mm256_set1_epi16((short)0x8081))), 7);
+}
+
+inline __m256i Mul8Held(__m256i a, __m256i b)
+{
+    return Div255Held(_mm256_add_epi16(_mm256_mullo_epi16(a, b), Opaque(_mm256_set1_epi16(127))));
+}
+
 // Two pixels per 128-bit half in 16-bit lanes: shaded by the flat colour and
 // blended onto d.
 template <int T, int B> inline __m256i Blend(__m256i s, __m256i d, __m256i diffuse)
@@ -686,12 +707,12 @@ template <int B> __attribute__((always_inline)) inline __m256i AlphaBlend(__m256
     // Green in the lower half of each lane, the sample's alpha in the upper.
     const __m256i ga = _mm256_blend_epi16(c.g, aa, 0xAA);
     if (B == 2)
-        return _mm256_adds_epu8(d, _mm256_or_si256(Mul8(aa, c.br), _mm256_slli_epi16(Mul8(aa, ga), 8)));
+        return _mm256_adds_epu8(d, _mm256_or_si256(Mul8Held(aa, c.br), _mm256_slli_epi16(Mul8Held(aa, ga), 8)));
     const __m256i low = _mm256_set1_epi16(0xFF), c127 = _mm256_set1_epi16(127);
     auto over = [&](__m256i sc, __m256i dc) {
         const __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(sc, dc), aa),
                                            _mm256_sub_epi16(_mm256_slli_epi16(dc, 8), dc));
-        return Div255(_mm256_add_epi16(v, c127));
+        return Div255Held(_mm256_add_epi16(v, c127));
     };
     return _mm256_or_si256(over(c.br, _mm256_and_si256(d, low)), _mm256_slli_epi16(over(ga, _mm256_srli_epi16(d, 8)), 8));
 }
@@ -761,9 +782,9 @@ __attribute__((always_inline)) inline void AddAlpha565x16(__m256i lo, __m256i hi
         // The sixteen alphas in 16-bit lanes, in the pixels' order.
         const __m256i a = _mm256_permute4x64_epi64(
             _mm256_packus_epi32(_mm256_srli_epi32(lo, 16), _mm256_srli_epi32(hi, 16)), 0xD8);
-        sb = Mul8(a, cb);
-        sg = Mul8(a, cg);
-        sr = Mul8(a, cr);
+        sb = Mul8Held(a, cb);
+        sg = Mul8Held(a, cg);
+        sr = Mul8Held(a, cr);
     }
     // A channel plus sc: ch + ((ch >> repeat) + sc) >> low, held to top.
     auto add = [](__m256i ch, __m256i sc, int repeat, int low, __m256i top) {
@@ -787,7 +808,7 @@ __attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, 
                                                           int32_t t, int32_t ds, int32_t dt, int n, Put put)
 {
     const __m256i shade = _mm256_set1_epi32(alphaShade);
-    const __m256i width = _mm256_set1_epi32(stride), low = _mm256_set1_epi32(0x7F80);
+    const __m256i width = _mm256_set1_epi32(stride), low = Opaque(_mm256_set1_epi32(0x7F80));
     // Each sample's four alphas (upper left, lower left, upper right, lower
     // right) as 16-bit lanes: the left two, then the right two.
     const __m256i left = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1, -1, 4, -1,
@@ -797,6 +818,10 @@ __attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, 
     // A sample's alpha (the low byte of its 32-bit lane) into both halves of the lane.
     const __m256i both = _mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1, 0, -1, 0, -1, 4, -1,
                                           4, -1, 8, -1, 8, -1, 12, -1, 12, -1);
+    // A position's weight (bits 8-15 of its 32-bit lane) into the high byte
+    // of both halves of the lane.
+    const __m256i weight = _mm256_setr_epi8(-1, 1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1, 1, -1, 1, -1, 5,
+                                            -1, 5, -1, 9, -1, 9, -1, 13, -1, 13);
     EachPositions<true>(s, t, ds, dt, n, [&](__m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
         const __m256i x = _mm256_srai_epi32(sv, 16), y = _mm256_srai_epi32(tv, 16);
         const __m256i at = _mm256_add_epi32(_mm256_madd_epi16(y, width), x);
@@ -811,13 +836,12 @@ __attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, 
         if (skipClear && _mm256_testz_si256(quad, quad))
             return;
         // fx << 7 in both 16-bit halves of each lane, fy << 7 in the low one.
-        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(sv, 1), low);
+        const __m256i fx = _mm256_srli_epi16(_mm256_shuffle_epi8(sv, weight), 1);
         const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(tv, 1), low);
-        const __m256i rows = Lerp(_mm256_shuffle_epi8(quad, left), _mm256_shuffle_epi8(quad, right),
-                                  _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16)));
+        const __m256i rows = Lerp(_mm256_shuffle_epi8(quad, left), _mm256_shuffle_epi8(quad, right), fx);
         __m256i alpha = Lerp(rows, _mm256_srli_epi32(rows, 16), fy);
         if (shadeAlpha)
-            alpha = Mul8(alpha, shade);
+            alpha = Mul8Held(alpha, shade);
         put(_mm256_shuffle_epi8(alpha, both), i, fresh);
     });
 }
@@ -980,7 +1004,11 @@ int BilinearRuns(int tint, int blend, bool narrow, uint32_t flat, const uint32_t
                     PutAlpha<B>(held, colour, dst + (long)heldAt * 2, true, 8);
                 continue;
             }
-            auto put = [&](__m256i aa, int i, int fresh) { PutAlpha<B>(aa, colour, dst + (long)i * bytes, narrow, fresh); };
+            // The pixel size and the target's kind by value: a store through
+            // dst could change them as far as the compiler knows.
+            auto put = [&, bytes, narrow](__m256i aa, int i, int fresh) {
+                PutAlpha<B>(aa, colour, dst + (long)i * bytes, narrow, fresh);
+            };
             EachEightAlpha<skipClear, T == 1>(pairs, stride, (int)(flat >> 24), run.s, run.t, ds, dt, run.n, put);
         }
         return count;
