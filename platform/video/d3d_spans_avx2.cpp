@@ -983,7 +983,8 @@ int BilinearRuns(int tint, int blend, bool narrow, uint32_t flat, const uint32_t
                 // pixels at once; any other group on its own.
                 __m256i held = _mm256_setzero_si256();
                 int heldAt = -1;
-                auto put = [&](__m256i aa, int i, int fresh) {
+                const int n = run.n;
+                auto put = [&, n](__m256i aa, int i, int fresh) __attribute__((always_inline)) {
                     if (heldAt >= 0 && i == heldAt + 8 && fresh == 8) {
                         AddAlpha565x16<B>(held, aa, colour, dst + (long)heldAt * 2);
                         heldAt = -1;
@@ -992,7 +993,7 @@ int BilinearRuns(int tint, int blend, bool narrow, uint32_t flat, const uint32_t
                     if (heldAt >= 0)
                         PutAlpha<B>(held, colour, dst + (long)heldAt * 2, true, 8);
                     heldAt = -1;
-                    if (fresh == 8 && i % 16 == 0 && i + 16 <= run.n) {
+                    if (fresh == 8 && i % 16 == 0 && i + 16 <= n) {
                         held = aa;
                         heldAt = i;
                         return;
