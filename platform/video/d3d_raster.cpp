@@ -309,7 +309,7 @@ public:
                                            FloorDiv(lo[1], 256), CeilDiv(hi[1], 256));
     }
 
-    void Add(const Planes& pl, int x, int y, int count)
+    __attribute__((always_inline)) void Add(const Planes& pl, int x, int y, int count)
     {
         if (!mRuns) {
             mSpan(mPipe, MakeSpan(mSt, pl, mAx, mAy, x, y, count));
@@ -349,11 +349,26 @@ private:
 // left edges, which own the pixel centres lying exactly on them. Where m is
 // not 0 the row's bound on x comes from F = floor(-K / |m|), stepped from row
 // to row with its remainder R (0 <= R < |m|), exactly and without a division
-// per row.
+// per row. The edges are kept by the side they bound: left (m > 0), right
+// (m < 0) and level ones (m = 0, which only K decides).
 template <int N> struct PolygonEdges {
+    // An edge that bounds x on one side.
+    struct Side {
+        int64_t F, R, n, fStep, rStep;
+        // F for the next row.
+        void Step()
+        {
+            // The carry without a branch.
+            R += rStep;
+            const int64_t carry = R >= n ? 1 : 0;
+            R -= n & -carry;
+            F += fStep + carry;
+        }
+    };
     int64_t y0 = 0, y1 = 0; // rows drawn, within the clip; y1 excluded
-    int64_t K[N] = {}, step[N] = {}, m[N] = {};
-    int64_t F[N] = {}, R[N] = {}, n[N] = {}, fStep[N] = {}, rStep[N] = {};
+    Side left[N], right[N];
+    int64_t levelK[N], levelStep[N];
+    int lefts = 0, rights = 0, levels = 0;
 
     PolygonEdges(const DrawState& st, const Vert* const* v)
     {
@@ -369,16 +384,19 @@ template <int N> struct PolygonEdges {
             const Vert& q = *v[(e + 1) % N];
             const int64_t dx = q.X - p.X, dy = q.Y - p.Y;
             const int64_t topLeft = dy < 0 || (dy == 0 && dx > 0) ? 1 : 0;
-            K[e] = dx * (256 * y0 - p.Y) + dy * p.X + topLeft;
-            step[e] = 256 * dx;
-            m[e] = -256 * dy;
-            if (m[e] != 0) {
-                n[e] = m[e] > 0 ? m[e] : -m[e];
-                F[e] = FloorDiv(-K[e], n[e]);
-                R[e] = -K[e] - F[e] * n[e];
-                fStep[e] = FloorDiv(-step[e], n[e]);
-                rStep[e] = -step[e] - fStep[e] * n[e];
+            const int64_t K = dx * (256 * y0 - p.Y) + dy * p.X + topLeft;
+            const int64_t step = 256 * dx, m = -256 * dy;
+            if (m == 0) {
+                levelK[levels] = K;
+                levelStep[levels++] = step;
+                continue;
             }
+            Side& side = m > 0 ? left[lefts++] : right[rights++];
+            side.n = m > 0 ? m : -m;
+            side.F = FloorDiv(-K, side.n);
+            side.R = -K - side.F * side.n;
+            side.fStep = FloorDiv(-step, side.n);
+            side.rStep = -step - side.fStep * side.n;
         }
     }
 
@@ -386,22 +404,49 @@ template <int N> struct PolygonEdges {
     void Row(const DrawState& st, int64_t* xl, int64_t* xr)
     {
         int64_t l = st.clipLeft, r = st.clipRight;
-        for (int e = 0; e < N; e++) {
-            if (m[e] > 0)
-                l = std::max(l, F[e] + 1); // x > -K / m
-            else if (m[e] < 0)
-                r = std::min(r, -F[e]); // x < K / -m
-            else if (K[e] <= 0)
+        for (int e = 0; e < lefts; e++) {
+            l = std::max(l, left[e].F + 1); // x > -K / m
+            left[e].Step();
+        }
+        for (int e = 0; e < rights; e++) {
+            r = std::min(r, -right[e].F); // x < K / -m
+            right[e].Step();
+        }
+        for (int e = 0; e < levels; e++) {
+            if (levelK[e] <= 0)
                 r = l;
-            K[e] += step[e];
-            // The carry without a branch (where m is 0, F and R are never read).
-            R[e] += rStep[e];
-            const int64_t carry = R[e] >= n[e] ? 1 : 0;
-            R[e] -= n[e] & -carry;
-            F[e] += fStep[e] + carry;
+            levelK[e] += levelStep[e];
         }
         *xl = l;
         *xr = r;
+    }
+
+    // Hands add(y, xl, xr) every row from y0 to y1 that covers pixels, as Row
+    // gives them. A shape of two left and two right edges (a turned
+    // rectangle) keeps them in locals, out of memory.
+    template <typename Add> void EachRow(const DrawState& st, Add add)
+    {
+        if (lefts == 2 && rights == 2 && levels == 0) {
+            Side a = left[0], b = left[1], c = right[0], d = right[1];
+            const int64_t clipLeft = st.clipLeft, clipRight = st.clipRight;
+            for (int64_t y = y0; y < y1; y++) {
+                const int64_t l = std::max(clipLeft, std::max(a.F, b.F) + 1);
+                const int64_t r = std::min(clipRight, -std::max(c.F, d.F));
+                a.Step();
+                b.Step();
+                c.Step();
+                d.Step();
+                if (l < r)
+                    add(y, l, r);
+            }
+            return;
+        }
+        for (int64_t y = y0; y < y1; y++) {
+            int64_t xl, xr;
+            Row(st, &xl, &xr);
+            if (xl < xr)
+                add(y, xl, xr);
+        }
     }
 };
 
@@ -468,12 +513,7 @@ bool RasterQuad(const DrawState& st, Setup& su, const Vert* q, const Tri& a, con
         // A convex quad: its four outer edges cover what the two triangles
         // cover (the pixel centres on the diagonal belong to one of them).
         PolygonEdges<4> edges(st, corners);
-        for (int64_t y = edges.y0; y < edges.y1; y++) {
-            int64_t xl, xr;
-            edges.Row(st, &xl, &xr);
-            if (xl < xr)
-                sink.Add(pa, (int)xl, (int)y, (int)(xr - xl));
-        }
+        edges.EachRow(st, [&](int64_t y, int64_t xl, int64_t xr) { sink.Add(pa, (int)xl, (int)y, (int)(xr - xl)); });
         return true;
     }
     Edges ea(st, a), eb(st, b);
