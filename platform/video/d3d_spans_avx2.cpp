@@ -959,7 +959,11 @@ int BilinearRuns(int tint, int blend, bool narrow, uint32_t flat, const uint32_t
     const __m256i diffuse = Diffuse(flat);
     const AlphaColour colour = MakeAlphaColour(pairs ? ShadedColour(tint, flat, rgb) : 0);
     const int bytes = narrow ? 2 : 4;
-    return WithPipeline(tint, blend, [&](auto tn, auto bl) {
+    // Everything by value: as far as the compiler knows a store through a
+    // run's pixels could change what a reference reads, so that the steps and
+    // sizes would be read again, and the first positions of each run's lanes
+    // worked out afresh, for every run.
+    return WithPipeline(tint, blend, [=](auto tn, auto bl) {
         constexpr int T = decltype(tn)::value, B = decltype(bl)::value;
         constexpr bool skipClear = B == 1 || B == 2;
         for (int r = 0; r < count; r++) {
