@@ -720,12 +720,14 @@ template <int B> __attribute__((always_inline)) inline __m256i AlphaBlend(__m256
 // A one-colour texture's group blended onto the pixels from out (32-bit, or
 // 5-6-5 when narrow), only the first fresh of its samples, or with fresh
 // negative the last -fresh (the others are read and written back as they
-// are). A normal or additive blend leaves the pixels under samples of alpha 0
-// as they are.
+// are). A normal blend leaves the pixels under samples of alpha 0 as they
+// are; the additive one adds nothing to them (worked out all the same: a
+// group left out on its shaded alphas is a branch that goes either way
+// along a particle's edges, and costs more than the blend).
 template <int B>
 __attribute__((always_inline)) inline void PutAlpha(__m256i aa, const AlphaColour& c, uint8_t* out, bool narrow, int fresh)
 {
-    if ((B == 1 || B == 2) && _mm256_testz_si256(aa, aa))
+    if (B == 1 && _mm256_testz_si256(aa, aa))
         return;
     if (fresh < 0) {
         const __m256i last = _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(7 + fresh));
