@@ -970,8 +970,11 @@ int BilinearRuns(int tint, int blend, bool narrow, uint32_t flat, const uint32_t
         constexpr bool skipClear = B == 1 || B == 2;
         for (int r = 0; r < count; r++) {
             const RowRun& run = runs[r];
-            if (r + 1 < count) {
-                // The next run's pixels fetched into the cache ahead of their turn.
+            if (!pairs && r + 1 < count) {
+                // The next run's pixels fetched into the cache ahead of their
+                // turn (not for a one-colour texture, whose groups take long
+                // enough for the pixels to come in without: the fetches cost
+                // more there than they saved).
                 const uintptr_t from = reinterpret_cast<uintptr_t>(runs[r + 1].dst) & ~uintptr_t(63);
                 const uintptr_t to = reinterpret_cast<uintptr_t>(runs[r + 1].dst) + (uintptr_t)(runs[r + 1].n * bytes);
                 for (uintptr_t at = from; at < to; at += 64)
