@@ -847,6 +847,36 @@ Rect DDInterface::PictureInArea() const
     return Rect((kCursorArea - w) / 2, (kCursorArea - h) / 2, w, h);
 }
 
+bool DDInterface::ReadShownFrame(std::vector<uint8_t>& rows, int& bytes, Rect& cursor)
+{
+    CritSectGuard guard(&mCritSect);
+    if (!mInitialized || !mPrimarySurface || mLetterboxed || mWidth <= 0 || mHeight <= 0)
+        return false;
+    const POINT origin = ClientOrigin();
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof desc;
+    if (FAILED(mPrimarySurface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr)))
+        return false;
+    bytes = (int)desc.ddpfPixelFormat.dwRGBBitCount / 8;
+    const bool whole = (bytes == 2 || bytes == 4) && origin.x >= 0 && origin.y >= 0 &&
+                       origin.x + mWidth <= (int)desc.dwWidth && origin.y + mHeight <= (int)desc.dwHeight;
+    if (whole) {
+        const size_t row = (size_t)mWidth * bytes;
+        rows.resize(row * mHeight);
+        for (int y = 0; y < mHeight; y++)
+            std::memcpy(rows.data() + row * y,
+                        (const uint8_t*)desc.lpSurface + (size_t)(origin.y + y) * desc.lPitch + (size_t)origin.x * bytes,
+                        row);
+    }
+    mPrimarySurface->Unlock(nullptr);
+    cursor = Rect();
+    if (mCursorDrawn && mCursorImage) {
+        const Rect area = CursorArea(mCursorDrawnX, mCursorDrawnY);
+        cursor = Rect::Intersection(Moved(PictureInArea(), area.mX, area.mY), Rect(0, 0, mWidth, mHeight));
+    }
+    return whole;
+}
+
 void DDInterface::RestoreCursorArea(IDirectDrawSurface* surface)
 {
     CritSectGuard guard(&mCritSect);

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Lumo {
 
@@ -148,6 +149,12 @@ public:
     void MoveCursor(IDirectDrawSurface* primary, int32_t x, int32_t y);
     // Where the cursor picture lies in a cursor area (centred).
     Rect PictureInArea() const;
+    // The frame as the primary shows it: the client area's mWidth x mHeight
+    // pixels, rows of bytes each in the draw surface's format, and where the
+    // cursor's picture lies over them (empty when it is not drawn). False
+    // where the primary does not hold the frame pixel for pixel (letterboxed,
+    // or a window past the screen's edge).
+    bool ReadShownFrame(std::vector<uint8_t>& rows, int& bytes, Rect& cursor);
 
 private:
     LPDIRECTDRAWCREATE mDirectDrawCreate = nullptr;     // from "ddraw.dll"; may be missing
