@@ -95,7 +95,13 @@ public:
     std::atomic<int32_t> mNextCursorY{0};
     int32_t mCursorDrawnX = 0;
     int32_t mCursorDrawnY = 0;
-    Image* mCursorImage = nullptr; // not owned
+    Image* mCursorImage = nullptr; // not owned; the cursor thread never reads it
+    // The cursor's picture as it is drawn: a copy of mCursorImage's pixels
+    // taken by SetCursorImage on the main thread, which may remake the
+    // image's pixels while the cursor thread draws.
+    std::vector<uint32_t> mCursorPixels;
+    int32_t mCursorPictureWidth = 0;
+    int32_t mCursorPictureHeight = 0;
     bool mCursorDrawn = false;
     IDirectDrawSurface* mOldCursorArea = nullptr;
     // The part of the old area that holds the background (area coordinates):
@@ -127,7 +133,9 @@ public:
     void RemoveDDImage(DDImage* image);
     // Drops the image's Direct3D textures.
     void ReleaseImageTextures(MemoryImage* image);
-    // False when image already is the cursor picture.
+    // Takes the image's pixels (read on the calling thread, the main one) as
+    // the cursor's picture; false when it has them already (the same image,
+    // its pixels unchanged).
     bool SetCursorImage(Image* image);
     // Cursor thread: the mouse moved.
     void SetCursorPos(int32_t x, int32_t y);
