@@ -492,7 +492,7 @@ int Block(bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* src
           const int32_t* parts)
 {
     const __m256i diffuse = Diffuse(flat);
-    auto blend = [&](int from, int to) {
+    auto blend = [&](int from, int to) __attribute__((always_inline)) {
         if (Bytes == 4)
             BlendPart<T, B>(dst, src, from, to, diffuse);
         else
