@@ -69,8 +69,10 @@ bool OpenAndClose(GameOnScreen& game, const Piece& dark, const Piece& lit, const
         return false;
     }
     // The menu's hover waits while the panel slides out, the button uncovered
-    // and still lit; once the panel has gone the button goes dark.
-    if (!game.WaitFor([&](const Screen& s) { return s.Shows(dark); }, kShowMs)) {
+    // and still lit; once the panel has gone the button goes dark. Under the
+    // panel's fading backdrop the lit button is dim enough to pass for either
+    // cel: dark means not lit as well.
+    if (!game.WaitFor([&](const Screen& s) { return s.Shows(dark) && !s.Shows(lit); }, kShowMs)) {
         ADD_FAILURE() << lit.picture << " stays lit after " << box.picture;
         return false;
     }
