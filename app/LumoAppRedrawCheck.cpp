@@ -165,11 +165,14 @@ void RedrawCheck::AfterPass(bool drewWhole)
     // The reference is drawn where the pass drew, with the same renderer;
     // the pass's own frame is put back afterwards, so that the check changes
     // nothing the window shows later.
+    const bool shownDiffers = CheckShown();
     mApp->mWidgetManager->DrawWhole();
     const bool read = ReadScreen(whole);
     WriteScreen(drawn);
-    if (!read || whole.rows.size() != mWindow.rows.size())
+    if (!read || whole.rows.size() != mWindow.rows.size()) {
+        mPassesDiffered += shownDiffers;
         return;
+    }
     mPassesChecked++;
     int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
     int64_t pixels = 0;
@@ -191,13 +194,61 @@ void RedrawCheck::AfterPass(bool drewWhole)
             bottom = std::max(bottom, y);
         }
     }
-    if (pixels == 0)
+    if (pixels == 0) {
+        mPassesDiffered += shownDiffers;
         return;
+    }
     mPassesDiffered++;
-    const std::string fault = Describe(Rect(left, top, right - left + 1, bottom - top + 1), pixels);
+    AddFault(Describe(Rect(left, top, right - left + 1, bottom - top + 1), pixels));
+}
+
+void RedrawCheck::AddFault(const std::string& fault)
+{
     mFaults.push_back(fault);
     if (mPrint && (int)mFaults.size() <= kPrinted)
         std::fprintf(stderr, "%s\n", fault.c_str());
+}
+
+bool RedrawCheck::CheckShown()
+{
+    DDInterface* display = mApp->mDDInterface;
+    int bytes = 0;
+    Rect cursor;
+    if (!display || !display->ReadShownFrame(mShown, bytes, cursor) || bytes != mWindow.bytes ||
+        display->mWidth != mWindow.width || display->mHeight != mWindow.height ||
+        mShown.size() != mWindow.rows.size())
+        return false;
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    int64_t pixels = 0;
+    const size_t row = (size_t)mWindow.width * bytes;
+    for (int y = 0; y < mWindow.height; y++) {
+        const uint8_t* a = mShown.data() + row * y;
+        const uint8_t* b = mWindow.rows.data() + row * y;
+        if (std::memcmp(a, b, row) == 0)
+            continue;
+        const bool cursorRow = y >= cursor.mY && y < cursor.mY + cursor.mHeight;
+        for (int x = 0; x < mWindow.width; x++) {
+            if (cursorRow && x >= cursor.mX && x < cursor.mX + cursor.mWidth)
+                continue;
+            uint32_t pa = 0, pb = 0;
+            std::memcpy(&pa, a + (size_t)x * bytes, (size_t)bytes);
+            std::memcpy(&pb, b + (size_t)x * bytes, (size_t)bytes);
+            if (((pa ^ pb) & mMask) == 0)
+                continue;
+            pixels++;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (pixels == 0)
+        return false;
+    AddFault(FormatString("redraw check: update %d: the screen differs from the frames the window was handed in %s "
+                          "(%lld pixels; the cursor's picture at %s)",
+                          mApp->mUpdateCount, RectText(Rect(left, top, right - left + 1, bottom - top + 1)).c_str(),
+                          (long long)pixels, RectText(cursor).c_str()));
+    return true;
 }
 
 std::string RedrawCheck::Describe(const Rect& part, int64_t pixels)

@@ -5,6 +5,9 @@
 // A difference is a fault: a change of the picture that no widget marked, a
 // part drawn wrongly, or a draw that changed what a later draw reads. Each
 // fault names the update, the part that differs and the widgets shown there.
+// Below the widgets, what the display shows (the primary, the cursor's
+// picture aside) is compared with the frames the window was handed: a
+// difference there is a fault of the present or of the cursor's drawing.
 #pragma once
 
 #include <cstdint>
@@ -53,11 +56,15 @@ private:
     bool ReadScreen(Frame& frame, const std::vector<Rect>* parts = nullptr);
     bool WriteScreen(const Frame& frame);
     std::string Describe(const Rect& part, int64_t pixels);
+    // The display's frame against mWindow: true (and a fault) when they differ.
+    bool CheckShown();
+    void AddFault(const std::string& fault);
 
     LumoAppBase* mApp;
     Frame mWindow;
     Frame mDrawn, mWhole;          // a pass's frame and its full redraw, kept for the next pass
     std::vector<Rect> mOnePart;
+    std::vector<uint8_t> mShown;   // the display's frame, read after each pass
     uint32_t mMask = 0xFFFFFFFFu; // the colour bits of the surface's pixels
 };
 

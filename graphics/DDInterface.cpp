@@ -560,10 +560,20 @@ void DDInterface::ReleaseImageTextures(MemoryImage* image)
 
 bool DDInterface::SetCursorImage(Image* image)
 {
+    // Reading may make the pixels again (from a palette or a surface): here,
+    // never on the cursor thread.
+    MemoryImage* picture = dynamic_cast<MemoryImage*>(image);
+    const uint32_t* bits = picture ? picture->GetBits() : nullptr;
+    const int w = bits ? std::max(picture->mWidth, 0) : 0, h = bits ? std::max(picture->mHeight, 0) : 0;
+    const size_t count = (size_t)w * h;
     CritSectGuard guard(&mCritSect);
-    if (image == mCursorImage)
+    if (image == mCursorImage && w == mCursorPictureWidth && h == mCursorPictureHeight &&
+        (count == 0 || std::equal(bits, bits + count, mCursorPixels.begin())))
         return false;
     mCursorImage = image;
+    mCursorPixels.assign(bits, bits + count);
+    mCursorPictureWidth = w;
+    mCursorPictureHeight = h;
     return true;
 }
 
@@ -627,8 +637,8 @@ bool DDInterface::Redraw(Rect* rect, const std::vector<Rect>* parts)
         else
             pieces.push_back(*rect);
         // The drawn cursor goes with the frame: where it was and where it is now.
-        if (mCursorImage) {
-            const int w = mCursorImage->mWidth, h = mCursorImage->mHeight;
+        if (!mCursorPixels.empty()) {
+            const int w = mCursorPictureWidth, h = mCursorPictureHeight;
             for (const Point& at : {Point(mCursorDrawnX, mCursorDrawnY), Point(mCursorX, mCursorY)})
                 pieces.push_back(Rect(at.x - kCursorArea / 2 + (kCursorArea - w) / 2,
                                       at.y - kCursorArea / 2 + (kCursorArea - h) / 2, w, h));
@@ -772,18 +782,15 @@ bool DDInterface::SaveCursorArea(IDirectDrawSurface* into, IDirectDrawSurface* f
 
 void DDInterface::DrawCursorPicture(IDirectDrawSurface* into, int x, int y)
 {
-    MemoryImage* picture = dynamic_cast<MemoryImage*>(mCursorImage);
-    if (!picture || !into)
+    if (mCursorPixels.empty() || !into)
         return;
-    uint32_t* bits = picture->GetBits();
-    if (!bits)
-        return;
+    const uint32_t* bits = mCursorPixels.data();
     DDSURFACEDESC desc{};
     desc.dwSize = sizeof desc;
     if (FAILED(into->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr)))
         return;
     const int bytes = (int)desc.ddpfPixelFormat.dwRGBBitCount / 8;
-    const int w = picture->mWidth, h = picture->mHeight;
+    const int w = mCursorPictureWidth, h = mCursorPictureHeight;
     for (int py = std::max(0, -y); py < h && y + py < (int)desc.dwHeight; py++) {
         uint8_t* row = (uint8_t*)desc.lpSurface + (size_t)(y + py) * desc.lPitch;
         for (int px = std::max(0, -x); px < w && x + px < (int)desc.dwWidth; px++) {
@@ -812,7 +819,7 @@ void DDInterface::DrawCursorPicture(IDirectDrawSurface* into, int x, int y)
 void DDInterface::DrawCursor(IDirectDrawSurface* surface, bool screenCoords)
 {
     CritSectGuard guard(&mCritSect);
-    if (!mCursorImage || !mPrimarySurface || !mOldCursorArea || !mNewCursorArea || !surface) {
+    if (mCursorPixels.empty() || !mPrimarySurface || !mOldCursorArea || !mNewCursorArea || !surface) {
         mCursorDrawn = false;
         return;
     }
@@ -836,15 +843,45 @@ void DDInterface::DrawCursor(IDirectDrawSurface* surface, bool screenCoords)
     RECT l = ToRECT(picture),
          c = ToRECT(Moved(picture, savedClip.mX - savedLocal.mX, savedClip.mY - savedLocal.mY));
     mNewCursorArea->Blt(&l, mOldCursorArea, &l, DDBLT_WAIT, &fx);
-    DrawCursorPicture(mNewCursorArea, (kCursorArea - mCursorImage->mWidth) / 2,
-                      (kCursorArea - mCursorImage->mHeight) / 2);
+    DrawCursorPicture(mNewCursorArea, (kCursorArea - mCursorPictureWidth) / 2,
+                      (kCursorArea - mCursorPictureHeight) / 2);
     surface->Blt(&c, mNewCursorArea, &l, DDBLT_WAIT, &fx);
 }
 
 Rect DDInterface::PictureInArea() const
 {
-    const int w = mCursorImage ? mCursorImage->mWidth : 0, h = mCursorImage ? mCursorImage->mHeight : 0;
+    const int w = mCursorPictureWidth, h = mCursorPictureHeight;
     return Rect((kCursorArea - w) / 2, (kCursorArea - h) / 2, w, h);
+}
+
+bool DDInterface::ReadShownFrame(std::vector<uint8_t>& rows, int& bytes, Rect& cursor)
+{
+    CritSectGuard guard(&mCritSect);
+    if (!mInitialized || !mPrimarySurface || mLetterboxed || mWidth <= 0 || mHeight <= 0)
+        return false;
+    const POINT origin = ClientOrigin();
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof desc;
+    if (FAILED(mPrimarySurface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr)))
+        return false;
+    bytes = (int)desc.ddpfPixelFormat.dwRGBBitCount / 8;
+    const bool whole = (bytes == 2 || bytes == 4) && origin.x >= 0 && origin.y >= 0 &&
+                       origin.x + mWidth <= (int)desc.dwWidth && origin.y + mHeight <= (int)desc.dwHeight;
+    if (whole) {
+        const size_t row = (size_t)mWidth * bytes;
+        rows.resize(row * mHeight);
+        for (int y = 0; y < mHeight; y++)
+            std::memcpy(rows.data() + row * y,
+                        (const uint8_t*)desc.lpSurface + (size_t)(origin.y + y) * desc.lPitch + (size_t)origin.x * bytes,
+                        row);
+    }
+    mPrimarySurface->Unlock(nullptr);
+    cursor = Rect();
+    if (mCursorDrawn && !mCursorPixels.empty()) {
+        const Rect area = CursorArea(mCursorDrawnX, mCursorDrawnY);
+        cursor = Rect::Intersection(Moved(PictureInArea(), area.mX, area.mY), Rect(0, 0, mWidth, mHeight));
+    }
+    return whole;
 }
 
 void DDInterface::RestoreCursorArea(IDirectDrawSurface* surface)
@@ -866,7 +903,7 @@ void DDInterface::RestoreCursorArea(IDirectDrawSurface* surface)
 void DDInterface::MoveCursor(IDirectDrawSurface* primary, int32_t x, int32_t y)
 {
     CritSectGuard guard(&mCritSect);
-    if (!mCursorImage || !primary || !mOldCursorArea || !mNewCursorArea) {
+    if (mCursorPixels.empty() || !primary || !mOldCursorArea || !mNewCursorArea) {
         mCursorDrawn = false;
         return;
     }
@@ -902,8 +939,8 @@ void DDInterface::MoveCursor(IDirectDrawSurface* primary, int32_t x, int32_t y)
     DDBLTFX fx = ZeroFx();
     const int dx = x - mCursorDrawnX, dy = y - mCursorDrawnY;
     const Rect o = Rect::Intersection(Rect(0, 0, kCursorArea, kCursorArea), Rect(dx, dy, kCursorArea, kCursorArea));
-    const int pictureX = (kCursorArea - mCursorImage->mWidth) / 2;
-    const int pictureY = (kCursorArea - mCursorImage->mHeight) / 2;
+    const int pictureX = (kCursorArea - mCursorPictureWidth) / 2;
+    const int pictureY = (kCursorArea - mCursorPictureHeight) / 2;
     if (!IsEmpty(o)) {
         // The new save caught the old cursor where they overlap: take the true
         // background from the old save, and paint the new cursor into what

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Lumo {
 
@@ -94,7 +95,13 @@ public:
     std::atomic<int32_t> mNextCursorY{0};
     int32_t mCursorDrawnX = 0;
     int32_t mCursorDrawnY = 0;
-    Image* mCursorImage = nullptr; // not owned
+    Image* mCursorImage = nullptr; // not owned; the cursor thread never reads it
+    // The cursor's picture as it is drawn: a copy of mCursorImage's pixels
+    // taken by SetCursorImage on the main thread, which may remake the
+    // image's pixels while the cursor thread draws.
+    std::vector<uint32_t> mCursorPixels;
+    int32_t mCursorPictureWidth = 0;
+    int32_t mCursorPictureHeight = 0;
     bool mCursorDrawn = false;
     IDirectDrawSurface* mOldCursorArea = nullptr;
     // The part of the old area that holds the background (area coordinates):
@@ -126,7 +133,9 @@ public:
     void RemoveDDImage(DDImage* image);
     // Drops the image's Direct3D textures.
     void ReleaseImageTextures(MemoryImage* image);
-    // False when image already is the cursor picture.
+    // Takes the image's pixels (read on the calling thread, the main one) as
+    // the cursor's picture; false when it has them already (the same image,
+    // its pixels unchanged).
     bool SetCursorImage(Image* image);
     // Cursor thread: the mouse moved.
     void SetCursorPos(int32_t x, int32_t y);
@@ -148,6 +157,12 @@ public:
     void MoveCursor(IDirectDrawSurface* primary, int32_t x, int32_t y);
     // Where the cursor picture lies in a cursor area (centred).
     Rect PictureInArea() const;
+    // The frame as the primary shows it: the client area's mWidth x mHeight
+    // pixels, rows of bytes each in the draw surface's format, and where the
+    // cursor's picture lies over them (empty when it is not drawn). False
+    // where the primary does not hold the frame pixel for pixel (letterboxed,
+    // or a window past the screen's edge).
+    bool ReadShownFrame(std::vector<uint8_t>& rows, int& bytes, Rect& cursor);
 
 private:
     LPDIRECTDRAWCREATE mDirectDrawCreate = nullptr;     // from "ddraw.dll"; may be missing

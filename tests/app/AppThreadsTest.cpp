@@ -130,10 +130,32 @@ TEST(AppThreadsTest, CursorThreadMovesTheCursorItselfOnlyWhenNoPresentIsDue)
     EXPECT_FALSE(app.mCursorThreadRunning);
 }
 
+namespace {
+
+// Starts the cursor thread on the replayed pointer, no present due: the
+// thread draws the cursor itself.
+void StartCursorThreadAlone(CountingApp& app)
+{
+    app.mDemoPlaying = true;
+    app.mNextDrawTime = timeGetTime() - (DWORD)(app.mDDInterface->mFrameTime + 6);
+    app.StartCursorThread();
+}
+
+// Moves the replayed pointer; true once the cursor thread has followed.
+bool PointerFollowed(CountingApp& app, int x, int y)
+{
+    app.mDemoMouseY = y;
+    app.mDemoMouseX = x;
+    for (int wait = 0; wait < 2000 && app.mDDInterface->mCursorX != x; wait++)
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    return app.mDDInterface->mCursorX == x;
+}
+
+} // namespace
+
 // The main thread makes the images again (as a display switch does) while the
 // cursor thread draws the cursor's picture: an image of few colours is
-// palettized there, which lets its pixels go, and the cursor thread's reading
-// makes them again. The two take turns under the display's lock.
+// palettized there, which lets its pixels go.
 TEST(AppThreadsTest, ImagesRemadeWhileTheCursorThreadDrawsTheCursor)
 {
     ScopedManualClock clock(100000);
@@ -149,18 +171,11 @@ TEST(AppThreadsTest, ImagesRemadeWhileTheCursorThreadDrawsTheCursor)
     cursor.BitsChanged();
     cursor.mWantPalettize = true;
     display->SetCursorImage(&cursor);
-    app.mDemoPlaying = true; // the pointer is the replayed one
-    app.mNextDrawTime = timeGetTime() - (DWORD)(display->mFrameTime + 6); // no present due: the thread draws
-    app.StartCursorThread();
+    StartCursorThreadAlone(app);
     int moves = 0;
     for (int i = 0; i < 60; i++) {
-        const int x = 10 + i % 2 * 40;
-        app.mDemoMouseY = 20;
-        app.mDemoMouseX = x;
         app.RefreshImages();
-        for (int wait = 0; wait < 2000 && display->mCursorX != x; wait++)
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        moves += display->mCursorX == x;
+        moves += PointerFollowed(app, 10 + i % 2 * 40, 20);
     }
     app.Shutdown();
     EXPECT_FALSE(app.mCursorThreadRunning);
@@ -171,6 +186,51 @@ TEST(AppThreadsTest, ImagesRemadeWhileTheCursorThreadDrawsTheCursor)
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after[0], 0x80FFFFFFu);
     EXPECT_EQ(after[1], 0xFF102030u);
+}
+
+// The main thread remakes the cursor's picture in place, of another size and
+// colour each time (as a display switch remakes the cursors), while the
+// cursor thread draws it: the thread draws from the display's own copy, taken
+// when the picture is set again, and the screen ends with the last picture.
+TEST(AppThreadsTest, ACursorPictureRemadeInPlaceWhileTheCursorThreadDrawsIt)
+{
+    ScopedManualClock clock(100000);
+    CountingApp app;
+    app.PrepareLoop();
+    DDInterface* display = app.mDDInterface;
+    ASSERT_NE(display, nullptr);
+    MemoryImage cursor(&app);
+    auto remake = [&](int i) {
+        const int size = i % 2 ? 16 : 30;
+        cursor.Create(size, size);
+        uint32_t* bits = cursor.GetBits();
+        for (int p = 0; p < size * size; p++)
+            bits[p] = i % 2 ? 0xFF00FF00u : 0xFFFF0000u;
+        cursor.BitsChanged();
+    };
+    remake(0);
+    ASSERT_TRUE(display->SetCursorImage(&cursor));
+    EXPECT_FALSE(display->SetCursorImage(&cursor)) << "the same pixels: nothing to take again";
+    StartCursorThreadAlone(app);
+    int moves = 0, taken = 0;
+    for (int i = 1; i <= 41; i++) {
+        remake(i);
+        taken += display->SetCursorImage(&cursor);
+        moves += PointerFollowed(app, 100 + i % 2 * 40, 120);
+    }
+    app.Shutdown();
+    EXPECT_FALSE(app.mCursorThreadRunning);
+    EXPECT_EQ(moves, 41) << "the cursor thread follows the pointer";
+    EXPECT_EQ(taken, 41) << "each remade picture is taken again";
+    // The last picture (green, 16 x 16) where the cursor stands.
+    ASSERT_TRUE(display->mCursorDrawn);
+    EXPECT_EQ(display->mCursorPictureWidth, 16);
+    POINT at = {display->mCursorDrawnX, display->mCursorDrawnY};
+    ClientToScreen(app.mHWnd, &at);
+    const uint32_t green = display->mGreenConvTable[255];
+    EXPECT_EQ(display->mPrimarySurface->DebugGetPixel(at.x, at.y) & 0xFFFFFFu, green);
+    EXPECT_EQ(display->mPrimarySurface->DebugGetPixel(at.x - 7, at.y - 7) & 0xFFFFFFu, green);
+    display->SetCursorImage(nullptr);
 }
 
 namespace {

@@ -107,6 +107,30 @@ public:
     bool PictureState(std::vector<double>&) override { return true; }
 };
 
+// Paints a patch straight onto the display's primary at update 150, below
+// every widget and present: as a fault of the present or of the cursor's
+// drawing would leave old pixels on the screen (until the whole present that
+// comes once a second where nothing else is presented).
+class ScreenScribbler : public Widget {
+public:
+    ScreenScribbler() { Resize(0, 0, 1, 1); }
+    void Update() override
+    {
+        Widget::Update();
+        DDInterface* display = gAppBase->mDDInterface;
+        if (gAppBase->mUpdateCount != 150 || !display || !display->mPrimarySurface)
+            return;
+        POINT origin = {0, 0};
+        ClientToScreen(gAppBase->mHWnd, &origin);
+        EnterCriticalSection(&display->mCritSect);
+        for (int y = 400; y < 410; y++)
+            for (int x = 300; x < 312; x++)
+                display->mPrimarySurface->DebugSetPixel(origin.x + x, origin.y + y, 0xF0F0F0u);
+        LeaveCriticalSection(&display->mCritSect);
+    }
+    bool PictureState(std::vector<double>&) override { return true; }
+};
+
 class CheckedApp : public LumoAppBase {
 public:
     std::function<std::vector<Widget*>()> mMake;
@@ -198,6 +222,24 @@ TEST(RedrawCheckTest, ADrawThatChangesWhatTheNextDrawShowsIsFound)
     EXPECT_NE(s.recorded.mRedrawFaults.front().find("in (500, 300, 40x40)"), std::string::npos)
         << s.recorded.mRedrawFaults.front();
     EXPECT_NE(s.recorded.mRedrawFaults.front().find("DrawCounter"), std::string::npos);
+}
+
+TEST(RedrawCheckTest, AScreenThatDiffersFromTheFramesPresentedIsFound)
+{
+    const Session s = RunSession([] { return std::vector<Widget*>{new Ground, new ScreenScribbler}; });
+    const DemoRun& run = s.recorded;
+    ASSERT_FALSE(run.mRedrawFaults.empty());
+    const std::string& first = run.mRedrawFaults.front();
+    EXPECT_NE(first.find("the screen differs from the frames the window was handed in (300, 400, 12x10) (120 pixels"),
+              std::string::npos)
+        << first;
+    // From the scribble until the next whole present, and never after it.
+    for (const std::string& fault : run.mRedrawFaults) {
+        const int update = std::atoi(fault.c_str() + fault.find("update ") + 7);
+        EXPECT_GE(update, 150) << fault;
+        EXPECT_LE(update, 260) << fault;
+    }
+    EXPECT_GE(run.mRedrawFaults.size(), 10u);
 }
 
 TEST(RedrawCheckTest, APartDrawnWhileThePresentIsHeldBackReachesTheWindowWithTheNextPresent)
