@@ -421,6 +421,7 @@ bool D3DInterface::BeginScene()
     d->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
 
     mSceneBegun = true;
+    mDrawModeSet = -1;
     gLinearFilter = false;
     return true;
 }
@@ -464,8 +465,13 @@ void D3DInterface::SetDrawMode(int mode)
 {
     if (!mD3DDevice)
         return;
-    mD3DDevice->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
-    mD3DDevice->SetRenderState(D3DRENDERSTATE_DESTBLEND, mode == 0 ? D3DBLEND_INVSRCALPHA : D3DBLEND_ONE);
+    const int blend = mode == 0 ? 0 : 1;
+    if (blend == mDrawModeSet && mSceneBegun)
+        return;
+    mDrawModeSet = -1;
+    if (SUCCEEDED(mD3DDevice->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA)) &&
+        SUCCEEDED(mD3DDevice->SetRenderState(D3DRENDERSTATE_DESTBLEND, blend == 0 ? D3DBLEND_INVSRCALPHA : D3DBLEND_ONE)))
+        mDrawModeSet = blend;
 }
 
 void D3DInterface::SetLinearFilter(bool linear)

@@ -70,6 +70,7 @@ public:
     IDirect3DDevice7* mD3DDevice = nullptr;       // owned
     D3DVIEWPORT7 mViewport = {};                   // the one InitD3D set
     bool mSceneBegun = false;
+    int mDrawModeSet = -1; // the blend the device has from SetDrawMode this scene; -1 none
     std::set<MemoryImage*> mTexturedImages; // not owned; under the display's critical section
     std::list<Matrix3> mTransformStack;      // nothing pushes onto it
     DDInterface* mDDInterface = nullptr;     // the display started on; not owned
@@ -86,6 +87,7 @@ public:
     void Flush();
     void Cleanup();
 
+    // Sets the blend of mode 0 or 1 on the device when it is not the one set.
     void SetDrawMode(int mode);
     void SetLinearFilter(bool linear);
 

@@ -27,6 +27,7 @@ public:
     DDImage();
     explicit DDImage(DDInterface* display);
     ~DDImage() override;
+    DDImage* AsDDImage() override { return this; }
 
     // The display draws on this image through Direct3D only.
     bool Is3DTarget();

@@ -20,7 +20,7 @@ D3DInterface* RendererOf(DDInterface* display)
 // Only pictures in memory become textures.
 MemoryImage* AsPicture(Image* image)
 {
-    return dynamic_cast<MemoryImage*>(image);
+    return image ? image->AsMemoryImage() : nullptr;
 }
 
 } // namespace

@@ -103,7 +103,7 @@ static MemoryImage* SoftwareSource(Image* srcImage, bool refused)
     if (srcImage == nullptr)
         return nullptr;
     srcImage->mDrawn = true;
-    MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
+    MemoryImage* src = srcImage->AsMemoryImage();
     return refused ? nullptr : src;
 }
 
@@ -325,10 +325,10 @@ void DDImage::NormalBlt(Image* srcImage, int x, int y, const Rect& srcRect, cons
     if (srcImage == nullptr)
         return;
     srcImage->mDrawn = true;
-    MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
+    MemoryImage* src = srcImage->AsMemoryImage();
     if (src == nullptr)
         return;
-    DDImage* srcDD = dynamic_cast<DDImage*>(srcImage);
+    DDImage* srcDD = srcImage->AsDDImage();
     src->UpdateAlphaFlags();
     const bool white = ClampColor(color) == Color::White;
     if (src->mVolatile && (srcDD == nullptr || srcDD->mSurface == nullptr) && !mNoSoftwareAccess && white) {

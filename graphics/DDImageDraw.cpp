@@ -257,9 +257,8 @@ void DDImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& co
     src->mDrawn = true;
     UpdateAlphaFlags();
     if (Is3DTarget()) {
-        DDImage* srcDD = dynamic_cast<DDImage*>(src);
-        if (srcDD && srcDD->mSurface && !Has3DTransform() && mode == 0 && color == Color::White &&
-            !srcDD->mHasAlpha) {
+        DDImage* srcDD = mode == 0 && color == Color::White ? src->AsDDImage() : nullptr;
+        if (srcDD && srcDD->mSurface && !Has3DTransform() && !srcDD->mHasAlpha) {
             HardwareBlt(srcDD->mSurface, ToRECT(x, y, x + srcRect.mWidth, y + srcRect.mHeight),
                         ToRECT(srcRect.mX, srcRect.mY, srcRect.mX + srcRect.mWidth, srcRect.mY + srcRect.mHeight),
                         srcDD->mHasTrans);

@@ -17,6 +17,9 @@
 
 namespace Lumo {
 
+class DDImage;
+class MemoryImage;
+
 class Image {
 public:
     bool mDrawn = false; // set when drawn as a source
@@ -35,6 +38,10 @@ public:
 
     // How often the picture's pixels changed (0 for a picture that keeps none).
     virtual int32_t ChangeCount() const { return 0; }
+    // This image as a picture in memory or a surface image, or null: what a
+    // dynamic_cast gives, for the drawing paths that ask on every draw.
+    virtual MemoryImage* AsMemoryImage() { return nullptr; }
+    virtual DDImage* AsDDImage() { return nullptr; }
 
     // Drawing slots. Colours modulate the source (White: none); mode 0 blends, 1 adds.
     virtual bool PolyFill(const Point* vertices, int count, const Rect& clip, const Color& color, int mode, int tx,

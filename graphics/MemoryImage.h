@@ -23,6 +23,7 @@ public:
     static constexpr uint32_t kSentinel = 0x4BEEFADE;
 
     int32_t ChangeCount() const override { return mChangeCount; }
+    MemoryImage* AsMemoryImage() override { return this; }
 
     uint32_t* mBits = nullptr; // owned; width x height words + sentinel
     int32_t mChangeCount = 0;

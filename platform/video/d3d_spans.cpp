@@ -959,6 +959,12 @@ template <int K, int T, int B> void BlockLoop(const Pipeline& p, uint8_t* dst, i
             }
             const int32_t* run = runs + (size_t)(done + r) * 4;
             const int from = std::min(std::max(run[0] - tx0, 0), n), to = std::min(std::max(run[3] - tx0, from), n);
+            if (!copy) {
+                // Nothing is copied: only where the row starts and ends counts.
+                part[0] = from;
+                part[1] = part[2] = part[3] = to;
+                continue;
+            }
             int solidFrom = std::min(std::max(run[1] - tx0, from), to);
             int solidTo = std::min(std::max(run[2] - tx0, solidFrom), to);
             if (solidFrom == solidTo) {

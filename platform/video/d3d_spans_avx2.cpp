@@ -226,25 +226,77 @@ template <int T, int B> int Run(uint32_t flat, uint8_t* dst, const uint32_t* src
     return n;
 }
 
-// The pixels from .. to of a row blended, eight at a time, the last few under
-// a mask; every group is worked out, without looking for clear or opaque ones.
+// Eight pixels of which lanes 0-3 come from a and 4-7 from b.
+inline __m256i Halves(__m128i a, __m128i b)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
+}
+
+// n (1..7) pixels of a row blended without a masked store (slow on some
+// processors): the first and the last four (or two, or the one) in one
+// register, all read before any is written, so that a pixel in both halves
+// gets the same value twice.
+template <int T, int B>
+__attribute__((always_inline)) inline void BlendFew(uint8_t* out, const uint32_t* in, int n, __m256i diffuse)
+{
+    if (n >= 4) {
+        uint8_t* back = out + (long)(n - 4) * 4;
+        const __m256i s = Halves(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + n - 4)));
+        const __m256i d = Halves(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(back)));
+        const __m256i v = BlendSplit<T, B>(s, d, diffuse);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(back), _mm256_extracti128_si256(v, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(v));
+    } else if (n >= 2) {
+        uint8_t* back = out + (long)(n - 2) * 4;
+        const __m128i s = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + n - 2)));
+        const __m128i d = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(back)));
+        const __m128i v = _mm256_castsi256_si128(
+            BlendSplit<T, B>(Halves(s, _mm_setzero_si128()), Halves(d, _mm_setzero_si128()), diffuse));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(back), _mm_unpackhi_epi64(v, v));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), v);
+    } else {
+        uint32_t p;
+        std::memcpy(&p, out, 4);
+        const __m128i v = _mm256_castsi256_si128(BlendSplit<T, B>(Halves(_mm_cvtsi32_si128((int)in[0]), _mm_setzero_si128()),
+                                                                  Halves(_mm_cvtsi32_si128((int)p), _mm_setzero_si128()),
+                                                                  diffuse));
+        p = (uint32_t)_mm_cvtsi128_si32(v);
+        std::memcpy(out, &p, 4);
+    }
+}
+
+// The pixels from .. to of a row blended, eight at a time; every group is
+// worked out, without looking for clear or opaque ones. A row of eight or more
+// ends with the eight ending at its end, their pixels read before the row is
+// written (those also in the group before get the same value again); a
+// shorter one goes as BlendFew.
 template <int T, int B>
 __attribute__((always_inline)) inline void BlendPart(uint8_t* dst, const uint32_t* src, int from, int to, __m256i diffuse)
 {
-    int i = from;
-    for (; i + 8 <= to; i += 8) {
+    if (to - from < 8) {
+        if (to > from)
+            BlendFew<T, B>(dst + (long)from * 4, src + from, to - from, diffuse);
+        return;
+    }
+    uint8_t* last = dst + (long)(to - 8) * 4;
+    const bool tail = (to - from) % 8 != 0;
+    __m256i lastS = _mm256_setzero_si256(), lastD = _mm256_setzero_si256();
+    if (tail) {
+        lastS = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + to - 8));
+        lastD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(last));
+    }
+    for (int i = from; i + 8 <= to; i += 8) {
         uint8_t* out = dst + (long)i * 4;
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), BlendSplit<T, B>(s, d, diffuse));
     }
-    if (i < to) {
-        const __m256i mask = FirstLanes(to - i);
-        uint8_t* out = dst + (long)i * 4;
-        const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask);
-        const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(out), mask);
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(out), mask, BlendSplit<T, B>(s, d, diffuse));
-    }
+    if (tail)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(last), BlendSplit<T, B>(lastS, lastD, diffuse));
 }
 
 // Eight 5-6-5 pixels widened to 0xFFRRGGBB, each channel's bits repeated.
@@ -272,13 +324,17 @@ inline __m256i Narrow565Up5(__m256i p)
     return _mm256_or_si256(rb, _mm256_and_si256(p, _mm256_set1_epi32(0xFC00)));
 }
 
-// Eight 5-6-5 values shifted up by 5 in 32-bit lanes stored as eight pixels.
-inline void Store565Up5(__m256i up5, uint8_t* dst)
+// Eight 5-6-5 values shifted up by 5 in 32-bit lanes as eight pixels.
+inline __m128i Pack565Up5(__m256i up5)
 {
     const __m256i w = _mm256_srli_epi32(up5, 5);
     // Each half packs its four words twice; the first copy of each half is kept.
-    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(w, w), 0x08);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(packed));
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(w, w), 0x08));
+}
+
+inline void Store565Up5(__m256i up5, uint8_t* dst)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), Pack565Up5(up5));
 }
 
 // Eight 32-bit pixels narrowed to 5-6-5 (the top bits of each channel).
@@ -290,9 +346,9 @@ inline void Narrow565(__m256i p, uint8_t* dst)
 // Eight 5-6-5 pixels widened as Widen565 does, split as BlendSplitParts takes
 // them: blue and red in rb (bits 0-7 and 16-23 of each pixel's lane), green in
 // g (bits 0-7; the alpha left 0, as no 5-6-5 pixel keeps one).
-inline void Widen565Split(const uint8_t* src, __m256i* rb, __m256i* g)
+inline void Widen565Split(__m128i pixels, __m256i* rb, __m256i* g)
 {
-    const __m256i v = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+    const __m256i v = _mm256_cvtepu16_epi32(pixels);
     const __m256i rb5 = _mm256_or_si256(_mm256_and_si256(v, _mm256_set1_epi32(31)),
                                         _mm256_and_si256(_mm256_slli_epi32(v, 5), _mm256_set1_epi32(0x1F0000)));
     *rb = _mm256_or_si256(_mm256_slli_epi16(rb5, 3), _mm256_srli_epi16(rb5, 2));
@@ -300,24 +356,31 @@ inline void Widen565Split(const uint8_t* src, __m256i* rb, __m256i* g)
     *g = _mm256_or_si256(_mm256_slli_epi32(g6, 2), _mm256_srli_epi32(g6, 4));
 }
 
-// Split pixels (as BlendSplitParts gives them) narrowed to 5-6-5 and stored,
-// as Narrow565 narrows them whole.
-inline void Narrow565Split(__m256i rb, __m256i ag, uint8_t* dst)
+// Split pixels (as BlendSplitParts gives them) narrowed to 5-6-5, as
+// Narrow565 narrows them whole.
+inline __m128i Narrow565Split(__m256i rb, __m256i ag)
 {
     const __m256i up5 = _mm256_or_si256(
         _mm256_madd_epi16(_mm256_and_si256(rb, _mm256_set1_epi32(0x00F800F8)), _mm256_set1_epi32(8192 << 16 | 4)),
         _mm256_and_si256(_mm256_slli_epi32(ag, 8), _mm256_set1_epi32(0xFC00)));
-    Store565Up5(up5, dst);
+    return Pack565Up5(up5);
 }
 
-// Eight texels blended onto eight 5-6-5 pixels at out (the arithmetic of the
-// 32-bit pixels they widen to), narrowed again.
-template <int T, int B> __attribute__((always_inline)) inline void Blend565(__m256i s, uint8_t* out, __m256i diffuse)
+// Eight texels blended onto eight 5-6-5 pixels (the arithmetic of the 32-bit
+// pixels they widen to), narrowed again.
+template <int T, int B>
+__attribute__((always_inline)) inline __m128i Blended565(__m256i s, __m128i pixels, __m256i diffuse)
 {
     __m256i drb, dg, rb, ag;
-    Widen565Split(out, &drb, &dg);
+    Widen565Split(pixels, &drb, &dg);
     BlendSplitParts<T, B>(s, drb, dg, diffuse, &rb, &ag);
-    Narrow565Split(rb, ag, out);
+    return Narrow565Split(rb, ag);
+}
+
+template <int T, int B> __attribute__((always_inline)) inline void Blend565(__m256i s, uint8_t* out, __m256i diffuse)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     Blended565<T, B>(s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(out)), diffuse));
 }
 
 // Sixteen 32-bit pixels narrowed to 5-6-5 as Narrow565 does.
@@ -349,30 +412,70 @@ __attribute__((always_inline)) inline void CopyFew565(uint8_t* to, const uint8_t
         move(uint16_t());
 }
 
+// n (1..7) pixels of a 5-6-5 row blended as BlendFew blends 32-bit ones.
+template <int T, int B>
+__attribute__((always_inline)) inline void BlendFew565(uint8_t* out, const uint32_t* in, int n, __m256i diffuse)
+{
+    if (n >= 4) {
+        uint8_t* back = out + (long)(n - 4) * 2;
+        const __m256i s = Halves(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + n - 4)));
+        const __m128i d = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(back)));
+        const __m128i v = Blended565<T, B>(s, d, diffuse);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(back), _mm_unpackhi_epi64(v, v));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), v);
+    } else if (n >= 2) {
+        uint8_t* back = out + (long)(n - 2) * 2;
+        const __m128i s = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + n - 2)));
+        uint32_t front, end;
+        std::memcpy(&front, out, 4);
+        std::memcpy(&end, back, 4);
+        const __m128i d = _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)front), _mm_cvtsi32_si128((int)end));
+        const __m128i v = Blended565<T, B>(Halves(s, _mm_setzero_si128()), d, diffuse);
+        end = (uint32_t)_mm_cvtsi128_si32(_mm_srli_si128(v, 4));
+        front = (uint32_t)_mm_cvtsi128_si32(v);
+        std::memcpy(back, &end, 4);
+        std::memcpy(out, &front, 4);
+    } else {
+        uint16_t p;
+        std::memcpy(&p, out, 2);
+        const __m128i v = Blended565<T, B>(Halves(_mm_cvtsi32_si128((int)in[0]), _mm_setzero_si128()),
+                                           _mm_cvtsi32_si128(p), diffuse);
+        p = (uint16_t)_mm_cvtsi128_si32(v);
+        std::memcpy(out, &p, 2);
+    }
+}
+
 // The pixels from .. to of a 5-6-5 row blended as BlendPart does, groups of
-// clear texels passed over; the last few by way of a copy of their pixels.
+// clear texels passed over.
 template <int T, int B>
 __attribute__((always_inline)) inline void BlendPart565(uint8_t* dst, const uint32_t* src, int from, int to,
                                                         __m256i diffuse)
 {
+    if (to - from < 8) {
+        if (to > from)
+            BlendFew565<T, B>(dst + (long)from * 2, src + from, to - from, diffuse);
+        return;
+    }
     const __m256i opaque = _mm256_set1_epi32((int)0xFF000000u);
-    int i = from;
-    for (; i + 8 <= to; i += 8) {
-        uint8_t* out = dst + (long)i * 2;
+    uint8_t* last = dst + (long)(to - 8) * 2;
+    const bool tail = (to - from) % 8 != 0;
+    __m256i lastS = _mm256_setzero_si256();
+    __m128i lastD = _mm_setzero_si128();
+    if (tail) {
+        lastS = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + to - 8));
+        lastD = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last));
+    }
+    for (int i = from; i + 8 <= to; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         if (_mm256_testz_si256(s, opaque))
             continue;
-        Blend565<T, B>(s, out, diffuse);
+        Blend565<T, B>(s, dst + (long)i * 2, diffuse);
     }
-    if (i < to) {
-        const int fresh = to - i;
-        uint8_t* out = dst + (long)i * 2;
-        const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), FirstLanes(fresh));
-        uint16_t px[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-        CopyFew565(reinterpret_cast<uint8_t*>(px), out, fresh);
-        Blend565<T, B>(s, reinterpret_cast<uint8_t*>(px), diffuse);
-        CopyFew565(out, reinterpret_cast<const uint8_t*>(px), fresh);
-    }
+    if (tail && !_mm256_testz_si256(lastS, opaque))
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(last), Blended565<T, B>(lastS, lastD, diffuse));
 }
 
 // The opaque white texels from .. to (to - from at least one) stored as they
@@ -410,7 +513,7 @@ int Block(bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* src
           const int32_t* parts)
 {
     const __m256i diffuse = Diffuse(flat);
-    auto blend = [&](int from, int to) {
+    auto blend = [&](int from, int to) __attribute__((always_inline)) {
         if (Bytes == 4)
             BlendPart<T, B>(dst, src, from, to, diffuse);
         else

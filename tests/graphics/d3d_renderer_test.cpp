@@ -104,6 +104,25 @@ TEST(D3DRenderer, SceneStatesBlendModesAndTheFilterCache)
         EXPECT_EQ((DWORD)D3DBLEND_SRCALPHA, device->DebugRenderState(D3DRENDERSTATE_SRCBLEND));
         EXPECT_EQ((DWORD)m[1], device->DebugRenderState(D3DRENDERSTATE_DESTBLEND)) << m[0];
     }
+    // The blend goes to the device only when it changes within the scene; a
+    // set that failed is tried again.
+    const int states = D3DStandInCallCount("SetRenderState");
+    d3d->SetDrawMode(1);
+    EXPECT_EQ(states, D3DStandInCallCount("SetRenderState"));
+    d3d->SetDrawMode(0);
+    EXPECT_EQ(states + 2, D3DStandInCallCount("SetRenderState"));
+    EXPECT_EQ((DWORD)D3DBLEND_INVSRCALPHA, device->DebugRenderState(D3DRENDERSTATE_DESTBLEND));
+    D3DStandInFail("SetRenderState", DDERR_GENERIC, D3DStandInCallCount("SetRenderState") + 2, 1);
+    d3d->SetDrawMode(1);
+    EXPECT_EQ((DWORD)D3DBLEND_INVSRCALPHA, device->DebugRenderState(D3DRENDERSTATE_DESTBLEND));
+    d3d->SetDrawMode(1);
+    EXPECT_EQ((DWORD)D3DBLEND_ONE, device->DebugRenderState(D3DRENDERSTATE_DESTBLEND));
+    // A new scene starts from the blend it sets (mode 0's) and keeps no cache.
+    d3d->Flush();
+    d3d->FillRect(Rect(0, 0, 2, 2), Color::White, 1);
+    EXPECT_EQ((DWORD)D3DBLEND_ONE, device->DebugRenderState(D3DRENDERSTATE_DESTBLEND));
+    d3d->SetDrawMode(0);
+    EXPECT_EQ((DWORD)D3DBLEND_INVSRCALPHA, device->DebugRenderState(D3DRENDERSTATE_DESTBLEND));
 
     // The filter goes to the device only when it changes.
     const int before = D3DStandInCallCount("SetTextureStageState");

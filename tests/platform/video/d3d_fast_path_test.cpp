@@ -775,8 +775,9 @@ std::vector<uint32_t> EveryAlphaTexels(int h)
 // alpha over random pixels, a round sprite and sprite-like rows, normal and
 // additive blending, white and tinted, whole and cut by each side of the
 // target or a viewport, pieces of the texture of odd widths and of a glyph's
-// size (the rows' runs cut to them, tails shorter than eight), in both lane
-// widths; and a texture drawn again after its texels changed.
+// size (the rows' runs cut to them, rows of one to seven pixels and tails
+// shorter than eight), glyphs cut by the edges of a viewport or the target,
+// in both lane widths; and a texture drawn again after its texels changed.
 TEST_F(D3DFixture, UnitScaleBlocksMatchTheReference)
 {
     struct Tex {
@@ -806,7 +807,17 @@ TEST_F(D3DFixture, UnitScaleBlocksMatchTheReference)
                   {"piece of odd width", 9, 4, {}, 3, 1, 45, 10},
                   {"piece of a glyph's size", 31, 2, {}, 13, 2, 7, 9},
                   {"piece one texel wide", 3, 5, {}, 30, 0, 1, 11},
-                  {"piece of seventeen", 40, 9, {}, 22, 3, 17, 8}};
+                  {"piece of seventeen", 40, 9, {}, 22, 3, 17, 8},
+                  {"piece two wide", 11, 6, {}, 40, 2, 2, 7},
+                  {"piece three wide", 12, 7, {}, 41, 1, 3, 9},
+                  {"piece four wide", 13, 4, {}, 5, 0, 4, 12},
+                  {"piece five wide", 14, 3, {}, 50, 2, 5, 8},
+                  {"piece six wide", 15, 2, {}, 17, 1, 6, 10},
+                  {"piece nine wide", 16, 8, {}, 27, 0, 9, 11},
+                  {"piece fifteen wide", 17, 5, {}, 33, 2, 15, 9},
+                  {"glyph cut by a viewport's left edge", 14, 8, {17, 6, 101, 21, 0, 1}, 13, 2, 7, 9},
+                  {"glyph cut by a viewport's right edge", 112, 8, {17, 6, 101, 21, 0, 1}, 13, 2, 7, 9},
+                  {"glyph cut by the target's right edge", kW - 3, 4, {}, 13, 2, 7, 9}};
     // Whether the quad keeps its texel rows whole (then the texture's runs are
     // used as they are) or cut.
     auto draw = [&](IDirectDrawSurface* tex, const Tex& tx, const Pipe& pp, const Place& pl, bool reference) {
