@@ -72,8 +72,8 @@ void LumoAppBase::ReleaseImageTextures(MemoryImage* image)
 }
 
 // The walks go over a snapshot: an image call may make or drop other images.
-// Palettizing lets an image's pixels go, and the cursor thread may be drawing
-// the cursor's picture from them: under the display's lock.
+// Under the display's lock, as the set's other walks: the loading thread
+// registers images meanwhile.
 void LumoAppBase::RefreshImages()
 {
     DisplayLock lock(mDDInterface);

@@ -46,6 +46,40 @@ uint32_t ColourMask(const DDPIXELFORMAT& format)
     return rgb != 0 ? rgb : 0xFFFFFFFFu;
 }
 
+// The pixels of two frames (rows of width x bytes each) that differ in the
+// colour bits, skip left out, and the part round them.
+int64_t Differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width, int height, int bytes,
+                  uint32_t mask, const Rect& skip, Rect& part)
+{
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    int64_t pixels = 0;
+    const size_t row = (size_t)width * bytes;
+    for (int y = 0; y < height; y++) {
+        const uint8_t* ra = a.data() + row * y;
+        const uint8_t* rb = b.data() + row * y;
+        if (std::memcmp(ra, rb, row) == 0)
+            continue;
+        const bool skipRow = y >= skip.mY && y < skip.mY + skip.mHeight;
+        for (int x = 0; x < width; x++) {
+            if (skipRow && x >= skip.mX && x < skip.mX + skip.mWidth)
+                continue;
+            uint32_t pa = 0, pb = 0;
+            std::memcpy(&pa, ra + (size_t)x * bytes, (size_t)bytes);
+            std::memcpy(&pb, rb + (size_t)x * bytes, (size_t)bytes);
+            if (((pa ^ pb) & mask) == 0)
+                continue;
+            pixels++;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (pixels > 0)
+        part = Rect(left, top, right - left + 1, bottom - top + 1);
+    return pixels;
+}
+
 } // namespace
 
 RedrawCheck::RedrawCheck(LumoAppBase* app) : mApp(app) {}
@@ -174,32 +208,15 @@ void RedrawCheck::AfterPass(bool drewWhole)
         return;
     }
     mPassesChecked++;
-    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
-    int64_t pixels = 0;
-    for (int y = 0; y < whole.height; y++) {
-        const uint8_t* a = whole.rows.data() + (size_t)y * whole.width * whole.bytes;
-        const uint8_t* b = mWindow.rows.data() + (size_t)y * whole.width * whole.bytes;
-        if (std::memcmp(a, b, (size_t)whole.width * whole.bytes) == 0)
-            continue;
-        for (int x = 0; x < whole.width; x++) {
-            uint32_t pa = 0, pb = 0;
-            std::memcpy(&pa, a + (size_t)x * whole.bytes, (size_t)whole.bytes);
-            std::memcpy(&pb, b + (size_t)x * whole.bytes, (size_t)whole.bytes);
-            if (((pa ^ pb) & mMask) == 0)
-                continue;
-            pixels++;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
+    Rect part;
+    const int64_t pixels = Differing(whole.rows, mWindow.rows, whole.width, whole.height, whole.bytes, mMask, Rect(),
+                                     part);
     if (pixels == 0) {
         mPassesDiffered += shownDiffers;
         return;
     }
     mPassesDiffered++;
-    AddFault(Describe(Rect(left, top, right - left + 1, bottom - top + 1), pixels));
+    AddFault(Describe(part, pixels));
 }
 
 void RedrawCheck::AddFault(const std::string& fault)
@@ -218,36 +235,14 @@ bool RedrawCheck::CheckShown()
         display->mWidth != mWindow.width || display->mHeight != mWindow.height ||
         mShown.size() != mWindow.rows.size())
         return false;
-    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
-    int64_t pixels = 0;
-    const size_t row = (size_t)mWindow.width * bytes;
-    for (int y = 0; y < mWindow.height; y++) {
-        const uint8_t* a = mShown.data() + row * y;
-        const uint8_t* b = mWindow.rows.data() + row * y;
-        if (std::memcmp(a, b, row) == 0)
-            continue;
-        const bool cursorRow = y >= cursor.mY && y < cursor.mY + cursor.mHeight;
-        for (int x = 0; x < mWindow.width; x++) {
-            if (cursorRow && x >= cursor.mX && x < cursor.mX + cursor.mWidth)
-                continue;
-            uint32_t pa = 0, pb = 0;
-            std::memcpy(&pa, a + (size_t)x * bytes, (size_t)bytes);
-            std::memcpy(&pb, b + (size_t)x * bytes, (size_t)bytes);
-            if (((pa ^ pb) & mMask) == 0)
-                continue;
-            pixels++;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
+    Rect part;
+    const int64_t pixels =
+        Differing(mShown, mWindow.rows, mWindow.width, mWindow.height, bytes, mMask, cursor, part);
     if (pixels == 0)
         return false;
     AddFault(FormatString("redraw check: update %d: the screen differs from the frames the window was handed in %s "
                           "(%lld pixels; the cursor's picture at %s)",
-                          mApp->mUpdateCount, RectText(Rect(left, top, right - left + 1, bottom - top + 1)).c_str(),
-                          (long long)pixels, RectText(cursor).c_str()));
+                          mApp->mUpdateCount, RectText(part).c_str(), (long long)pixels, RectText(cursor).c_str()));
     return true;
 }
 
