@@ -93,6 +93,50 @@ inline __m256i Mul8Held(__m256i a, __m256i b)
     return Div255Held(_mm256_add_epi16(_mm256_mullo_epi16(a, b), Opaque(_mm256_set1_epi16(127))));
 }
 
+// For each c of 0..255 a factor f of 0..32767 for which (v f + 16384) >> 15,
+// what _mm256_mulhrs_epi16 gives for v and f, is (v c + 127) / 255 for every
+// v of 0..255: one multiply where Mul8 takes two and three other operations,
+// for a product whose one side is the same for a whole call. Each v asks
+// (v c + 127) / 255 * 32768 - 16384 <= v f < that + 32768; f is the least
+// that all v allow (there is one for every c).
+struct RoundingFactors {
+    int16_t f[256];
+};
+
+constexpr RoundingFactors MakeRoundingFactors()
+{
+    RoundingFactors r{};
+    for (int c = 0; c < 256; c++) {
+        int lo = 0, hi = 32767;
+        for (int v = 1; v < 256; v++) {
+            const int want = (v * c + 127) / 255;
+            const int from = want * 32768 - 16384, to = from + 32767; // v f within [from, to]
+            lo = from <= 0 ? lo : (from + v - 1) / v > lo ? (from + v - 1) / v : lo;
+            hi = to / v < hi ? to / v : hi;
+        }
+        r.f[c] = (int16_t)(lo <= hi ? lo : -1);
+    }
+    return r;
+}
+
+constexpr RoundingFactors kRounding = MakeRoundingFactors();
+
+constexpr bool AllFactorsFound()
+{
+    for (int c = 0; c < 256; c++)
+        if (kRounding.f[c] < 0)
+            return false;
+    return true;
+}
+static_assert(AllFactorsFound(), "a rounding factor for every 8-bit value");
+
+// (v c + 127) / 255 per 16-bit lane (v 0..255) with f the lane's
+// kRounding.f[c].
+inline __m256i Mul8By(__m256i v, __m256i f)
+{
+    return _mm256_mulhrs_epi16(v, f);
+}
+
 // Two pixels per 128-bit half in 16-bit lanes: shaded by the flat colour and
 // blended onto d.
 template <int T, int B> inline __m256i Blend(__m256i s, __m256i d, __m256i diffuse)
@@ -780,17 +824,21 @@ __attribute__((always_inline)) inline void EachEight(const uint32_t* texels, int
 
 // The colour of a one-colour texture, shaded, in the forms the blends of its
 // samples take it: 0x00RRGGBB in each pixel lane, blue and red in the two 16-bit
-// halves of each lane, and green in the lower half.
+// halves of each lane, and green in the lower half; brBy and gBy hold their
+// rounding factors as br and g hold them.
 struct AlphaColour {
-    __m256i rgb, br, g;
+    __m256i rgb, br, g, brBy, gBy;
 };
 
 inline AlphaColour MakeAlphaColour(uint32_t shaded)
 {
+    const int b = (int)(shaded & 0xFF), r = (int)(shaded >> 16 & 0xFF);
     AlphaColour c;
     c.rgb = _mm256_set1_epi32((int)(shaded & 0xFFFFFF));
-    c.br = _mm256_set1_epi32((int)((shaded & 0xFF) | (shaded >> 16 & 0xFF) << 16));
+    c.br = _mm256_set1_epi32(b | r << 16);
     c.g = _mm256_set1_epi32((int)(shaded >> 8 & 0xFF));
+    c.brBy = _mm256_set1_epi32((int)((uint32_t)(uint16_t)kRounding.f[b] | (uint32_t)(uint16_t)kRounding.f[r] << 16));
+    c.gBy = _mm256_set1_epi32(kRounding.f[shaded >> 8 & 0xFF]);
     return c;
 }
 
@@ -810,7 +858,7 @@ template <int B> __attribute__((always_inline)) inline __m256i AlphaBlend(__m256
     // Green in the lower half of each lane, the sample's alpha in the upper.
     const __m256i ga = _mm256_blend_epi16(c.g, aa, 0xAA);
     if (B == 2)
-        return _mm256_adds_epu8(d, _mm256_or_si256(Mul8Held(aa, c.br), _mm256_slli_epi16(Mul8Held(aa, ga), 8)));
+        return _mm256_adds_epu8(d, _mm256_or_si256(Mul8By(aa, c.brBy), _mm256_slli_epi16(Mul8Held(aa, ga), 8)));
     const __m256i low = _mm256_set1_epi16(0xFF), c127 = _mm256_set1_epi16(127);
     auto over = [&](__m256i sc, __m256i dc) {
         const __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(sc, dc), aa),
@@ -879,17 +927,15 @@ __attribute__((always_inline)) inline void AddAlpha565x16(__m256i lo, __m256i hi
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
     const __m256i c31 = _mm256_set1_epi16(31), c63 = _mm256_set1_epi16(63);
     // The colour's channels in every 16-bit lane (blue, green, red).
-    const __m256i cb = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c.br, 0x00), 0x00);
-    const __m256i cr = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c.br, 0x55), 0x55);
-    const __m256i cg = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c.g, 0x00), 0x00);
-    __m256i sb = cb, sg = cg, sr = cr;
+    auto spread = [](__m256i v, int k) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, k), k); };
+    __m256i sb = spread(c.br, 0x00), sg = spread(c.g, 0x00), sr = spread(c.br, 0x55);
     if (B == 2) {
         // The sixteen alphas in 16-bit lanes, in the pixels' order.
         const __m256i a = _mm256_permute4x64_epi64(
             _mm256_packus_epi32(_mm256_srli_epi32(lo, 16), _mm256_srli_epi32(hi, 16)), 0xD8);
-        sb = Mul8Held(a, cb);
-        sg = Mul8Held(a, cg);
-        sr = Mul8Held(a, cr);
+        sb = Mul8By(a, spread(c.brBy, 0x00));
+        sg = Mul8By(a, spread(c.gBy, 0x00));
+        sr = Mul8By(a, spread(c.brBy, 0x55));
     }
     // A channel plus sc: ch + ((ch >> repeat) + sc) >> low, held to top.
     auto add = [](__m256i ch, __m256i sc, int repeat, int low, __m256i top) {
@@ -912,7 +958,9 @@ template <bool skipClear, bool shadeAlpha, typename Put>
 __attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, int stride, int alphaShade, int32_t s,
                                                           int32_t t, int32_t ds, int32_t dt, int n, Put put)
 {
-    const __m256i shade = _mm256_set1_epi32(alphaShade);
+    // The factor in the low half of each lane, 0 in the high half (where the
+    // lanes hold what is not used).
+    const __m256i shade = _mm256_set1_epi32(kRounding.f[alphaShade & 0xFF]);
     const __m256i width = _mm256_set1_epi32(stride), low = Opaque(_mm256_set1_epi32(0x7F80));
     // Each sample's four alphas (upper left, lower left, upper right, lower
     // right) as 16-bit lanes: the left two, then the right two.
@@ -946,7 +994,7 @@ __attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, 
         const __m256i rows = Lerp(_mm256_shuffle_epi8(quad, left), _mm256_shuffle_epi8(quad, right), fx);
         __m256i alpha = Lerp(rows, _mm256_srli_epi32(rows, 16), fy);
         if (shadeAlpha)
-            alpha = Mul8Held(alpha, shade);
+            alpha = Mul8By(alpha, shade);
         put(_mm256_shuffle_epi8(alpha, both), i, fresh);
     });
 }
