@@ -855,10 +855,17 @@ template <int B> __attribute__((always_inline)) inline __m256i AlphaBlend(__m256
         const __m256i s = _mm256_or_si256(c.rgb, _mm256_slli_epi32(aa, 24));
         return B == 0 ? s : _mm256_adds_epu8(d, s);
     }
+    if (B == 2) {
+        // Green's factor in the lower half of each lane and in the upper one
+        // (a a 257) >> 1, for which the rounding multiply gives (a a + 127) / 255
+        // (a 0..255): a in both bytes of the upper half, halved.
+        const __m256i twice = _mm256_setr_epi8(-1, -1, 0, 0, -1, -1, 4, 4, -1, -1, 8, 8, -1, -1, 12, 12, -1, -1, 0, 0, -1,
+                                               -1, 4, 4, -1, -1, 8, 8, -1, -1, 12, 12);
+        const __m256i gaBy = _mm256_or_si256(c.gBy, _mm256_srli_epi16(_mm256_shuffle_epi8(aa, twice), 1));
+        return _mm256_adds_epu8(d, _mm256_or_si256(Mul8By(aa, c.brBy), _mm256_slli_epi16(Mul8By(aa, gaBy), 8)));
+    }
     // Green in the lower half of each lane, the sample's alpha in the upper.
     const __m256i ga = _mm256_blend_epi16(c.g, aa, 0xAA);
-    if (B == 2)
-        return _mm256_adds_epu8(d, _mm256_or_si256(Mul8By(aa, c.brBy), _mm256_slli_epi16(Mul8Held(aa, ga), 8)));
     const __m256i low = _mm256_set1_epi16(0xFF), c127 = _mm256_set1_epi16(127);
     auto over = [&](__m256i sc, __m256i dc) {
         const __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(sc, dc), aa),
