@@ -771,6 +771,28 @@ __attribute__((always_inline)) inline Group Filter8(const Texels8& r, __m256i sv
     return g;
 }
 
+// The steps of a primitive's samples along its rows: each lane's offset from
+// the first of eight samples and the step of eight samples, in s and in t
+// (wrapping arithmetic: eight steps may pass 2^31 where the positions they
+// reach do not). Made once for all the rows of a call.
+struct Steps {
+    int32_t ds, dt;
+    __m256i lanesS, lanesT, ds8, dt8;
+};
+
+inline Steps MakeSteps(int32_t ds, int32_t dt)
+{
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    Steps st;
+    st.ds = ds;
+    st.dt = dt;
+    st.lanesS = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(ds));
+    st.lanesT = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(dt));
+    st.ds8 = _mm256_set1_epi32((int)(8u * (uint32_t)ds));
+    st.dt8 = _mm256_set1_epi32((int)(8u * (uint32_t)dt));
+    return st;
+}
+
 // Steps through n sample positions eight at a time, handing each group's
 // positions, its first sample's index and how many of its samples are in the
 // run (fewer than eight only in the last group, whose lanes past the run repeat
@@ -779,29 +801,25 @@ __attribute__((always_inline)) inline Group Filter8(const Texels8& r, __m256i sv
 // With lastEight, a run of eight or more ends instead with the eight samples
 // ending at its end, of which only the last -fresh are new (fresh negative).
 template <bool lastEight = false, typename Step>
-__attribute__((always_inline)) inline void EachPositions(int32_t s, int32_t t, int32_t ds, int32_t dt, int n, Step step)
+__attribute__((always_inline)) inline void EachPositions(const Steps& st, int32_t s, int32_t t, int n, Step step)
 {
-    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i dsv = _mm256_set1_epi32(ds), dtv = _mm256_set1_epi32(dt);
-    __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(s), _mm256_mullo_epi32(steps, dsv));
-    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(t), _mm256_mullo_epi32(steps, dtv));
-    // Eight steps may pass 2^31 where the positions they reach do not: wrapping arithmetic.
-    const __m256i ds8 = _mm256_set1_epi32((int)(8u * (uint32_t)ds)), dt8 = _mm256_set1_epi32((int)(8u * (uint32_t)dt));
+    __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(s), st.lanesS);
+    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(t), st.lanesT);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         step(sv, tv, i, 8);
-        sv = _mm256_add_epi32(sv, ds8);
-        tv = _mm256_add_epi32(tv, dt8);
+        sv = _mm256_add_epi32(sv, st.ds8);
+        tv = _mm256_add_epi32(tv, st.dt8);
     }
     if (lastEight && i < n && n >= 8) {
         const int back = i + 8 - n;
-        step(_mm256_sub_epi32(sv, _mm256_set1_epi32((int)((uint32_t)back * (uint32_t)ds))),
-             _mm256_sub_epi32(tv, _mm256_set1_epi32((int)((uint32_t)back * (uint32_t)dt))), n - 8, i - n);
+        step(_mm256_sub_epi32(sv, _mm256_set1_epi32((int)((uint32_t)back * (uint32_t)st.ds))),
+             _mm256_sub_epi32(tv, _mm256_set1_epi32((int)((uint32_t)back * (uint32_t)st.dt))), n - 8, i - n);
         return;
     }
     if (i < n) {
         // The lanes past the run take the last one's position.
-        const __m256i held = _mm256_min_epi32(steps, _mm256_set1_epi32(n - i - 1));
+        const __m256i held = _mm256_min_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(n - i - 1));
         step(_mm256_permutevar8x32_epi32(sv, held), _mm256_permutevar8x32_epi32(tv, held), i, n - i);
     }
 }
@@ -811,15 +829,22 @@ __attribute__((always_inline)) inline void EachPositions(int32_t s, int32_t t, i
 // passed over (their samples are clear, which a normal or additive blend
 // leaves as they are).
 template <bool skipClear, typename Put>
-__attribute__((always_inline)) inline void EachEight(const uint32_t* texels, int stride, int32_t s, int32_t t, int32_t ds,
-                                                     int32_t dt, int n, Put put)
+__attribute__((always_inline)) inline void EachEight(const uint32_t* texels, int stride, int32_t s, int32_t t,
+                                                     const Steps& steps, int n, Put put)
 {
-    EachPositions(s, t, ds, dt, n, [&](__m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
+    EachPositions(steps, s, t, n, [&](__m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
         const Texels8 r = Gather8(texels, stride, sv, tv);
         if (skipClear && AllClear(r))
             return;
         put(Filter8(r, sv, tv), i, fresh);
     });
+}
+
+template <bool skipClear, typename Put>
+__attribute__((always_inline)) inline void EachEight(const uint32_t* texels, int stride, int32_t s, int32_t t, int32_t ds,
+                                                     int32_t dt, int n, Put put)
+{
+    EachEight<skipClear>(texels, stride, s, t, MakeSteps(ds, dt), n, put);
 }
 
 // The colour of a one-colour texture, shaded, in the forms the blends of its
@@ -963,7 +988,7 @@ __attribute__((always_inline)) inline void AddAlpha565x16(__m256i lo, __m256i hi
 // pixel's lane, with shadeAlpha each shaded by alphaShade.
 template <bool skipClear, bool shadeAlpha, typename Put>
 __attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, int stride, int alphaShade, int32_t s,
-                                                          int32_t t, int32_t ds, int32_t dt, int n, Put put)
+                                                          int32_t t, const Steps& steps, int n, Put put)
 {
     // The factor in the low half of each lane, 0 in the high half (where the
     // lanes hold what is not used).
@@ -982,7 +1007,7 @@ __attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, 
     // of both halves of the lane.
     const __m256i weight = _mm256_setr_epi8(-1, 1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1, 1, -1, 1, -1, 5,
                                             -1, 5, -1, 9, -1, 9, -1, 13, -1, 13);
-    EachPositions<true>(s, t, ds, dt, n, [&](__m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
+    EachPositions<true>(steps, s, t, n, [&](__m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
         const __m256i x = _mm256_srai_epi32(sv, 16), y = _mm256_srai_epi32(tv, 16);
         const __m256i at = _mm256_add_epi32(_mm256_madd_epi16(y, width), x);
         // The places stored and loaded again one by one: fewer operations
@@ -1106,9 +1131,9 @@ int BilinearAlphaShadeBlend(int tint, int blend, bool narrow, uint32_t flat, uin
         constexpr int B = decltype(bl)::value;
         auto put = [&](__m256i aa, int i, int fresh) { PutAlpha<B>(aa, colour, dst + (long)i * (narrow ? 2 : 4), narrow, fresh); };
         if (tint == 1)
-            EachEightAlpha<B == 1 || B == 2, true>(pairs, stride, (int)(flat >> 24), s, t, ds, dt, n, put);
+            EachEightAlpha<B == 1 || B == 2, true>(pairs, stride, (int)(flat >> 24), s, t, MakeSteps(ds, dt), n, put);
         else
-            EachEightAlpha<B == 1 || B == 2, false>(pairs, stride, 0, s, t, ds, dt, n, put);
+            EachEightAlpha<B == 1 || B == 2, false>(pairs, stride, 0, s, t, MakeSteps(ds, dt), n, put);
         return n;
     });
 }
@@ -1119,6 +1144,7 @@ int BilinearRuns(int tint, int blend, bool narrow, uint32_t flat, const uint32_t
     const __m256i diffuse = Diffuse(flat);
     const AlphaColour colour = MakeAlphaColour(pairs ? ShadedColour(tint, flat, rgb) : 0);
     const int bytes = narrow ? 2 : 4;
+    const Steps steps = MakeSteps(ds, dt);
     // Everything by value: as far as the compiler knows a store through a
     // run's pixels could change what a reference reads, so that the steps and
     // sizes would be read again, and the first positions of each run's lanes
@@ -1140,7 +1166,7 @@ int BilinearRuns(int tint, int blend, bool narrow, uint32_t flat, const uint32_t
             }
             uint8_t* dst = run.dst;
             if (!pairs) {
-                EachEight<skipClear>(texels, stride, run.s, run.t, ds, dt, run.n, [&](Group g, int i, int fresh) {
+                EachEight<skipClear>(texels, stride, run.s, run.t, steps, run.n, [&](Group g, int i, int fresh) {
                     PutGroup<T, B>(g, dst + (long)i * bytes, narrow, fresh, diffuse);
                 });
                 continue;
@@ -1167,7 +1193,7 @@ int BilinearRuns(int tint, int blend, bool narrow, uint32_t flat, const uint32_t
                     }
                     PutAlpha<B>(aa, colour, dst + (long)i * 2, true, fresh);
                 };
-                EachEightAlpha<skipClear, T == 1>(pairs, stride, (int)(flat >> 24), run.s, run.t, ds, dt, run.n, put);
+                EachEightAlpha<skipClear, T == 1>(pairs, stride, (int)(flat >> 24), run.s, run.t, steps, run.n, put);
                 if (heldAt >= 0)
                     PutAlpha<B>(held, colour, dst + (long)heldAt * 2, true, 8);
                 continue;
@@ -1177,7 +1203,7 @@ int BilinearRuns(int tint, int blend, bool narrow, uint32_t flat, const uint32_t
             auto put = [&, bytes, narrow](__m256i aa, int i, int fresh) {
                 PutAlpha<B>(aa, colour, dst + (long)i * bytes, narrow, fresh);
             };
-            EachEightAlpha<skipClear, T == 1>(pairs, stride, (int)(flat >> 24), run.s, run.t, ds, dt, run.n, put);
+            EachEightAlpha<skipClear, T == 1>(pairs, stride, (int)(flat >> 24), run.s, run.t, steps, run.n, put);
         }
         return count;
     });
