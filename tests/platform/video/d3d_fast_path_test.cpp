@@ -545,7 +545,10 @@ TEST_F(D3DFixture, SteppedEdgesCoverExactlyThePixelCentresInside)
 // adds of a grey show where the two overlap): random corners (convex, concave
 // and crossed), parallelograms with corners on whole and half pixels (centres
 // on the edges and the diagonal), with sides along the rows, nearly flat and
-// off-target ones.
+// off-target ones; quads with a corner a hair off the line through its two
+// neighbours, either way (two edges on one side nearly one line: which of them
+// bounds a row changes where the rows can hardly tell them apart), and ones
+// reaching far past the target on every side.
 TEST_F(D3DFixture, StripQuadsCoverThePixelsOfTheirTwoTriangles)
 {
     constexpr int w = 64, h = 48;
@@ -553,9 +556,27 @@ TEST_F(D3DFixture, StripQuadsCoverThePixelsOfTheirTwoTriangles)
     Blending(D3DBLEND_ONE, D3DBLEND_ONE);
     Rng rng{77};
     auto coord = [&](int range, int offset) { return (float)((int)(rng.Next() % (uint32_t)(range * 64)) - offset * 64) / 64.0f; };
-    for (int i = 0; i < 300; i++) {
+    for (int i = 0; i < 360; i++) {
         std::vector<D3DTLVERTEX> v;
-        if (i % 2 == 0) {
+        if (i >= 300 && i % 3 != 2) {
+            // Outline v0 v1 v3 v2 with v1 a hair (1/128 or 1/64 pixel, out
+            // or in) off the line from v0 to v3.
+            const float x0 = coord(60, 5), y0 = coord(40, 5), x3 = coord(60, 5), y3 = coord(40, 5);
+            const float len = std::max(std::hypot(x3 - x0, y3 - y0), 1.0f);
+            const float off = (i % 2 ? 1.0f : -1.0f) / (i % 4 < 2 ? 128.0f : 64.0f);
+            const float t = 0.2f + 0.6f * (float)(rng.Next() % 64) / 64.0f;
+            const float x1 = x0 + (x3 - x0) * t - (y3 - y0) / len * off, y1 = y0 + (y3 - y0) * t + (x3 - x0) / len * off;
+            v = {V(x0, y0, 0xFF202020), V(x1, y1, 0xFF202020), V(coord(60, 5), coord(40, 5), 0xFF202020),
+                 V(x3, y3, 0xFF202020)};
+        } else if (i >= 300) {
+            // Far past the target: corners hundreds of thousands of pixels out.
+            const float r = 100000.0f * (float)(1 + rng.Next() % 5), a = (float)(rng.Next() % 628) / 100.0f;
+            const float cx = coord(60, 0), cy = coord(40, 0);
+            v = {V(cx + r * std::cos(a), cy + r * std::sin(a), 0xFF202020),
+                 V(cx + r * std::cos(a + 1.7f), cy + r * std::sin(a + 1.7f), 0xFF202020),
+                 V(cx + r * std::cos(a - 1.4f), cy + r * std::sin(a - 1.4f), 0xFF202020),
+                 V(cx + r * std::cos(a + 3.3f), cy + r * std::sin(a + 3.3f), 0xFF202020)};
+        } else if (i % 2 == 0) {
             for (int k = 0; k < 4; k++)
                 v.push_back(V(coord(90, 13), coord(70, 11), 0xFF202020));
         } else {
