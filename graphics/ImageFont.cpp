@@ -333,18 +333,40 @@ void ImageFont::DrawStringLayered(Graphics* g, int x, int y, const std::string& 
     if (width)
         *width = Clamp(pen - x);
 
+    // The glyphs in their order; those next to each other from one picture in
+    // one draw mode go down together.
     Color oldColor = g->GetColor();
+    const int oldMode = g->GetDrawMode();
+    constexpr int kRun = 64;
+    ImagePiece run[kRun];
+    int runLength = 0;
+    Image* runImage = nullptr;
+    int runMode = oldMode;
+    auto drawRun = [&]() {
+        if (runLength == 0)
+            return;
+        g->SetDrawMode(runMode);
+        g->DrawImagePieces(runImage, run, runLength);
+        g->SetDrawMode(oldMode);
+        runLength = 0;
+    };
     for (int bucket = 0; bucket < 256; bucket++) {
         for (RenderCommand* cmd = gRenderHead[bucket]; cmd; cmd = cmd->next) {
-            int oldMode = g->GetDrawMode();
-            if (cmd->drawMode != -1)
-                g->SetDrawMode(cmd->drawMode);
-            g->SetColor(Color(cmd->red, cmd->green, cmd->blue, cmd->alpha));
-            if (cmd->image)
-                g->DrawImage(cmd->image, cmd->x, cmd->y, cmd->srcRect);
-            g->SetDrawMode(oldMode);
+            if (!cmd->image)
+                continue;
+            const int mode = cmd->drawMode != -1 ? cmd->drawMode : oldMode;
+            if (runLength == kRun || cmd->image != runImage || mode != runMode)
+                drawRun();
+            runImage = cmd->image;
+            runMode = mode;
+            ImagePiece& piece = run[runLength++];
+            piece.x = cmd->x;
+            piece.y = cmd->y;
+            piece.srcRect = cmd->srcRect;
+            piece.color = Color(cmd->red, cmd->green, cmd->blue, cmd->alpha);
         }
     }
+    drawRun();
     g->SetColor(oldColor);
     g->SetTintImages(oldTint);
 }

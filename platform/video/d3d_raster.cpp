@@ -618,6 +618,63 @@ bool FastQuad(const DrawState& st, Setup& su, const Vert* q, const D3DTLVERTEX* 
     return true;
 }
 
+// The set-up the quads of one colour share in a run of quads: MakeSetup
+// looks at nothing of the vertices but their colours.
+struct QuadRun {
+    bool valid = false;
+    uint32_t color = 0;
+    Setup su;
+};
+
+// A strip of four vertices as pictures are drawn: an axis-aligned rectangle,
+// its left column first, of one colour, its texture along the axes. Snapped
+// as Snap snaps each corner, with the run's set-up, then drawn by FastQuad:
+// the pixels DrawTriangles gives it. False, nothing drawn, when it is not such
+// a quad or FastQuad does not take it.
+bool AlignedQuad(const DrawState& st, QuadRun& run, const D3DTLVERTEX* v, int* result)
+{
+    if (st.reference || !st.texture || (st.defects & (D3DDEFECT_NO_NEGATIVE_CLIP | D3DDEFECT_TEXEL_SHIFT)))
+        return false;
+    const uint32_t color = v[0].color;
+    if (v[1].color != color || v[2].color != color || v[3].color != color)
+        return false;
+    if (!(v[0].sx == v[1].sx && v[2].sx == v[3].sx && v[0].sy == v[2].sy && v[1].sy == v[3].sy) ||
+        !(v[0].tu == v[1].tu && v[2].tu == v[3].tu && v[0].tv == v[2].tv && v[1].tv == v[3].tv))
+        return false;
+    const double sx[2] = {v[0].sx, v[2].sx}, sy[2] = {v[0].sy, v[1].sy};
+    for (int k = 0; k < 2; k++)
+        if (!std::isfinite(sx[k]) || !std::isfinite(sy[k]) || std::fabs(sx[k]) > kMaxCoord ||
+            std::fabs(sy[k]) > kMaxCoord)
+            return false;
+    if (!run.valid || run.color != color) {
+        run.su = MakeSetup(st, v, 4);
+        run.color = color;
+        run.valid = true;
+    }
+    const int64_t X[2] = {RoundHalfAway(sx[0] * 256.0), RoundHalfAway(sx[1] * 256.0)};
+    const int64_t Y[2] = {RoundHalfAway(sy[0] * 256.0), RoundHalfAway(sy[1] * 256.0)};
+    const double s[2] = {(double)v[0].tu * st.texture->width, (double)v[2].tu * st.texture->width};
+    const double t[2] = {(double)v[0].tv * st.texture->height, (double)v[1].tv * st.texture->height};
+    Vert q[4];
+    for (int i = 0; i < 4; i++) {
+        const int col = i >> 1, row = i & 1; // strip order: left top, left bottom, right top, right bottom
+        q[i].X = X[col];
+        q[i].Y = Y[row];
+        q[i].x = (double)X[col] / 256.0;
+        q[i].y = (double)Y[row] / 256.0;
+        q[i].s = s[col];
+        q[i].t = t[row];
+        q[i].color = color;
+        q[i].ok = true;
+    }
+    Setup su = run.su;
+    bool asPoint = false;
+    if (!FastQuad(st, su, q, v, (int)FloorDiv(X[0], 256), (int)FloorDiv(Y[0], 256), &asPoint))
+        return false;
+    *result = asPoint ? kFastQuadPoint : kFastQuad;
+    return true;
+}
+
 } // namespace
 
 bool DescribeTarget(const DDPIXELFORMAT& f, Target* t)
@@ -895,6 +952,18 @@ int DrawTriangles(const DrawState& st, D3DPRIMITIVETYPE type, const D3DTLVERTEX*
                 RasterTriangle(st, su, t, ax, ay);
     }
     return 0;
+}
+
+void DrawQuadStrips(const DrawState& st, const D3DTLVERTEX* v, int quads, int* fast, int* point)
+{
+    QuadRun run;
+    for (int i = 0; i < quads; i++, v += 4) {
+        int result = 0;
+        if (!AlignedQuad(st, run, v, &result))
+            result = DrawTriangles(st, D3DPT_TRIANGLESTRIP, v, 4);
+        *fast += result != 0;
+        *point += result == kFastQuadPoint;
+    }
 }
 
 void DrawLineStrip(const DrawState& st, const D3DTLVERTEX* v, int count)
