@@ -654,6 +654,7 @@ struct QuadRun {
     uint32_t color = 0;
     Setup su;
     QuadLoops loops[3]; // by Filter
+    Planes planes; // the quad's, made once (clearing a Planes costs more than filling it)
 };
 
 // The texture planes FastQuad's MakePlanes gives the quad q (Snap's corners
@@ -732,9 +733,8 @@ bool AlignedQuad(const DrawState& st, QuadRun& run, const D3DTLVERTEX* v, int* r
     const int ax = (int)FloorDiv(X[0], 256), ay = (int)FloorDiv(Y[0], 256);
     bool asPoint = false, drawn = true;
     if (std::isfinite(s[0]) && std::isfinite(s[1]) && std::isfinite(t[0]) && std::isfinite(t[1])) {
-        Planes pl;
-        if (AxisPlanes(q, ax, ay, &pl))
-            AxisQuadRows(st, run.su, pl, q, ax, ay, &asPoint, run.loops);
+        if (AxisPlanes(q, ax, ay, &run.planes))
+            AxisQuadRows(st, run.su, run.planes, q, ax, ay, &asPoint, run.loops);
     } else {
         drawn = FastQuad(st, run.su, q, v, ax, ay, &asPoint);
     }
