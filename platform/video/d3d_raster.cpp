@@ -672,14 +672,16 @@ bool AxisPlanes(const Vert* q, int ax, int ay, Planes* pl)
     const double area = (double)(area2 > 0 ? area2 : -area2) / 65536.0;
     const double sNum = (q[2].s - q[0].s) * (q[1].y - q[0].y);
     const double tNum = (q[1].t - q[0].t) * (q[2].x - q[0].x);
-    const double dsdx = (area2 < 0 ? sNum : -sNum) / area;
-    const double dtdy = (area2 < 0 ? tNum : -tNum) / area;
+    // At unit scale a numerator equals the area, and the quotient is exactly 1.
+    const double sn = area2 < 0 ? sNum : -sNum, tn = area2 < 0 ? tNum : -tNum;
+    const double dsdx = sn == area ? 1.0 : sn / area;
+    const double dtdy = tn == area ? 1.0 : tn / area;
     pl->s.at = ToFixed(q[0].s + dsdx * (ax - q[0].x));
-    pl->s.dx = ToFixed(dsdx);
+    pl->s.dx = dsdx == 1.0 ? 65536 : ToFixed(dsdx);
     pl->s.dy = 0;
     pl->t.at = ToFixed(q[0].t + dtdy * (ay - q[0].y));
     pl->t.dx = 0;
-    pl->t.dy = ToFixed(dtdy);
+    pl->t.dy = dtdy == 1.0 ? 65536 : ToFixed(dtdy);
     pl->gouraud = false;
     return true;
 }
