@@ -688,9 +688,10 @@ bool AxisPlanes(const Vert* q, int ax, int ay, Planes* pl)
 
 // A strip of four vertices as pictures are drawn: an axis-aligned rectangle,
 // its left column first, of one colour, its texture along the axes. Snapped
-// as Snap snaps each corner, with the run's set-up, then drawn by FastQuad:
-// the pixels DrawTriangles gives it. False, nothing drawn, when it is not such
-// a quad or FastQuad does not take it.
+// as Snap snaps each corner, with the run's set-up, and drawn by FastQuad's
+// rows from AxisPlanes (by FastQuad itself when a texture position is not a
+// finite number): the pixels DrawTriangles gives it. False, nothing drawn,
+// when it is not such a quad or FastQuad does not take it.
 bool AlignedQuad(const DrawState& st, QuadRun& run, const D3DTLVERTEX* v, int* result)
 {
     if (st.reference || !st.texture || (st.defects & (D3DDEFECT_NO_NEGATIVE_CLIP | D3DDEFECT_TEXEL_SHIFT)))
