@@ -592,38 +592,67 @@ Rect ClipToImage(const Rect& srcRect, const MemoryImage* image)
 void D3DInterface::Blt(MemoryImage* src, float x, float y, const Rect& srcRect, const Color& color, int mode,
                        bool linearFilter)
 {
-    if (!BeginScene() || !PrepareTexture(src))
+    const ImagePiece piece{0, 0, srcRect, color};
+    BltPieces(src, &piece, 1, mode, linearFilter, x, y);
+}
+
+void D3DInterface::BltPieces(MemoryImage* src, const ImagePiece* pieces, int count, int mode, bool linearFilter,
+                             float originX, float originY)
+{
+    if (count <= 0 || !BeginScene() || !PrepareTexture(src))
         return;
     SetDrawMode(mode);
     SetLinearFilter(linearFilter);
     TextureData* data = src->mTextureData;
-    const uint32_t diffuse = DiffuseOf(color);
-    const Rect r = ClipToImage(srcRect, src);
-    float dy = y + (float)(r.mY - srcRect.mY);
-    for (int py = r.mY; py < r.mY + r.mHeight;) {
-        float dx = x + (float)(r.mX - srcRect.mX);
-        int rowHeight = 0;
-        for (int px = r.mX; px < r.mX + r.mWidth;) {
-            int w = r.mX + r.mWidth - px, h = r.mY + r.mHeight - py;
-            float uA, vA, uB, vB;
-            IDirectDrawSurface7* tile = data->GetTexture(px, py, w, h, uA, vA, uB, vB);
-            if (w <= 0 || h <= 0)
-                return;
-            D3DTLVERTEX v[4] = {
-                Vertex(dx - 0.5f, dy - 0.5f, diffuse, uA, vA),
-                Vertex(dx - 0.5f, dy + h - 0.5f, diffuse, uA, vB),
-                Vertex(dx + w - 0.5f, dy - 0.5f, diffuse, uB, vA),
-                Vertex(dx + w - 0.5f, dy + h - 0.5f, diffuse, uB, vB),
-            };
-            CheckResult("SetTexture gTexture", mD3DDevice->SetTexture(0, tile));
-            DrawStrip(D3DPT_TRIANGLESTRIP, v, 4, "DrawPrimitive (Tri) 1");
-            dx += (float)w;
-            px += w;
-            rowHeight = h;
+    // The quads gathered so far, all from one tile.
+    constexpr int kQuads = 64;
+    D3DTLVERTEX quads[kQuads * 4];
+    int used = 0;
+    IDirectDrawSurface7* quadsTile = nullptr;
+    auto drawQuads = [&]() {
+        if (used == 0)
+            return;
+        CheckResult("SetTexture gTexture", mD3DDevice->SetTexture(0, quadsTile));
+        CheckResult("DrawPrimitive (Tri) 1", mD3DDevice->DrawQuadStrips(D3DFVF_TLVERTEX, quads, (DWORD)used));
+        used = 0;
+    };
+    // The quads of one piece, tile by tile, as Blt splits a picture.
+    auto addPiece = [&](const ImagePiece& piece) {
+        const Rect& srcRect = piece.srcRect;
+        const uint32_t diffuse = DiffuseOf(piece.color);
+        const Rect r = ClipToImage(srcRect, src);
+        // The origin plus a place of 0 is the origin: Blt's positions as they were.
+        const float x = originX + (float)piece.x, y = originY + (float)piece.y;
+        float dy = y + (float)(r.mY - srcRect.mY);
+        for (int py = r.mY; py < r.mY + r.mHeight;) {
+            float dx = x + (float)(r.mX - srcRect.mX);
+            int rowHeight = 0;
+            for (int px = r.mX; px < r.mX + r.mWidth;) {
+                int w = r.mX + r.mWidth - px, h = r.mY + r.mHeight - py;
+                float uA, vA, uB, vB;
+                IDirectDrawSurface7* tile = data->GetTexture(px, py, w, h, uA, vA, uB, vB);
+                if (w <= 0 || h <= 0)
+                    return;
+                if (tile != quadsTile || used == kQuads) {
+                    drawQuads();
+                    quadsTile = tile;
+                }
+                D3DTLVERTEX* v = quads + 4 * used++;
+                v[0] = Vertex(dx - 0.5f, dy - 0.5f, diffuse, uA, vA);
+                v[1] = Vertex(dx - 0.5f, dy + h - 0.5f, diffuse, uA, vB);
+                v[2] = Vertex(dx + w - 0.5f, dy - 0.5f, diffuse, uB, vA);
+                v[3] = Vertex(dx + w - 0.5f, dy + h - 0.5f, diffuse, uB, vB);
+                dx += (float)w;
+                px += w;
+                rowHeight = h;
+            }
+            dy += (float)rowHeight;
+            py += rowHeight;
         }
-        dy += (float)rowHeight;
-        py += rowHeight;
-    }
+    };
+    for (int i = 0; i < count; i++)
+        addPiece(pieces[i]);
+    drawQuads();
 }
 
 void D3DInterface::BltClipped(MemoryImage* src, float x, float y, const Rect& srcRect, const Rect* clip,

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "graphics/Color.h"
+#include "graphics/ImagePiece.h"
 #include "graphics/Matrix3.h"
 #include "graphics/Rect.h"
 #include "graphics/TriVertex.h"
@@ -93,6 +94,12 @@ public:
 
     void Blt(MemoryImage* src, float x, float y, const Rect& srcRect, const Color& color, int mode,
              bool linearFilter);
+    // Pieces of one picture (a string's glyphs), each drawn as Blt draws it at
+    // the origin plus its place, one after another: the scene, texture and
+    // states are set up once and the quads go to the device together, one
+    // call per texture tile in turn.
+    void BltPieces(MemoryImage* src, const ImagePiece* pieces, int count, int mode, bool linearFilter,
+                   float originX = 0, float originY = 0);
     void BltClipped(MemoryImage* src, float x, float y, const Rect& srcRect, const Rect* clip, const Color& color,
                     int mode);
     void BltMirror(MemoryImage* src, float x, float y, const Rect& srcRect, const Color& color, int mode);

@@ -4,6 +4,7 @@
 // onto it. Images with partial alpha never get a surface.
 #pragma once
 
+#include "graphics/ImagePiece.h"
 #include "graphics/MemoryImage.h"
 #include "platform/video/ddraw.h"
 
@@ -31,6 +32,9 @@ public:
 
     // The display draws on this image through Direct3D only.
     bool Is3DTarget();
+    // Pieces of one picture, each drawn as Blt draws it, one after another;
+    // on the 3D render target they go to the renderer together.
+    void BltPieces(Image* src, const ImagePiece* pieces, int count, int mode);
     // False for any image that is not a DDImage.
     static bool IsImage3DTarget(Image* image);
 

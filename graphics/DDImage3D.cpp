@@ -68,6 +68,24 @@ void DDImage::Blt3D(Image* src, float x, float y, const Rect& srcRect, const Col
         d3d->Blt(picture, x, y, srcRect, color, mode, linearFilter);
 }
 
+void DDImage::BltPieces(Image* src, const ImagePiece* pieces, int count, int mode)
+{
+    if (src == nullptr || count <= 0)
+        return;
+    D3DInterface* d3d = RendererOf(mDDInterface);
+    MemoryImage* picture = AsPicture(src);
+    // An opaque picture with a surface of its own may take Blt's surface copy.
+    DDImage* srcDD = src->AsDDImage();
+    if (!Is3DTarget() || !d3d || !picture || (srcDD && srcDD->mSurface && !srcDD->mHasAlpha)) {
+        for (int i = 0; i < count; i++)
+            Blt(src, pieces[i].x, pieces[i].y, pieces[i].srcRect, pieces[i].color, mode);
+        return;
+    }
+    src->mDrawn = true;
+    UpdateAlphaFlags();
+    d3d->BltPieces(picture, pieces, count, mode, false);
+}
+
 void DDImage::BltClipped3D(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
                            int mode)
 {

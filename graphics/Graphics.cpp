@@ -225,6 +225,46 @@ void Graphics::DrawImage(Image* image, int x, int y, const Rect& s)
     mDestImage->StretchBlt(image, dest, s, mClipRect, ImageColor(), mDrawMode, mFastStretch);
 }
 
+void Graphics::DrawImagePieces(Image* image, const ImagePiece* pieces, int count)
+{
+    if (image == nullptr || count <= 0)
+        return;
+    DDImage* dest = mDestImage->AsDDImage();
+    if (dest == nullptr || mScaleX != 1.0f || mScaleY != 1.0f) {
+        const Color oldColor = mColor;
+        for (int i = 0; i < count; i++) {
+            mColor = pieces[i].color;
+            DrawImage(image, pieces[i].x, pieces[i].y, pieces[i].srcRect);
+        }
+        mColor = oldColor;
+        return;
+    }
+    // Each piece placed and clipped as DrawImage places and clips it, handed
+    // on in groups that fit on the stack.
+    constexpr int kGroup = 64;
+    ImagePiece group[kGroup];
+    int n = 0;
+    for (int i = 0; i < count; i++) {
+        const Rect& s = pieces[i].srcRect;
+        if (!SourceFits(image, s))
+            continue;
+        const int dx = TransX(pieces[i].x), dy = TransY(pieces[i].y);
+        const Rect r = Rect::Intersection(Rect(dx, dy, s.mWidth, s.mHeight), mClipRect);
+        if (r.mWidth <= 0 || r.mHeight <= 0)
+            continue;
+        ImagePiece& out = group[n++];
+        out.x = r.mX;
+        out.y = r.mY;
+        out.srcRect = Rect(s.mX + r.mX - dx, s.mY + r.mY - dy, r.mWidth, r.mHeight);
+        out.color = mTintImages ? pieces[i].color : Color::White;
+        if (n == kGroup) {
+            dest->BltPieces(image, group, n, mDrawMode);
+            n = 0;
+        }
+    }
+    dest->BltPieces(image, group, n, mDrawMode);
+}
+
 void Graphics::DrawImageMirror(Image* image, int x, int y)
 {
     if (image == nullptr)

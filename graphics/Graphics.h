@@ -4,6 +4,7 @@
 #pragma once
 
 #include "graphics/Color.h"
+#include "graphics/ImagePiece.h"
 #include "graphics/Matrix3.h"
 #include "graphics/Rect.h"
 #include "graphics/Transform.h"
@@ -81,6 +82,10 @@ public:
 
     void DrawImage(Image* image, int x, int y);
     void DrawImage(Image* image, int x, int y, const Rect& srcRect);
+    // Pieces of one picture, each drawn as DrawImage
+    // draws it with the piece's colour as the colour, one after another; onto
+    // the 3D render target they go to the renderer together.
+    void DrawImagePieces(Image* image, const ImagePiece* pieces, int count);
     void DrawImageMirror(Image* image, int x, int y);
     void DrawImageMirror(Image* image, int x, int y, const Rect& srcRect);
     void DrawImageStretched(Image* image, int x, int y, int width, int height);

@@ -262,8 +262,6 @@ void ImageFont::DrawStringLayered(Graphics* g, int x, int y, const std::string& 
                                   std::vector<Rect>* rects, int* width)
 {
     TextLockGuard lock;
-    std::fill(gRenderHead, gRenderHead + 256, nullptr);
-    std::fill(gRenderTail, gRenderTail + 256, nullptr);
     if (rects)
         rects->clear();
     if (!mFontData->mInitialized) {
@@ -275,6 +273,32 @@ void ImageFont::DrawStringLayered(Graphics* g, int x, int y, const std::string& 
     bool oldTint = g->GetTintImages();
     g->SetTintImages(true);
 
+    // Each layer's scale and colour are the same for every character: the
+    // first layers' are worked out once here.
+    struct LayerPlan {
+        double r;
+        int red, green, blue, alpha;
+    };
+    constexpr int kPlanned = 16;
+    LayerPlan plans[kPlanned];
+    auto planOf = [&](const FontLayer& L) {
+        LayerPlan plan;
+        plan.r = L.mPointSize != 0 ? mScale * mPointSize / L.mPointSize : mScale;
+        plan.red = LayerChannel(L.mColorMult.mRed, L.mColorAdd.mRed, color.mRed);
+        plan.green = LayerChannel(L.mColorMult.mGreen, L.mColorAdd.mGreen, color.mGreen);
+        plan.blue = LayerChannel(L.mColorMult.mBlue, L.mColorAdd.mBlue, color.mBlue);
+        plan.alpha = LayerChannel(L.mColorMult.mAlpha, L.mColorAdd.mAlpha, color.mAlpha);
+        return plan;
+    };
+    int planned = 0;
+    for (ActiveFontLayer& A : mActiveLayerList) {
+        if (planned == kPlanned)
+            break;
+        plans[planned++] = planOf(*A.mBaseLayer);
+    }
+
+    // The queue's buckets in use; all of them are empty between strings.
+    int lowBucket = 256, highBucket = -1;
     int used = 0;
     int64_t pen = x;
     bool full = false;
@@ -282,10 +306,13 @@ void ImageFont::DrawStringLayered(Graphics* g, int x, int y, const std::string& 
         int c = mFontData->mCharMap[static_cast<unsigned char>(text[i])];
         int n = i + 1 < text.size() ? mFontData->mCharMap[static_cast<unsigned char>(text[i + 1])] : 0;
         int64_t next = pen;
+        int layer = 0;
         for (ActiveFontLayer& A : mActiveLayerList) {
             const FontLayer& L = *A.mBaseLayer;
             const FontGlyph& glyph = L.mCharData[c];
-            double r = L.mPointSize != 0 ? mScale * mPointSize / L.mPointSize : mScale;
+            const LayerPlan plan = layer < planned ? plans[layer] : planOf(L);
+            layer++;
+            const double r = plan.r;
             int64_t offsetX = int64_t(glyph.mOffset.x) + L.mOffsetX;
             int64_t rise = int64_t(L.mAscent) - (int64_t(glyph.mOffset.y) + L.mOffsetY);
             int64_t kernUnits = n != 0 ? int64_t(glyph.mKerningOffsets[n]) + L.mSpacing : 0;
@@ -311,13 +338,15 @@ void ImageFont::DrawStringLayered(Graphics* g, int x, int y, const std::string& 
             cmd.y = Clamp(drawY);
             cmd.srcRect = A.mScaledCharImageRects[c];
             cmd.drawMode = L.mDrawMode;
-            cmd.red = LayerChannel(L.mColorMult.mRed, L.mColorAdd.mRed, color.mRed);
-            cmd.green = LayerChannel(L.mColorMult.mGreen, L.mColorAdd.mGreen, color.mGreen);
-            cmd.blue = LayerChannel(L.mColorMult.mBlue, L.mColorAdd.mBlue, color.mBlue);
-            cmd.alpha = LayerChannel(L.mColorMult.mAlpha, L.mColorAdd.mAlpha, color.mAlpha);
+            cmd.red = plan.red;
+            cmd.green = plan.green;
+            cmd.blue = plan.blue;
+            cmd.alpha = plan.alpha;
             cmd.next = nullptr;
             int64_t order = int64_t(glyph.mOrder) + L.mBaseOrder;
             int bucket = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(255, order + 128)));
+            lowBucket = std::min(lowBucket, bucket);
+            highBucket = std::max(highBucket, bucket);
             if (gRenderTail[bucket])
                 gRenderTail[bucket]->next = &cmd;
             else
@@ -333,18 +362,42 @@ void ImageFont::DrawStringLayered(Graphics* g, int x, int y, const std::string& 
     if (width)
         *width = Clamp(pen - x);
 
+    // The glyphs in their order; those next to each other from one picture in
+    // one draw mode go down together.
     Color oldColor = g->GetColor();
-    for (int bucket = 0; bucket < 256; bucket++) {
+    const int oldMode = g->GetDrawMode();
+    constexpr int kRun = 64;
+    ImagePiece run[kRun];
+    int runLength = 0;
+    Image* runImage = nullptr;
+    int runMode = oldMode;
+    auto drawRun = [&]() {
+        if (runLength == 0)
+            return;
+        g->SetDrawMode(runMode);
+        g->DrawImagePieces(runImage, run, runLength);
+        g->SetDrawMode(oldMode);
+        runLength = 0;
+    };
+    for (int bucket = lowBucket; bucket <= highBucket; bucket++) {
         for (RenderCommand* cmd = gRenderHead[bucket]; cmd; cmd = cmd->next) {
-            int oldMode = g->GetDrawMode();
-            if (cmd->drawMode != -1)
-                g->SetDrawMode(cmd->drawMode);
-            g->SetColor(Color(cmd->red, cmd->green, cmd->blue, cmd->alpha));
-            if (cmd->image)
-                g->DrawImage(cmd->image, cmd->x, cmd->y, cmd->srcRect);
-            g->SetDrawMode(oldMode);
+            if (!cmd->image)
+                continue;
+            const int mode = cmd->drawMode != -1 ? cmd->drawMode : oldMode;
+            if (runLength == kRun || cmd->image != runImage || mode != runMode)
+                drawRun();
+            runImage = cmd->image;
+            runMode = mode;
+            ImagePiece& piece = run[runLength++];
+            piece.x = cmd->x;
+            piece.y = cmd->y;
+            piece.srcRect = cmd->srcRect;
+            piece.color = Color(cmd->red, cmd->green, cmd->blue, cmd->alpha);
         }
     }
+    drawRun();
+    for (int bucket = lowBucket; bucket <= highBucket; bucket++)
+        gRenderHead[bucket] = gRenderTail[bucket] = nullptr;
     g->SetColor(oldColor);
     g->SetTintImages(oldTint);
 }

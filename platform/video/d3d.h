@@ -329,6 +329,11 @@ public:
     // array DDERR_INVALIDPARAMS. An 8-bit texture without a palette gives
     // D3DERR_INVALIDPALETTE.
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD count, DWORD flags);
+    // The stand-in's batch of pictures: quads D3DPT_TRIANGLESTRIPs of four
+    // vertices each, drawn, counted, failed and recorded as that many
+    // DrawPrimitive calls one after another would be. Answers the last
+    // failure; the quads after a failed one are still drawn.
+    HRESULT DrawQuadStrips(DWORD fvf, LPVOID vertices, DWORD quads);
 
     // Inspection for tests.
     DWORD DebugRenderState(D3DRENDERSTATETYPE state) const;

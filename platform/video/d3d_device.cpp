@@ -164,6 +164,10 @@ struct D3DDeviceState {
         return copy;
     }
 
+    HRESULT PrepareDraw(d3dsw::DrawState* st);
+    // Marks the target drawn on (and shows it outside a scene).
+    void Drawn();
+
     // The states one primitive is drawn with.
     bool MakeDrawState(d3dsw::DrawState* st)
     {
@@ -511,6 +515,36 @@ HRESULT IDirect3DDevice7::SetTexture(DWORD stage, IDirectDrawSurface7* texture)
     return D3D_OK;
 }
 
+// The states a primitive is drawn with, its texture's copies made as they are
+// needed; D3D_OK or the primitive's failure.
+HRESULT D3DDeviceState::PrepareDraw(d3dsw::DrawState* st)
+{
+    if (!MakeDrawState(st))
+        return DDERR_INVALIDPIXELFORMAT;
+    if (texture) {
+        d3dsw::Texture* sampled = Sampled();
+        if (!sampled)
+            return D3DERR_INVALIDPALETTE;
+        if (st->magFilter == D3DTFG_LINEAR || st->minFilter == D3DTFN_LINEAR)
+            d3dsw::AddBorder(sampled);
+        if ((st->magFilter != D3DTFG_LINEAR || st->minFilter != D3DTFN_LINEAR) && !sampled->opaque)
+            d3dsw::AddRuns(sampled);
+        if (st->target.kind == d3dsw::kTarget565)
+            d3dsw::AddNarrowed565(sampled);
+        st->texture = sampled;
+    }
+    return D3D_OK;
+}
+
+void D3DDeviceState::Drawn()
+{
+    drawnInScene = true;
+    if (inScene)
+        D3DSurfaceAccess::Touch(target);
+    else
+        D3DSurfaceAccess::Written(target);
+}
+
 HRESULT IDirect3DDevice7::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD count, DWORD)
 {
     if (HRESULT hr = Enter(kDrawPrimitive))
@@ -523,20 +557,8 @@ HRESULT IDirect3DDevice7::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID
     if ((!vertices && count) || count > 0xFFFF)
         return DDERR_INVALIDPARAMS;
     d3dsw::DrawState st;
-    if (!mState->MakeDrawState(&st))
-        return DDERR_INVALIDPIXELFORMAT;
-    if (mState->texture) {
-        d3dsw::Texture* sampled = mState->Sampled();
-        if (!sampled)
-            return D3DERR_INVALIDPALETTE;
-        if (st.magFilter == D3DTFG_LINEAR || st.minFilter == D3DTFN_LINEAR)
-            d3dsw::AddBorder(sampled);
-        if ((st.magFilter != D3DTFG_LINEAR || st.minFilter != D3DTFN_LINEAR) && !sampled->opaque)
-            d3dsw::AddRuns(sampled);
-        if (st.target.kind == d3dsw::kTarget565)
-            d3dsw::AddNarrowed565(sampled);
-        st.texture = sampled;
-    }
+    if (HRESULT hr = mState->PrepareDraw(&st))
+        return hr;
     TestState& ts = State();
     if (ts.recording.load(std::memory_order_relaxed)) {
         std::lock_guard<std::mutex> guard(ts.lock);
@@ -550,12 +572,36 @@ HRESULT IDirect3DDevice7::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID
         if (fast == d3dsw::kFastQuadPoint)
             ts.pointForLinear++;
     }
-    mState->drawnInScene = true;
-    if (mState->inScene)
-        D3DSurfaceAccess::Touch(mState->target);
-    else
-        D3DSurfaceAccess::Written(mState->target);
+    mState->Drawn();
     return D3D_OK;
+}
+
+HRESULT IDirect3DDevice7::DrawQuadStrips(DWORD fvf, LPVOID vertices, DWORD quads)
+{
+    TestState& ts = State();
+    // With no failure to inject and no log to keep, the calls are counted
+    // at once and the states worked out once for all the quads.
+    if (!ts.anyFailure.load(std::memory_order_relaxed) && !ts.recording.load(std::memory_order_relaxed) &&
+        fvf == D3DFVF_TLVERTEX && vertices && quads > 0) {
+        ts.counts[kDrawPrimitive] += (int)quads;
+        d3dsw::DrawState st;
+        if (HRESULT hr = mState->PrepareDraw(&st))
+            return hr;
+        int fast = 0, point = 0;
+        d3dsw::DrawQuadStrips(st, static_cast<const D3DTLVERTEX*>(vertices), (int)quads, &fast, &point);
+        ts.fastQuads += fast;
+        ts.pointForLinear += point;
+        mState->Drawn();
+        return D3D_OK;
+    }
+    HRESULT last = D3D_OK;
+    for (DWORD i = 0; i < quads; i++) {
+        LPVOID quad = vertices ? static_cast<D3DTLVERTEX*>(vertices) + 4 * (size_t)i : nullptr;
+        const HRESULT hr = DrawPrimitive(D3DPT_TRIANGLESTRIP, fvf, quad, 4, 0);
+        if (FAILED(hr))
+            last = hr;
+    }
+    return last;
 }
 
 DWORD IDirect3DDevice7::DebugRenderState(D3DRENDERSTATETYPE state) const

@@ -625,6 +625,17 @@ bool RasterQuad(const DrawState& st, Setup& su, const Vert* q, const Tri& a, con
     return true;
 }
 
+// The span loops of one filter of a pipeline, chosen once.
+struct QuadLoops {
+    bool chosen = false;
+    SpanFunc span = nullptr;
+    RowFunc row = nullptr; // point sampling only
+    BlockFunc block = nullptr;
+};
+
+void AxisQuadRows(const DrawState& st, Setup& su, const Planes& pl, const Vert* q, int ax, int ay, bool* asPoint,
+                  QuadLoops* loops);
+
 // A strip of four vertices forming an axis-aligned rectangle whose texture
 // runs along the axes: drawn row by row without edge functions, with the same
 // coverage and the same texel and colour values as the two triangles.
@@ -651,6 +662,17 @@ bool FastQuad(const DrawState& st, Setup& su, const Vert* q, const D3DTLVERTEX* 
     const Planes pl = MakePlanes(t, su, ax, ay);
     if (pl.s.dy != 0 || pl.t.dx != 0)
         return false;
+    AxisQuadRows(st, su, pl, q, ax, ay, asPoint, nullptr);
+    return true;
+}
+
+// Draws the rows of an axis-aligned quad (corners q[0] and q[3] opposite)
+// whose texture runs along the axes (s.dy and t.dx 0), from its planes. With
+// loops, the span loops chosen for each filter are kept there for the next
+// quad of the same pipeline.
+void AxisQuadRows(const DrawState& st, Setup& su, const Planes& pl, const Vert* q, int ax, int ay, bool* asPoint,
+                  QuadLoops* loops)
+{
     DecideFilter(st, su, su.pipe, pl.s, pl.t);
     // One texel per pixel with every sample on a texel's centre: the bilinear
     // weights are all on that texel, so point sampling gives the same values.
@@ -667,11 +689,19 @@ bool FastQuad(const DrawState& st, Setup& su, const Vert* q, const D3DTLVERTEX* 
     const int64_t y0 = std::max<int64_t>(CeilDiv(top, 256), st.clipTop);
     const int64_t y1 = std::min<int64_t>(CeilDiv(bottom, 256), st.clipBottom);
     if (x0 >= x1 || y0 >= y1)
-        return true;
+        return;
     const int n = (int)(x1 - x0);
-    const SpanFunc fn = ChooseSpan(su.pipe, false);
-    const RowFunc row = su.pipe.filter == kPoint && pl.s.dx == 65536 ? ChooseRow(su.pipe) : nullptr;
-    const BlockFunc block = row && pl.t.dy == 65536 ? ChooseBlock(su.pipe) : nullptr;
+    QuadLoops chosen;
+    QuadLoops& l = loops ? loops[su.pipe.filter] : chosen;
+    if (!l.chosen) {
+        l.span = ChooseSpan(su.pipe, false);
+        l.row = su.pipe.filter == kPoint ? ChooseRow(su.pipe) : nullptr;
+        l.block = l.row ? ChooseBlock(su.pipe) : nullptr;
+        l.chosen = true;
+    }
+    const SpanFunc fn = l.span;
+    const RowFunc row = pl.s.dx == 65536 ? l.row : nullptr;
+    const BlockFunc block = row && pl.t.dy == 65536 ? l.block : nullptr;
     const Texture* tx = st.texture;
     // Opaque 5-6-5 texels onto a 5-6-5 target: the rows as they are.
     const bool copy565 = row && st.target.kind == kTarget565 && su.pipe.tint == kWhite &&
@@ -686,7 +716,7 @@ bool FastQuad(const DrawState& st, Setup& su, const Vert* q, const D3DTLVERTEX* 
     if (block && rowInside && tPos >= 0 && (tPos >> 16) + (y1 - y0) <= tx->height) {
         // Texel rows one after another: the whole rectangle in one call.
         block(su.pipe, dst, st.target.pitch, (int)tx0, (int)(tPos >> 16), n, (int)(y1 - y0));
-        return true;
+        return;
     }
     for (int64_t y = y0; y < y1; y++, tPos += pl.t.dy, dst += st.target.pitch) {
         if (rowInside) {
@@ -702,6 +732,106 @@ bool FastQuad(const DrawState& st, Setup& su, const Vert* q, const D3DTLVERTEX* 
         }
         fn(su.pipe, MakeSpan(st, pl, ax, ay, (int)x0, (int)y, n));
     }
+}
+
+// The set-up the quads of one colour share in a run of quads: MakeSetup
+// looks at nothing of the vertices but their colours.
+struct QuadRun {
+    bool valid = false;
+    uint32_t color = 0;
+    Setup su;
+    QuadLoops loops[3]; // by Filter
+    Planes planes; // the quad's, made once (clearing a Planes costs more than filling it)
+};
+
+// The texture planes FastQuad's MakePlanes gives the quad q (Snap's corners
+// in strip order, left column first, texture along the axes, s and t
+// finite), without its general steps: of the two triangles' formulas only the
+// terms that are not zero, in the same order, so the same doubles round to
+// the same fixed-point values. False when the quad has no area.
+bool AxisPlanes(const Vert* q, int ax, int ay, Planes* pl)
+{
+    // SetUp's doubled area of q0 q1 q2, and its vertex order: q0 q1 q2 when
+    // positive, q0 q2 q1 when negative.
+    const int64_t area2 = -(q[2].X - q[0].X) * (q[1].Y - q[0].Y);
+    if (area2 == 0)
+        return false;
+    const double area = (double)(area2 > 0 ? area2 : -area2) / 65536.0;
+    const double sNum = (q[2].s - q[0].s) * (q[1].y - q[0].y);
+    const double tNum = (q[1].t - q[0].t) * (q[2].x - q[0].x);
+    // At unit scale a numerator equals the area, and the quotient is exactly 1.
+    const double sn = area2 < 0 ? sNum : -sNum, tn = area2 < 0 ? tNum : -tNum;
+    const double dsdx = sn == area ? 1.0 : sn / area;
+    const double dtdy = tn == area ? 1.0 : tn / area;
+    pl->s.at = ToFixed(q[0].s + dsdx * (ax - q[0].x));
+    pl->s.dx = dsdx == 1.0 ? 65536 : ToFixed(dsdx);
+    pl->s.dy = 0;
+    pl->t.at = ToFixed(q[0].t + dtdy * (ay - q[0].y));
+    pl->t.dx = 0;
+    pl->t.dy = dtdy == 1.0 ? 65536 : ToFixed(dtdy);
+    pl->gouraud = false;
+    return true;
+}
+
+// A strip of four vertices as pictures are drawn: an axis-aligned rectangle,
+// its left column first, of one colour, its texture along the axes. Snapped
+// as Snap snaps each corner, with the run's set-up, and drawn by FastQuad's
+// rows from AxisPlanes (by FastQuad itself when a texture position is not a
+// finite number): the pixels DrawTriangles gives it. False, nothing drawn,
+// when it is not such a quad or FastQuad does not take it.
+bool AlignedQuad(const DrawState& st, QuadRun& run, const D3DTLVERTEX* v, int* result)
+{
+    if (st.reference || !st.texture || (st.defects & (D3DDEFECT_NO_NEGATIVE_CLIP | D3DDEFECT_TEXEL_SHIFT)))
+        return false;
+    const uint32_t color = v[0].color;
+    if (v[1].color != color || v[2].color != color || v[3].color != color)
+        return false;
+    if (!(v[0].sx == v[1].sx && v[2].sx == v[3].sx && v[0].sy == v[2].sy && v[1].sy == v[3].sy) ||
+        !(v[0].tu == v[1].tu && v[2].tu == v[3].tu && v[0].tv == v[2].tv && v[1].tv == v[3].tv))
+        return false;
+    const double sx[2] = {v[0].sx, v[2].sx}, sy[2] = {v[0].sy, v[1].sy};
+    for (int k = 0; k < 2; k++)
+        if (!std::isfinite(sx[k]) || !std::isfinite(sy[k]) || std::fabs(sx[k]) > kMaxCoord ||
+            std::fabs(sy[k]) > kMaxCoord)
+            return false;
+    if (!run.valid || run.color != color) {
+        run.su = MakeSetup(st, v, 4);
+        run.color = color;
+        run.valid = true;
+        for (QuadLoops& l : run.loops)
+            l = QuadLoops();
+    }
+    const int64_t X[2] = {RoundHalfAway(sx[0] * 256.0), RoundHalfAway(sx[1] * 256.0)};
+    const int64_t Y[2] = {RoundHalfAway(sy[0] * 256.0), RoundHalfAway(sy[1] * 256.0)};
+    const double s[2] = {(double)v[0].tu * st.texture->width, (double)v[2].tu * st.texture->width};
+    const double t[2] = {(double)v[0].tv * st.texture->height, (double)v[1].tv * st.texture->height};
+    Vert q[4];
+    for (int i = 0; i < 4; i++) {
+        const int col = i >> 1, row = i & 1; // strip order: left top, left bottom, right top, right bottom
+        q[i].X = X[col];
+        q[i].Y = Y[row];
+        q[i].x = (double)X[col] / 256.0;
+        q[i].y = (double)Y[row] / 256.0;
+        q[i].s = s[col];
+        q[i].t = t[row];
+        q[i].color = color;
+        q[i].ok = true;
+    }
+    // The quad may choose its filter: the run's is kept (a copy of the whole
+    // set-up per quad costs more).
+    const Filter filter = run.su.pipe.filter;
+    const int ax = (int)FloorDiv(X[0], 256), ay = (int)FloorDiv(Y[0], 256);
+    bool asPoint = false, drawn = true;
+    if (std::isfinite(s[0]) && std::isfinite(s[1]) && std::isfinite(t[0]) && std::isfinite(t[1])) {
+        if (AxisPlanes(q, ax, ay, &run.planes))
+            AxisQuadRows(st, run.su, run.planes, q, ax, ay, &asPoint, run.loops);
+    } else {
+        drawn = FastQuad(st, run.su, q, v, ax, ay, &asPoint);
+    }
+    run.su.pipe.filter = filter;
+    if (!drawn)
+        return false;
+    *result = asPoint ? kFastQuadPoint : kFastQuad;
     return true;
 }
 
@@ -982,6 +1112,18 @@ int DrawTriangles(const DrawState& st, D3DPRIMITIVETYPE type, const D3DTLVERTEX*
                 RasterTriangle(st, su, t, ax, ay);
     }
     return 0;
+}
+
+void DrawQuadStrips(const DrawState& st, const D3DTLVERTEX* v, int quads, int* fast, int* point)
+{
+    QuadRun run;
+    for (int i = 0; i < quads; i++, v += 4) {
+        int result = 0;
+        if (!AlignedQuad(st, run, v, &result))
+            result = DrawTriangles(st, D3DPT_TRIANGLESTRIP, v, 4);
+        *fast += result != 0;
+        *point += result == kFastQuadPoint;
+    }
 }
 
 void DrawLineStrip(const DrawState& st, const D3DTLVERTEX* v, int count)

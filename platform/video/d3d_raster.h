@@ -127,6 +127,10 @@ struct DrawState {
 // sampled (the same texels), else 0.
 enum { kFastQuad = 1, kFastQuadPoint = 2 };
 int DrawTriangles(const DrawState& state, D3DPRIMITIVETYPE type, const D3DTLVERTEX* v, int count);
+// Quads, each four vertices a triangle strip, drawn one after another with the
+// pixels DrawTriangles gives each; adds to *fast the quads that took the
+// axis-aligned path and to *point those of them point sampled for bilinear.
+void DrawQuadStrips(const DrawState& state, const D3DTLVERTEX* v, int quads, int* fast, int* point);
 void DrawLineStrip(const DrawState& state, const D3DTLVERTEX* v, int count);
 // Fills the rectangle (already clipped) with an 0xAARRGGBB colour.
 void FillRect(const Target& target, int left, int top, int right, int bottom, uint32_t color);

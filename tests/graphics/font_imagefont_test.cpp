@@ -78,6 +78,42 @@ TEST_F(ImageFontTest, ShadowsOfTheWholeStringDrawBeforeTheFaces)
     EXPECT_EQ(font->StringWidth("AVa"), 8 + 9 - 1 + 6 + 1 - 1 + 1);
 }
 
+// The glyphs go down in runs of one picture and one draw mode: a long string's
+// shadows (additive here) and faces each keep their order, places, colours and
+// modes across runs, and layers of one order alternate picture and mode glyph
+// by glyph.
+TEST_F(ImageFontTest, GlyphRunsKeepEachGlyphsOrderPlaceColourAndMode)
+{
+    for (const bool sameOrder : {false, true}) {
+        auto font = Make(std::string(kTwoLayers) + "LayerSetDrawMode Shadow 1;" +
+                         (sameOrder ? "LayerSetBaseOrder Shadow 0;" : ""));
+        const std::string text = std::string(35, 'a') + std::string(35, 'b');
+        RecordingImage dest(1000, 100);
+        Graphics g(&dest);
+        g.SetColor(Color::White);
+        g.SetFont(font.get());
+        g.DrawString(text, 5, 30);
+        const std::vector<RecordingImage::Call>& calls = dest.mCalls;
+        ASSERT_EQ(calls.size(), 140u) << sameOrder;
+        int pen = 5;
+        for (int i = 0; i < 70; i++) {
+            const RecordingImage::Call& shadow = sameOrder ? calls[2 * i + 1] : calls[i];
+            const RecordingImage::Call& face = sameOrder ? calls[2 * i] : calls[70 + i];
+            const std::string what = std::to_string(i) + (sameOrder ? ", one order" : "");
+            EXPECT_EQ(shadow.src, mShadow) << what;
+            EXPECT_EQ(shadow.mode, 1) << what;
+            EXPECT_EQ(shadow.color, Color(0, 0, 0, 127)) << what;
+            EXPECT_EQ(shadow.dest, Rect(pen + 1, 30 - 8 + 1, 10, 10)) << what;
+            EXPECT_EQ(face.src, mFace) << what;
+            EXPECT_EQ(face.mode, 0) << what;
+            EXPECT_EQ(face.color, Color::White) << what;
+            EXPECT_EQ(face.dest, Rect(pen, 30 - 8, 10, 10)) << what;
+            EXPECT_EQ(face.srcRect, i < 35 ? Rect(20, 0, 10, 10) : Rect(30, 0, 10, 10)) << what;
+            pen += (i < 35 ? 6 : 7) + 1;
+        }
+    }
+}
+
 TEST_F(ImageFontTest, WidthsWithKerningAndSpacing)
 {
     auto font = Make(kTwoLayers);

@@ -338,4 +338,44 @@ TEST_F(D3DDevice, RecordsPrimitivesWhileAsked)
     tex->Release();
 }
 
+// A batch of quads is that many DrawPrimitive strips: each counted, each failed
+// by an injected failure (the others still drawn, the failure answered),
+// each recorded; arguments checked as DrawPrimitive checks them. Untextured
+// quads in a batch draw as strips do.
+TEST_F(D3DDevice, QuadBatchesCountFailAndRecordAsStrips)
+{
+    MakeDevice(8, 4);
+    std::vector<D3DTLVERTEX> quads;
+    for (int i = 0; i < 4; i++) {
+        const std::vector<D3DTLVERTEX> q = Quad((float)(2 * i), 0, 2, 2, 0xFF102030u + (DWORD)i);
+        quads.insert(quads.end(), q.begin(), q.end());
+    }
+    EXPECT_EQ(D3D_OK, dev->DrawQuadStrips(D3DFVF_TLVERTEX, quads.data(), 4));
+    EXPECT_EQ(4, D3DStandInCallCount("DrawPrimitive"));
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(0xFF102030u + (DWORD)i, Px(2 * i + 1, 1)) << i;
+
+    FillTarget(0);
+    D3DStandInFail("DrawPrimitive", DDERR_SURFACELOST, 6, 2);
+    D3DStandInRecordPrimitives(true);
+    EXPECT_EQ(DDERR_SURFACELOST, dev->DrawQuadStrips(D3DFVF_TLVERTEX, quads.data(), 4));
+    EXPECT_EQ(8, D3DStandInCallCount("DrawPrimitive"));
+    EXPECT_EQ(0xFF102030u, Px(1, 1));
+    EXPECT_EQ(0u, Px(3, 1)); // the sixth and seventh calls failed: the middle quads are not drawn
+    EXPECT_EQ(0u, Px(5, 1));
+    EXPECT_EQ(0xFF102033u, Px(7, 1));
+    const std::vector<D3DStandInPrimitive> log = D3DStandInPrimitives();
+    ASSERT_EQ(2u, log.size());
+    for (const D3DStandInPrimitive& p : log) {
+        EXPECT_EQ(D3DPT_TRIANGLESTRIP, p.type);
+        EXPECT_EQ(4u, p.vertexCount);
+        EXPECT_FALSE(p.textured);
+    }
+
+    EXPECT_EQ(D3DERR_INVALIDVERTEXFORMAT, dev->DrawQuadStrips(D3DFVF_XYZRHW, quads.data(), 2));
+    EXPECT_EQ(DDERR_INVALIDPARAMS, dev->DrawQuadStrips(D3DFVF_TLVERTEX, nullptr, 2));
+    EXPECT_EQ(D3D_OK, dev->DrawQuadStrips(D3DFVF_TLVERTEX, nullptr, 0));
+    EXPECT_EQ(12, D3DStandInCallCount("DrawPrimitive"));
+}
+
 } // namespace

@@ -1129,3 +1129,156 @@ TEST_F(D3DFixture, PagePicturesDrawnAsTrianglesMatchTheReference)
             tex->Release();
     });
 }
+
+namespace {
+
+// A batch of quads for DrawQuadStrips.
+struct QuadBatch {
+    const char* name;
+    std::vector<D3DTLVERTEX> vertices; // four per quad
+};
+
+void AddQuad(QuadBatch& b, const std::vector<D3DTLVERTEX>& quad)
+{
+    b.vertices.insert(b.vertices.end(), quad.begin(), quad.end());
+}
+
+// The batches a string's glyphs and other pictures make, from a texture of
+// tw x th texels: glyphs at sub-pixel positions (on either side of half a
+// pixel, and on it) changing colour every few glyphs; odd sizes down to one
+// texel; glyphs across each edge of the viewport and the target and wholly
+// outside them; quads drawn mirrored (right column or bottom row first) and
+// with the texture mirrored; and quads that are not glyphs amid glyphs (turned,
+// scaled, of no area, with a texture position that is not a number).
+std::vector<QuadBatch> GlyphBatches(int tw, int th)
+{
+    const float fu = 1.0f / (float)tw, fv = 1.0f / (float)th;
+    auto glyph = [&](float x, float y, int u, int v, int w, int h, DWORD color) {
+        return D3DFixture::Quad(x, y, (float)w, (float)h, color, u * fu, v * fv, (u + w) * fu, (v + h) * fv);
+    };
+    const DWORD colors[] = {0xFFFFFFFF, 0xFFFAF0C8, 0x80FF8040, 0xFF000000, 0x20FFFFFF};
+    const float fractions[] = {0, 1.0f / 256, 0.25f, 0.5f, 127.0f / 256, 129.0f / 256, 0.75f, 255.0f / 256};
+    std::vector<QuadBatch> out;
+    QuadBatch sub{"glyphs at sub-pixel positions, changing colour", {}};
+    for (int i = 0; i < 16; i++)
+        AddQuad(sub, glyph(2 + i * 9 + fractions[i % 8], 3 + fractions[(i * 3) % 8], (i * 5) % (tw - 7),
+                           (i * 3) % (th - 9), 7, 9, colors[(i / 3) % 5]));
+    out.push_back(sub);
+    QuadBatch odd{"odd sizes", {}};
+    const int sizes[][2] = {{1, 1}, {1, 9}, {3, 2}, {5, 7}, {13, 11}, {2, 1}, {9, 3}, {15, 13}, {17, 5}, {31, 4}};
+    int x = 1;
+    for (int i = 0; i < 10; i++) {
+        const int w = std::min(sizes[i][0], tw), h = std::min(sizes[i][1], th);
+        AddQuad(odd, glyph((float)x, (float)(2 + i), tw - w, th - h, w, h, colors[i % 5]));
+        x += w + 1;
+    }
+    out.push_back(odd);
+    QuadBatch edges{"glyphs across the edges", {}};
+    const float spots[][2] = {{14, 8},  {112, 10}, {40, 2},   {60, 24}, {-4, 12}, {kW - 3, 15},
+                              {30, -5}, {70, kH - 4}, {-20, -20}, {kW + 5, 3}, {115.5f, 5.5f}, {16.5f, 26.25f}};
+    for (int i = 0; i < 12; i++)
+        AddQuad(edges, glyph(spots[i][0], spots[i][1], i % 4, i % 3, 7, 9, colors[i % 5]));
+    out.push_back(edges);
+    QuadBatch mirrored{"mirrored", {}};
+    AddQuad(mirrored, D3DFixture::Quad(30, 4, -9, 11, colors[0], 2 * fu, 1 * fv, 11 * fu, 12 * fv));
+    AddQuad(mirrored, D3DFixture::Quad(40, 20, 9, -11, colors[1], 2 * fu, 1 * fv, 11 * fu, 12 * fv));
+    AddQuad(mirrored, D3DFixture::Quad(60.25f, 18, -7, -9, colors[2], 2 * fu, 1 * fv, 9 * fu, 10 * fv));
+    AddQuad(mirrored, D3DFixture::Quad(70, 5, 7, 9, colors[0], 9 * fu, 1 * fv, 2 * fu, 10 * fv));
+    AddQuad(mirrored, D3DFixture::Quad(80, 5, 7, 9, colors[3], 2 * fu, 10 * fv, 9 * fu, 1 * fv));
+    out.push_back(mirrored);
+    QuadBatch mixed{"other quads amid glyphs", {}};
+    AddQuad(mixed, glyph(3, 3, 0, 0, 7, 9, colors[0]));
+    AddQuad(mixed, TurnedQuad(30, 15, 12, 10, 0.4f, colors[1]));
+    AddQuad(mixed, glyph(50.5f, 4, 3, 2, 7, 9, colors[1]));
+    AddQuad(mixed, D3DFixture::Quad(60, 3, 14, 18, colors[0], 0, 0, 7 * fu, 9 * fv)); // scaled twice
+    AddQuad(mixed, D3DFixture::Quad(80, 3, 0, 9, colors[0], 0, 0, 7 * fu, 9 * fv));   // no area
+    AddQuad(mixed, D3DFixture::Quad(90, 3, 7, 9, colors[2], NAN, 0, 7 * fu, 9 * fv));
+    std::vector<D3DTLVERTEX> gouraud = glyph(100, 3, 1, 1, 7, 9, colors[0]);
+    gouraud[3].color = colors[2];
+    AddQuad(mixed, gouraud);
+    AddQuad(mixed, glyph(120, 20, 4, 4, 7, 9, colors[2]));
+    out.push_back(mixed);
+    return out;
+}
+
+} // namespace
+
+// A batch of quads (DrawQuadStrips, as a string's glyphs are drawn) gives the
+// pixels of the same quads drawn one DrawPrimitive each, and those of the
+// reference loop; the glyph-like quads take the axis-aligned path, as one by
+// one. With every blend, point and linear sampling, a texture whose texel
+// positions are exact in floats and one whose are not, onto both targets in
+// both lane widths, clipped by a viewport and by the target.
+TEST_F(D3DFixture, QuadBatchesMatchQuadsOneByOneAndTheReference)
+{
+    struct Tex {
+        const char* name;
+        int w, h;
+    } textures[] = {{"64 x 32", 64, 32}, {"48 x 20", 48, 20}};
+    struct Pipe {
+        const char* name;
+        DWORD src, dst; // src 0: blending off
+    } pipes[] = {{"no blending", 0, 0},
+                 {"over", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                 {"additive", D3DBLEND_SRCALPHA, D3DBLEND_ONE},
+                 {"one, one", D3DBLEND_ONE, D3DBLEND_ONE},
+                 {"one, zero", D3DBLEND_ONE, D3DBLEND_ZERO},
+                 {"zero, source alpha", D3DBLEND_ZERO, D3DBLEND_SRCALPHA}};
+    const D3DVIEWPORT7 viewports[] = {{0, 0, kW, kH, 0, 1}, {17, 6, 101, 21, 0, 1}};
+    enum How { kBatch, kOneByOne, kReference };
+    auto draw = [&](IDirectDrawSurface* tex, const Pipe& pp, bool linear, const D3DVIEWPORT7& viewport,
+                    const QuadBatch& batch, How how) {
+        D3DStandInUseReferencePath(how == kReference);
+        FillNoise(target, 23);
+        D3DVIEWPORT7 vp = viewport;
+        EXPECT_EQ(D3D_OK, dev->SetViewport(&vp));
+        if (pp.src)
+            Blending(pp.src, pp.dst);
+        else
+            EXPECT_EQ(D3D_OK, dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE));
+        EXPECT_EQ(D3D_OK, dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE));
+        Linear(linear);
+        EXPECT_EQ(D3D_OK, dev->SetTexture(0, tex));
+        std::vector<D3DTLVERTEX> v = batch.vertices;
+        const DWORD quads = (DWORD)v.size() / 4;
+        if (how == kBatch)
+            EXPECT_EQ(D3D_OK, dev->DrawQuadStrips(D3DFVF_TLVERTEX, v.data(), quads));
+        else
+            for (DWORD i = 0; i < quads; i++)
+                EXPECT_EQ(D3D_OK, dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, &v[4 * i], 4, 0));
+        D3DStandInUseReferencePath(false);
+        return std::vector<uint8_t>(target->DebugPixels(), target->DebugPixels() + (size_t)target->DebugPitch() * kH);
+    };
+    OnEachTargetAndLanes(kW, kH, [&](const DDPIXELFORMAT& format, bool wideLanes) {
+        const int bpp = format.dwRGBBitCount / 8;
+        for (const Tex& tx : textures) {
+            IDirectDrawSurface* tex = MakeTexture(tx.w, tx.h);
+            Upload(tex, GroupedTexels(tx.w, tx.h, 77), tx.w);
+            for (const QuadBatch& batch : GlyphBatches(tx.w, tx.h))
+                for (const Pipe& pp : pipes)
+                    for (const bool linear : {false, true})
+                        for (const D3DVIEWPORT7& vp : viewports) {
+                            const std::string what = std::string(wideLanes ? "wide lanes, " : "SSE2 lanes, ") +
+                                                     std::to_string(bpp * 8) + " bits, " + tx.name + ", " +
+                                                     batch.name + ", " + pp.name + (linear ? ", linear" : ", point") +
+                                                     (vp.dwX ? ", viewport" : "");
+                            const int fast0 = D3DStandInFastQuadCount(), point0 = D3DStandInPointForLinearCount();
+                            const std::vector<uint8_t> batched = draw(tex, pp, linear, vp, batch, kBatch);
+                            const int fast1 = D3DStandInFastQuadCount(), point1 = D3DStandInPointForLinearCount();
+                            const std::vector<uint8_t> single = draw(tex, pp, linear, vp, batch, kOneByOne);
+                            EXPECT_EQ(fast1 - fast0, D3DStandInFastQuadCount() - fast1) << what;
+                            EXPECT_EQ(point1 - point0, D3DStandInPointForLinearCount() - point1) << what;
+                            if (std::string(batch.name) != "other quads amid glyphs") {
+                                EXPECT_EQ(fast1 - fast0, (int)batch.vertices.size() / 4) << what;
+                            }
+                            std::string difference = FirstDifference(batched, single, target->DebugPitch(), bpp);
+                            EXPECT_TRUE(difference.empty()) << what << ", against one by one: " << difference;
+                            difference = FirstDifference(batched, draw(tex, pp, linear, vp, batch, kReference),
+                                                         target->DebugPitch(), bpp);
+                            EXPECT_TRUE(difference.empty()) << what << ", against the reference: " << difference;
+                        }
+            ASSERT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
+            tex->Release();
+        }
+    });
+}
