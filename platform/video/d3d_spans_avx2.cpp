@@ -159,8 +159,35 @@ __attribute__((always_inline)) inline void BlendSplitParts(__m256i s, __m256i dr
     *agOut = ag;
 }
 
+// Eight white texels over eight 32-bit pixels, (s a + d (255 - a) + 127) / 255
+// per channel, without splitting the channels: each texel's and pixel's bytes
+// are paired, taken less 128 as signed bytes and weighed by a and 255 - a in
+// one multiply-add, a (s - 128) + (255 - a)(d - 128) = v - 32640, which fits a
+// signed 16-bit lane; (v + 127) / 255 is ((v + 128) * 257) >> 16 for every v
+// up to 255 * 255, and v + 128 is that sum with its top bit flipped.
+__attribute__((always_inline)) inline __m256i OverWhite(__m256i s, __m256i d)
+{
+    const __m256i flip = _mm256_set1_epi8((char)0x80);
+    const __m256i sf = _mm256_xor_si256(s, flip), df = _mm256_xor_si256(d, flip);
+    // Each pixel's alpha in every byte of its channels' pairs, 255 - alpha in the odd ones.
+    const __m256i firstTwo = _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7, 3, 3, 3, 3, 3, 3, 3, 3, 7,
+                                              7, 7, 7, 7, 7, 7, 7);
+    const __m256i lastTwo = _mm256_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15, 11, 11, 11,
+                                             11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15);
+    const __m256i inverse = _mm256_set1_epi16((short)0xFF00);
+    const __m256i wlo = _mm256_xor_si256(_mm256_shuffle_epi8(s, firstTwo), inverse);
+    const __m256i whi = _mm256_xor_si256(_mm256_shuffle_epi8(s, lastTwo), inverse);
+    const __m256i top = _mm256_set1_epi16((short)0x8000), by257 = _mm256_set1_epi16(257);
+    const __m256i lo = _mm256_maddubs_epi16(wlo, _mm256_unpacklo_epi8(sf, df));
+    const __m256i hi = _mm256_maddubs_epi16(whi, _mm256_unpackhi_epi8(sf, df));
+    return _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_xor_si256(lo, top), by257),
+                               _mm256_mulhi_epu16(_mm256_xor_si256(hi, top), by257));
+}
+
 template <int T, int B> inline __m256i BlendSplit(__m256i s, __m256i d, __m256i diffuse)
 {
+    if (T == 0 && B == 1)
+        return OverWhite(s, d);
     const __m256i low = _mm256_set1_epi16(0xFF);
     __m256i rb, ag;
     BlendSplitParts<T, B>(s, _mm256_and_si256(d, low), _mm256_srli_epi16(d, 8), diffuse, &rb, &ag);
@@ -300,9 +327,9 @@ __attribute__((always_inline)) inline void BlendPart(uint8_t* dst, const uint32_
 }
 
 // Eight 5-6-5 pixels widened to 0xFFRRGGBB, each channel's bits repeated.
-inline __m256i Widen565(const uint8_t* src)
+inline __m256i Widen565(__m128i pixels)
 {
-    const __m256i v = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+    const __m256i v = _mm256_cvtepu16_epi32(pixels);
     const __m256i c31 = _mm256_set1_epi32(31), c63 = _mm256_set1_epi32(63);
     __m256i r = _mm256_and_si256(_mm256_srli_epi32(v, 11), c31);
     __m256i g = _mm256_and_si256(_mm256_srli_epi32(v, 5), c63);
@@ -311,6 +338,11 @@ inline __m256i Widen565(const uint8_t* src)
     g = _mm256_slli_epi32(_mm256_or_si256(_mm256_slli_epi32(g, 2), _mm256_srli_epi32(g, 4)), 8);
     b = _mm256_or_si256(_mm256_slli_epi32(b, 3), _mm256_srli_epi32(b, 2));
     return _mm256_or_si256(_mm256_or_si256(r, g), _mm256_or_si256(b, _mm256_set1_epi32((int)0xFF000000u)));
+}
+
+inline __m256i Widen565(const uint8_t* src)
+{
+    return Widen565(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
 }
 
 // Eight 32-bit pixels as 5-6-5 values in their 32-bit lanes, each shifted up
