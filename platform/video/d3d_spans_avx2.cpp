@@ -327,9 +327,9 @@ __attribute__((always_inline)) inline void BlendPart(uint8_t* dst, const uint32_
 }
 
 // Eight 5-6-5 pixels widened to 0xFFRRGGBB, each channel's bits repeated.
-inline __m256i Widen565(__m128i pixels)
+inline __m256i Widen565(const uint8_t* src)
 {
-    const __m256i v = _mm256_cvtepu16_epi32(pixels);
+    const __m256i v = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
     const __m256i c31 = _mm256_set1_epi32(31), c63 = _mm256_set1_epi32(63);
     __m256i r = _mm256_and_si256(_mm256_srli_epi32(v, 11), c31);
     __m256i g = _mm256_and_si256(_mm256_srli_epi32(v, 5), c63);
@@ -338,11 +338,6 @@ inline __m256i Widen565(__m128i pixels)
     g = _mm256_slli_epi32(_mm256_or_si256(_mm256_slli_epi32(g, 2), _mm256_srli_epi32(g, 4)), 8);
     b = _mm256_or_si256(_mm256_slli_epi32(b, 3), _mm256_srli_epi32(b, 2));
     return _mm256_or_si256(_mm256_or_si256(r, g), _mm256_or_si256(b, _mm256_set1_epi32((int)0xFF000000u)));
-}
-
-inline __m256i Widen565(const uint8_t* src)
-{
-    return Widen565(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
 }
 
 // Eight 32-bit pixels as 5-6-5 values in their 32-bit lanes, each shifted up
@@ -398,11 +393,62 @@ inline __m128i Narrow565Split(__m256i rb, __m256i ag)
     return Pack565Up5(up5);
 }
 
+// Eight white texels over eight 5-6-5 pixels as OverWhite blends the 32-bit
+// pixels they widen to, narrowed again, without widening or narrowing whole
+// pixels: each 128-bit half works on four pixels, their red and blue channels
+// in one register's 16-bit lanes and their green in another's, each channel's
+// texel byte above the pixel's. A 5-bit channel c at the top of a lane widens
+// to (c << 11) * 264 >> 16 (c << 3 | c >> 2), green's 6 bits at bit 5 to
+// (g << 5) * 8320 >> 16 (g << 2 | g >> 4); the blend's last multiply, by 257
+// << k, leaves the result shifted up by k over k bits of fraction, so that
+// red's and green's bits are masked into place.
+__attribute__((always_inline)) inline __m128i OverWhite565(__m256i s, __m128i pixels)
+{
+    // Pixels 0-3 in both quarters of the lower half, 4-7 in the upper.
+    const __m256i d = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(pixels),
+                                          _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
+                                                           12, 13, 14, 15, 8, 9, 10, 11, 12, 13, 14, 15));
+    // Red then blue (moved to the top by 2048) and green, widened.
+    const __m256i rb = _mm256_mulhi_epu16(
+        _mm256_and_si256(_mm256_mullo_epi16(d, _mm256_setr_epi16(1, 1, 1, 1, 2048, 2048, 2048, 2048, 1, 1, 1, 1, 2048,
+                                                                 2048, 2048, 2048)),
+                         _mm256_set1_epi16((short)0xF800)),
+        _mm256_set1_epi16(264));
+    const __m256i g = _mm256_mulhi_epu16(_mm256_and_si256(d, _mm256_set1_epi16(0x07E0)), _mm256_set1_epi16(8320));
+    // The texels' channels above them, each less 128, and the weights a and 255 - a.
+    const __m256i flip = _mm256_set1_epi16((short)0x8080);
+    const __m256i srb = _mm256_shuffle_epi8(
+        s, _mm256_setr_epi8(-1, 2, -1, 6, -1, 10, -1, 14, -1, 0, -1, 4, -1, 8, -1, 12, -1, 2, -1, 6, -1, 10, -1, 14, -1, 0,
+                            -1, 4, -1, 8, -1, 12));
+    const __m256i sg = _mm256_shuffle_epi8(
+        s, _mm256_setr_epi8(-1, 1, -1, 5, -1, 9, -1, 13, -1, 1, -1, 5, -1, 9, -1, 13, -1, 1, -1, 5, -1, 9, -1, 13, -1, 1,
+                            -1, 5, -1, 9, -1, 13));
+    const __m256i w = _mm256_xor_si256(
+        _mm256_shuffle_epi8(s, _mm256_setr_epi8(3, 3, 7, 7, 11, 11, 15, 15, 3, 3, 7, 7, 11, 11, 15, 15, 3, 3, 7, 7, 11, 11,
+                                                15, 15, 3, 3, 7, 7, 11, 11, 15, 15)),
+        _mm256_set1_epi16(0x00FF));
+    const __m256i top = _mm256_set1_epi16((short)0x8000);
+    const __m256i xrb = _mm256_xor_si256(_mm256_maddubs_epi16(w, _mm256_xor_si256(_mm256_or_si256(rb, srb), flip)), top);
+    const __m256i xg = _mm256_xor_si256(_mm256_maddubs_epi16(w, _mm256_xor_si256(_mm256_or_si256(g, sg), flip)), top);
+    // Red shifted up by 7 (then doubled into place), blue as it is, green shifted up by 3.
+    const __m256i orb = _mm256_mulhi_epu16(
+        xrb, _mm256_setr_epi16(257 << 7, 257 << 7, 257 << 7, 257 << 7, 257, 257, 257, 257, 257 << 7, 257 << 7, 257 << 7,
+                               257 << 7, 257, 257, 257, 257));
+    const __m256i og = _mm256_mulhi_epu16(xg, _mm256_set1_epi16(257 << 3));
+    const __m256i red = _mm256_and_si256(orb, _mm256_set1_epi16(0x7C00));
+    const __m256i blue = _mm256_srli_epi16(_mm256_srli_si256(orb, 8), 3);
+    const __m256i out = _mm256_or_si256(_mm256_or_si256(_mm256_add_epi16(red, red), blue),
+                                        _mm256_and_si256(og, _mm256_set1_epi16(0x07E0)));
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(out, 0x08));
+}
+
 // Eight texels blended onto eight 5-6-5 pixels (the arithmetic of the 32-bit
 // pixels they widen to), narrowed again.
 template <int T, int B>
 __attribute__((always_inline)) inline __m128i Blended565(__m256i s, __m128i pixels, __m256i diffuse)
 {
+    if (T == 0 && B == 1)
+        return OverWhite565(s, pixels);
     __m256i drb, dg, rb, ag;
     Widen565Split(pixels, &drb, &dg);
     BlendSplitParts<T, B>(s, drb, dg, diffuse, &rb, &ag);
