@@ -404,41 +404,46 @@ inline __m128i Narrow565Split(__m256i rb, __m256i ag)
 // red's and green's bits are masked into place.
 __attribute__((always_inline)) inline __m128i OverWhite565(__m256i s, __m128i pixels)
 {
+    // The constants held (there are more than registers for them and the
+    // loop's values: built again in the loop, they took more than a quarter
+    // of its time).
+    const __m256i spread = Opaque(_mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
+                                                   14, 15, 8, 9, 10, 11, 12, 13, 14, 15));
+    const __m256i blueUp = Opaque(_mm256_setr_epi16(1, 1, 1, 1, 2048, 2048, 2048, 2048, 1, 1, 1, 1, 2048, 2048, 2048, 2048));
+    const __m256i texelRB = Opaque(_mm256_setr_epi8(-1, 2, -1, 6, -1, 10, -1, 14, -1, 0, -1, 4, -1, 8, -1, 12, -1, 2, -1, 6,
+                                                    -1, 10, -1, 14, -1, 0, -1, 4, -1, 8, -1, 12));
+    const __m256i texelG = Opaque(_mm256_setr_epi8(-1, 1, -1, 5, -1, 9, -1, 13, -1, 1, -1, 5, -1, 9, -1, 13, -1, 1, -1, 5,
+                                                   -1, 9, -1, 13, -1, 1, -1, 5, -1, 9, -1, 13));
+    const __m256i alphas = Opaque(_mm256_setr_epi8(3, 3, 7, 7, 11, 11, 15, 15, 3, 3, 7, 7, 11, 11, 15, 15, 3, 3, 7, 7, 11,
+                                                   11, 15, 15, 3, 3, 7, 7, 11, 11, 15, 15));
+    const __m256i byRB = Opaque(_mm256_setr_epi16(257 << 7, 257 << 7, 257 << 7, 257 << 7, 257, 257, 257, 257, 257 << 7,
+                                                  257 << 7, 257 << 7, 257 << 7, 257, 257, 257, 257));
+    const __m256i top5 = Opaque(_mm256_set1_epi16((short)0xF800)), green6 = Opaque(_mm256_set1_epi16(0x07E0));
+    const __m256i flip = Opaque(_mm256_set1_epi16((short)0x8080)), top = Opaque(_mm256_set1_epi16((short)0x8000));
+
     // Pixels 0-3 in both quarters of the lower half, 4-7 in the upper.
-    const __m256i d = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(pixels),
-                                          _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
-                                                           12, 13, 14, 15, 8, 9, 10, 11, 12, 13, 14, 15));
+    const __m256i d = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(pixels), spread);
     // Red then blue (moved to the top by 2048) and green, widened.
-    const __m256i rb = _mm256_mulhi_epu16(
-        _mm256_and_si256(_mm256_mullo_epi16(d, _mm256_setr_epi16(1, 1, 1, 1, 2048, 2048, 2048, 2048, 1, 1, 1, 1, 2048,
-                                                                 2048, 2048, 2048)),
-                         _mm256_set1_epi16((short)0xF800)),
-        _mm256_set1_epi16(264));
-    const __m256i g = _mm256_mulhi_epu16(_mm256_and_si256(d, _mm256_set1_epi16(0x07E0)), _mm256_set1_epi16(8320));
-    // The texels' channels above them, each less 128, and the weights a and 255 - a.
-    const __m256i flip = _mm256_set1_epi16((short)0x8080);
-    const __m256i srb = _mm256_shuffle_epi8(
-        s, _mm256_setr_epi8(-1, 2, -1, 6, -1, 10, -1, 14, -1, 0, -1, 4, -1, 8, -1, 12, -1, 2, -1, 6, -1, 10, -1, 14, -1, 0,
-                            -1, 4, -1, 8, -1, 12));
-    const __m256i sg = _mm256_shuffle_epi8(
-        s, _mm256_setr_epi8(-1, 1, -1, 5, -1, 9, -1, 13, -1, 1, -1, 5, -1, 9, -1, 13, -1, 1, -1, 5, -1, 9, -1, 13, -1, 1,
-                            -1, 5, -1, 9, -1, 13));
-    const __m256i w = _mm256_xor_si256(
-        _mm256_shuffle_epi8(s, _mm256_setr_epi8(3, 3, 7, 7, 11, 11, 15, 15, 3, 3, 7, 7, 11, 11, 15, 15, 3, 3, 7, 7, 11, 11,
-                                                15, 15, 3, 3, 7, 7, 11, 11, 15, 15)),
-        _mm256_set1_epi16(0x00FF));
-    const __m256i top = _mm256_set1_epi16((short)0x8000);
-    const __m256i xrb = _mm256_xor_si256(_mm256_maddubs_epi16(w, _mm256_xor_si256(_mm256_or_si256(rb, srb), flip)), top);
-    const __m256i xg = _mm256_xor_si256(_mm256_maddubs_epi16(w, _mm256_xor_si256(_mm256_or_si256(g, sg), flip)), top);
+    const __m256i rb = _mm256_mulhi_epu16(_mm256_and_si256(_mm256_mullo_epi16(d, blueUp), top5),
+                                          Opaque(_mm256_set1_epi16(264)));
+    const __m256i g = _mm256_mulhi_epu16(_mm256_and_si256(d, green6), Opaque(_mm256_set1_epi16(8320)));
+    // The texels' channels above them, each pair less 128 a byte, and the
+    // weights 255 - a and a.
+    const __m256i w = _mm256_xor_si256(_mm256_shuffle_epi8(s, alphas), Opaque(_mm256_set1_epi16(0x00FF)));
+    const __m256i xrb =
+        _mm256_xor_si256(_mm256_maddubs_epi16(w, _mm256_xor_si256(_mm256_or_si256(rb, _mm256_shuffle_epi8(s, texelRB)), flip)),
+                         top);
+    const __m256i xg =
+        _mm256_xor_si256(_mm256_maddubs_epi16(w, _mm256_xor_si256(_mm256_or_si256(g, _mm256_shuffle_epi8(s, texelG)), flip)),
+                         top);
     // Red shifted up by 7 (then doubled into place), blue as it is, green shifted up by 3.
-    const __m256i orb = _mm256_mulhi_epu16(
-        xrb, _mm256_setr_epi16(257 << 7, 257 << 7, 257 << 7, 257 << 7, 257, 257, 257, 257, 257 << 7, 257 << 7, 257 << 7,
-                               257 << 7, 257, 257, 257, 257));
-    const __m256i og = _mm256_mulhi_epu16(xg, _mm256_set1_epi16(257 << 3));
-    const __m256i red = _mm256_and_si256(orb, _mm256_set1_epi16(0x7C00));
+    const __m256i orb = _mm256_mulhi_epu16(xrb, byRB);
+    const __m256i og = _mm256_mulhi_epu16(xg, Opaque(_mm256_set1_epi16(257 << 3)));
+    const __m256i red = _mm256_and_si256(orb, Opaque(_mm256_set1_epi16(0x7C00)));
     const __m256i blue = _mm256_srli_epi16(_mm256_srli_si256(orb, 8), 3);
-    const __m256i out = _mm256_or_si256(_mm256_or_si256(_mm256_add_epi16(red, red), blue),
-                                        _mm256_and_si256(og, _mm256_set1_epi16(0x07E0)));
+    const __m256i out =
+        _mm256_or_si256(_mm256_or_si256(_mm256_add_epi16(red, red), blue), _mm256_and_si256(og, green6));
+    // The first four lanes of each half.
     return _mm256_castsi256_si128(_mm256_permute4x64_epi64(out, 0x08));
 }
 
