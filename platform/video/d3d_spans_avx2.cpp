@@ -607,10 +607,20 @@ int Block(bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* src
             // The pixels two rows down fetched into the cache ahead of their turn.
             const uint8_t* ahead = dst + 2 * (long)pitch;
             const int from = parts[8], to = parts[11];
-            for (int b = from * Bytes; b < to * Bytes; b += 64)
-                __builtin_prefetch(ahead + b, 1);
-            if (to > from)
+            if ((to - from) * Bytes <= 256) {
+                // A short row's lines without a loop whose end moves from row
+                // to row (a mispredicted branch costs more than a spare fetch).
+                const uint8_t* at = ahead + (long)from * Bytes;
+                __builtin_prefetch(at, 1);
+                __builtin_prefetch(at + 64, 1);
+                __builtin_prefetch(at + 128, 1);
+                __builtin_prefetch(at + 192, 1);
                 __builtin_prefetch(ahead + (long)to * Bytes - 1, 1);
+            } else {
+                for (int b = from * Bytes; b < to * Bytes; b += 64)
+                    __builtin_prefetch(ahead + b, 1);
+                __builtin_prefetch(ahead + (long)to * Bytes - 1, 1);
+            }
         }
         if (!copy) {
             blend(parts[0], parts[3]);
