@@ -447,6 +447,38 @@ __attribute__((always_inline)) inline __m128i OverWhite565(__m256i s, __m128i pi
     return _mm256_castsi256_si128(_mm256_permute4x64_epi64(out, 0x08));
 }
 
+// Sixteen white texels (lo, hi) over sixteen 5-6-5 pixels as OverWhite565
+// blends eight, each channel of all sixteen in one register: pixels 0-3 and
+// 8-11 in the lower half, 4-7 and 12-15 in the upper (the texels' order once
+// their halves are paired), the pixels moved there and back by a permute.
+__attribute__((always_inline)) inline __m256i OverWhite565x16(__m256i lo, __m256i hi, __m256i pixels)
+{
+    const __m256i texelRB = Opaque(_mm256_setr_epi8(-1, 2, -1, 6, -1, 10, -1, 14, -1, 0, -1, 4, -1, 8, -1, 12, -1, 2, -1, 6,
+                                                    -1, 10, -1, 14, -1, 0, -1, 4, -1, 8, -1, 12));
+    const __m256i texelGA = Opaque(_mm256_setr_epi8(-1, 1, -1, 5, -1, 9, -1, 13, 3, 3, 7, 7, 11, 11, 15, 15, -1, 1, -1, 5,
+                                                    -1, 9, -1, 13, 3, 3, 7, 7, 11, 11, 15, 15));
+    const __m256i top5 = Opaque(_mm256_set1_epi16((short)0xF800)), green6 = Opaque(_mm256_set1_epi16(0x07E0));
+    const __m256i by264 = Opaque(_mm256_set1_epi16(264));
+    const __m256i flip = Opaque(_mm256_set1_epi16((short)0x8080)), top = Opaque(_mm256_set1_epi16((short)0x8000));
+
+    const __m256i d = _mm256_permute4x64_epi64(pixels, 0xD8);
+    const __m256i rbLo = _mm256_shuffle_epi8(lo, texelRB), rbHi = _mm256_shuffle_epi8(hi, texelRB);
+    const __m256i gaLo = _mm256_shuffle_epi8(lo, texelGA), gaHi = _mm256_shuffle_epi8(hi, texelGA);
+    const __m256i w = _mm256_xor_si256(_mm256_unpackhi_epi64(gaLo, gaHi), Opaque(_mm256_set1_epi16(0x00FF)));
+    auto blend = [&](__m256i widened, __m256i texel) __attribute__((always_inline)) {
+        return _mm256_xor_si256(_mm256_maddubs_epi16(w, _mm256_xor_si256(_mm256_or_si256(widened, texel), flip)), top);
+    };
+    const __m256i xr = blend(_mm256_mulhi_epu16(_mm256_and_si256(d, top5), by264), _mm256_unpacklo_epi64(rbLo, rbHi));
+    const __m256i xg = blend(_mm256_mulhi_epu16(_mm256_and_si256(d, green6), Opaque(_mm256_set1_epi16(8320))),
+                             _mm256_unpacklo_epi64(gaLo, gaHi));
+    const __m256i xb = blend(_mm256_mulhi_epu16(_mm256_slli_epi16(d, 11), by264), _mm256_unpackhi_epi64(rbLo, rbHi));
+    const __m256i red = _mm256_and_si256(_mm256_mulhi_epu16(xr, Opaque(_mm256_set1_epi16(257 << 7))),
+                                         Opaque(_mm256_set1_epi16(0x7C00)));
+    const __m256i green = _mm256_and_si256(_mm256_mulhi_epu16(xg, Opaque(_mm256_set1_epi16(257 << 3))), green6);
+    const __m256i blue = _mm256_srli_epi16(_mm256_mulhi_epu16(xb, Opaque(_mm256_set1_epi16(257))), 3);
+    return _mm256_permute4x64_epi64(_mm256_or_si256(_mm256_or_si256(_mm256_add_epi16(red, red), green), blue), 0xD8);
+}
+
 // Eight texels blended onto eight 5-6-5 pixels (the arithmetic of the 32-bit
 // pixels they widen to), narrowed again.
 template <int T, int B>
@@ -551,7 +583,19 @@ __attribute__((always_inline)) inline void BlendPart565(uint8_t* dst, const uint
         lastS = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + to - 8));
         lastD = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last));
     }
-    for (int i = from; i + 8 <= to; i += 8) {
+    int i = from;
+    if (T == 0 && B == 1) {
+        // White texels over: sixteen at a time while they last.
+        for (; i + 16 <= to; i += 16) {
+            const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+            const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 8));
+            if (_mm256_testz_si256(_mm256_or_si256(lo, hi), opaque))
+                continue;
+            __m256i* out = reinterpret_cast<__m256i*>(dst + (long)i * 2);
+            _mm256_storeu_si256(out, OverWhite565x16(lo, hi, _mm256_loadu_si256(out)));
+        }
+    }
+    for (; i + 8 <= to; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         if (_mm256_testz_si256(s, opaque))
             continue;
