@@ -208,6 +208,7 @@ void RedrawCheck::AfterPass(bool drewWhole)
         return;
     }
     mPassesChecked++;
+    mPassesChecked16 += whole.bytes == 2;
     Rect part;
     const int64_t pixels = Differing(whole.rows, mWindow.rows, whole.width, whole.height, whole.bytes, mMask, Rect(),
                                      part);
@@ -265,7 +266,8 @@ std::string RedrawCheck::Describe(const Rect& part, int64_t pixels)
 
 std::string RedrawCheck::Summary() const
 {
-    return FormatString("redraw check: %d draw passes checked, %d differed", mPassesChecked, mPassesDiffered);
+    return FormatString("redraw check: %d draw passes checked (%d at 16 bits), %d differed", mPassesChecked,
+                        mPassesChecked16, mPassesDiffered);
 }
 
 } // namespace Lumo

@@ -33,11 +33,12 @@ public:
     // The display was made again: nothing is known of the window until the
     // next whole present.
     void Forget();
-    // "redraw check: N draw passes checked, M differed".
+    // "redraw check: N draw passes checked (K at 16 bits), M differed".
     std::string Summary() const;
 
     std::vector<std::string> mFaults; // every fault found, in order
     int32_t mPassesChecked = 0;
+    int32_t mPassesChecked16 = 0; // of them, on a screen of 16 bits a pixel
     int32_t mPassesDiffered = 0;
     bool mPrint = false;       // each fault (up to kPrinted) also goes to standard error
     static constexpr int kPrinted = 50;

@@ -315,14 +315,33 @@ public:
             mSpan(mPipe, MakeSpan(mSt, pl, mAx, mAy, x, y, count));
             return;
         }
-        Run& r = mBatch[mCount++];
+        mBatch[mCount++] = RunAt(pl, x, y, count);
+        if (mCount == kBatch)
+            Flush();
+    }
+
+    // Whether the spans go to a loop for runs (then a caller may gather them
+    // itself, RunAt, and hand them over in order, Runs).
+    bool Batched() const { return mRuns != nullptr; }
+
+    __attribute__((always_inline)) Run RunAt(const Planes& pl, int x, int y, int count) const
+    {
+        Run r;
         r.dst = mSt.target.pixels + (size_t)y * mSt.target.pitch + (size_t)x * mSt.target.bytes;
         r.s = pl.s.At(x - mAx, y - mAy);
         r.t = pl.t.At(x - mAx, y - mAy);
         r.count = count;
-        if (mCount == kBatch)
-            Flush();
+        return r;
     }
+
+    void Runs(const Run* runs, int n)
+    {
+        Flush();
+        if (n)
+            mRuns(mPipe, runs, n, mDs, mDt, mInFrame);
+    }
+
+    static constexpr int kBatch = 64;
 
 private:
     void Flush()
@@ -332,7 +351,6 @@ private:
         mCount = 0;
     }
 
-    static constexpr int kBatch = 64;
     const DrawState& mSt;
     const Pipeline& mPipe;
     const int mAx, mAy;
@@ -355,6 +373,7 @@ template <int N> struct PolygonEdges {
     // An edge that bounds x on one side.
     struct Side {
         int64_t F, R, n, fStep, rStep;
+        int64_t K, kStep; // K at the first row and its step from row to row
         // F for the next row.
         void Step()
         {
@@ -363,6 +382,15 @@ template <int N> struct PolygonEdges {
             const int64_t carry = R >= n ? 1 : 0;
             R -= n & -carry;
             F += fStep + carry;
+        }
+        // The side as it stands j rows after the first.
+        Side At(int64_t j) const
+        {
+            Side s = *this;
+            const int64_t k = K + j * kStep;
+            s.F = FloorDiv(-k, n);
+            s.R = -k - s.F * n;
+            return s;
         }
     };
     int64_t y0 = 0, y1 = 0; // rows drawn, within the clip; y1 excluded
@@ -393,6 +421,8 @@ template <int N> struct PolygonEdges {
             }
             Side& side = m > 0 ? left[lefts++] : right[rights++];
             side.n = m > 0 ? m : -m;
+            side.K = K;
+            side.kStep = step;
             side.F = FloorDiv(-K, side.n);
             side.R = -K - side.F * side.n;
             side.fStep = FloorDiv(-step, side.n);
@@ -421,23 +451,64 @@ template <int N> struct PolygonEdges {
         *xr = r;
     }
 
+    // Of two sides bounding x on the same side, the row (counted from y0,
+    // within [1, rows], rows when none) from which the other one gives the
+    // greater bound than at the first row; *aFirst when a's is the greater
+    // there. Their bounds -K / n are straight in y, so their difference
+    // changes sign once at most, and the greater bound has the greater floor:
+    // before that row max(a.F, b.F) is the one side's F, from it on the
+    // other's. The row is estimated in floating point and then made exact.
+    static int64_t Crossing(const Side& a, const Side& b, int64_t rows, bool* aFirst)
+    {
+        // -Ka / na >= -Kb / nb as Kb na - Ka nb >= 0 (K within 2^61, n within 2^38).
+        auto aBinds = [&](int64_t j) {
+            return (__int128)(b.K + j * b.kStep) * a.n - (__int128)(a.K + j * a.kStep) * b.n >= 0;
+        };
+        const bool first = aBinds(0);
+        *aFirst = first;
+        if (rows < 2 || aBinds(rows - 1) == first)
+            return rows;
+        // Where Kb na - Ka nb, straight in j, reaches 0.
+        const double p = (double)b.K * (double)a.n - (double)a.K * (double)b.n;
+        const double q = (double)b.kStep * (double)a.n - (double)a.kStep * (double)b.n;
+        const double guess = q != 0 ? std::ceil(-p / q) : 1.0;
+        int64_t j = guess >= 1.0 && guess <= (double)(rows - 1) ? (int64_t)guess : guess < 1.0 ? 1 : rows - 1;
+        while (j > 1 && aBinds(j - 1) != first)
+            j--;
+        while (aBinds(j) == first)
+            j++;
+        return j;
+    }
+
     // Hands add(y, xl, xr) every row from y0 to y1 that covers pixels, as Row
     // gives them. A shape of two left and two right edges (a turned
-    // rectangle) keeps them in locals, out of memory.
+    // rectangle) is drawn in at most three parts, in each of which one left
+    // and one right side bound the rows (Crossing), stepped in locals.
     template <typename Add> void EachRow(const DrawState& st, Add add)
     {
         if (lefts == 2 && rights == 2 && levels == 0) {
-            Side a = left[0], b = left[1], c = right[0], d = right[1];
+            const int64_t rows = y1 - y0;
+            if (rows <= 0)
+                return;
             const int64_t clipLeft = st.clipLeft, clipRight = st.clipRight;
-            for (int64_t y = y0; y < y1; y++) {
-                const int64_t l = std::max(clipLeft, std::max(a.F, b.F) + 1);
-                const int64_t r = std::min(clipRight, -std::max(c.F, d.F));
-                a.Step();
-                b.Step();
-                c.Step();
-                d.Step();
-                if (l < r)
-                    add(y, l, r);
+            bool leftFirst, rightFirst; // whether left[0], right[0] bind at the first row
+            const int64_t jl = Crossing(left[0], left[1], rows, &leftFirst);
+            const int64_t jr = Crossing(right[0], right[1], rows, &rightFirst);
+            const int64_t cuts[4] = {0, std::min(jl, jr), std::max(jl, jr), rows};
+            for (int part = 0; part < 3; part++) {
+                const int64_t from = cuts[part], to = cuts[part + 1];
+                if (from >= to)
+                    continue;
+                const Side& lf = left[(from < jl) == leftFirst ? 0 : 1];
+                const Side& rt = right[(from < jr) == rightFirst ? 0 : 1];
+                Side l = from == 0 ? lf : lf.At(from), r = from == 0 ? rt : rt.At(from);
+                for (int64_t y = y0 + from; y < y0 + to; y++) {
+                    const int64_t xl = std::max(clipLeft, l.F + 1), xr = std::min(clipRight, -r.F);
+                    l.Step();
+                    r.Step();
+                    if (xl < xr)
+                        add(y, xl, xr);
+                }
             }
             return;
         }
@@ -513,7 +584,23 @@ bool RasterQuad(const DrawState& st, Setup& su, const Vert* q, const Tri& a, con
         // A convex quad: its four outer edges cover what the two triangles
         // cover (the pixel centres on the diagonal belong to one of them).
         PolygonEdges<4> edges(st, corners);
-        edges.EachRow(st, [&](int64_t y, int64_t xl, int64_t xr) { sink.Add(pa, (int)xl, (int)y, (int)(xr - xl)); });
+        if (!sink.Batched()) {
+            edges.EachRow(st, [&](int64_t y, int64_t xl, int64_t xr) { sink.Add(pa, (int)xl, (int)y, (int)(xr - xl)); });
+            return true;
+        }
+        // The rows gathered here, their count in a register rather than in
+        // the sink (whose fields a call may change, so read and written for
+        // every row).
+        Run rows[SpanSink::kBatch];
+        int n = 0;
+        edges.EachRow(st, [&](int64_t y, int64_t xl, int64_t xr) {
+            rows[n++] = sink.RunAt(pa, (int)xl, (int)y, (int)(xr - xl));
+            if (n == SpanSink::kBatch) {
+                sink.Runs(rows, n);
+                n = 0;
+            }
+        });
+        sink.Runs(rows, n);
         return true;
     }
     Edges ea(st, a), eb(st, b);

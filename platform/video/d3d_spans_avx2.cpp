@@ -93,6 +93,50 @@ inline __m256i Mul8Held(__m256i a, __m256i b)
     return Div255Held(_mm256_add_epi16(_mm256_mullo_epi16(a, b), Opaque(_mm256_set1_epi16(127))));
 }
 
+// For each c of 0..255 a factor f of 0..32767 for which (v f + 16384) >> 15,
+// what _mm256_mulhrs_epi16 gives for v and f, is (v c + 127) / 255 for every
+// v of 0..255: one multiply where Mul8 takes two and three other operations,
+// for a product whose one side is the same for a whole call. Each v asks
+// (v c + 127) / 255 * 32768 - 16384 <= v f < that + 32768; f is the least
+// that all v allow (there is one for every c).
+struct RoundingFactors {
+    int16_t f[256];
+};
+
+constexpr RoundingFactors MakeRoundingFactors()
+{
+    RoundingFactors r{};
+    for (int c = 0; c < 256; c++) {
+        int lo = 0, hi = 32767;
+        for (int v = 1; v < 256; v++) {
+            const int want = (v * c + 127) / 255;
+            const int from = want * 32768 - 16384, to = from + 32767; // v f within [from, to]
+            lo = from <= 0 ? lo : (from + v - 1) / v > lo ? (from + v - 1) / v : lo;
+            hi = to / v < hi ? to / v : hi;
+        }
+        r.f[c] = (int16_t)(lo <= hi ? lo : -1);
+    }
+    return r;
+}
+
+constexpr RoundingFactors kRounding = MakeRoundingFactors();
+
+constexpr bool AllFactorsFound()
+{
+    for (int c = 0; c < 256; c++)
+        if (kRounding.f[c] < 0)
+            return false;
+    return true;
+}
+static_assert(AllFactorsFound(), "a rounding factor for every 8-bit value");
+
+// (v c + 127) / 255 per 16-bit lane (v 0..255) with f the lane's
+// kRounding.f[c].
+inline __m256i Mul8By(__m256i v, __m256i f)
+{
+    return _mm256_mulhrs_epi16(v, f);
+}
+
 // Two pixels per 128-bit half in 16-bit lanes: shaded by the flat colour and
 // blended onto d.
 template <int T, int B> inline __m256i Blend(__m256i s, __m256i d, __m256i diffuse)
@@ -864,6 +908,28 @@ __attribute__((always_inline)) inline Group Filter8(const Texels8& r, __m256i sv
     return g;
 }
 
+// The steps of a primitive's samples along its rows: each lane's offset from
+// the first of eight samples and the step of eight samples, in s and in t
+// (wrapping arithmetic: eight steps may pass 2^31 where the positions they
+// reach do not). Made once for all the rows of a call.
+struct Steps {
+    int32_t ds, dt;
+    __m256i lanesS, lanesT, ds8, dt8;
+};
+
+inline Steps MakeSteps(int32_t ds, int32_t dt)
+{
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    Steps st;
+    st.ds = ds;
+    st.dt = dt;
+    st.lanesS = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(ds));
+    st.lanesT = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(dt));
+    st.ds8 = _mm256_set1_epi32((int)(8u * (uint32_t)ds));
+    st.dt8 = _mm256_set1_epi32((int)(8u * (uint32_t)dt));
+    return st;
+}
+
 // Steps through n sample positions eight at a time, handing each group's
 // positions, its first sample's index and how many of its samples are in the
 // run (fewer than eight only in the last group, whose lanes past the run repeat
@@ -872,29 +938,25 @@ __attribute__((always_inline)) inline Group Filter8(const Texels8& r, __m256i sv
 // With lastEight, a run of eight or more ends instead with the eight samples
 // ending at its end, of which only the last -fresh are new (fresh negative).
 template <bool lastEight = false, typename Step>
-__attribute__((always_inline)) inline void EachPositions(int32_t s, int32_t t, int32_t ds, int32_t dt, int n, Step step)
+__attribute__((always_inline)) inline void EachPositions(const Steps& st, int32_t s, int32_t t, int n, Step step)
 {
-    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i dsv = _mm256_set1_epi32(ds), dtv = _mm256_set1_epi32(dt);
-    __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(s), _mm256_mullo_epi32(steps, dsv));
-    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(t), _mm256_mullo_epi32(steps, dtv));
-    // Eight steps may pass 2^31 where the positions they reach do not: wrapping arithmetic.
-    const __m256i ds8 = _mm256_set1_epi32((int)(8u * (uint32_t)ds)), dt8 = _mm256_set1_epi32((int)(8u * (uint32_t)dt));
+    __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(s), st.lanesS);
+    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(t), st.lanesT);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         step(sv, tv, i, 8);
-        sv = _mm256_add_epi32(sv, ds8);
-        tv = _mm256_add_epi32(tv, dt8);
+        sv = _mm256_add_epi32(sv, st.ds8);
+        tv = _mm256_add_epi32(tv, st.dt8);
     }
     if (lastEight && i < n && n >= 8) {
         const int back = i + 8 - n;
-        step(_mm256_sub_epi32(sv, _mm256_set1_epi32((int)((uint32_t)back * (uint32_t)ds))),
-             _mm256_sub_epi32(tv, _mm256_set1_epi32((int)((uint32_t)back * (uint32_t)dt))), n - 8, i - n);
+        step(_mm256_sub_epi32(sv, _mm256_set1_epi32((int)((uint32_t)back * (uint32_t)st.ds))),
+             _mm256_sub_epi32(tv, _mm256_set1_epi32((int)((uint32_t)back * (uint32_t)st.dt))), n - 8, i - n);
         return;
     }
     if (i < n) {
         // The lanes past the run take the last one's position.
-        const __m256i held = _mm256_min_epi32(steps, _mm256_set1_epi32(n - i - 1));
+        const __m256i held = _mm256_min_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(n - i - 1));
         step(_mm256_permutevar8x32_epi32(sv, held), _mm256_permutevar8x32_epi32(tv, held), i, n - i);
     }
 }
@@ -904,10 +966,10 @@ __attribute__((always_inline)) inline void EachPositions(int32_t s, int32_t t, i
 // passed over (their samples are clear, which a normal or additive blend
 // leaves as they are).
 template <bool skipClear, typename Put>
-__attribute__((always_inline)) inline void EachEight(const uint32_t* texels, int stride, int32_t s, int32_t t, int32_t ds,
-                                                     int32_t dt, int n, Put put)
+__attribute__((always_inline)) inline void EachEight(const uint32_t* texels, int stride, int32_t s, int32_t t,
+                                                     const Steps& steps, int n, Put put)
 {
-    EachPositions(s, t, ds, dt, n, [&](__m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
+    EachPositions(steps, s, t, n, [&](__m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
         const Texels8 r = Gather8(texels, stride, sv, tv);
         if (skipClear && AllClear(r))
             return;
@@ -915,19 +977,30 @@ __attribute__((always_inline)) inline void EachEight(const uint32_t* texels, int
     });
 }
 
+template <bool skipClear, typename Put>
+__attribute__((always_inline)) inline void EachEight(const uint32_t* texels, int stride, int32_t s, int32_t t, int32_t ds,
+                                                     int32_t dt, int n, Put put)
+{
+    EachEight<skipClear>(texels, stride, s, t, MakeSteps(ds, dt), n, put);
+}
+
 // The colour of a one-colour texture, shaded, in the forms the blends of its
 // samples take it: 0x00RRGGBB in each pixel lane, blue and red in the two 16-bit
-// halves of each lane, and green in the lower half.
+// halves of each lane, and green in the lower half; brBy and gBy hold their
+// rounding factors as br and g hold them.
 struct AlphaColour {
-    __m256i rgb, br, g;
+    __m256i rgb, br, g, brBy, gBy;
 };
 
 inline AlphaColour MakeAlphaColour(uint32_t shaded)
 {
+    const int b = (int)(shaded & 0xFF), r = (int)(shaded >> 16 & 0xFF);
     AlphaColour c;
     c.rgb = _mm256_set1_epi32((int)(shaded & 0xFFFFFF));
-    c.br = _mm256_set1_epi32((int)((shaded & 0xFF) | (shaded >> 16 & 0xFF) << 16));
+    c.br = _mm256_set1_epi32(b | r << 16);
     c.g = _mm256_set1_epi32((int)(shaded >> 8 & 0xFF));
+    c.brBy = _mm256_set1_epi32((int)((uint32_t)(uint16_t)kRounding.f[b] | (uint32_t)(uint16_t)kRounding.f[r] << 16));
+    c.gBy = _mm256_set1_epi32(kRounding.f[shaded >> 8 & 0xFF]);
     return c;
 }
 
@@ -944,10 +1017,17 @@ template <int B> __attribute__((always_inline)) inline __m256i AlphaBlend(__m256
         const __m256i s = _mm256_or_si256(c.rgb, _mm256_slli_epi32(aa, 24));
         return B == 0 ? s : _mm256_adds_epu8(d, s);
     }
+    if (B == 2) {
+        // Green's factor in the lower half of each lane and in the upper one
+        // (a a 257) >> 1, for which the rounding multiply gives (a a + 127) / 255
+        // (a 0..255): a in both bytes of the upper half, halved.
+        const __m256i twice = _mm256_setr_epi8(-1, -1, 0, 0, -1, -1, 4, 4, -1, -1, 8, 8, -1, -1, 12, 12, -1, -1, 0, 0, -1,
+                                               -1, 4, 4, -1, -1, 8, 8, -1, -1, 12, 12);
+        const __m256i gaBy = _mm256_or_si256(c.gBy, _mm256_srli_epi16(_mm256_shuffle_epi8(aa, twice), 1));
+        return _mm256_adds_epu8(d, _mm256_or_si256(Mul8By(aa, c.brBy), _mm256_slli_epi16(Mul8By(aa, gaBy), 8)));
+    }
     // Green in the lower half of each lane, the sample's alpha in the upper.
     const __m256i ga = _mm256_blend_epi16(c.g, aa, 0xAA);
-    if (B == 2)
-        return _mm256_adds_epu8(d, _mm256_or_si256(Mul8Held(aa, c.br), _mm256_slli_epi16(Mul8Held(aa, ga), 8)));
     const __m256i low = _mm256_set1_epi16(0xFF), c127 = _mm256_set1_epi16(127);
     auto over = [&](__m256i sc, __m256i dc) {
         const __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(sc, dc), aa),
@@ -1016,17 +1096,15 @@ __attribute__((always_inline)) inline void AddAlpha565x16(__m256i lo, __m256i hi
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
     const __m256i c31 = _mm256_set1_epi16(31), c63 = _mm256_set1_epi16(63);
     // The colour's channels in every 16-bit lane (blue, green, red).
-    const __m256i cb = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c.br, 0x00), 0x00);
-    const __m256i cr = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c.br, 0x55), 0x55);
-    const __m256i cg = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c.g, 0x00), 0x00);
-    __m256i sb = cb, sg = cg, sr = cr;
+    auto spread = [](__m256i v, int k) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, k), k); };
+    __m256i sb = spread(c.br, 0x00), sg = spread(c.g, 0x00), sr = spread(c.br, 0x55);
     if (B == 2) {
         // The sixteen alphas in 16-bit lanes, in the pixels' order.
         const __m256i a = _mm256_permute4x64_epi64(
             _mm256_packus_epi32(_mm256_srli_epi32(lo, 16), _mm256_srli_epi32(hi, 16)), 0xD8);
-        sb = Mul8Held(a, cb);
-        sg = Mul8Held(a, cg);
-        sr = Mul8Held(a, cr);
+        sb = Mul8By(a, spread(c.brBy, 0x00));
+        sg = Mul8By(a, spread(c.gBy, 0x00));
+        sr = Mul8By(a, spread(c.brBy, 0x55));
     }
     // A channel plus sc: ch + ((ch >> repeat) + sc) >> low, held to top.
     auto add = [](__m256i ch, __m256i sc, int repeat, int low, __m256i top) {
@@ -1047,9 +1125,11 @@ __attribute__((always_inline)) inline void AddAlpha565x16(__m256i lo, __m256i hi
 // pixel's lane, with shadeAlpha each shaded by alphaShade.
 template <bool skipClear, bool shadeAlpha, typename Put>
 __attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, int stride, int alphaShade, int32_t s,
-                                                          int32_t t, int32_t ds, int32_t dt, int n, Put put)
+                                                          int32_t t, const Steps& steps, int n, Put put)
 {
-    const __m256i shade = _mm256_set1_epi32(alphaShade);
+    // The factor in the low half of each lane, 0 in the high half (where the
+    // lanes hold what is not used).
+    const __m256i shade = _mm256_set1_epi32(kRounding.f[alphaShade & 0xFF]);
     const __m256i width = _mm256_set1_epi32(stride), low = Opaque(_mm256_set1_epi32(0x7F80));
     // Each sample's four alphas (upper left, lower left, upper right, lower
     // right) as 16-bit lanes: the left two, then the right two.
@@ -1064,7 +1144,7 @@ __attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, 
     // of both halves of the lane.
     const __m256i weight = _mm256_setr_epi8(-1, 1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1, 1, -1, 1, -1, 5,
                                             -1, 5, -1, 9, -1, 9, -1, 13, -1, 13);
-    EachPositions<true>(s, t, ds, dt, n, [&](__m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
+    EachPositions<true>(steps, s, t, n, [&](__m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
         const __m256i x = _mm256_srai_epi32(sv, 16), y = _mm256_srai_epi32(tv, 16);
         const __m256i at = _mm256_add_epi32(_mm256_madd_epi16(y, width), x);
         // The places stored and loaded again one by one: fewer operations
@@ -1083,7 +1163,7 @@ __attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, 
         const __m256i rows = Lerp(_mm256_shuffle_epi8(quad, left), _mm256_shuffle_epi8(quad, right), fx);
         __m256i alpha = Lerp(rows, _mm256_srli_epi32(rows, 16), fy);
         if (shadeAlpha)
-            alpha = Mul8Held(alpha, shade);
+            alpha = Mul8By(alpha, shade);
         put(_mm256_shuffle_epi8(alpha, both), i, fresh);
     });
 }
@@ -1188,9 +1268,9 @@ int BilinearAlphaShadeBlend(int tint, int blend, bool narrow, uint32_t flat, uin
         constexpr int B = decltype(bl)::value;
         auto put = [&](__m256i aa, int i, int fresh) { PutAlpha<B>(aa, colour, dst + (long)i * (narrow ? 2 : 4), narrow, fresh); };
         if (tint == 1)
-            EachEightAlpha<B == 1 || B == 2, true>(pairs, stride, (int)(flat >> 24), s, t, ds, dt, n, put);
+            EachEightAlpha<B == 1 || B == 2, true>(pairs, stride, (int)(flat >> 24), s, t, MakeSteps(ds, dt), n, put);
         else
-            EachEightAlpha<B == 1 || B == 2, false>(pairs, stride, 0, s, t, ds, dt, n, put);
+            EachEightAlpha<B == 1 || B == 2, false>(pairs, stride, 0, s, t, MakeSteps(ds, dt), n, put);
         return n;
     });
 }
@@ -1201,6 +1281,7 @@ int BilinearRuns(int tint, int blend, bool narrow, uint32_t flat, const uint32_t
     const __m256i diffuse = Diffuse(flat);
     const AlphaColour colour = MakeAlphaColour(pairs ? ShadedColour(tint, flat, rgb) : 0);
     const int bytes = narrow ? 2 : 4;
+    const Steps steps = MakeSteps(ds, dt);
     // Everything by value: as far as the compiler knows a store through a
     // run's pixels could change what a reference reads, so that the steps and
     // sizes would be read again, and the first positions of each run's lanes
@@ -1222,7 +1303,7 @@ int BilinearRuns(int tint, int blend, bool narrow, uint32_t flat, const uint32_t
             }
             uint8_t* dst = run.dst;
             if (!pairs) {
-                EachEight<skipClear>(texels, stride, run.s, run.t, ds, dt, run.n, [&](Group g, int i, int fresh) {
+                EachEight<skipClear>(texels, stride, run.s, run.t, steps, run.n, [&](Group g, int i, int fresh) {
                     PutGroup<T, B>(g, dst + (long)i * bytes, narrow, fresh, diffuse);
                 });
                 continue;
@@ -1249,7 +1330,7 @@ int BilinearRuns(int tint, int blend, bool narrow, uint32_t flat, const uint32_t
                     }
                     PutAlpha<B>(aa, colour, dst + (long)i * 2, true, fresh);
                 };
-                EachEightAlpha<skipClear, T == 1>(pairs, stride, (int)(flat >> 24), run.s, run.t, ds, dt, run.n, put);
+                EachEightAlpha<skipClear, T == 1>(pairs, stride, (int)(flat >> 24), run.s, run.t, steps, run.n, put);
                 if (heldAt >= 0)
                     PutAlpha<B>(held, colour, dst + (long)heldAt * 2, true, 8);
                 continue;
@@ -1259,7 +1340,7 @@ int BilinearRuns(int tint, int blend, bool narrow, uint32_t flat, const uint32_t
             auto put = [&, bytes, narrow](__m256i aa, int i, int fresh) {
                 PutAlpha<B>(aa, colour, dst + (long)i * bytes, narrow, fresh);
             };
-            EachEightAlpha<skipClear, T == 1>(pairs, stride, (int)(flat >> 24), run.s, run.t, ds, dt, run.n, put);
+            EachEightAlpha<skipClear, T == 1>(pairs, stride, (int)(flat >> 24), run.s, run.t, steps, run.n, put);
         }
         return count;
     });

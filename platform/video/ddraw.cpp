@@ -766,12 +766,32 @@ void IDirectDrawSurface::DebugSetPixel(int x, int y, uint32_t value)
 
 // ---------------------------------------------------------------- DirectDraw
 
+namespace {
+
+// The real desktop's pixels, as the screen's device context reports them: 16
+// bits (5-6-5 or 5-5-5, red or blue high) on a desktop of 15 or 16, else 32.
+void RealDesktopLayout(DDrawTestDesktop& desktop)
+{
+    desktop.bitsPerPixel = 32;
+    SDL_DisplayMode mode;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetDesktopDisplayMode(0, &mode) != 0 ||
+        SDL_BYTESPERPIXEL(mode.format) != 2)
+        return;
+    desktop.bitsPerPixel = 16;
+    desktop.rgb555 = SDL_BITSPERPIXEL(mode.format) == 15;
+    desktop.bgr = mode.format == SDL_PIXELFORMAT_BGR565 || mode.format == SDL_PIXELFORMAT_BGR555;
+}
+
+} // namespace
+
 IDirectDraw::IDirectDraw() : mDisplay(new DDrawDisplay)
 {
     {
         std::lock_guard<std::mutex> guard(State().lock);
         mDisplay->desktop = State().desktop;
     }
+    if (mDisplay->desktop.bitsPerPixel <= 0)
+        RealDesktopLayout(mDisplay->desktop);
     if (mDisplay->desktop.width <= 0 || mDisplay->desktop.height <= 0) {
         mDisplay->desktop.width = GetSystemMetrics(SM_CXSCREEN);
         mDisplay->desktop.height = GetSystemMetrics(SM_CYSCREEN);

@@ -443,14 +443,14 @@ void DDrawSetPresenter(DDrawPresenter presenter);
 void DDrawPresentToWindow(const DDrawFrame& frame);
 
 // Test hooks. The desktop the stand-in reports: size (0: the window stand-in's
-// desktop, GetSystemMetrics), bits per pixel (16, 32;
-// 24 or 8 only to test refusals), 5-5-5 instead of 5-6-5 at 16 bits, blue in
+// desktop, GetSystemMetrics), bits per pixel (0: the real desktop's, with its
+// channel layout; 16, 32; 24 or 8 only to test refusals), 5-5-5 instead of 5-6-5 at 16 bits, blue in
 // the high bits instead of red, refresh rate (0: unknown), and the extra bytes
 // added to every row. Applies to objects made afterwards.
 struct DDrawTestDesktop {
     int width = 0;
     int height = 0;
-    int bitsPerPixel = 32;
+    int bitsPerPixel = 0;
     bool rgb555 = false;
     bool bgr = false;
     DWORD refreshRate = 60;

@@ -4,12 +4,12 @@
 // own X server, which it kills.
 #include "support/GameProcess.h"
 #include "x_desktop.h"
+#include "x_server.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,42 +18,6 @@
 using namespace LumoTest;
 
 namespace {
-
-// A private X server on a display number it picks itself; its process id and
-// display name, or 0 when none started.
-pid_t StartXServer(std::string* display)
-{
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return 0;
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(pipeEnds[0]);
-        int none = open("/dev/null", O_RDWR);
-        dup2(none, 1);
-        dup2(none, 2);
-        std::string fd = std::to_string(pipeEnds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               (char*)nullptr);
-        _exit(127);
-    }
-    close(pipeEnds[1]);
-    // The server writes its display number once it accepts clients, or ends.
-    std::string number;
-    char c;
-    while (read(pipeEnds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(pipeEnds[0]);
-    if (pid < 0 || number.empty()) {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        return 0;
-    }
-    *display = ":" + number;
-    return pid;
-}
 
 bool WaitForFile(const std::string& path, int limitMs)
 {
@@ -94,10 +58,7 @@ protected:
     }
     void StopServer()
     {
-        if (mServer > 0) {
-            kill(mServer, SIGTERM);
-            waitpid(mServer, nullptr, 0);
-        }
+        StopXServer(mServer);
         mServer = 0;
     }
     // The game's exit code (-1: it ran on and was killed).

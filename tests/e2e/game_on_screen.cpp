@@ -20,14 +20,6 @@ namespace OnScreen {
 
 namespace {
 
-// The game's redraw check runs in the plain build; the sanitizer builds, whose
-// game runs several times slower and looks for other faults, leave it off.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kCheckRedraws = false;
-#else
-constexpr bool kCheckRedraws = true;
-#endif
-
 const char kPlayer[] = "Tess";
 // The menu's Play button: its first cel, where the book's menu places it.
 const Piece kPlayButton{"images/interface/but_play", 517, 206, 0, 4};

@@ -18,6 +18,14 @@
 
 namespace OnScreen {
 
+// The game's redraw check runs in the plain build; the sanitizer builds, whose
+// game runs several times slower and looks for other faults, leave it off.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kCheckRedraws = false;
+#else
+constexpr bool kCheckRedraws = true;
+#endif
+
 // The wait for the game's first screen: generous, for a loaded machine and
 // the sanitizer build.
 constexpr int kStartMs = 120000;
@@ -50,6 +58,8 @@ public:
     // The game's picture lies unscaled at this screen point from now on (its
     // window), instead of filling the screen.
     void InWindowAt(int left, int top);
+    // ... and fills the screen again (full screen).
+    void FillingTheScreen() { mInWindow = false; }
     // Reads the screen with the game's picture where it lies now.
     bool ReadScreen();
     // Reads the screen until the test holds or the time runs out (real time;

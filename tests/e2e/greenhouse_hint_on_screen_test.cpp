@@ -7,6 +7,7 @@
 // meanwhile with a full redraw: the sparkle's particles appear, drift and die
 // out, and the glow comes and goes, while only their places are drawn.
 #include "game_on_screen.h"
+#include "x_server.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +29,10 @@ constexpr int kHintX = 740, kHintY = 540;
 // centres over it; nothing else of the scene moves there.
 constexpr Area kOverTheFeather{100, 300, 100, 36};
 
-} // namespace
-
-TEST(GreenhouseOnScreen, TheHintsGlowAndSparkleShowOverTheFeatherAndGoWithoutATrace)
+// In the greenhouse, the chest shown: a seed picked up and the hint button
+// pressed; the glow and sparkle come over the feather and go without a trace.
+void TheHintGlowsOverTheFeatherAndGoes(GameOnScreen& game)
 {
-    const std::string display = PlayerDisplay();
-    if (display.empty())
-        GTEST_SKIP() << kNoPlayerDisplay;
-    GameOnScreen game(display);
-    ASSERT_TRUE(game.Start(SaveInTheGreenhouse({})) && game.ClickPlay(kStartMs)) << game.Errors();
-    ASSERT_TRUE(game.WaitFor([](const Screen& s) { return s.Shows(kChest); }, kStartMs)) << game.Errors();
-
     // A seed clicked until it has gone (a click while the scene fades in or
     // the greeting takes clicks is made again); the scene may leave a seed
     // out, and then the next is tried.
@@ -65,5 +59,72 @@ TEST(GreenhouseOnScreen, TheHintsGlowAndSparkleShowOverTheFeatherAndGoWithoutATr
     // Three seconds later it has gone, and nothing of it or its sparkle is left.
     EXPECT_TRUE(game.WaitFor([&](const Screen& s) { return s.Differences(before, kOverTheFeather) == 0; }, kShowMs))
         << game.mScreen.Differences(before, kOverTheFeather) << " points still differ";
+}
+
+// The game's window, 800x600 inside, once it is up; the screen is read there
+// from then on.
+bool FollowTheWindow(GameOnScreen& game, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+        XWindowPlace place;
+        if (game.mDesktop.FindWindow("Tess Marlow and the Hollow Lantern", &place) && place.width == 800 &&
+            place.height == 600) {
+            game.InWindowAt(place.x, place.y);
+            return true;
+        }
+        usleep(50 * 1000);
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(GreenhouseOnScreen, TheHintsGlowAndSparkleShowOverTheFeatherAndGoWithoutATrace)
+{
+    const std::string display = PlayerDisplay();
+    if (display.empty())
+        GTEST_SKIP() << kNoPlayerDisplay;
+    GameOnScreen game(display);
+    ASSERT_TRUE(game.Start(SaveInTheGreenhouse({})) && game.ClickPlay(kStartMs)) << game.Errors();
+    ASSERT_TRUE(game.WaitFor([](const Screen& s) { return s.Shows(kChest); }, kStartMs)) << game.Errors();
+    TheHintGlowsOverTheFeatherAndGoes(game);
     game.Stop();
+}
+
+// On a desktop of 16 bits a pixel the game's window is of 16 bits too: the
+// scene, the hint's additive sparkle and the panel are drawn by the 16-bit
+// paths, and every frame the window got is checked against a full redraw at
+// that depth. Alt+Return then takes it full screen (32 bits over the 16-bit
+// desktop: the images and cursors made again), where the scene shows as well.
+TEST(GreenhouseOnScreen, OnASixteenBitDesktopTheHintShowsInTheWindowAndTheSceneFullScreen)
+{
+    std::string display;
+    struct Server {
+        pid_t pid;
+        ~Server() { StopXServer(pid); }
+    } server{StartXServer(&display, 16)};
+    if (server.pid == 0)
+        GTEST_SKIP() << "no Xvfb to start";
+    {
+        GameOnScreen game(display);
+        ASSERT_TRUE(game.mDesktop.HasXTest());
+        ASSERT_TRUE(game.Start(SaveInTheGreenhouse({}), true) && FollowTheWindow(game, kStartMs)) << game.Errors();
+        ASSERT_TRUE(game.ClickPlay(kStartMs)) << game.Errors();
+        ASSERT_TRUE(game.WaitFor([](const Screen& s) { return s.Shows(kChest); }, kStartMs)) << game.Errors();
+        TheHintGlowsOverTheFeatherAndGoes(game);
+
+        game.mDesktop.FakeChord("Alt_L", "Return");
+        game.FillingTheScreen();
+        EXPECT_TRUE(game.WaitFor([](const Screen& s) { return s.Shows(kChest); }, kShowMs))
+            << "the scene does not fill the screen after Alt+Return\n" << game.Errors();
+        game.Stop();
+        if (kCheckRedraws) {
+            // Passes were checked in the window, at 16 bits.
+            const std::string errors = game.Errors();
+            const size_t at = errors.find(" at 16 bits)");
+            const size_t open = errors.rfind('(', at);
+            ASSERT_TRUE(at != std::string::npos && open != std::string::npos) << errors;
+            EXPECT_GT(std::stoi(errors.substr(open + 1, at - open - 1)), 0) << errors;
+        }
+    }
 }

@@ -1,5 +1,7 @@
 #include "x_desktop.h"
 
+#include "x_screenshot.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -453,7 +455,8 @@ bool XDesktop::GrabScreen(int* width, int* height, std::vector<unsigned int>* rg
             if (direct)
                 pixel = row[4 * x] | (row[4 * x + 1] << 8) | (row[4 * x + 2] << 16);
             else
-                pixel = (unsigned int)(XGetPixel(image, x, y) & 0xffffff);
+                pixel = RgbOfPixel((uint32_t)XGetPixel(image, x, y), (uint32_t)image->red_mask,
+                                   (uint32_t)image->green_mask, (uint32_t)image->blue_mask);
             (*rgb)[size_t(y) * w + x] = pixel;
         }
     }

@@ -26,7 +26,29 @@ int Shift(uint32_t mask)
     return s;
 }
 
+// A channel of `bits` bits widened to 8, its top bits repeated below it (as
+// the X server shows a 5- or 6-bit channel).
+uint32_t Widened(uint32_t channel, int bits)
+{
+    if (bits <= 0)
+        return 0;
+    if (bits >= 8)
+        return (channel >> (bits - 8)) & 0xFF;
+    uint32_t wide = 0;
+    for (int filled = 0; filled < 8; filled += bits)
+        wide = (wide << bits) | channel;
+    return (wide >> ((bits - 8 % bits) % bits)) & 0xFF;
+}
+
 }  // namespace
+
+uint32_t RgbOfPixel(uint32_t pixel, uint32_t redMask, uint32_t greenMask, uint32_t blueMask)
+{
+    uint32_t rgb = 0;
+    for (uint32_t mask : {redMask, greenMask, blueMask})
+        rgb = (rgb << 8) | Widened((pixel & mask) >> Shift(mask), __builtin_popcount(mask));
+    return rgb;
+}
 
 std::string UseXDisplay()
 {
@@ -86,21 +108,19 @@ bool ParseXwd(const std::string& data, Screenshot* shot)
     uint32_t masks[3] = {Big32(data, 56), Big32(data, 60), Big32(data, 64)};
     uint32_t colours = Big32(data, 76);
     size_t pixelsAt = headerSize + size_t(colours) * 12;
-    if (format != 2 || bitsPerPixel != 32 || shot->width <= 0 || shot->height <= 0 ||
-        pixelsAt + size_t(bytesPerLine) * shot->height > data.size())
+    const size_t bytes = bitsPerPixel / 8;
+    if (format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 16) || shot->width <= 0 || shot->height <= 0 ||
+        bytesPerLine < bytes * size_t(shot->width) || pixelsAt + size_t(bytesPerLine) * shot->height > data.size())
         return false;
     for (int y = 0; y < shot->height; ++y) {
         for (int x = 0; x < shot->width; ++x) {
-            size_t at = pixelsAt + size_t(y) * bytesPerLine + size_t(x) * 4;
-            uint32_t b0 = uint8_t(data[at]), b1 = uint8_t(data[at + 1]), b2 = uint8_t(data[at + 2]),
-                     b3 = uint8_t(data[at + 3]);
-            uint32_t v = byteOrder == 0 ? (b0 | b1 << 8 | b2 << 16 | b3 << 24) : (b3 | b2 << 8 | b1 << 16 | b0 << 24);
-            uint32_t rgb = 0;
-            for (int c = 0; c < 3; ++c) {
-                uint32_t channel = (v & masks[c]) >> Shift(masks[c]);
-                rgb = (rgb << 8) | (channel & 0xFF);
+            size_t at = pixelsAt + size_t(y) * bytesPerLine + size_t(x) * bytes;
+            uint32_t v = 0;
+            for (size_t b = 0; b < bytes; ++b) {
+                const uint32_t byte = uint8_t(data[at + b]);
+                v |= byteOrder == 0 ? byte << (8 * b) : byte << (8 * (bytes - 1 - b));
             }
-            shot->rgb.push_back(rgb);
+            shot->rgb.push_back(RgbOfPixel(v, masks[0], masks[1], masks[2]));
         }
     }
     return true;

@@ -22,7 +22,11 @@ unsigned long X11WindowId(SDL_Window* window);
 bool RunXwd(const std::string& display, unsigned long windowId, const std::string& out);
 // Dumps the whole screen (the root window) with xwd into out.
 bool RunXwdRoot(const std::string& display, const std::string& out);
-// Reads an XWD dump of a true-colour window with 32 bits per pixel.
+// A true-colour pixel as 0xRRGGBB, given its channels' masks: a channel of
+// fewer than 8 bits (a 16-bit screen's) widened as the X server shows it, its
+// top bits repeated below it.
+uint32_t RgbOfPixel(uint32_t pixel, uint32_t redMask, uint32_t greenMask, uint32_t blueMask);
+// Reads an XWD dump of a true-colour window with 32 or 16 bits per pixel.
 bool ParseXwd(const std::string& data, Screenshot* shot);
 // Dumps the SDL window's current X window into the file dump and reads it into
 // shot (left empty on failure). The id is asked each time: making a renderer

@@ -349,6 +349,91 @@ TEST_F(D3DFixture, BilinearOneColourTexturesMatchTheReference)
     });
 }
 
+// A one-colour texture's samples are shaded and blended from their alpha and
+// the shaded colour alone, each product rounded as (a * b + 127) / 255 in its
+// own arithmetic: every sample alpha against every value of every colour
+// channel (white texels, alphas 0 to 255 along a row, under flat colours of
+// alpha 255 whose red, green and blue each take every value down the rows)
+// and every sample alpha against every diffuse alpha (the rows' second half).
+// Rows as a quad along the axes and as one turned a little (the row runs),
+// onto 32 bits (black, so that no sum is held at 255) and 16 bits, every
+// blend, in both lane widths, against the reference loop.
+TEST_F(D3DFixture, OneColourSamplesMatchTheReferenceForEveryAlphaAndChannel)
+{
+    constexpr int w = 292, h = 512;
+    std::vector<uint32_t> argb;
+    for (int y = 0; y < 2; y++)
+        for (int x = 0; x < 256; x++)
+            argb.push_back((uint32_t)x << 24 | 0xFFFFFF);
+    // Row k: alpha 255 and each channel at every value, then alpha k.
+    auto colour = [](int k) -> DWORD {
+        if (k < 256)
+            return 0xFF000000u | (uint32_t)k << 16 | (uint32_t)(255 - k) << 8 | (uint32_t)((k * 73 + 11) & 255);
+        k -= 256;
+        return (uint32_t)k << 24 | (uint32_t)k << 16 | (uint32_t)((k * 91) & 255) << 8 | 0xFFu;
+    };
+    // A row of 285 pixels over the 256 texels (not one texel a pixel, which
+    // is drawn from the texels as they are): each texel is under one or two
+    // samples, whose alpha is the texel's (the texel to its right has one
+    // more, weighed less than a whole).
+    auto row = [&](int k, bool turned) {
+        const float y = (float)k - 0.5f, lift = turned ? 0.01f : 0;
+        return std::vector<D3DTLVERTEX>{V(3.5f, y, colour(k), 0, 0), V(3.5f, y + 1, colour(k), 0, 1),
+                                        V(288.5f, y + lift, colour(k), 1, 0), V(288.5f, y + 1 + lift, colour(k), 1, 1)};
+    };
+    const DWORD SA = D3DBLEND_SRCALPHA, ISA = D3DBLEND_INVSRCALPHA, ONE = D3DBLEND_ONE;
+    struct Pipe {
+        const char* name;
+        DWORD src, dst; // src 0: blending off
+    } pipes[] = {{"additive", SA, ONE}, {"over", SA, ISA}, {"one one", ONE, ONE}, {"blending off", 0, 0}};
+    OnEachTargetAndLanes(w, h, [&](const DDPIXELFORMAT& format, bool wideLanes) {
+        IDirectDrawSurface* tex = MakeTexture32(256, 2, argb);
+        for (const bool turned : {false, true})
+            for (const Pipe& pp : pipes) {
+                std::vector<uint8_t> results[2];
+                for (int ref = 0; ref < 2; ref++) {
+                    D3DStandInUseReferencePath(ref == 1);
+                    // On 32 bits a black target, whose sums show every
+                    // product as it is (no channel held at 255); on 16 bits
+                    // noise, as the products' low bits go in the narrowing.
+                    Rng bg{7};
+                    for (int y = 0; y < h; y++)
+                        for (int x = 0; x < w; x++)
+                            target->DebugSetPixel(x, y, format.dwRGBBitCount == 32 ? 0 : bg.Next());
+                    if (pp.src)
+                        Blending(pp.src, pp.dst);
+                    else
+                        ASSERT_EQ(D3D_OK, dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE));
+                    ASSERT_EQ(D3D_OK, dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE));
+                    Linear(true);
+                    ASSERT_EQ(D3D_OK, dev->SetTexture(0, tex));
+                    for (int k = 0; k < h; k++)
+                        ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLESTRIP, row(k, turned)));
+                    const uint8_t* p = target->DebugPixels();
+                    results[ref].assign(p, p + (size_t)target->DebugPitch() * h);
+                }
+                D3DStandInUseReferencePath(false);
+                const int bpp = (int)format.dwRGBBitCount / 8;
+                for (int y = 0; y < h && results[0] != results[1]; y++)
+                    for (int x = 0; x < w; x++) {
+                        const size_t at = (size_t)y * target->DebugPitch() + (size_t)x * bpp;
+                        uint32_t got = 0, want = 0;
+                        std::memcpy(&got, &results[0][at], bpp);
+                        std::memcpy(&want, &results[1][at], bpp);
+                        if (got != want) {
+                            ADD_FAILURE() << (wideLanes ? "wide lanes, " : "SSE2 lanes, ") << bpp * 8 << " bits, "
+                                          << (turned ? "turned, " : "along the axes, ") << pp.name << ": pixel " << x
+                                          << "," << y << " " << std::hex << got << " vs reference " << want;
+                            y = h;
+                            break;
+                        }
+                    }
+            }
+        ASSERT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
+        tex->Release();
+    });
+}
+
 // Opaque R5G6B5 textures at unit scale onto a 5-6-5 target copy their rows as
 // they are; the result must be what the reference loop draws, also clipped.
 TEST_F(D3DFixture, NativeRowsOfR5G6B5TexturesMatchTheReference)
@@ -460,7 +545,10 @@ TEST_F(D3DFixture, SteppedEdgesCoverExactlyThePixelCentresInside)
 // adds of a grey show where the two overlap): random corners (convex, concave
 // and crossed), parallelograms with corners on whole and half pixels (centres
 // on the edges and the diagonal), with sides along the rows, nearly flat and
-// off-target ones.
+// off-target ones; quads with a corner a hair off the line through its two
+// neighbours, either way (two edges on one side nearly one line: which of them
+// bounds a row changes where the rows can hardly tell them apart), and ones
+// reaching far past the target on every side.
 TEST_F(D3DFixture, StripQuadsCoverThePixelsOfTheirTwoTriangles)
 {
     constexpr int w = 64, h = 48;
@@ -468,9 +556,27 @@ TEST_F(D3DFixture, StripQuadsCoverThePixelsOfTheirTwoTriangles)
     Blending(D3DBLEND_ONE, D3DBLEND_ONE);
     Rng rng{77};
     auto coord = [&](int range, int offset) { return (float)((int)(rng.Next() % (uint32_t)(range * 64)) - offset * 64) / 64.0f; };
-    for (int i = 0; i < 300; i++) {
+    for (int i = 0; i < 360; i++) {
         std::vector<D3DTLVERTEX> v;
-        if (i % 2 == 0) {
+        if (i >= 300 && i % 3 != 2) {
+            // Outline v0 v1 v3 v2 with v1 a hair (1/128 or 1/64 pixel, out
+            // or in) off the line from v0 to v3.
+            const float x0 = coord(60, 5), y0 = coord(40, 5), x3 = coord(60, 5), y3 = coord(40, 5);
+            const float len = std::max(std::hypot(x3 - x0, y3 - y0), 1.0f);
+            const float off = (i % 2 ? 1.0f : -1.0f) / (i % 4 < 2 ? 128.0f : 64.0f);
+            const float t = 0.2f + 0.6f * (float)(rng.Next() % 64) / 64.0f;
+            const float x1 = x0 + (x3 - x0) * t - (y3 - y0) / len * off, y1 = y0 + (y3 - y0) * t + (x3 - x0) / len * off;
+            v = {V(x0, y0, 0xFF202020), V(x1, y1, 0xFF202020), V(coord(60, 5), coord(40, 5), 0xFF202020),
+                 V(x3, y3, 0xFF202020)};
+        } else if (i >= 300) {
+            // Far past the target: corners hundreds of thousands of pixels out.
+            const float r = 100000.0f * (float)(1 + rng.Next() % 5), a = (float)(rng.Next() % 628) / 100.0f;
+            const float cx = coord(60, 0), cy = coord(40, 0);
+            v = {V(cx + r * std::cos(a), cy + r * std::sin(a), 0xFF202020),
+                 V(cx + r * std::cos(a + 1.7f), cy + r * std::sin(a + 1.7f), 0xFF202020),
+                 V(cx + r * std::cos(a - 1.4f), cy + r * std::sin(a - 1.4f), 0xFF202020),
+                 V(cx + r * std::cos(a + 3.3f), cy + r * std::sin(a + 3.3f), 0xFF202020)};
+        } else if (i % 2 == 0) {
             for (int k = 0; k < 4; k++)
                 v.push_back(V(coord(90, 13), coord(70, 11), 0xFF202020));
         } else {
