@@ -203,8 +203,35 @@ __attribute__((always_inline)) inline void BlendSplitParts(__m256i s, __m256i dr
     *agOut = ag;
 }
 
+// Eight white texels over eight 32-bit pixels, (s a + d (255 - a) + 127) / 255
+// per channel, without splitting the channels: each texel's and pixel's bytes
+// are paired, taken less 128 as signed bytes and weighed by a and 255 - a in
+// one multiply-add, a (s - 128) + (255 - a)(d - 128) = v - 32640, which fits a
+// signed 16-bit lane; (v + 127) / 255 is ((v + 128) * 257) >> 16 for every v
+// up to 255 * 255, and v + 128 is that sum with its top bit flipped.
+__attribute__((always_inline)) inline __m256i OverWhite(__m256i s, __m256i d)
+{
+    const __m256i flip = _mm256_set1_epi8((char)0x80);
+    const __m256i sf = _mm256_xor_si256(s, flip), df = _mm256_xor_si256(d, flip);
+    // Each pixel's alpha in every byte of its channels' pairs, 255 - alpha in the odd ones.
+    const __m256i firstTwo = _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7, 3, 3, 3, 3, 3, 3, 3, 3, 7,
+                                              7, 7, 7, 7, 7, 7, 7);
+    const __m256i lastTwo = _mm256_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15, 11, 11, 11,
+                                             11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15);
+    const __m256i inverse = _mm256_set1_epi16((short)0xFF00);
+    const __m256i wlo = _mm256_xor_si256(_mm256_shuffle_epi8(s, firstTwo), inverse);
+    const __m256i whi = _mm256_xor_si256(_mm256_shuffle_epi8(s, lastTwo), inverse);
+    const __m256i top = _mm256_set1_epi16((short)0x8000), by257 = _mm256_set1_epi16(257);
+    const __m256i lo = _mm256_maddubs_epi16(wlo, _mm256_unpacklo_epi8(sf, df));
+    const __m256i hi = _mm256_maddubs_epi16(whi, _mm256_unpackhi_epi8(sf, df));
+    return _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_xor_si256(lo, top), by257),
+                               _mm256_mulhi_epu16(_mm256_xor_si256(hi, top), by257));
+}
+
 template <int T, int B> inline __m256i BlendSplit(__m256i s, __m256i d, __m256i diffuse)
 {
+    if (T == 0 && B == 1)
+        return OverWhite(s, d);
     const __m256i low = _mm256_set1_epi16(0xFF);
     __m256i rb, ag;
     BlendSplitParts<T, B>(s, _mm256_and_si256(d, low), _mm256_srli_epi16(d, 8), diffuse, &rb, &ag);
@@ -410,11 +437,99 @@ inline __m128i Narrow565Split(__m256i rb, __m256i ag)
     return Pack565Up5(up5);
 }
 
+// Eight white texels over eight 5-6-5 pixels as OverWhite blends the 32-bit
+// pixels they widen to, narrowed again, without widening or narrowing whole
+// pixels: each 128-bit half works on four pixels, their red and blue channels
+// in one register's 16-bit lanes and their green in another's, each channel's
+// texel byte above the pixel's. A 5-bit channel c at the top of a lane widens
+// to (c << 11) * 264 >> 16 (c << 3 | c >> 2), green's 6 bits at bit 5 to
+// (g << 5) * 8320 >> 16 (g << 2 | g >> 4); the blend's last multiply, by 257
+// << k, leaves the result shifted up by k over k bits of fraction, so that
+// red's and green's bits are masked into place.
+__attribute__((always_inline)) inline __m128i OverWhite565(__m256i s, __m128i pixels)
+{
+    // The constants held (there are more than registers for them and the
+    // loop's values: built again in the loop, they took more than a quarter
+    // of its time).
+    const __m256i spread = Opaque(_mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
+                                                   14, 15, 8, 9, 10, 11, 12, 13, 14, 15));
+    const __m256i blueUp = Opaque(_mm256_setr_epi16(1, 1, 1, 1, 2048, 2048, 2048, 2048, 1, 1, 1, 1, 2048, 2048, 2048, 2048));
+    const __m256i texelRB = Opaque(_mm256_setr_epi8(-1, 2, -1, 6, -1, 10, -1, 14, -1, 0, -1, 4, -1, 8, -1, 12, -1, 2, -1, 6,
+                                                    -1, 10, -1, 14, -1, 0, -1, 4, -1, 8, -1, 12));
+    const __m256i texelG = Opaque(_mm256_setr_epi8(-1, 1, -1, 5, -1, 9, -1, 13, -1, 1, -1, 5, -1, 9, -1, 13, -1, 1, -1, 5,
+                                                   -1, 9, -1, 13, -1, 1, -1, 5, -1, 9, -1, 13));
+    const __m256i alphas = Opaque(_mm256_setr_epi8(3, 3, 7, 7, 11, 11, 15, 15, 3, 3, 7, 7, 11, 11, 15, 15, 3, 3, 7, 7, 11,
+                                                   11, 15, 15, 3, 3, 7, 7, 11, 11, 15, 15));
+    const __m256i byRB = Opaque(_mm256_setr_epi16(257 << 7, 257 << 7, 257 << 7, 257 << 7, 257, 257, 257, 257, 257 << 7,
+                                                  257 << 7, 257 << 7, 257 << 7, 257, 257, 257, 257));
+    const __m256i top5 = Opaque(_mm256_set1_epi16((short)0xF800)), green6 = Opaque(_mm256_set1_epi16(0x07E0));
+    const __m256i flip = Opaque(_mm256_set1_epi16((short)0x8080)), top = Opaque(_mm256_set1_epi16((short)0x8000));
+
+    // Pixels 0-3 in both quarters of the lower half, 4-7 in the upper.
+    const __m256i d = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(pixels), spread);
+    // Red then blue (moved to the top by 2048) and green, widened.
+    const __m256i rb = _mm256_mulhi_epu16(_mm256_and_si256(_mm256_mullo_epi16(d, blueUp), top5),
+                                          Opaque(_mm256_set1_epi16(264)));
+    const __m256i g = _mm256_mulhi_epu16(_mm256_and_si256(d, green6), Opaque(_mm256_set1_epi16(8320)));
+    // The texels' channels above them, each pair less 128 a byte, and the
+    // weights 255 - a and a.
+    const __m256i w = _mm256_xor_si256(_mm256_shuffle_epi8(s, alphas), Opaque(_mm256_set1_epi16(0x00FF)));
+    const __m256i xrb =
+        _mm256_xor_si256(_mm256_maddubs_epi16(w, _mm256_xor_si256(_mm256_or_si256(rb, _mm256_shuffle_epi8(s, texelRB)), flip)),
+                         top);
+    const __m256i xg =
+        _mm256_xor_si256(_mm256_maddubs_epi16(w, _mm256_xor_si256(_mm256_or_si256(g, _mm256_shuffle_epi8(s, texelG)), flip)),
+                         top);
+    // Red shifted up by 7 (then doubled into place), blue as it is, green shifted up by 3.
+    const __m256i orb = _mm256_mulhi_epu16(xrb, byRB);
+    const __m256i og = _mm256_mulhi_epu16(xg, Opaque(_mm256_set1_epi16(257 << 3)));
+    const __m256i red = _mm256_and_si256(orb, Opaque(_mm256_set1_epi16(0x7C00)));
+    const __m256i blue = _mm256_srli_epi16(_mm256_srli_si256(orb, 8), 3);
+    const __m256i out =
+        _mm256_or_si256(_mm256_or_si256(_mm256_add_epi16(red, red), blue), _mm256_and_si256(og, green6));
+    // The first four lanes of each half.
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(out, 0x08));
+}
+
+// Sixteen white texels (lo, hi) over sixteen 5-6-5 pixels as OverWhite565
+// blends eight, each channel of all sixteen in one register: pixels 0-3 and
+// 8-11 in the lower half, 4-7 and 12-15 in the upper (the texels' order once
+// their halves are paired), the pixels moved there and back by a permute.
+__attribute__((always_inline)) inline __m256i OverWhite565x16(__m256i lo, __m256i hi, __m256i pixels)
+{
+    const __m256i texelRB = Opaque(_mm256_setr_epi8(-1, 2, -1, 6, -1, 10, -1, 14, -1, 0, -1, 4, -1, 8, -1, 12, -1, 2, -1, 6,
+                                                    -1, 10, -1, 14, -1, 0, -1, 4, -1, 8, -1, 12));
+    const __m256i texelGA = Opaque(_mm256_setr_epi8(-1, 1, -1, 5, -1, 9, -1, 13, 3, 3, 7, 7, 11, 11, 15, 15, -1, 1, -1, 5,
+                                                    -1, 9, -1, 13, 3, 3, 7, 7, 11, 11, 15, 15));
+    const __m256i top5 = Opaque(_mm256_set1_epi16((short)0xF800)), green6 = Opaque(_mm256_set1_epi16(0x07E0));
+    const __m256i by264 = Opaque(_mm256_set1_epi16(264));
+    const __m256i flip = Opaque(_mm256_set1_epi16((short)0x8080)), top = Opaque(_mm256_set1_epi16((short)0x8000));
+
+    const __m256i d = _mm256_permute4x64_epi64(pixels, 0xD8);
+    const __m256i rbLo = _mm256_shuffle_epi8(lo, texelRB), rbHi = _mm256_shuffle_epi8(hi, texelRB);
+    const __m256i gaLo = _mm256_shuffle_epi8(lo, texelGA), gaHi = _mm256_shuffle_epi8(hi, texelGA);
+    const __m256i w = _mm256_xor_si256(_mm256_unpackhi_epi64(gaLo, gaHi), Opaque(_mm256_set1_epi16(0x00FF)));
+    auto blend = [&](__m256i widened, __m256i texel) __attribute__((always_inline)) {
+        return _mm256_xor_si256(_mm256_maddubs_epi16(w, _mm256_xor_si256(_mm256_or_si256(widened, texel), flip)), top);
+    };
+    const __m256i xr = blend(_mm256_mulhi_epu16(_mm256_and_si256(d, top5), by264), _mm256_unpacklo_epi64(rbLo, rbHi));
+    const __m256i xg = blend(_mm256_mulhi_epu16(_mm256_and_si256(d, green6), Opaque(_mm256_set1_epi16(8320))),
+                             _mm256_unpacklo_epi64(gaLo, gaHi));
+    const __m256i xb = blend(_mm256_mulhi_epu16(_mm256_slli_epi16(d, 11), by264), _mm256_unpackhi_epi64(rbLo, rbHi));
+    const __m256i red = _mm256_and_si256(_mm256_mulhi_epu16(xr, Opaque(_mm256_set1_epi16(257 << 7))),
+                                         Opaque(_mm256_set1_epi16(0x7C00)));
+    const __m256i green = _mm256_and_si256(_mm256_mulhi_epu16(xg, Opaque(_mm256_set1_epi16(257 << 3))), green6);
+    const __m256i blue = _mm256_srli_epi16(_mm256_mulhi_epu16(xb, Opaque(_mm256_set1_epi16(257))), 3);
+    return _mm256_permute4x64_epi64(_mm256_or_si256(_mm256_or_si256(_mm256_add_epi16(red, red), green), blue), 0xD8);
+}
+
 // Eight texels blended onto eight 5-6-5 pixels (the arithmetic of the 32-bit
 // pixels they widen to), narrowed again.
 template <int T, int B>
 __attribute__((always_inline)) inline __m128i Blended565(__m256i s, __m128i pixels, __m256i diffuse)
 {
+    if (T == 0 && B == 1)
+        return OverWhite565(s, pixels);
     __m256i drb, dg, rb, ag;
     Widen565Split(pixels, &drb, &dg);
     BlendSplitParts<T, B>(s, drb, dg, diffuse, &rb, &ag);
@@ -512,7 +627,19 @@ __attribute__((always_inline)) inline void BlendPart565(uint8_t* dst, const uint
         lastS = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + to - 8));
         lastD = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last));
     }
-    for (int i = from; i + 8 <= to; i += 8) {
+    int i = from;
+    if (T == 0 && B == 1) {
+        // White texels over: sixteen at a time while they last.
+        for (; i + 16 <= to; i += 16) {
+            const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+            const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 8));
+            if (_mm256_testz_si256(_mm256_or_si256(lo, hi), opaque))
+                continue;
+            __m256i* out = reinterpret_cast<__m256i*>(dst + (long)i * 2);
+            _mm256_storeu_si256(out, OverWhite565x16(lo, hi, _mm256_loadu_si256(out)));
+        }
+    }
+    for (; i + 8 <= to; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         if (_mm256_testz_si256(s, opaque))
             continue;
@@ -568,10 +695,20 @@ int Block(bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* src
             // The pixels two rows down fetched into the cache ahead of their turn.
             const uint8_t* ahead = dst + 2 * (long)pitch;
             const int from = parts[8], to = parts[11];
-            for (int b = from * Bytes; b < to * Bytes; b += 64)
-                __builtin_prefetch(ahead + b, 1);
-            if (to > from)
+            if ((to - from) * Bytes <= 256) {
+                // A short row's lines without a loop whose end moves from row
+                // to row (a mispredicted branch costs more than a spare fetch).
+                const uint8_t* at = ahead + (long)from * Bytes;
+                __builtin_prefetch(at, 1);
+                __builtin_prefetch(at + 64, 1);
+                __builtin_prefetch(at + 128, 1);
+                __builtin_prefetch(at + 192, 1);
                 __builtin_prefetch(ahead + (long)to * Bytes - 1, 1);
+            } else {
+                for (int b = from * Bytes; b < to * Bytes; b += 64)
+                    __builtin_prefetch(ahead + b, 1);
+                __builtin_prefetch(ahead + (long)to * Bytes - 1, 1);
+            }
         }
         if (!copy) {
             blend(parts[0], parts[3]);

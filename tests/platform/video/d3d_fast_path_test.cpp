@@ -974,6 +974,62 @@ TEST_F(D3DFixture, UnitScaleBlocksMatchTheReference)
     });
 }
 
+// White texels laid over every pixel value at unit scale against the
+// reference loop, 256 x 256 of each: onto 5-6-5, every 16-bit pixel once; onto
+// 32 bits, each blue and green byte under every alpha, and each pair of a
+// texel's byte and the pixel's byte below it in blue. The alphas move along
+// the rows, so that every row has clear, opaque and partial runs, and are the
+// same down a column in the last sixteen columns, so that some rows end in a
+// clear or opaque group.
+TEST_F(D3DFixture, WhiteTexelsOverEveryPixelValueMatchTheReference)
+{
+    constexpr int n = 256;
+    std::vector<uint32_t> argb((size_t)n * n);
+    for (int y = 0; y < n; y++)
+        for (int x = 0; x < n; x++) {
+            const uint32_t a = x >= n - 16 ? (x & 8 ? 255 : 0) : (uint32_t)(5 * x + 11 * y) & 255;
+            argb[(size_t)y * n + x] = a << 24 | (uint32_t)((7 * x + 3 * y) & 255) << 16 | (uint32_t)x << 8 | (uint32_t)y;
+        }
+    OnEachTargetAndLanes(n, n, [&](const DDPIXELFORMAT& format, bool wideLanes) {
+        const int bpp = format.dwRGBBitCount / 8;
+        IDirectDrawSurface* tex = MakeTexture32(n, n, argb);
+        std::vector<uint8_t> results[2];
+        for (const bool reference : {false, true}) {
+            for (int y = 0; y < n; y++)
+                for (int x = 0; x < n; x++)
+                    target->DebugSetPixel(x, y,
+                                          bpp == 2 ? (uint32_t)(y * n + x)
+                                                   : (uint32_t)((x + y) & 255) << 24 | (uint32_t)(x ^ y) << 16 |
+                                                         (uint32_t)y << 8 | (uint32_t)x);
+            D3DStandInUseReferencePath(reference);
+            Blending(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+            Linear(false);
+            ASSERT_EQ(D3D_OK, dev->SetTexture(0, tex));
+            const int before = D3DStandInFastQuadCount();
+            ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLESTRIP, Quad(0, 0, n, n)));
+            if (!reference) {
+                EXPECT_EQ(1, D3DStandInFastQuadCount() - before);
+            }
+            D3DStandInUseReferencePath(false);
+            results[reference].assign(target->DebugPixels(), target->DebugPixels() + (size_t)target->DebugPitch() * n);
+        }
+        int differ = 0;
+        for (int y = 0; y < n; y++)
+            for (int x = 0; x < n; x++) {
+                const size_t at = (size_t)y * target->DebugPitch() + (size_t)x * bpp;
+                uint32_t got = 0, want = 0;
+                std::memcpy(&got, &results[0][at], bpp);
+                std::memcpy(&want, &results[1][at], bpp);
+                if (got != want && differ++ == 0)
+                    ADD_FAILURE() << (wideLanes ? "wide lanes, " : "SSE2 lanes, ") << bpp * 8 << " bits: pixel " << x
+                                  << "," << y << " " << std::hex << got << " vs reference " << want;
+            }
+        EXPECT_EQ(0, differ) << bpp * 8 << " bits, pixels unlike the reference";
+        ASSERT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
+        tex->Release();
+    });
+}
+
 // A bilinear quad at unit scale on whole pixels samples every texel at its
 // centre: it is drawn by the point path, with the pixels the bilinear
 // reference loop gives (also cut by the target or a viewport, blended, tinted,
