@@ -1,6 +1,6 @@
 // Writes the player the arcade's route under X starts with: "Tess", whose
-// book has every page open, the comic read and the greenhouse done, so that
-// Play turns to the arcade.
+// book has every page open, the comic read, the greenhouse done and the end
+// page clicked on, so that Play turns to the arcade.
 //   x_player DATA_FOLDER    (the game's own folder under XDG_DATA_HOME)
 #include "base/Buffer.h"
 #include "game/GameApp.h"
@@ -16,7 +16,7 @@ namespace {
 
 // The sample book: title, contents, comic, greenhouse, end, arcade.
 constexpr int kPages = 6;
-constexpr int kComic = 2, kGreenhouse = 3;
+constexpr int kComic = 2, kGreenhouse = 3, kTheEnd = 4;
 
 bool Write(const std::filesystem::path& path, const Lumo::Buffer& bytes)
 {
@@ -43,6 +43,7 @@ int main(int argc, char** argv)
     app.mPages[kComic].mDone = true;
     app.mPages[kGreenhouse].mDone = true;
     app.mPages[kGreenhouse].mProgress4 = true;
+    app.mPages[kTheEnd].mDone = true;
     Lumo::Buffer save, players;
     Lumo::WriteSaveData(app, save);
     Lumo::WritePlayersList(players, name, "0|" + name + "|");
