@@ -1069,7 +1069,10 @@ void FillRect(const Target& t, int left, int top, int right, int bottom, uint32_
     }
 }
 
-int DrawTriangles(const DrawState& st, D3DPRIMITIVETYPE type, const D3DTLVERTEX* v, int count)
+namespace {
+
+// DrawTriangles once a strip of four is known not to be an AlignedQuad.
+int DrawSnapped(const DrawState& st, D3DPRIMITIVETYPE type, const D3DTLVERTEX* v, int count)
 {
     if (count < 3 || st.clipLeft >= st.clipRight || st.clipTop >= st.clipBottom)
         return 0;
@@ -1114,13 +1117,28 @@ int DrawTriangles(const DrawState& st, D3DPRIMITIVETYPE type, const D3DTLVERTEX*
     return 0;
 }
 
+} // namespace
+
+int DrawTriangles(const DrawState& st, D3DPRIMITIVETYPE type, const D3DTLVERTEX* v, int count)
+{
+    if (type == D3DPT_TRIANGLESTRIP && count == 4 && st.clipLeft < st.clipRight && st.clipTop < st.clipBottom) {
+        // A picture's quad on its own: without snapping every corner and
+        // working out the triangles' planes.
+        QuadRun run;
+        int result = 0;
+        if (AlignedQuad(st, run, v, &result))
+            return result;
+    }
+    return DrawSnapped(st, type, v, count);
+}
+
 void DrawQuadStrips(const DrawState& st, const D3DTLVERTEX* v, int quads, int* fast, int* point)
 {
     QuadRun run;
     for (int i = 0; i < quads; i++, v += 4) {
         int result = 0;
         if (!AlignedQuad(st, run, v, &result))
-            result = DrawTriangles(st, D3DPT_TRIANGLESTRIP, v, 4);
+            result = DrawSnapped(st, D3DPT_TRIANGLESTRIP, v, 4);
         *fast += result != 0;
         *point += result == kFastQuadPoint;
     }
