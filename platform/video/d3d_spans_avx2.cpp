@@ -1130,7 +1130,12 @@ __attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, 
     // The factor in the low half of each lane, 0 in the high half (where the
     // lanes hold what is not used).
     const __m256i shade = _mm256_set1_epi32(kRounding.f[alphaShade & 0xFF]);
-    const __m256i width = _mm256_set1_epi32(stride), low = Opaque(_mm256_set1_epi32(0x7F80));
+    const __m256i width = _mm256_set1_epi32(stride);
+    const __m256i signs = _mm256_set1_epi32(0x0001FFFF), c256 = _mm256_set1_epi32(256);
+    // A position's weight (bits 8-15 of its 32-bit lane) into the low byte of
+    // both halves of the lane.
+    const __m256i rowWeight = _mm256_setr_epi8(1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1, 1, -1, 1, -1, 5,
+                                               -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1);
     // Each sample's four alphas (upper left, lower left, upper right, lower
     // right) as 16-bit lanes: the left two, then the right two.
     const __m256i left = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1, -1, 4, -1,
@@ -1157,11 +1162,13 @@ __attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, 
         const __m256i quad = _mm256_setr_epi32(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7]);
         if (skipClear && _mm256_testz_si256(quad, quad))
             return;
-        // fx << 7 in both 16-bit halves of each lane, fy << 7 in the low one.
+        // fx << 7 in both 16-bit halves of each lane; the upper row's weight
+        // 256 - fy in the low half, the lower row's fy in the high one.
         const __m256i fx = _mm256_srli_epi16(_mm256_shuffle_epi8(sv, weight), 1);
-        const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(tv, 1), low);
+        const __m256i fy = _mm256_add_epi16(_mm256_sign_epi16(_mm256_shuffle_epi8(tv, rowWeight), signs), c256);
         const __m256i rows = Lerp(_mm256_shuffle_epi8(quad, left), _mm256_shuffle_epi8(quad, right), fx);
-        __m256i alpha = Lerp(rows, _mm256_srli_epi32(rows, 16), fy);
+        // (up (256 - fy) + down fy) >> 8, as Lerp has it.
+        __m256i alpha = _mm256_srli_epi32(_mm256_madd_epi16(rows, fy), 8);
         if (shadeAlpha)
             alpha = Mul8By(alpha, shade);
         put(_mm256_shuffle_epi8(alpha, both), i, fresh);
