@@ -135,6 +135,20 @@ struct D3DDeviceState {
     DDPIXELFORMAT describedFormat{};
     d3dsw::Target described;
     bool describedOk = false;
+    // The texture format last checked, and whether it can be sampled.
+    DDPIXELFORMAT textureFormat{};
+    bool textureFormatChecked = false;
+    bool textureFormatOk = false;
+
+    bool TextureFormatOk(const DDPIXELFORMAT& format)
+    {
+        if (!textureFormatChecked || std::memcmp(&format, &textureFormat, sizeof format) != 0) {
+            textureFormatOk = d3dsw::TextureFormatSupported(format);
+            textureFormat = format;
+            textureFormatChecked = true;
+        }
+        return textureFormatOk;
+    }
 
     void ResetViewport()
     {
@@ -504,7 +518,7 @@ HRESULT IDirect3DDevice7::SetTexture(DWORD stage, IDirectDrawSurface7* texture)
     if (texture) {
         if (!(D3DSurfaceAccess::Caps(texture) & DDSCAPS_TEXTURE))
             return DDERR_INVALIDCAPS;
-        if (!d3dsw::TextureFormatSupported(D3DSurfaceAccess::Format(texture)))
+        if (!mState->TextureFormatOk(D3DSurfaceAccess::Format(texture)))
             return D3DERR_WRONGTEXTUREFORMAT;
         texture->AddRef();
     }

@@ -779,7 +779,8 @@ bool AxisPlanes(const Vert* q, int ax, int ay, Planes* pl)
 // rows from AxisPlanes (by FastQuad itself when a texture position is not a
 // finite number): the pixels DrawTriangles gives it. False, nothing drawn,
 // when it is not such a quad or FastQuad does not take it.
-bool AlignedQuad(const DrawState& st, QuadRun& run, const D3DTLVERTEX* v, int* result)
+__attribute__((always_inline)) inline bool AlignedQuad(const DrawState& st, QuadRun& run, const D3DTLVERTEX* v,
+                                                      int* result)
 {
     if (st.reference || !st.texture || (st.defects & (D3DDEFECT_NO_NEGATIVE_CLIP | D3DDEFECT_TEXEL_SHIFT)))
         return false;
@@ -1069,7 +1070,10 @@ void FillRect(const Target& t, int left, int top, int right, int bottom, uint32_
     }
 }
 
-int DrawTriangles(const DrawState& st, D3DPRIMITIVETYPE type, const D3DTLVERTEX* v, int count)
+namespace {
+
+// DrawTriangles once a strip of four is known not to be an AlignedQuad.
+int DrawSnapped(const DrawState& st, D3DPRIMITIVETYPE type, const D3DTLVERTEX* v, int count)
 {
     if (count < 3 || st.clipLeft >= st.clipRight || st.clipTop >= st.clipBottom)
         return 0;
@@ -1114,13 +1118,29 @@ int DrawTriangles(const DrawState& st, D3DPRIMITIVETYPE type, const D3DTLVERTEX*
     return 0;
 }
 
+} // namespace
+
+int DrawTriangles(const DrawState& st, D3DPRIMITIVETYPE type, const D3DTLVERTEX* v, int count)
+{
+    if (type == D3DPT_TRIANGLESTRIP && count == 4 && st.clipLeft < st.clipRight && st.clipTop < st.clipBottom &&
+        v[0].sx == v[1].sx && v[0].sy == v[2].sy) {
+        // Perhaps a picture's quad on its own: without snapping every corner
+        // and working out the triangles' planes.
+        QuadRun run;
+        int result = 0;
+        if (AlignedQuad(st, run, v, &result))
+            return result;
+    }
+    return DrawSnapped(st, type, v, count);
+}
+
 void DrawQuadStrips(const DrawState& st, const D3DTLVERTEX* v, int quads, int* fast, int* point)
 {
     QuadRun run;
     for (int i = 0; i < quads; i++, v += 4) {
         int result = 0;
         if (!AlignedQuad(st, run, v, &result))
-            result = DrawTriangles(st, D3DPT_TRIANGLESTRIP, v, 4);
+            result = DrawSnapped(st, D3DPT_TRIANGLESTRIP, v, 4);
         *fast += result != 0;
         *point += result == kFastQuadPoint;
     }

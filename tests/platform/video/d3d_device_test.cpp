@@ -240,6 +240,50 @@ TEST_F(D3DDevice, TexturesNeedTextureCapsAndASampledFormat)
     tex->Release();
 }
 
+// Each texture's format is judged on its own, whatever was set before it:
+// sampled formats and refused ones in turn, a refused one right after an
+// accepted one of the same depth and the other way round.
+TEST_F(D3DDevice, EachTextureFormatIsJudgedOnItsOwn)
+{
+    MakeDevice(4, 4);
+    DDPIXELFORMAT gappedRed = R5G6B5(); // red's bits not side by side
+    gappedRed.dwRBitMask = 0xD800;
+    DDPIXELFORMAT wideRed = A8R8G8B8(); // nine bits of red
+    wideRed.dwRBitMask = 0x1FF0000;
+    wideRed.dwGBitMask = 0xFF00;
+    wideRed.dwRGBAlphaBitMask = 0xFC000000;
+    DDPIXELFORMAT noGreen = X8R8G8B8();
+    noGreen.dwGBitMask = 0;
+    const struct {
+        const char* name;
+        DDPIXELFORMAT format;
+        HRESULT expected;
+    } cases[] = {
+        {"A8R8G8B8", A8R8G8B8(), D3D_OK},
+        {"nine bits of red", wideRed, D3DERR_WRONGTEXTUREFORMAT},
+        {"A8R8G8B8 again", A8R8G8B8(), D3D_OK},
+        {"R5G6B5", R5G6B5(), D3D_OK},
+        {"red in two pieces", gappedRed, D3DERR_WRONGTEXTUREFORMAT},
+        {"red in two pieces again", gappedRed, D3DERR_WRONGTEXTUREFORMAT},
+        {"A4R4G4B4", A4R4G4B4(), D3D_OK},
+        {"no green", noGreen, D3DERR_WRONGTEXTUREFORMAT},
+        {"X8R8G8B8", X8R8G8B8(), D3D_OK},
+    };
+    IDirectDrawSurface* kept = nullptr;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IDirectDrawSurface* tex = MakeTexture(4, 4, c.format);
+        ASSERT_TRUE(tex);
+        EXPECT_EQ(c.expected, dev->SetTexture(0, tex));
+        // A refused texture leaves the one set before.
+        if (c.expected == D3D_OK)
+            kept = tex;
+        EXPECT_EQ(kept, dev->DebugTexture());
+        tex->Release();
+    }
+    EXPECT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
+}
+
 TEST_F(D3DDevice, DrawPrimitiveChecksItsArguments)
 {
     MakeDevice(4, 4);

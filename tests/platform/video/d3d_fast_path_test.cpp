@@ -166,6 +166,10 @@ TEST_F(D3DFixture, FastPathsMatchTheReferenceLoop)
         {"bilinear mirrored both ways", true, SA, ISA, quad(2, 3, 141, 33, tint, 1, 1, 0, 0), all},
         {"bilinear turned around", true, SA, ONE, turned(81, 19, 110, 32, 2.6f, white), all},
         {"point turned", false, SA, ISA, turned(70, 18, 90, 30, 2.5f, faint), all},
+        // An upright quad with its top row first (not a picture's corner order).
+        {"top row first", false, SA, ISA, [] { return std::vector<D3DTLVERTEX>{V(4.5f, 2.5f, tint, 0, 0), V(124.5f, 2.5f, tint, 1, 0),
+                                                                         V(4.5f, 31.5f, tint, 0, 1), V(124.5f, 31.5f, tint, 1, 1)}; }, all},
+        {"off by a fraction, half a texel", false, SA, ONE, quad(-2.7f, 3.4f, 128.5f, 20.5f, white, 0.5f, 0, 1.5f, 1), inner},
         // Strips whose two triangles are not one rotated rectangle: a trapezoid
         // (two texture planes) and a bow tie (one plane, triangles overlapping).
         {"trapezoid", true, SA, ISA, [] { return std::vector<D3DTLVERTEX>{V(10, 2, white, 0, 0), V(3, 37, white, 0, 1),
