@@ -69,7 +69,8 @@ BENCHMARK(FillTextureFormat)
     ->Unit(benchmark::kMicrosecond);
 
 // Per-primitive cost: 8 x 8 glyph-sized alpha quads, 1000 per iteration, each
-// with its own SetTexture as the image font does. Items are quads.
+// with its own SetTexture and draw call (a string's glyphs go to the device
+// as one batch per picture; this is the cost of one lone quad). Items are quads.
 void SmallQuads(benchmark::State& state)
 {
     bench::DeviceRig rig(kTarget, kTarget, state.range(0) == 16 ? bench::R5G6B5() : bench::X8R8G8B8());
