@@ -81,16 +81,10 @@ inline __m256i Opaque(__m256i v)
     return v;
 }
 
-// Div255 and Mul8 with their constants opaque, for the loops of one-colour
-// textures.
+// Div255 with its constant opaque, for the loops of one-colour textures.
 inline __m256i Div255Held(__m256i x)
 {
     return _mm256_srli_epi16(_mm256_mulhi_epu16(x, Opaque(_mm256_set1_epi16((short)0x8081))), 7);
-}
-
-inline __m256i Mul8Held(__m256i a, __m256i b)
-{
-    return Div255Held(_mm256_add_epi16(_mm256_mullo_epi16(a, b), Opaque(_mm256_set1_epi16(127))));
 }
 
 // For each c of 0..255 a factor f of 0..32767 for which (v f + 16384) >> 15,
@@ -460,8 +454,9 @@ __attribute__((always_inline)) inline __m128i OverWhite565(__m256i s, __m128i pi
                                                    -1, 9, -1, 13, -1, 1, -1, 5, -1, 9, -1, 13));
     const __m256i alphas = Opaque(_mm256_setr_epi8(3, 3, 7, 7, 11, 11, 15, 15, 3, 3, 7, 7, 11, 11, 15, 15, 3, 3, 7, 7, 11,
                                                    11, 15, 15, 3, 3, 7, 7, 11, 11, 15, 15));
-    const __m256i byRB = Opaque(_mm256_setr_epi16(257 << 7, 257 << 7, 257 << 7, 257 << 7, 257, 257, 257, 257, 257 << 7,
-                                                  257 << 7, 257 << 7, 257 << 7, 257, 257, 257, 257));
+    constexpr short k257x128 = (short)(257 << 7);
+    const __m256i byRB = Opaque(_mm256_setr_epi16(k257x128, k257x128, k257x128, k257x128, 257, 257, 257, 257, k257x128,
+                                                  k257x128, k257x128, k257x128, 257, 257, 257, 257));
     const __m256i top5 = Opaque(_mm256_set1_epi16((short)0xF800)), green6 = Opaque(_mm256_set1_epi16(0x07E0));
     const __m256i flip = Opaque(_mm256_set1_epi16((short)0x8080)), top = Opaque(_mm256_set1_epi16((short)0x8000));
 
@@ -516,7 +511,7 @@ __attribute__((always_inline)) inline __m256i OverWhite565x16(__m256i lo, __m256
     const __m256i xg = blend(_mm256_mulhi_epu16(_mm256_and_si256(d, green6), Opaque(_mm256_set1_epi16(8320))),
                              _mm256_unpacklo_epi64(gaLo, gaHi));
     const __m256i xb = blend(_mm256_mulhi_epu16(_mm256_slli_epi16(d, 11), by264), _mm256_unpackhi_epi64(rbLo, rbHi));
-    const __m256i red = _mm256_and_si256(_mm256_mulhi_epu16(xr, Opaque(_mm256_set1_epi16(257 << 7))),
+    const __m256i red = _mm256_and_si256(_mm256_mulhi_epu16(xr, Opaque(_mm256_set1_epi16((short)(257 << 7)))),
                                          Opaque(_mm256_set1_epi16(0x7C00)));
     const __m256i green = _mm256_and_si256(_mm256_mulhi_epu16(xg, Opaque(_mm256_set1_epi16(257 << 3))), green6);
     const __m256i blue = _mm256_srli_epi16(_mm256_mulhi_epu16(xb, Opaque(_mm256_set1_epi16(257))), 3);
@@ -1083,6 +1078,13 @@ __attribute__((always_inline)) inline void PutAlpha(__m256i aa, const AlphaColou
     std::memcpy(out, px, (size_t)fresh * 2);
 }
 
+// Each 64-bit quarter's four 16-bit words chosen by K (as pshuflw/pshufhw).
+template <int K>
+__attribute__((always_inline)) inline __m256i SpreadWords(__m256i v)
+{
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, K), K);
+}
+
 // Sixteen samples of a one-colour texture (the groups lo and hi, alphas as
 // PutAlpha takes them) added (2 add, 3 add one) onto sixteen 5-6-5 pixels,
 // each channel in a 16-bit lane, without widening the pixels to 32 bits: a
@@ -1096,15 +1098,14 @@ __attribute__((always_inline)) inline void AddAlpha565x16(__m256i lo, __m256i hi
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
     const __m256i c31 = _mm256_set1_epi16(31), c63 = _mm256_set1_epi16(63);
     // The colour's channels in every 16-bit lane (blue, green, red).
-    auto spread = [](__m256i v, int k) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, k), k); };
-    __m256i sb = spread(c.br, 0x00), sg = spread(c.g, 0x00), sr = spread(c.br, 0x55);
+    __m256i sb = SpreadWords<0x00>(c.br), sg = SpreadWords<0x00>(c.g), sr = SpreadWords<0x55>(c.br);
     if (B == 2) {
         // The sixteen alphas in 16-bit lanes, in the pixels' order.
         const __m256i a = _mm256_permute4x64_epi64(
             _mm256_packus_epi32(_mm256_srli_epi32(lo, 16), _mm256_srli_epi32(hi, 16)), 0xD8);
-        sb = Mul8By(a, spread(c.brBy, 0x00));
-        sg = Mul8By(a, spread(c.gBy, 0x00));
-        sr = Mul8By(a, spread(c.brBy, 0x55));
+        sb = Mul8By(a, SpreadWords<0x00>(c.brBy));
+        sg = Mul8By(a, SpreadWords<0x00>(c.gBy));
+        sr = Mul8By(a, SpreadWords<0x55>(c.brBy));
     }
     // A channel plus sc: ch + ((ch >> repeat) + sc) >> low, held to top.
     auto add = [](__m256i ch, __m256i sc, int repeat, int low, __m256i top) {
