@@ -222,19 +222,53 @@ __attribute__((always_inline)) inline __m256i OverWhite(__m256i s, __m256i d)
                                _mm256_mulhi_epu16(_mm256_xor_si256(hi, top), by257));
 }
 
-template <int T, int B> inline __m256i BlendSplit(__m256i s, __m256i d, __m256i diffuse)
+inline __m256i Diffuse(uint32_t flat)
 {
-    if (T == 0 && B == 1)
+    return _mm256_unpacklo_epi8(_mm256_set1_epi32((int)flat), _mm256_setzero_si256());
+}
+
+// The flat colour of a call: its channels in 16-bit lanes (Diffuse) and the
+// rounding factors (kRounding) of its blue and red, and its green and alpha,
+// in the lanes where BlendSplitParts splits a pixel's channels.
+struct Shade {
+    __m256i diffuse, rb, ag;
+};
+
+inline Shade MakeShade(uint32_t flat)
+{
+    auto factors = [&](int low, int high) {
+        return _mm256_set1_epi32((int)((uint32_t)(uint16_t)kRounding.f[flat >> low & 0xFF] |
+                                       (uint32_t)(uint16_t)kRounding.f[flat >> high & 0xFF] << 16));
+    };
+    return Shade{Diffuse(flat), factors(0, 16), factors(8, 24)};
+}
+
+// Eight texels shaded by the flat colour, (s c + 127) / 255 per channel, as
+// bytes again.
+__attribute__((always_inline)) inline __m256i Tinted(__m256i s, const Shade& shade)
+{
+    const __m256i low = _mm256_set1_epi16(0xFF);
+    const __m256i rb = Mul8By(_mm256_and_si256(s, low), shade.rb);
+    const __m256i ag = Mul8By(_mm256_srli_epi16(s, 8), shade.ag);
+    return _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8));
+}
+
+template <int T, int B> inline __m256i BlendSplit(__m256i s, __m256i d, const Shade& shade)
+{
+    // Shaded texels blend as white ones of those channels.
+    if (T == 1)
+        return BlendSplit<0, B>(Tinted(s, shade), d, shade);
+    if (B == 1)
         return OverWhite(s, d);
     const __m256i low = _mm256_set1_epi16(0xFF);
     __m256i rb, ag;
-    BlendSplitParts<T, B>(s, _mm256_and_si256(d, low), _mm256_srli_epi16(d, 8), diffuse, &rb, &ag);
+    BlendSplitParts<T, B>(s, _mm256_and_si256(d, low), _mm256_srli_epi16(d, 8), shade.diffuse, &rb, &ag);
     return _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8));
 }
 
 // Eight texels s shaded and blended onto the 32-bit pixels at out; in a tail
 // only the lanes in mask are read and written.
-template <int T, int B> inline void Put8888(__m256i s, uint8_t* out, bool tail, __m256i mask, __m256i diffuse)
+template <int T, int B> inline void Put8888(__m256i s, uint8_t* out, bool tail, __m256i mask, const Shade& shade)
 {
     const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32((int)0xFF000000u);
     if (B == 1 || B == 2) {
@@ -253,10 +287,10 @@ template <int T, int B> inline void Put8888(__m256i s, uint8_t* out, bool tail, 
                              : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
     __m256i v;
     if (B == 1 || B == 2) {
-        v = BlendSplit<T, B>(s, d, diffuse);
+        v = BlendSplit<T, B>(s, d, shade);
     } else {
-        const __m256i lo = Blend<T, B>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), diffuse);
-        const __m256i hi = Blend<T, B>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), diffuse);
+        const __m256i lo = Blend<T, B>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), shade.diffuse);
+        const __m256i hi = Blend<T, B>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), shade.diffuse);
         v = _mm256_packus_epi16(lo, hi);
     }
     if (tail)
@@ -271,22 +305,18 @@ inline __m256i FirstLanes(int n)
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
-inline __m256i Diffuse(uint32_t flat)
-{
-    return _mm256_unpacklo_epi8(_mm256_set1_epi32((int)flat), _mm256_setzero_si256());
-}
-
 template <int T, int B> int Run(uint32_t flat, uint8_t* dst, const uint32_t* src, int n)
 {
-    const __m256i zero = _mm256_setzero_si256(), diffuse = Diffuse(flat);
+    const __m256i zero = _mm256_setzero_si256();
+    const Shade shade = MakeShade(flat);
     int i = 0;
     for (; i + 8 <= n; i += 8)
         Put8888<T, B>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), dst + (long)i * 4, false, zero,
-                      diffuse);
+                      shade);
     if (i < n) {
         const __m256i mask = FirstLanes(n - i);
         Put8888<T, B>(_mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask), dst + (long)i * 4, true, mask,
-                      diffuse);
+                      shade);
     }
     return n;
 }
@@ -302,7 +332,7 @@ inline __m256i Halves(__m128i a, __m128i b)
 // register, all read before any is written, so that a pixel in both halves
 // gets the same value twice.
 template <int T, int B>
-__attribute__((always_inline)) inline void BlendFew(uint8_t* out, const uint32_t* in, int n, __m256i diffuse)
+__attribute__((always_inline)) inline void BlendFew(uint8_t* out, const uint32_t* in, int n, const Shade& shade)
 {
     if (n >= 4) {
         uint8_t* back = out + (long)(n - 4) * 4;
@@ -310,7 +340,7 @@ __attribute__((always_inline)) inline void BlendFew(uint8_t* out, const uint32_t
                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + n - 4)));
         const __m256i d = Halves(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out)),
                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(back)));
-        const __m256i v = BlendSplit<T, B>(s, d, diffuse);
+        const __m256i v = BlendSplit<T, B>(s, d, shade);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(back), _mm256_extracti128_si256(v, 1));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(v));
     } else if (n >= 2) {
@@ -320,7 +350,7 @@ __attribute__((always_inline)) inline void BlendFew(uint8_t* out, const uint32_t
         const __m128i d = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out)),
                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(back)));
         const __m128i v = _mm256_castsi256_si128(
-            BlendSplit<T, B>(Halves(s, _mm_setzero_si128()), Halves(d, _mm_setzero_si128()), diffuse));
+            BlendSplit<T, B>(Halves(s, _mm_setzero_si128()), Halves(d, _mm_setzero_si128()), shade));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(back), _mm_unpackhi_epi64(v, v));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out), v);
     } else {
@@ -328,7 +358,7 @@ __attribute__((always_inline)) inline void BlendFew(uint8_t* out, const uint32_t
         std::memcpy(&p, out, 4);
         const __m128i v = _mm256_castsi256_si128(BlendSplit<T, B>(Halves(_mm_cvtsi32_si128((int)in[0]), _mm_setzero_si128()),
                                                                   Halves(_mm_cvtsi32_si128((int)p), _mm_setzero_si128()),
-                                                                  diffuse));
+                                                                  shade));
         p = (uint32_t)_mm_cvtsi128_si32(v);
         std::memcpy(out, &p, 4);
     }
@@ -340,11 +370,11 @@ __attribute__((always_inline)) inline void BlendFew(uint8_t* out, const uint32_t
 // written (those also in the group before get the same value again); a
 // shorter one goes as BlendFew.
 template <int T, int B>
-__attribute__((always_inline)) inline void BlendPart(uint8_t* dst, const uint32_t* src, int from, int to, __m256i diffuse)
+__attribute__((always_inline)) inline void BlendPart(uint8_t* dst, const uint32_t* src, int from, int to, const Shade& shade)
 {
     if (to - from < 8) {
         if (to > from)
-            BlendFew<T, B>(dst + (long)from * 4, src + from, to - from, diffuse);
+            BlendFew<T, B>(dst + (long)from * 4, src + from, to - from, shade);
         return;
     }
     uint8_t* last = dst + (long)(to - 8) * 4;
@@ -358,10 +388,10 @@ __attribute__((always_inline)) inline void BlendPart(uint8_t* dst, const uint32_
         uint8_t* out = dst + (long)i * 4;
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), BlendSplit<T, B>(s, d, diffuse));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), BlendSplit<T, B>(s, d, shade));
     }
     if (tail)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(last), BlendSplit<T, B>(lastS, lastD, diffuse));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(last), BlendSplit<T, B>(lastS, lastD, shade));
 }
 
 // Eight 5-6-5 pixels widened to 0xFFRRGGBB, each channel's bits repeated.
@@ -678,12 +708,12 @@ template <int Bytes, int T, int B>
 int Block(bool copy, uint32_t flat, uint8_t* dst, int pitch, const uint32_t* src, int stride, int rows,
           const int32_t* parts)
 {
-    const __m256i diffuse = Diffuse(flat);
+    const Shade shade = MakeShade(flat);
     auto blend = [&](int from, int to) __attribute__((always_inline)) {
         if (Bytes == 4)
-            BlendPart<T, B>(dst, src, from, to, diffuse);
+            BlendPart<T, B>(dst, src, from, to, shade);
         else
-            BlendPart565<T, B>(dst, src, from, to, diffuse);
+            BlendPart565<T, B>(dst, src, from, to, shade.diffuse);
     };
     for (int r = 0; r < rows; r++, dst += pitch, src += stride, parts += 4) {
         if (r + 2 < rows) {

@@ -1034,6 +1034,75 @@ TEST_F(D3DFixture, WhiteTexelsOverEveryPixelValueMatchTheReference)
     });
 }
 
+// Texels shaded by a flat colour and blended (normal and additive) onto
+// 32-bit and 5-6-5 pixels against the reference loop: every texel byte under
+// every alpha, with every value of each of the colour's channels (256 colours,
+// each channel its own value), at unit scale (a block of rows) and stretched
+// (rows of spans), in both lane widths.
+TEST_F(D3DFixture, TintedTexelsMatchTheReferenceForEveryChannelOfTheColour)
+{
+    constexpr int w = 256, h = 8;
+    std::vector<uint32_t> argb((size_t)w * h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const uint32_t a = (uint32_t)(5 * x + 32 * y) & 255;
+            argb[(size_t)y * w + x] =
+                a << 24 | (uint32_t)((7 * x + 3 * y) & 255) << 16 | (uint32_t)x << 8 | (uint32_t)((x + 97 * y) & 255);
+        }
+    OnEachTargetAndLanes(w, h, [&](const DDPIXELFORMAT& format, bool wideLanes) {
+        const int bpp = format.dwRGBBitCount / 8;
+        IDirectDrawSurface* tex = MakeTexture32(w, h, argb);
+        int failures = 0;
+        for (uint32_t k = 0; k < 256 && failures < 4; k++) {
+            const DWORD tint = (255 - k) << 24 | k << 16 | ((k + 85) & 255) << 8 | ((k + 170) & 255);
+            for (const DWORD dstBlend : {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE})
+                for (const bool stretched : {false, true}) {
+                    std::vector<uint8_t> results[2];
+                    for (const bool reference : {false, true}) {
+                        for (int y = 0; y < h; y++)
+                            for (int x = 0; x < w; x++)
+                                target->DebugSetPixel(x, y,
+                                                      bpp == 2 ? (uint32_t)(y * 8191 + x * 37) & 0xFFFF
+                                                               : (uint32_t)((x + y) & 255) << 24 |
+                                                                     (uint32_t)(x ^ y) << 16 |
+                                                                     (uint32_t)(255 - x) << 8 | (uint32_t)x);
+                        D3DStandInUseReferencePath(reference);
+                        Blending(D3DBLEND_SRCALPHA, dstBlend);
+                        ASSERT_EQ(D3D_OK, dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE));
+                        Linear(false);
+                        ASSERT_EQ(D3D_OK, dev->SetTexture(0, tex));
+                        const int before = D3DStandInFastQuadCount();
+                        // Stretched: the left half of the texture over the whole target.
+                        ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLESTRIP, Quad(0, 0, w, h, tint, 0, 0, stretched ? 0.5f : 1, 1)));
+                        if (!reference && !stretched) {
+                            EXPECT_EQ(1, D3DStandInFastQuadCount() - before);
+                        }
+                        D3DStandInUseReferencePath(false);
+                        results[reference].assign(target->DebugPixels(),
+                                                  target->DebugPixels() + (size_t)target->DebugPitch() * h);
+                    }
+                    for (int at = 0; at < w * h; at++) {
+                        const size_t byte = (size_t)(at / w) * target->DebugPitch() + (size_t)(at % w) * bpp;
+                        uint32_t got = 0, want = 0;
+                        std::memcpy(&got, &results[0][byte], bpp);
+                        std::memcpy(&want, &results[1][byte], bpp);
+                        if (got == want)
+                            continue;
+                        if (failures++ < 4)
+                            ADD_FAILURE() << (wideLanes ? "wide lanes, " : "SSE2 lanes, ") << bpp * 8 << " bits, tint "
+                                          << std::hex << tint << (dstBlend == D3DBLEND_ONE ? ", additive" : ", over")
+                                          << (stretched ? ", stretched" : ", unit scale") << ": pixel " << std::dec
+                                          << at % w << "," << at / w << " " << std::hex << got << " vs reference "
+                                          << want;
+                        break;
+                    }
+                }
+        }
+        ASSERT_EQ(D3D_OK, dev->SetTexture(0, nullptr));
+        tex->Release();
+    });
+}
+
 // A bilinear quad at unit scale on whole pixels samples every texel at its
 // centre: it is drawn by the point path, with the pixels the bilinear
 // reference loop gives (also cut by the target or a viewport, blended, tinted,
