@@ -78,6 +78,42 @@ void SpritesOurs(benchmark::State& state)
 }
 BENCHMARK(SpritesOurs)->ArgName("bits")->Arg(32)->Arg(16)->Unit(benchmark::kMicrosecond);
 
+// What bounds SpritesOurs at 32 bits, its sprites drawn as they are but for
+// one thing: 0 all at one place (the target's rows in the cache), 1 with every
+// texel clear (what 200 quads cost that draw nothing), 2 the ring opaque (the
+// middle copied, nothing blended), 3 every texel inside the ring at alpha 128
+// (all blended, nothing copied).
+void SpritesOursBound(benchmark::State& state)
+{
+    const int probe = (int)state.range(0);
+    bench::DeviceRig rig(kWidth, kHeight, TargetFormat(32));
+    std::vector<uint32_t> px = Sprite();
+    for (uint32_t& p : px) {
+        const uint32_t a = p >> 24;
+        const uint32_t changed = probe == 1 ? 0 : probe == 2 && a ? 255 : probe == 3 && a ? 128 : a;
+        p = changed << 24 | (p & 0xFFFFFF);
+    }
+    IDirectDrawSurface* tex = rig.Texture(kSize, kSize, bench::A8R8G8B8(), px);
+    rig.dev->SetTexture(0, tex);
+    rig.Blending(true, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+    rig.Linear(false);
+    rig.dev->BeginScene();
+    for (auto _ : state)
+        for (const Spot& s : Spots())
+            rig.Quad(probe == 0 ? 100.0f : (float)s.x, probe == 0 ? 100.0f : (float)s.y, kSize, kSize, 0xFFFFFFFF);
+    rig.dev->EndScene();
+    rig.dev->SetTexture(0, nullptr);
+    tex->Release();
+    SetPixels(state, kSprites * kSize * kSize);
+}
+BENCHMARK(SpritesOursBound)
+    ->ArgName("probe")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMicrosecond);
+
 // The whole road: Graphics::DrawImage on the screen image with 3D on.
 void SpritesOursGraphics(benchmark::State& state)
 {
