@@ -60,21 +60,28 @@ void SetPixels(benchmark::State& state, int64_t perIteration)
 
 // ---------------------------------------------------------------- ours
 
-void SpritesOurs(benchmark::State& state)
+// The sprites of the given texels drawn as the renderer's quads onto a
+// target of the given bits, all at one place (100, 100) when oneSpot.
+void DrawOurSprites(benchmark::State& state, int bits, const std::vector<uint32_t>& texels, bool oneSpot)
 {
-    bench::DeviceRig rig(kWidth, kHeight, TargetFormat((int)state.range(0)));
-    IDirectDrawSurface* tex = rig.Texture(kSize, kSize, bench::A8R8G8B8(), Sprite());
+    bench::DeviceRig rig(kWidth, kHeight, TargetFormat(bits));
+    IDirectDrawSurface* tex = rig.Texture(kSize, kSize, bench::A8R8G8B8(), texels);
     rig.dev->SetTexture(0, tex);
     rig.Blending(true, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
     rig.Linear(false);
     rig.dev->BeginScene();
     for (auto _ : state)
         for (const Spot& s : Spots())
-            rig.Quad((float)s.x, (float)s.y, kSize, kSize, 0xFFFFFFFF);
+            rig.Quad(oneSpot ? 100.0f : (float)s.x, oneSpot ? 100.0f : (float)s.y, kSize, kSize, 0xFFFFFFFF);
     rig.dev->EndScene();
     rig.dev->SetTexture(0, nullptr);
     tex->Release();
     SetPixels(state, kSprites * kSize * kSize);
+}
+
+void SpritesOurs(benchmark::State& state)
+{
+    DrawOurSprites(state, (int)state.range(0), Sprite(), false);
 }
 BENCHMARK(SpritesOurs)->ArgName("bits")->Arg(32)->Arg(16)->Unit(benchmark::kMicrosecond);
 
@@ -86,25 +93,13 @@ BENCHMARK(SpritesOurs)->ArgName("bits")->Arg(32)->Arg(16)->Unit(benchmark::kMicr
 void SpritesOursBound(benchmark::State& state)
 {
     const int probe = (int)state.range(0);
-    bench::DeviceRig rig(kWidth, kHeight, TargetFormat(32));
     std::vector<uint32_t> px = Sprite();
     for (uint32_t& p : px) {
         const uint32_t a = p >> 24;
         const uint32_t changed = probe == 1 ? 0 : probe == 2 && a ? 255 : probe == 3 && a ? 128 : a;
         p = changed << 24 | (p & 0xFFFFFF);
     }
-    IDirectDrawSurface* tex = rig.Texture(kSize, kSize, bench::A8R8G8B8(), px);
-    rig.dev->SetTexture(0, tex);
-    rig.Blending(true, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-    rig.Linear(false);
-    rig.dev->BeginScene();
-    for (auto _ : state)
-        for (const Spot& s : Spots())
-            rig.Quad(probe == 0 ? 100.0f : (float)s.x, probe == 0 ? 100.0f : (float)s.y, kSize, kSize, 0xFFFFFFFF);
-    rig.dev->EndScene();
-    rig.dev->SetTexture(0, nullptr);
-    tex->Release();
-    SetPixels(state, kSprites * kSize * kSize);
+    DrawOurSprites(state, 32, px, probe == 0);
 }
 BENCHMARK(SpritesOursBound)
     ->ArgName("probe")
