@@ -1210,7 +1210,9 @@ __attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, 
 // eight are then stored whole, their lanes shared with the group before
 // taking the same samples onto the same pixels, and so the same values, as
 // that group gave them (no blend of old and new lanes, and no read of pixels
-// just written).
+// just written). Each group's texels are read before the group before it is
+// worked out, so that the arithmetic waiting on them does not fill the
+// processor's queues.
 template <int B, bool skipClear, bool shadeAlpha>
 __attribute__((always_inline)) inline void AlphaRun8888(const AlphaSampler<shadeAlpha>& sampler, const Steps& st,
                                                         const AlphaColour& c, const RowRun& run)
@@ -1219,8 +1221,7 @@ __attribute__((always_inline)) inline void AlphaRun8888(const AlphaSampler<shade
     const int n = run.n;
     uint8_t* const lastAt = dst + (long)(n - 8) * 4;
     const __m256i lastD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lastAt));
-    auto blend = [&](__m256i sv, __m256i tv, uint8_t* out, __m256i d) __attribute__((always_inline)) {
-        const __m256i quad = sampler.Quad(sv, tv);
+    auto blend = [&](__m256i quad, __m256i sv, __m256i tv, uint8_t* out, __m256i d) __attribute__((always_inline)) {
         if (skipClear && _mm256_testz_si256(quad, quad))
             return;
         const __m256i aa = sampler.Alpha(quad, sv, tv);
@@ -1230,18 +1231,26 @@ __attribute__((always_inline)) inline void AlphaRun8888(const AlphaSampler<shade
     };
     __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(run.s), st.lanesS);
     __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(run.t), st.lanesT);
+    __m256i quad = sampler.Quad(sv, tv);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
+        // The next group's texels read ahead of this group's arithmetic: the
+        // next eight, the last eight, or (at the run's end) these again.
+        __m256i svNext = _mm256_add_epi32(sv, st.ds8), tvNext = _mm256_add_epi32(tv, st.dt8);
+        if (i + 16 > n) {
+            const uint32_t back = (uint32_t)(i + 16 - n);
+            svNext = _mm256_sub_epi32(svNext, _mm256_set1_epi32((int)(back * (uint32_t)st.ds)));
+            tvNext = _mm256_sub_epi32(tvNext, _mm256_set1_epi32((int)(back * (uint32_t)st.dt)));
+        }
+        const __m256i quadNext = sampler.Quad(svNext, tvNext);
         uint8_t* const out = dst + (long)i * 4;
-        blend(sv, tv, out, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out)));
-        sv = _mm256_add_epi32(sv, st.ds8);
-        tv = _mm256_add_epi32(tv, st.dt8);
+        blend(quad, sv, tv, out, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out)));
+        sv = svNext;
+        tv = tvNext;
+        quad = quadNext;
     }
-    if (i < n) {
-        const uint32_t back = (uint32_t)(i + 8 - n);
-        blend(_mm256_sub_epi32(sv, _mm256_set1_epi32((int)(back * (uint32_t)st.ds))),
-              _mm256_sub_epi32(tv, _mm256_set1_epi32((int)(back * (uint32_t)st.dt))), lastAt, lastD);
-    }
+    if (i < n)
+        blend(quad, sv, tv, lastAt, lastD);
 }
 
 } // namespace
