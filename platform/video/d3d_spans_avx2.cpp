@@ -1196,12 +1196,38 @@ __attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, 
                                                           int32_t t, const Steps& steps, int n, Put put)
 {
     const AlphaSampler<shadeAlpha> sampler(pairs, stride, alphaShade);
-    EachPositions<true>(steps, s, t, n, [&](__m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
-        const __m256i quad = sampler.Quad(sv, tv);
+    auto group = [&](__m256i quad, __m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
         if (skipClear && _mm256_testz_si256(quad, quad))
             return;
         put(sampler.Alpha(quad, sv, tv), i, fresh);
-    });
+    };
+    if (n < 8) {
+        EachPositions<true>(steps, s, t, n, [&](__m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
+            group(sampler.Quad(sv, tv), sv, tv, i, fresh);
+        });
+        return;
+    }
+    // As EachPositions with its last eight, each group's texels read before
+    // the group before it is worked out (see AlphaRun8888).
+    __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(s), steps.lanesS);
+    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(t), steps.lanesT);
+    __m256i quad = sampler.Quad(sv, tv);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i svNext = _mm256_add_epi32(sv, steps.ds8), tvNext = _mm256_add_epi32(tv, steps.dt8);
+        if (i + 16 > n) {
+            const uint32_t back = (uint32_t)(i + 16 - n);
+            svNext = _mm256_sub_epi32(svNext, _mm256_set1_epi32((int)(back * (uint32_t)steps.ds)));
+            tvNext = _mm256_sub_epi32(tvNext, _mm256_set1_epi32((int)(back * (uint32_t)steps.dt)));
+        }
+        const __m256i quadNext = sampler.Quad(svNext, tvNext);
+        group(quad, sv, tv, i, 8);
+        sv = svNext;
+        tv = tvNext;
+        quad = quadNext;
+    }
+    if (i < n)
+        group(quad, sv, tv, n - 8, i - n);
 }
 
 // A run of eight or more samples of a one-colour texture onto 32-bit pixels,
