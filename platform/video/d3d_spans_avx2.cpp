@@ -1189,6 +1189,37 @@ template <bool shadeAlpha> struct AlphaSampler {
     }
 };
 
+// Steps through n (eight or more) samples eight at a time as EachPositions
+// with its last eight, handing each group's texels (AlphaSampler::Quad), its
+// positions, its first sample's index and its fresh count. Each group's
+// texels are read before the group before it is handed on, so that the
+// arithmetic waiting on them does not fill the processor's queues.
+template <bool shadeAlpha, typename Group>
+__attribute__((always_inline)) inline void EachQuadAhead(const AlphaSampler<shadeAlpha>& sampler, const Steps& st,
+                                                         int32_t s, int32_t t, int n, Group group)
+{
+    __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(s), st.lanesS);
+    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(t), st.lanesT);
+    __m256i quad = sampler.Quad(sv, tv);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        // The next eight, the last eight, or (at the run's end) these again.
+        __m256i svNext = _mm256_add_epi32(sv, st.ds8), tvNext = _mm256_add_epi32(tv, st.dt8);
+        if (i + 16 > n) {
+            const uint32_t back = (uint32_t)(i + 16 - n);
+            svNext = _mm256_sub_epi32(svNext, _mm256_set1_epi32((int)(back * (uint32_t)st.ds)));
+            tvNext = _mm256_sub_epi32(tvNext, _mm256_set1_epi32((int)(back * (uint32_t)st.dt)));
+        }
+        const __m256i quadNext = sampler.Quad(svNext, tvNext);
+        group(quad, sv, tv, i, 8);
+        sv = svNext;
+        tv = tvNext;
+        quad = quadNext;
+    }
+    if (i < n)
+        group(quad, sv, tv, n - 8, i - n);
+}
+
 // The same for a texture of one colour, whose alphas alone are filtered
 // (AlphaSampler): each group of samples is handed as its eight alphas.
 template <bool skipClear, bool shadeAlpha, typename Put>
@@ -1201,33 +1232,13 @@ __attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, 
             return;
         put(sampler.Alpha(quad, sv, tv), i, fresh);
     };
-    if (n < 8) {
-        EachPositions<true>(steps, s, t, n, [&](__m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
-            group(sampler.Quad(sv, tv), sv, tv, i, fresh);
-        });
+    if (n >= 8) {
+        EachQuadAhead(sampler, steps, s, t, n, group);
         return;
     }
-    // As EachPositions with its last eight, each group's texels read before
-    // the group before it is worked out (see AlphaRun8888).
-    __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(s), steps.lanesS);
-    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(t), steps.lanesT);
-    __m256i quad = sampler.Quad(sv, tv);
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        __m256i svNext = _mm256_add_epi32(sv, steps.ds8), tvNext = _mm256_add_epi32(tv, steps.dt8);
-        if (i + 16 > n) {
-            const uint32_t back = (uint32_t)(i + 16 - n);
-            svNext = _mm256_sub_epi32(svNext, _mm256_set1_epi32((int)(back * (uint32_t)steps.ds)));
-            tvNext = _mm256_sub_epi32(tvNext, _mm256_set1_epi32((int)(back * (uint32_t)steps.dt)));
-        }
-        const __m256i quadNext = sampler.Quad(svNext, tvNext);
-        group(quad, sv, tv, i, 8);
-        sv = svNext;
-        tv = tvNext;
-        quad = quadNext;
-    }
-    if (i < n)
-        group(quad, sv, tv, n - 8, i - n);
+    EachPositions<true>(steps, s, t, n, [&](__m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
+        group(sampler.Quad(sv, tv), sv, tv, i, fresh);
+    });
 }
 
 // A run of eight or more samples of a one-colour texture onto 32-bit pixels,
@@ -1236,47 +1247,24 @@ __attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, 
 // eight are then stored whole, their lanes shared with the group before
 // taking the same samples onto the same pixels, and so the same values, as
 // that group gave them (no blend of old and new lanes, and no read of pixels
-// just written). Each group's texels are read before the group before it is
-// worked out, so that the arithmetic waiting on them does not fill the
-// processor's queues.
+// just written).
 template <int B, bool skipClear, bool shadeAlpha>
 __attribute__((always_inline)) inline void AlphaRun8888(const AlphaSampler<shadeAlpha>& sampler, const Steps& st,
                                                         const AlphaColour& c, const RowRun& run)
 {
     uint8_t* const dst = run.dst;
-    const int n = run.n;
-    uint8_t* const lastAt = dst + (long)(n - 8) * 4;
-    const __m256i lastD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lastAt));
-    auto blend = [&](__m256i quad, __m256i sv, __m256i tv, uint8_t* out, __m256i d) __attribute__((always_inline)) {
-        if (skipClear && _mm256_testz_si256(quad, quad))
-            return;
-        const __m256i aa = sampler.Alpha(quad, sv, tv);
-        if (B == 1 && _mm256_testz_si256(aa, aa))
-            return;
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), AlphaBlend<B>(aa, d, c));
-    };
-    __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(run.s), st.lanesS);
-    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(run.t), st.lanesT);
-    __m256i quad = sampler.Quad(sv, tv);
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        // The next group's texels read ahead of this group's arithmetic: the
-        // next eight, the last eight, or (at the run's end) these again.
-        __m256i svNext = _mm256_add_epi32(sv, st.ds8), tvNext = _mm256_add_epi32(tv, st.dt8);
-        if (i + 16 > n) {
-            const uint32_t back = (uint32_t)(i + 16 - n);
-            svNext = _mm256_sub_epi32(svNext, _mm256_set1_epi32((int)(back * (uint32_t)st.ds)));
-            tvNext = _mm256_sub_epi32(tvNext, _mm256_set1_epi32((int)(back * (uint32_t)st.dt)));
-        }
-        const __m256i quadNext = sampler.Quad(svNext, tvNext);
-        uint8_t* const out = dst + (long)i * 4;
-        blend(quad, sv, tv, out, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out)));
-        sv = svNext;
-        tv = tvNext;
-        quad = quadNext;
-    }
-    if (i < n)
-        blend(quad, sv, tv, lastAt, lastD);
+    const __m256i lastD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + (long)(run.n - 8) * 4));
+    EachQuadAhead(sampler, st, run.s, run.t, run.n,
+                  [&](__m256i quad, __m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
+                      if (skipClear && _mm256_testz_si256(quad, quad))
+                          return;
+                      const __m256i aa = sampler.Alpha(quad, sv, tv);
+                      if (B == 1 && _mm256_testz_si256(aa, aa))
+                          return;
+                      uint8_t* const out = dst + (long)i * 4;
+                      const __m256i d = fresh < 0 ? lastD : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+                      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), AlphaBlend<B>(aa, d, c));
+                  });
 }
 
 } // namespace
