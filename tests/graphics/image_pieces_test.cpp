@@ -122,6 +122,16 @@ void DrawAll(Image* dest, Image* picture, const std::vector<ImagePiece>& pieces,
     EXPECT_EQ(before, g.GetColor()); // the Graphics' colour is its own again
 }
 
+// The 3D screen's pixels, row by row.
+std::vector<uint32_t> ScreenPixels(D3DTestScene& scene)
+{
+    std::vector<uint32_t> out;
+    for (int y = 0; y < kH; y++)
+        for (int x = 0; x < kW; x++)
+            out.push_back(scene.Pixel(x, y));
+    return out;
+}
+
 class ImagePiecesOn3DTarget : public testing::TestWithParam<int> {};
 
 TEST_P(ImagePiecesOn3DTarget, DrawTheSamePixelsAsPieceByPiece)
@@ -140,10 +150,7 @@ TEST_P(ImagePiecesOn3DTarget, DrawTheSamePixelsAsPieceByPiece)
             scene.d3d()->Flush();
             EXPECT_GT(D3DStandInCallCount("DrawPrimitive"), calls + 40) << s.name; // through Direct3D
             textureCalls[together] = D3DStandInCallCount("SetTexture") - textures;
-            std::vector<uint32_t>& out = together ? got : want;
-            for (int y = 0; y < kH; y++)
-                for (int x = 0; x < kW; x++)
-                    out.push_back(scene.Pixel(x, y));
+            (together ? got : want) = ScreenPixels(scene);
         }
         // Together, the texture is set once per run of pieces on one tile (the
         // pieces here change tile often).
@@ -174,10 +181,7 @@ TEST_P(ImagePiecesOn3DTarget, FromOneTileDrawAsFromTiles)
         for (MemoryImage* picture : {whole.get(), tiled.get()}) {
             DrawAll(screen, picture, pieces, s, true);
             scene.d3d()->Flush();
-            std::vector<uint32_t>& out = picture == whole.get() ? got : want;
-            for (int y = 0; y < kH; y++)
-                for (int x = 0; x < kW; x++)
-                    out.push_back(scene.Pixel(x, y));
+            (picture == whole.get() ? got : want) = ScreenPixels(scene);
         }
         ASSERT_TRUE(whole->mTextureData && whole->mTextureData->mTiles.size() == 1) << s.name;
         ASSERT_GT(tiled->mTextureData->mTiles.size(), 1u) << s.name;
@@ -213,10 +217,7 @@ TEST_P(ImagePiecesOn3DTarget, BltBetweenPixelsFromOneTileDrawsAsFromTiles)
             for (size_t i = 0; i < sizeof places / sizeof places[0]; i++)
                 scene.d3d()->Blt(picture, places[i].x, places[i].y, places[i].src, colors[i % 3], mode, false);
             scene.d3d()->Flush();
-            std::vector<uint32_t>& out = picture == whole.get() ? got : want;
-            for (int y = 0; y < kH; y++)
-                for (int x = 0; x < kW; x++)
-                    out.push_back(scene.Pixel(x, y));
+            (picture == whole.get() ? got : want) = ScreenPixels(scene);
         }
         ASSERT_EQ(1u, whole->mTextureData->mTiles.size());
         for (size_t i = 0; i < got.size(); i++)
@@ -239,18 +240,11 @@ TEST(ImagePieces, AnEmptySourceRectangleDrawsNothing)
                 auto tiled = TiledPicture(&scene.app);
                 Graphics(scene.display->mScreenImage).FillRect(0, 0, kW, kH);
                 scene.d3d()->Flush();
-                std::vector<uint32_t> before;
-                for (int y = 0; y < kH; y++)
-                    for (int x = 0; x < kW; x++)
-                        before.push_back(scene.Pixel(x, y));
+                const std::vector<uint32_t> before = ScreenPixels(scene);
                 scene.display->mScreenImage->Blt(picture.get(), 4, 4, src, Color::White, 0);
                 scene.display->mScreenImage->Blt(tiled.get(), 4, 4, src, Color::White, 0);
                 scene.d3d()->Flush();
-                for (int y = 0; y < kH; y++)
-                    for (int x = 0; x < kW; x++)
-                        if (scene.Pixel(x, y) != before[(size_t)y * kW + x])
-                            _exit(2);
-                _exit(0);
+                _exit(ScreenPixels(scene) == before ? 0 : 2);
             },
             testing::ExitedWithCode(0), "")
             << src.mX << "," << src.mY << " " << src.mWidth << "x" << src.mHeight;
