@@ -1119,50 +1119,63 @@ __attribute__((always_inline)) inline void AddAlpha565x16(__m256i lo, __m256i hi
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), w);
 }
 
-// The same for a texture of one colour, whose alphas alone are filtered (its
-// colour channels are the same in every texel, and so in every sample): from
-// pairs, the alphas in pairs down the columns, rows of stride pairs. Each group
-// of samples is handed as its eight alphas, each in both 16-bit halves of its
-// pixel's lane, with shadeAlpha each shaded by alphaShade.
-template <bool skipClear, bool shadeAlpha, typename Put>
-__attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, int stride, int alphaShade, int32_t s,
-                                                          int32_t t, const Steps& steps, int n, Put put)
-{
-    // The factor in the low half of each lane, 0 in the high half (where the
-    // lanes hold what is not used).
-    const __m256i shade = _mm256_set1_epi32(kRounding.f[alphaShade & 0xFF]);
-    const __m256i width = _mm256_set1_epi32(stride);
-    const __m256i signs = _mm256_set1_epi32(0x0001FFFF), c256 = _mm256_set1_epi32(256);
-    // A position's weight (bits 8-15 of its 32-bit lane) into the low byte of
-    // both halves of the lane.
-    const __m256i rowWeight = _mm256_setr_epi8(1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1, 1, -1, 1, -1, 5,
-                                               -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1);
-    // Each sample's four alphas (upper left, lower left, upper right, lower
-    // right) as 16-bit lanes: the left two, then the right two.
-    const __m256i left = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1, -1, 4, -1,
-                                          5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
-    const __m256i right = _mm256_setr_epi8(2, -1, 3, -1, 6, -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1, 2, -1, 3, -1, 6,
-                                           -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1);
-    // A sample's alpha (the low byte of its 32-bit lane) into both halves of the lane.
-    const __m256i both = _mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1, 0, -1, 0, -1, 4, -1,
-                                          4, -1, 8, -1, 8, -1, 12, -1, 12, -1);
-    // A position's weight (bits 8-15 of its 32-bit lane) into the high byte
-    // of both halves of the lane.
-    const __m256i weight = _mm256_setr_epi8(-1, 1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1, 1, -1, 1, -1, 5,
-                                            -1, 5, -1, 9, -1, 9, -1, 13, -1, 13);
-    EachPositions<true>(steps, s, t, n, [&](__m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
+// The alphas of a one-colour texture's samples (its colour channels are the
+// same in every texel, and so in every sample), eight at a time: from pairs,
+// the alphas in pairs down the columns, rows of stride pairs. Each group's
+// alphas come each in both 16-bit halves of its pixel's lane, with shadeAlpha
+// each shaded by alphaShade.
+template <bool shadeAlpha> struct AlphaSampler {
+    const uint8_t* pairs;
+    __m256i shade, width;
+
+    AlphaSampler(const uint8_t* pairs_, int stride, int alphaShade)
+        : pairs(pairs_),
+          // The factor in the low half of each lane, 0 in the high half (where
+          // the lanes hold what is not used).
+          shade(_mm256_set1_epi32(kRounding.f[alphaShade & 0xFF])), width(_mm256_set1_epi32(stride))
+    {
+    }
+
+    // The four alphas under each of the samples at sv, tv: upper left, lower
+    // left, upper right, lower right, a byte each in its pixel's lane.
+    __attribute__((always_inline)) __m256i Quad(__m256i sv, __m256i tv) const
+    {
         const __m256i x = _mm256_srai_epi32(sv, 16), y = _mm256_srai_epi32(tv, 16);
         const __m256i at = _mm256_add_epi32(_mm256_madd_epi16(y, width), x);
-        // The places stored and loaded again one by one: fewer operations
-        // than taking each out of the register.
-        alignas(32) volatile int32_t index[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(const_cast<int32_t*>(index)), at);
+        // The places taken out of the register two at a time: a shorter wait
+        // for the texels than storing them and loading them one by one.
+        const __m128i lo = _mm256_castsi256_si128(at), hi = _mm256_extracti128_si256(at, 1);
+        const int64_t w[4] = {_mm_cvtsi128_si64(lo), _mm_extract_epi64(lo, 1), _mm_cvtsi128_si64(hi), _mm_extract_epi64(hi, 1)};
         int32_t q[8];
-        for (int k = 0; k < 8; k++)
-            std::memcpy(&q[k], pairs + 2 * (std::ptrdiff_t)index[k], 4);
-        const __m256i quad = _mm256_setr_epi32(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7]);
-        if (skipClear && _mm256_testz_si256(quad, quad))
-            return;
+        for (int k = 0; k < 4; k++) {
+            std::memcpy(&q[2 * k], pairs + 2 * (std::ptrdiff_t)(int32_t)w[k], 4);
+            std::memcpy(&q[2 * k + 1], pairs + 2 * (std::ptrdiff_t)(w[k] >> 32), 4);
+        }
+        return _mm256_setr_epi32(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7]);
+    }
+
+    // The samples' alphas from their Quad.
+    __attribute__((always_inline)) __m256i Alpha(__m256i quad, __m256i sv, __m256i tv) const
+    {
+        const __m256i signs = _mm256_set1_epi32(0x0001FFFF), c256 = _mm256_set1_epi32(256);
+        // A position's weight (bits 8-15 of its 32-bit lane) into the low byte
+        // of both halves of the lane.
+        const __m256i rowWeight = _mm256_setr_epi8(1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1, 1, -1, 1, -1,
+                                                   5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1);
+        // Each sample's four alphas as 16-bit lanes: the left two, then the
+        // right two.
+        const __m256i left = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1, -1, 4,
+                                              -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
+        const __m256i right = _mm256_setr_epi8(2, -1, 3, -1, 6, -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1, 2, -1, 3, -1,
+                                               6, -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1);
+        // A sample's alpha (the low byte of its 32-bit lane) into both halves
+        // of the lane.
+        const __m256i both = _mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1, 0, -1, 0, -1, 4,
+                                              -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1);
+        // A position's weight (bits 8-15 of its 32-bit lane) into the high
+        // byte of both halves of the lane.
+        const __m256i weight = _mm256_setr_epi8(-1, 1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1, 1, -1, 1,
+                                                -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13);
         // fx << 7 in both 16-bit halves of each lane; the upper row's weight
         // 256 - fy in the low half, the lower row's fy in the high one.
         const __m256i fx = _mm256_srli_epi16(_mm256_shuffle_epi8(sv, weight), 1);
@@ -1172,8 +1185,86 @@ __attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, 
         __m256i alpha = _mm256_srli_epi32(_mm256_madd_epi16(rows, fy), 8);
         if (shadeAlpha)
             alpha = Mul8By(alpha, shade);
-        put(_mm256_shuffle_epi8(alpha, both), i, fresh);
+        return _mm256_shuffle_epi8(alpha, both);
+    }
+};
+
+// Steps through n (eight or more) samples eight at a time as EachPositions
+// with its last eight, handing each group's texels (AlphaSampler::Quad), its
+// positions, its first sample's index and its fresh count. Each group's
+// texels are read before the group before it is handed on, so that the
+// arithmetic waiting on them does not fill the processor's queues.
+template <bool shadeAlpha, typename Group>
+__attribute__((always_inline)) inline void EachQuadAhead(const AlphaSampler<shadeAlpha>& sampler, const Steps& st,
+                                                         int32_t s, int32_t t, int n, Group group)
+{
+    __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(s), st.lanesS);
+    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(t), st.lanesT);
+    __m256i quad = sampler.Quad(sv, tv);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        // The next eight, the last eight, or (at the run's end) these again.
+        __m256i svNext = _mm256_add_epi32(sv, st.ds8), tvNext = _mm256_add_epi32(tv, st.dt8);
+        if (i + 16 > n) {
+            const uint32_t back = (uint32_t)(i + 16 - n);
+            svNext = _mm256_sub_epi32(svNext, _mm256_set1_epi32((int)(back * (uint32_t)st.ds)));
+            tvNext = _mm256_sub_epi32(tvNext, _mm256_set1_epi32((int)(back * (uint32_t)st.dt)));
+        }
+        const __m256i quadNext = sampler.Quad(svNext, tvNext);
+        group(quad, sv, tv, i, 8);
+        sv = svNext;
+        tv = tvNext;
+        quad = quadNext;
+    }
+    if (i < n)
+        group(quad, sv, tv, n - 8, i - n);
+}
+
+// The same for a texture of one colour, whose alphas alone are filtered
+// (AlphaSampler): each group of samples is handed as its eight alphas.
+template <bool skipClear, bool shadeAlpha, typename Put>
+__attribute__((always_inline)) inline void EachEightAlpha(const uint8_t* pairs, int stride, int alphaShade, int32_t s,
+                                                          int32_t t, const Steps& steps, int n, Put put)
+{
+    const AlphaSampler<shadeAlpha> sampler(pairs, stride, alphaShade);
+    auto group = [&](__m256i quad, __m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
+        if (skipClear && _mm256_testz_si256(quad, quad))
+            return;
+        put(sampler.Alpha(quad, sv, tv), i, fresh);
+    };
+    if (n >= 8) {
+        EachQuadAhead(sampler, steps, s, t, n, group);
+        return;
+    }
+    EachPositions<true>(steps, s, t, n, [&](__m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
+        group(sampler.Quad(sv, tv), sv, tv, i, fresh);
     });
+}
+
+// A run of eight or more samples of a one-colour texture onto 32-bit pixels,
+// as EachEightAlpha and PutAlpha draw it, but with the eight pixels under the
+// run's last eight samples read before any pixel of the run is written: those
+// eight are then stored whole, their lanes shared with the group before
+// taking the same samples onto the same pixels, and so the same values, as
+// that group gave them (no blend of old and new lanes, and no read of pixels
+// just written).
+template <int B, bool skipClear, bool shadeAlpha>
+__attribute__((always_inline)) inline void AlphaRun8888(const AlphaSampler<shadeAlpha>& sampler, const Steps& st,
+                                                        const AlphaColour& c, const RowRun& run)
+{
+    uint8_t* const dst = run.dst;
+    const __m256i lastD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + (long)(run.n - 8) * 4));
+    EachQuadAhead(sampler, st, run.s, run.t, run.n,
+                  [&](__m256i quad, __m256i sv, __m256i tv, int i, int fresh) __attribute__((always_inline)) {
+                      if (skipClear && _mm256_testz_si256(quad, quad))
+                          return;
+                      const __m256i aa = sampler.Alpha(quad, sv, tv);
+                      if (B == 1 && _mm256_testz_si256(aa, aa))
+                          return;
+                      uint8_t* const out = dst + (long)i * 4;
+                      const __m256i d = fresh < 0 ? lastD : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+                      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), AlphaBlend<B>(aa, d, c));
+                  });
 }
 
 } // namespace
@@ -1297,6 +1388,7 @@ int BilinearRuns(int tint, int blend, bool narrow, uint32_t flat, const uint32_t
     return WithPipeline(tint, blend, [=](auto tn, auto bl) {
         constexpr int T = decltype(tn)::value, B = decltype(bl)::value;
         constexpr bool skipClear = B == 1 || B == 2;
+        const AlphaSampler<T == 1> sampler(pairs, stride, (int)(flat >> 24));
         for (int r = 0; r < count; r++) {
             const RowRun& run = runs[r];
             if (!pairs && r + 1 < count) {
@@ -1341,6 +1433,14 @@ int BilinearRuns(int tint, int blend, bool narrow, uint32_t flat, const uint32_t
                 EachEightAlpha<skipClear, T == 1>(pairs, stride, (int)(flat >> 24), run.s, run.t, steps, run.n, put);
                 if (heldAt >= 0)
                     PutAlpha<B>(held, colour, dst + (long)heldAt * 2, true, 8);
+                continue;
+            }
+            if (!narrow && run.n >= 8) {
+                // Groups of clear texels are passed over under a normal blend
+                // only: the additive one works them out all the same (a test
+                // that goes either way along a particle's edges, and costs
+                // more than the groups it saves).
+                AlphaRun8888<B, B == 1, T == 1>(sampler, steps, colour, run);
                 continue;
             }
             // The pixel size and the target's kind by value: a store through

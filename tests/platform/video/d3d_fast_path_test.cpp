@@ -329,6 +329,14 @@ TEST_F(D3DFixture, BilinearOneColourTexturesMatchTheReference)
              return std::vector<D3DTLVERTEX>{q[0], q[1], q[2], q[1], q[3], q[2]};
          },
          {}, D3DPT_TRIANGLELIST},
+        // Rows one pixel longer each, from 1 to 38 (every way a row's last
+        // eight pixels can overlap the eight before them).
+        {"rows of every length",
+         [](DWORD c) {
+             return std::vector<D3DTLVERTEX>{V(10.3f, 0.6f, c, 0.1f, 0), V(10.3f, 38.6f, c, 0, 1),
+                                             V(48.3f, 38.6f, c, 1, 0.9f)};
+         },
+         {}, D3DPT_TRIANGLELIST},
     };
     OnEachTargetAndLanes(kW, kH, [&](const DDPIXELFORMAT& format, bool wideLanes) {
             for (const Tex& tx : textures) {
