@@ -621,6 +621,9 @@ void D3DInterface::BltPieces(MemoryImage* src, const ImagePiece* pieces, int cou
         const Rect& srcRect = piece.srcRect;
         const uint32_t diffuse = DiffuseOf(piece.color);
         const Rect r = ClipToImage(srcRect, src);
+        // Nothing of it on the picture (an empty row would never end).
+        if (r.mWidth <= 0 || r.mHeight <= 0)
+            return;
         // The origin plus a place of 0 is the origin: Blt's positions as they were.
         const float x = originX + (float)piece.x, y = originY + (float)piece.y;
         float dy = y + (float)(r.mY - srcRect.mY);
@@ -650,8 +653,39 @@ void D3DInterface::BltPieces(MemoryImage* src, const ImagePiece* pieces, int cou
             py += rowHeight;
         }
     };
-    for (int i = 0; i < count; i++)
-        addPiece(pieces[i]);
+    // A picture in one tile (a font's glyphs): a piece within the picture and
+    // the tile is one quad, placed as GetTexture places it, without a call.
+    const bool oneTile = data->mColumns == 1 && data->mRows == 1 && data->mTiles.size() == 1 &&
+                         data->mTileWidth > 0 && data->mTileHeight > 0;
+    const TextureTile* tile = oneTile ? &data->mTiles[0] : nullptr;
+    // The tile's columns and rows that GetTexture finds in it.
+    const int64_t tileRight = oneTile ? std::min(data->mTileWidth, tile->mWidth) : 0;
+    const int64_t tileBottom = oneTile ? std::min(data->mTileHeight, tile->mHeight) : 0;
+    for (int i = 0; i < count; i++) {
+        const ImagePiece& piece = pieces[i];
+        const Rect& s = piece.srcRect;
+        if (!oneTile || s.mX < 0 || s.mY < 0 || (int64_t)s.mX + s.mWidth > std::min<int64_t>(src->mWidth, tileRight) ||
+            (int64_t)s.mY + s.mHeight > std::min<int64_t>(src->mHeight, tileBottom)) {
+            addPiece(piece);
+            continue;
+        }
+        if (s.mWidth <= 0 || s.mHeight <= 0)
+            continue;
+        if (tile->mTexture != quadsTile || used == kQuads) {
+            drawQuads();
+            quadsTile = tile->mTexture;
+        }
+        const float tileWidth = (float)tile->mWidth, tileHeight = (float)tile->mHeight;
+        const float uA = (float)s.mX / tileWidth, vA = (float)s.mY / tileHeight;
+        const float uB = (float)(s.mX + s.mWidth) / tileWidth, vB = (float)(s.mY + s.mHeight) / tileHeight;
+        const uint32_t diffuse = DiffuseOf(piece.color);
+        const float dx = originX + (float)piece.x, dy = originY + (float)piece.y;
+        D3DTLVERTEX* v = quads + 4 * used++;
+        v[0] = Vertex(dx - 0.5f, dy - 0.5f, diffuse, uA, vA);
+        v[1] = Vertex(dx - 0.5f, dy + s.mHeight - 0.5f, diffuse, uA, vB);
+        v[2] = Vertex(dx + s.mWidth - 0.5f, dy - 0.5f, diffuse, uB, vA);
+        v[3] = Vertex(dx + s.mWidth - 0.5f, dy + s.mHeight - 0.5f, diffuse, uB, vB);
+    }
     drawQuads();
 }
 

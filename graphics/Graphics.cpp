@@ -244,18 +244,23 @@ void Graphics::DrawImagePieces(Image* image, const ImagePiece* pieces, int count
     constexpr int kGroup = 64;
     ImagePiece group[kGroup];
     int n = 0;
+    // Rect::Intersection's edges, in 64 bits.
+    const int64_t clipLeft = mClipRect.mX, clipTop = mClipRect.mY;
+    const int64_t clipRight = clipLeft + mClipRect.mWidth, clipBottom = clipTop + mClipRect.mHeight;
     for (int i = 0; i < count; i++) {
         const Rect& s = pieces[i].srcRect;
         if (!SourceFits(image, s))
             continue;
         const int dx = TransX(pieces[i].x), dy = TransY(pieces[i].y);
-        const Rect r = Rect::Intersection(Rect(dx, dy, s.mWidth, s.mHeight), mClipRect);
-        if (r.mWidth <= 0 || r.mHeight <= 0)
+        const int64_t left = std::max<int64_t>(dx, clipLeft), top = std::max<int64_t>(dy, clipTop);
+        const int64_t right = std::min((int64_t)dx + s.mWidth, clipRight);
+        const int64_t bottom = std::min((int64_t)dy + s.mHeight, clipBottom);
+        if (right <= left || bottom <= top)
             continue;
         ImagePiece& out = group[n++];
-        out.x = r.mX;
-        out.y = r.mY;
-        out.srcRect = Rect(s.mX + r.mX - dx, s.mY + r.mY - dy, r.mWidth, r.mHeight);
+        out.x = (int)left;
+        out.y = (int)top;
+        out.srcRect = Rect(s.mX + out.x - dx, s.mY + out.y - dy, (int)(right - left), (int)(bottom - top));
         out.color = mTintImages ? pieces[i].color : Color::White;
         if (n == kGroup) {
             dest->BltPieces(image, group, n, mDrawMode);

@@ -35,10 +35,8 @@ int Clamp(int64_t value)
 
 struct RenderCommand {
     Image* image;
-    int x, y;
-    Rect srcRect;
     int drawMode;
-    int red, green, blue, alpha;
+    ImagePiece piece; // its colour is the layer's
     RenderCommand* next;
 };
 
@@ -273,88 +271,103 @@ void ImageFont::DrawStringLayered(Graphics* g, int x, int y, const std::string& 
     bool oldTint = g->GetTintImages();
     g->SetTintImages(true);
 
-    // Each layer's scale and colour are the same for every character: the
-    // first layers' are worked out once here.
+    // What a layer gives every character, its scale, colour and offsets,
+    // is worked out once here for the first layers.
     struct LayerPlan {
+        const FontLayer* layer;
+        const ActiveFontLayer* active;
         double r;
-        int red, green, blue, alpha;
+        Color color;
+        int64_t offsetX, ascent; // the layer's x offset; its ascent less its y offset
     };
     constexpr int kPlanned = 16;
     LayerPlan plans[kPlanned];
-    auto planOf = [&](const FontLayer& L) {
+    auto planOf = [&](const ActiveFontLayer& A) {
+        const FontLayer& L = *A.mBaseLayer;
         LayerPlan plan;
+        plan.layer = &L;
+        plan.active = &A;
         plan.r = L.mPointSize != 0 ? mScale * mPointSize / L.mPointSize : mScale;
-        plan.red = LayerChannel(L.mColorMult.mRed, L.mColorAdd.mRed, color.mRed);
-        plan.green = LayerChannel(L.mColorMult.mGreen, L.mColorAdd.mGreen, color.mGreen);
-        plan.blue = LayerChannel(L.mColorMult.mBlue, L.mColorAdd.mBlue, color.mBlue);
-        plan.alpha = LayerChannel(L.mColorMult.mAlpha, L.mColorAdd.mAlpha, color.mAlpha);
+        plan.color = Color(LayerChannel(L.mColorMult.mRed, L.mColorAdd.mRed, color.mRed),
+                           LayerChannel(L.mColorMult.mGreen, L.mColorAdd.mGreen, color.mGreen),
+                           LayerChannel(L.mColorMult.mBlue, L.mColorAdd.mBlue, color.mBlue),
+                           LayerChannel(L.mColorMult.mAlpha, L.mColorAdd.mAlpha, color.mAlpha));
+        plan.offsetX = L.mOffsetX;
+        plan.ascent = int64_t(L.mAscent) - L.mOffsetY;
         return plan;
     };
     int planned = 0;
     for (ActiveFontLayer& A : mActiveLayerList) {
         if (planned == kPlanned)
             break;
-        plans[planned++] = planOf(*A.mBaseLayer);
+        plans[planned++] = planOf(A);
     }
+    const bool allPlanned = planned == (int)mActiveLayerList.size();
 
     // The queue's buckets in use; all of them are empty between strings.
     int lowBucket = 256, highBucket = -1;
     int used = 0;
     int64_t pen = x;
     bool full = false;
+    // One glyph of one layer into the queue; false when the queue is full.
+    auto queue = [&](const LayerPlan& plan, int c, int n, int64_t& next) {
+        const FontLayer& L = *plan.layer;
+        const FontGlyph& glyph = L.mCharData[c];
+        const double r = plan.r;
+        int64_t offsetX = int64_t(glyph.mOffset.x) + plan.offsetX;
+        int64_t rise = plan.ascent - glyph.mOffset.y;
+        int64_t kernUnits = n != 0 ? int64_t(glyph.mKerningOffsets[n]) + L.mSpacing : 0;
+        int64_t drawX, drawY, advance, kerning;
+        if (r != 1.0) {
+            drawX = pen + Trunc(r * double(offsetX));
+            drawY = int64_t(y) - Trunc(r * double(rise));
+            advance = Trunc(r * glyph.mWidth);
+            kerning = n != 0 ? Trunc(r * double(kernUnits)) : 0;
+        } else {
+            drawX = pen + offsetX;
+            drawY = int64_t(y) - rise;
+            advance = glyph.mWidth;
+            kerning = kernUnits;
+        }
+        if (used == kMaxRenderCommands)
+            return false;
+        RenderCommand& cmd = gRenderCommandPool[used++];
+        cmd.image = plan.active->mScaledImage;
+        cmd.drawMode = L.mDrawMode;
+        cmd.piece.x = Clamp(drawX);
+        cmd.piece.y = Clamp(drawY);
+        cmd.piece.srcRect = plan.active->mScaledCharImageRects[c];
+        cmd.piece.color = plan.color;
+        cmd.next = nullptr;
+        int64_t order = int64_t(glyph.mOrder) + L.mBaseOrder;
+        int bucket = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(255, order + 128)));
+        lowBucket = std::min(lowBucket, bucket);
+        highBucket = std::max(highBucket, bucket);
+        if (gRenderTail[bucket])
+            gRenderTail[bucket]->next = &cmd;
+        else
+            gRenderHead[bucket] = &cmd;
+        gRenderTail[bucket] = &cmd;
+        if (rects)
+            rects->push_back(Rect(cmd.piece.x, cmd.piece.y, cmd.piece.srcRect.mWidth, cmd.piece.srcRect.mHeight));
+        next = std::max(next, pen + advance + kerning);
+        return true;
+    };
     for (size_t i = 0; i < text.size() && !full; i++) {
         int c = mFontData->mCharMap[static_cast<unsigned char>(text[i])];
         int n = i + 1 < text.size() ? mFontData->mCharMap[static_cast<unsigned char>(text[i + 1])] : 0;
         int64_t next = pen;
-        int layer = 0;
-        for (ActiveFontLayer& A : mActiveLayerList) {
-            const FontLayer& L = *A.mBaseLayer;
-            const FontGlyph& glyph = L.mCharData[c];
-            const LayerPlan plan = layer < planned ? plans[layer] : planOf(L);
-            layer++;
-            const double r = plan.r;
-            int64_t offsetX = int64_t(glyph.mOffset.x) + L.mOffsetX;
-            int64_t rise = int64_t(L.mAscent) - (int64_t(glyph.mOffset.y) + L.mOffsetY);
-            int64_t kernUnits = n != 0 ? int64_t(glyph.mKerningOffsets[n]) + L.mSpacing : 0;
-            int64_t drawX, drawY, advance, kerning;
-            if (r != 1.0) {
-                drawX = pen + Trunc(r * double(offsetX));
-                drawY = int64_t(y) - Trunc(r * double(rise));
-                advance = Trunc(r * glyph.mWidth);
-                kerning = n != 0 ? Trunc(r * double(kernUnits)) : 0;
-            } else {
-                drawX = pen + offsetX;
-                drawY = int64_t(y) - rise;
-                advance = glyph.mWidth;
-                kerning = kernUnits;
+        if (allPlanned) {
+            for (int layer = 0; layer < planned && !full; layer++)
+                full = !queue(plans[layer], c, n, next);
+        } else {
+            int layer = 0;
+            for (ActiveFontLayer& A : mActiveLayerList) {
+                full = !queue(layer < planned ? plans[layer] : planOf(A), c, n, next);
+                layer++;
+                if (full)
+                    break;
             }
-            if (used == kMaxRenderCommands) {
-                full = true;
-                break;
-            }
-            RenderCommand& cmd = gRenderCommandPool[used++];
-            cmd.image = A.mScaledImage;
-            cmd.x = Clamp(drawX);
-            cmd.y = Clamp(drawY);
-            cmd.srcRect = A.mScaledCharImageRects[c];
-            cmd.drawMode = L.mDrawMode;
-            cmd.red = plan.red;
-            cmd.green = plan.green;
-            cmd.blue = plan.blue;
-            cmd.alpha = plan.alpha;
-            cmd.next = nullptr;
-            int64_t order = int64_t(glyph.mOrder) + L.mBaseOrder;
-            int bucket = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(255, order + 128)));
-            lowBucket = std::min(lowBucket, bucket);
-            highBucket = std::max(highBucket, bucket);
-            if (gRenderTail[bucket])
-                gRenderTail[bucket]->next = &cmd;
-            else
-                gRenderHead[bucket] = &cmd;
-            gRenderTail[bucket] = &cmd;
-            if (rects)
-                rects->push_back(Rect(cmd.x, cmd.y, cmd.srcRect.mWidth, cmd.srcRect.mHeight));
-            next = std::max(next, pen + advance + kerning);
         }
         if (!full)
             pen = next;
@@ -388,11 +401,7 @@ void ImageFont::DrawStringLayered(Graphics* g, int x, int y, const std::string& 
                 drawRun();
             runImage = cmd->image;
             runMode = mode;
-            ImagePiece& piece = run[runLength++];
-            piece.x = cmd->x;
-            piece.y = cmd->y;
-            piece.srcRect = cmd->srcRect;
-            piece.color = Color(cmd->red, cmd->green, cmd->blue, cmd->alpha);
+            run[runLength++] = cmd->piece;
         }
     }
     drawRun();

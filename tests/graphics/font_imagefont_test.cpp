@@ -304,6 +304,41 @@ TEST_F(ImageFontTest, OrdersBeyondTheBucketRangeAreClamped)
     EXPECT_EQ(calls[2].srcRect.mX, 0);
 }
 
+// Eighteen layers, each moved right by its number and drawn in that order:
+// every layer's glyphs keep their own offset and colour, the late ones too.
+TEST_F(ImageFontTest, ManyLayersEachKeepTheirOffsetAndColour)
+{
+    std::string text = kTwoLayers;
+    const int kLayers = 18; // Face, Shadow and sixteen more
+    for (int i = 2; i < kLayers; i++) {
+        const std::string name = "L" + std::to_string(i);
+        text += "CreateLayerFrom " + name + " Face; LayerSetOffset " + name + " (" + std::to_string(i) + ", 0);";
+        text += "LayerSetBaseOrder " + name + " " + std::to_string(i) + ";";
+        text += "LayerSetColorAdd " + name + " (0, 0, " + std::to_string(i / 64.0) + ", 0);\n"; // blue i * 255 / 64
+    }
+    auto font = Make(text);
+    ASSERT_EQ(font->mActiveLayerList.size(), (size_t)kLayers);
+    auto calls = Draw(*font, "Ab", 20, 30, Color(10, 20, 0));
+    ASSERT_EQ(calls.size(), 2u * kLayers);
+    // Shadow (order -1) first, then Face (0), then L2..L17; A at 20, b at 20 + 8 + 1.
+    const int pens[2] = {20, 29};
+    for (int k = 0; k < kLayers; k++) {
+        const int order = k == 0 ? -1 : k == 1 ? 0 : k; // and the layer's offset
+        for (int j = 0; j < 2; j++) {
+            const RecordingImage::Call& c = calls[(size_t)(2 * k + j)];
+            const std::string what = "order " + std::to_string(order) + ", glyph " + std::to_string(j);
+            if (order == -1) {
+                EXPECT_EQ(c.src, mShadow) << what;
+                EXPECT_EQ(c.dest, Rect(pens[j] + 1, 30 - 8 + 1, 10, 10)) << what;
+                continue;
+            }
+            EXPECT_EQ(c.src, mFace) << what;
+            EXPECT_EQ(c.dest, Rect(pens[j] + order, 30 - 8, 10, 10)) << what;
+            EXPECT_EQ(c.color, Color(10, 20, order * 255 / 64, 255)) << what;
+        }
+    }
+}
+
 TEST_F(ImageFontTest, AtMost4096GlyphDrawsPerString)
 {
     auto font = Make(kTwoLayers);

@@ -6,11 +6,13 @@
 
 #include "graphics/DDImage.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/TextureData.h"
 #include "support/D3DTestScene.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,14 @@ std::unique_ptr<MemoryImage> TiledPicture(LumoAppBase* app)
     auto image = std::make_unique<MemoryImage>(app);
     image->SetBits(bits.data(), w, h, true);
     image->mTextureFlags = 2 | 8; // 64 x 64 tiles, 32 bits
+    return image;
+}
+
+// The same texels in one tile of 128 x 128 (as a font's glyph strip is).
+std::unique_ptr<MemoryImage> OneTilePicture(LumoAppBase* app)
+{
+    auto image = TiledPicture(app);
+    image->mTextureFlags = 1 | 8; // fewest tiles, 32 bits
     return image;
 }
 
@@ -112,6 +122,16 @@ void DrawAll(Image* dest, Image* picture, const std::vector<ImagePiece>& pieces,
     EXPECT_EQ(before, g.GetColor()); // the Graphics' colour is its own again
 }
 
+// The 3D screen's pixels, row by row.
+std::vector<uint32_t> ScreenPixels(D3DTestScene& scene)
+{
+    std::vector<uint32_t> out;
+    for (int y = 0; y < kH; y++)
+        for (int x = 0; x < kW; x++)
+            out.push_back(scene.Pixel(x, y));
+    return out;
+}
+
 class ImagePiecesOn3DTarget : public testing::TestWithParam<int> {};
 
 TEST_P(ImagePiecesOn3DTarget, DrawTheSamePixelsAsPieceByPiece)
@@ -130,10 +150,7 @@ TEST_P(ImagePiecesOn3DTarget, DrawTheSamePixelsAsPieceByPiece)
             scene.d3d()->Flush();
             EXPECT_GT(D3DStandInCallCount("DrawPrimitive"), calls + 40) << s.name; // through Direct3D
             textureCalls[together] = D3DStandInCallCount("SetTexture") - textures;
-            std::vector<uint32_t>& out = together ? got : want;
-            for (int y = 0; y < kH; y++)
-                for (int x = 0; x < kW; x++)
-                    out.push_back(scene.Pixel(x, y));
+            (together ? got : want) = ScreenPixels(scene);
         }
         // Together, the texture is set once per run of pieces on one tile (the
         // pieces here change tile often).
@@ -143,6 +160,94 @@ TEST_P(ImagePiecesOn3DTarget, DrawTheSamePixelsAsPieceByPiece)
         }
         for (size_t i = 0; i < got.size(); i++)
             ASSERT_EQ(want[i], got[i]) << s.name << ": pixel " << i % kW << "," << i / kW;
+    }
+}
+
+// From a picture in one tile each piece is one quad, placed without the
+// tile search: the pixels are those of the same texels in tiles of 64 x 64,
+// pieces cut by the clip, moved and crossing the tiles' seams included.
+TEST_P(ImagePiecesOn3DTarget, FromOneTileDrawAsFromTiles)
+{
+    D3DTestScene scene(GetParam(), kW, kH);
+    ASSERT_EQ(0, scene.result) << scene.display->mErrorText;
+    auto tiled = TiledPicture(&scene.app);
+    auto whole = OneTilePicture(&scene.app);
+    const std::vector<ImagePiece> pieces = Pieces();
+    DDImage* screen = scene.display->mScreenImage;
+    for (const Setting& s : kSettings) {
+        if (s.scale != 1)
+            continue; // stretched, a tile's edge is filtered with its own border
+        std::vector<uint32_t> got, want;
+        for (MemoryImage* picture : {whole.get(), tiled.get()}) {
+            DrawAll(screen, picture, pieces, s, true);
+            scene.d3d()->Flush();
+            (picture == whole.get() ? got : want) = ScreenPixels(scene);
+        }
+        ASSERT_TRUE(whole->mTextureData && whole->mTextureData->mTiles.size() == 1) << s.name;
+        ASSERT_GT(tiled->mTextureData->mTiles.size(), 1u) << s.name;
+        for (size_t i = 0; i < got.size(); i++)
+            ASSERT_EQ(want[i], got[i]) << s.name << ": pixel " << i % kW << "," << i / kW;
+    }
+}
+
+// The renderer's own Blt at places between pixels and past the screen's
+// edges: a picture in one tile gives what the tiled one gives.
+TEST_P(ImagePiecesOn3DTarget, BltBetweenPixelsFromOneTileDrawsAsFromTiles)
+{
+    D3DTestScene scene(GetParam(), kW, kH);
+    ASSERT_EQ(0, scene.result) << scene.display->mErrorText;
+    auto tiled = TiledPicture(&scene.app);
+    auto whole = OneTilePicture(&scene.app);
+    struct Place {
+        float x, y;
+        Rect src;
+    };
+    const Place places[] = {
+        {10.25f, 7.75f, Rect(3, 4, 9, 11)},   {40.5f, 20.5f, Rect(50, 40, 30, 30)},
+        {-3.4f, 60.1f, Rect(0, 0, 12, 14)},   {150.6f, 110.3f, Rect(20, 70, 16, 18)},
+        {70.0f, -5.5f, Rect(60, 2, 8, 20)},   {90.125f, 50.875f, Rect(85, 75, 15, 15)},
+    };
+    const Color colors[] = {Color(255, 255, 255), Color(250, 240, 200), Color(255, 128, 64, 128)};
+    for (int mode = 0; mode < 2; mode++) {
+        std::vector<uint32_t> got, want;
+        for (MemoryImage* picture : {whole.get(), tiled.get()}) {
+            Graphics g(scene.display->mScreenImage);
+            g.SetColor(Color(20, 60, 90));
+            g.FillRect(0, 0, kW, kH);
+            for (size_t i = 0; i < sizeof places / sizeof places[0]; i++)
+                scene.d3d()->Blt(picture, places[i].x, places[i].y, places[i].src, colors[i % 3], mode, false);
+            scene.d3d()->Flush();
+            (picture == whole.get() ? got : want) = ScreenPixels(scene);
+        }
+        ASSERT_EQ(1u, whole->mTextureData->mTiles.size());
+        for (size_t i = 0; i < got.size(); i++)
+            ASSERT_EQ(want[i], got[i]) << "mode " << mode << ": pixel " << i % kW << "," << i / kW;
+    }
+}
+
+// A source rectangle with no width but some height, or reaching past the
+// picture, draws nothing and comes back (an empty row was looped over for
+// ever).
+TEST(ImagePieces, AnEmptySourceRectangleDrawsNothing)
+{
+    const Rect sources[] = {Rect(5, 5, 0, 10), Rect(5, 5, 10, 0), Rect(100, 5, 4, 4), Rect(-8, 5, 4, 4)};
+    for (const Rect& src : sources) {
+        EXPECT_EXIT(
+            {
+                alarm(5);
+                D3DTestScene scene(32, kW, kH);
+                auto picture = OneTilePicture(&scene.app);
+                auto tiled = TiledPicture(&scene.app);
+                Graphics(scene.display->mScreenImage).FillRect(0, 0, kW, kH);
+                scene.d3d()->Flush();
+                const std::vector<uint32_t> before = ScreenPixels(scene);
+                scene.display->mScreenImage->Blt(picture.get(), 4, 4, src, Color::White, 0);
+                scene.display->mScreenImage->Blt(tiled.get(), 4, 4, src, Color::White, 0);
+                scene.d3d()->Flush();
+                _exit(ScreenPixels(scene) == before ? 0 : 2);
+            },
+            testing::ExitedWithCode(0), "")
+            << src.mX << "," << src.mY << " " << src.mWidth << "x" << src.mHeight;
     }
 }
 
