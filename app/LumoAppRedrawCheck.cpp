@@ -198,10 +198,17 @@ void RedrawCheck::AfterPass(bool drewWhole)
     }
     // The reference is drawn where the pass drew, with the same renderer;
     // the pass's own frame is put back afterwards, so that the check changes
-    // nothing the window shows later.
+    // nothing the window shows later. Where the processor has the renderer's
+    // eight-pixel loops, the reference is drawn by its four-pixel ones, so
+    // that each frame the window was handed is checked against the other form.
     const bool shownDiffers = CheckShown();
+    const bool otherLanes = D3DStandInUsesWideLanes();
+    if (otherLanes)
+        D3DStandInUseWideLanes(false);
     mApp->mWidgetManager->DrawWhole();
-    const bool read = ReadScreen(whole);
+    const bool read = ReadScreen(whole); // flushes what the redraw queued
+    if (otherLanes)
+        D3DStandInUseWideLanes(true);
     WriteScreen(drawn);
     if (!read || whole.rows.size() != mWindow.rows.size()) {
         mPassesDiffered += shownDiffers;

@@ -1,7 +1,8 @@
 // The redraw check, a test mode (off unless a test or LUMO_CHECK_REDRAWS
 // turns it on): after every draw pass, what the window was handed (a copy of
 // the parts each present sent) is compared pixel for pixel with the whole
-// widget tree drawn again, from the bottom up, from the state as it stands.
+// widget tree drawn again, from the bottom up, from the state as it stands
+// (by the renderer's four-pixel loops where it draws with its eight-pixel ones).
 // A difference is a fault: a change of the picture that no widget marked, a
 // part drawn wrongly, or a draw that changed what a later draw reads. Each
 // fault names the update, the part that differs and the widgets shown there.

@@ -417,6 +417,8 @@ void D3DStandInUseReferencePath(bool on);
 void D3DStandInUseWideLanes(bool on);
 // True when the processor has the wide forms.
 bool D3DStandInHasWideLanes();
+// True when the loops use them now (the processor has them and they are let).
+bool D3DStandInUsesWideLanes();
 
 // Clears failures, counts, the primitive log, defects, the reference and
 // wide-lane switches and the device description.

@@ -718,6 +718,11 @@ bool D3DStandInHasWideLanes()
     return d3dsw::wide::Available();
 }
 
+bool D3DStandInUsesWideLanes()
+{
+    return d3dsw::UsingWideLanes();
+}
+
 void D3DStandInReset()
 {
     TestState& s = State();

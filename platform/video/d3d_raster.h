@@ -200,5 +200,7 @@ BlockFunc ChooseBlock(const Pipeline& p);
 // Whether the loops may use the AVX2 forms where the processor has them (the
 // default); the SSE2 forms are kept for every processor and for the tests.
 void AllowWideLanes(bool allowed);
+// Whether the loops use the AVX2 forms now.
+bool UsingWideLanes();
 
 } // namespace d3dsw

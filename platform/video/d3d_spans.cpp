@@ -1038,6 +1038,11 @@ void AllowWideLanes(bool allowed)
     gWideLanesAllowed.store(allowed, std::memory_order_relaxed);
 }
 
+bool UsingWideLanes()
+{
+    return WideLanes();
+}
+
 // Every pixel the slow, obvious way: the reference the loops above must match.
 void ReferenceSpan(const Pipeline& p, const Span& sp)
 {
