@@ -97,9 +97,9 @@ bool Quest::CheckCondition(const std::string& word)
     std::string name = negate ? word.substr(4) : word;
 
     bool result = false;
-    if (Holds(mNotes, std::clamp(mNoteCount, 0, kQuestNoteCapacity), name) ||
-        Holds(mMessages, mMessageCount, name) ||
-        Holds(mApp->mSaves, std::clamp(mApp->mSaveCount, 0, kSaveCapacity), name)) {
+    if (Holds(*this, mNotes, std::clamp(mNoteCount, 0, kQuestNoteCapacity), name) ||
+        Holds(*this, mMessages, mMessageCount, name) ||
+        Holds(*this, mApp->mSaves, std::clamp(mApp->mSaveCount, 0, kSaveCapacity), name)) {
         result = true;
     } else if (name.size() > 8 && EndsWith(name, "is_ready")) {
         // The object name is what stands before "_is_ready".

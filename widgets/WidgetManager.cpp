@@ -232,6 +232,7 @@ void WidgetManager::MouseDrag(int x, int y)
 bool WidgetManager::MouseDown(int x, int y, int clickCode)
 {
     ++mPointerEvents;
+    ++mPlayerPresses;
     SetMousePosition(x, y);
     Widget* target;
     int lx = 0, ly = 0;
@@ -320,8 +321,10 @@ bool WidgetManager::KeyChar(char ch)
 bool WidgetManager::KeyDown(int keyCode)
 {
     if (keyCode >= 0 && keyCode <= 254) {
-        if (!mKeyDown[keyCode])
+        if (!mKeyDown[keyCode]) {
             mKeyPresses[keyCode]++;
+            mPlayerPresses++;
+        }
         mKeyDown[keyCode] = true;
     }
     if (mFocusWidget != nullptr)

@@ -9,6 +9,7 @@
 #include "game/GameApp.h"
 #include "quest/commands/CommandFamilies.h"
 #include "quest/commands/CommandHelpers.h"
+#include "quest/script/RunWork.h"
 
 #include <algorithm>
 #include <utility>
@@ -25,12 +26,6 @@ constexpr int kListItemLimit = 1000000;
 // All lists together: make_list in a script that runs every frame takes a
 // new slot each time.
 constexpr int64_t kListItemTotalLimit = 4000000;
-// The run's work (Quest::SpendWork) of the list words: a swap of a shuffle
-// draws a random number, a scan copies and compares, a fill or a removal
-// moves items.
-constexpr int64_t kSwapsPerStep = 4;
-constexpr int64_t kScannedItemsPerStep = 16;
-constexpr int64_t kMovedItemsPerStep = 64;
 
 void SetCounter(QuestCounter& counter, double value)
 {
@@ -140,6 +135,12 @@ bool Parse(Quest& q, int count)
     }
     const std::string pattern = q.mWords[1];
     const std::string digits = q.mWords[2];
+    // Each pair builds a name of the pattern's length, its '?' made two digits.
+    const int64_t pairs = int64_t(digits.size() / 2);
+    const int64_t length = int64_t(pattern.size() + size_t(std::count(pattern.begin(), pattern.end(), '?')));
+    if (!q.SpendStatementWork(pairs * length / kBuiltCharsPerStep + pairs,
+                              FormatString("%lld names of %lld characters", (long long)pairs, (long long)length)))
+        return true;
     for (size_t k = 1; k <= digits.size() / 2; k++) {
         int value = 0;
         q.GetIntParam(digits.substr(2 * (k - 1), 2), value);

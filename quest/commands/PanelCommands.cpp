@@ -12,6 +12,7 @@
 #include "game/panel/TutorialDialog.h"
 #include "quest/commands/CommandFamilies.h"
 #include "quest/commands/CommandHelpers.h"
+#include "quest/script/RunWork.h"
 
 namespace Lumo {
 
@@ -69,8 +70,10 @@ bool Task(Quest& q, int count)
     } else if (word == "_hide_") {
         panel->mTaskHideRequested = true;
     } else if (IsStringVariableName(word)) {
+        // The board lays the text out (as much of it as it shows).
         if (QuestString* text = StringNamed(q, word))
-            panel->SetTask(nullptr, text, 1);
+            if (q.SpendWork(int64_t(std::min(text->mText.size(), kLaidOutTextLimit)) / kPrintedCharsPerStep))
+                panel->SetTask(nullptr, text, 1);
     } else if (QuestObject* object = ObjectNamed(q, word)) {
         panel->SetTask(object, nullptr, 1);
     }
@@ -106,8 +109,10 @@ bool Say(Quest& q, int count)
     MainPanel* panel = MainBoard(q);
     if (!panel)
         return true;
+    // The bubble lays the text out (as much of it as it shows).
     if (QuestString* text = StringNamed(q, q.mWords[1]))
-        panel->Say(text);
+        if (q.SpendWork(int64_t(std::min(text->mText.size(), kLaidOutTextLimit)) / kPrintedCharsPerStep))
+            panel->Say(text);
     return true;
 }
 
@@ -123,10 +128,11 @@ bool SaySound(Quest& q, int count)
         file = "sounds\\marlow\\" + file;
     SoundManager* manager = q.mApp->mSoundManager;
     // Without a sound device every voice is silently missing.
-    text->mSoundId = manager ? manager->FindOrLoadSound(file) : -1;
+    bool loaded = false, refused = false;
+    text->mSoundId = q.FindOrLoadSound(file, &loaded, &refused);
     if (text->mSoundId >= 0)
         manager->SetSoundGroup(unsigned(text->mSoundId), 0);
-    else if (manager)
+    else if (manager && !refused)
         q.ScriptError(FormatString("File was not loaded at '%s'", file.c_str()));
     return true;
 }
