@@ -230,8 +230,23 @@ bool RandomizeList(Quest& q, int count)
     // One item has no later one to trade with.
     if (n < 2 || !q.SpendWork(int64_t(10) * n / kSwapsPerStep))
         return true;
-    for (int64_t i = 0; i < int64_t(10) * n; i++) {
-        int j = Rand(n - 1) + 1;
+    // The places are drawn a little ahead, in the same order, so that the
+    // items they name are fetched while earlier swaps are made: a long list
+    // is read at random, and each read would otherwise wait for memory.
+    constexpr int64_t kAhead = 32;
+    const int64_t swaps = int64_t(10) * n;
+    int places[kAhead];
+    for (int64_t i = 0; i < std::min(kAhead, swaps); i++) {
+        places[i] = Rand(n - 1) + 1;
+        __builtin_prefetch(&items[size_t(places[i])], 1);
+    }
+    for (int64_t i = 0; i < swaps; i++) {
+        int& place = places[i % kAhead];
+        const int j = place;
+        if (i + kAhead < swaps) {
+            place = Rand(n - 1) + 1;
+            __builtin_prefetch(&items[size_t(place)], 1);
+        }
         std::swap(items[0], items[size_t(j)]);
     }
     return true;

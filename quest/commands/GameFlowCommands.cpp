@@ -57,6 +57,9 @@ bool Switch(Quest& q, int count)
         q.ScriptError("The location \"" + location + "\" of the 'switch' command lies outside the game's data");
         return true;
     }
+    // Each name looked for is a search of the pack and the disk.
+    if (!q.SpendWork(4 * kFileOpenSteps))
+        return true;
     bool found = false;
     for (const char* file : {"init.scr", "init.scx", "game.scr", "game.scx"})
         found = found || q.mApp->FileExists(location + file);
