@@ -6,6 +6,7 @@
 #include "platform/user/win32_user.h"
 #include "quest/commands/CommandHelpers.h"
 #include "quest/expr/KeLoEvaluator.h"
+#include "quest/script/RunWork.h"
 
 #include <algorithm>
 #include <cmath>
@@ -167,6 +168,8 @@ void Quest::PlaceBox(const std::string& text, const std::string& caption)
 
 void Quest::ScriptError(const std::string& message)
 {
+    // Each failing pass quotes its text and hashes its statement for the boxes.
+    SpendWork(int64_t(message.size() + (mStatementText ? mStatementText->size() : 0)) / kCopiedBytesPerStep);
     const std::string text = QuoteWithinLimit(message);
     if (!BoxDue(text))
         return;
