@@ -315,9 +315,9 @@ ParticleSystem* LoadParticleSystem(const char* path, ParticleSystemAPI* api, Par
     std::string error;
     if (!LoadDocument(doc, path, error, met)) {
         Report("ERROR <" + error + ">\n");
-        std::fprintf(stderr, "The particle system %s could not be read: %s\n", path, error.c_str());
         if (met.problem.empty())
             met.problem = error;
+        std::fprintf(stderr, "The particle system %s could not be read: %s\n", path, met.problem.c_str());
         return nullptr;
     }
     ParticleSystem* system = new ParticleSystem;
