@@ -18,7 +18,7 @@ constexpr int64_t kRunWorkLimit = 3000000;
 
 // The statement as the run reads it and the words it makes of it (copied,
 // scanned, hashed by the boxes): bytes a step.
-constexpr int64_t kCopiedBytesPerStep = 48;
+constexpr int64_t kCopiedBytesPerStep = 24;
 // A lookup that walks a table comparing names: entries walked a step, and
 // bytes compared a step of the names that have the wanted one's length (only
 // those are compared byte by byte).

@@ -176,14 +176,14 @@ TEST_F(ScriptWorkTest, MemoryRunningOutInAPassNamesThePass)
 // holds at most 100,000 of them.
 TEST_F(ScriptWorkTest, DelayedStatementsStopAtTheirBytes)
 {
-    Scene("", "[once][let {i = 0}][while {i < 20000}][delay 100000 post " + std::string(2000, 'd') +
+    Scene("", "[once][let {i = 0}][while {i < 12000}][delay 100000 post " + std::string(2000, 'd') +
                   "][let {i = i + 1}][endw][endo]\n");
     Step(1);
     // Each entry is its 2005 characters: 8367 fit in 16 MB.
     EXPECT_EQ(TakeErrors(), Texts{"'delay' finds 16775835 bytes of statements waiting; at most 16777216 bytes wait "
                                   "at once"});
     EXPECT_EQ(mQuest->mDelayed.size(), 8367u);
-    EXPECT_EQ(Value("i"), 20000.0) << "the loop went on";
+    EXPECT_EQ(Value("i"), 12000.0) << "the loop went on";
     // Due entries leave the queue and free their bytes.
     mQuest->mDelayed.front().mDueTime = 0.0;
     Step(1);
