@@ -317,11 +317,10 @@ bool CheckInList(Quest& q, int count)
     q.GetIntParam(q.mWords[2], value);
     if (!q.SpendWork(int64_t(ListItems(q, name).size()) / kScannedItemsPerStep))
         return true;
-    // A copy: posting may run program code that changes lists.
-    const std::vector<int> items = ListItems(q, name);
-    for (int item : items) {
-        if (item != value)
-            continue;
+    // Counted first: posting may run program code that changes lists.
+    const std::vector<int>& items = ListItems(q, name);
+    const int64_t found = std::count(items.begin(), items.end(), value);
+    for (int64_t k = 0; k < found; k++) {
         q.AddMessage(FormatString("%d_in_%s", value, name.c_str()));
         if (value < 10)
             q.AddMessage(FormatString("0%d_in_%s", value, name.c_str()));

@@ -1,20 +1,21 @@
 // The work a run may do (Quest::SpendWork), and what each kind of work costs.
 //
 // Every statement is charged by what it does, in one unit: a step costs about
-// what an expression token costs, 40 to 60 ns of a core on the development
-// machine (eight cores shared with other builds). Each constant below is how
-// much of one kind of work takes that long there; bench/script_step_bench.cpp
-// measures every kind as the longest run it can make (scripts/bench, the
-// "StepCost" row). A run may do kRunWorkLimit steps: about 0.15 s of a core,
-// so that the longest frame a script can make stays within about a quarter
-// of a second with the frame's other work.
+// what an expression token costs, 50 to 75 ns of a core on the development
+// machine (eight cores shared with other builds: its speed moves with their
+// load). Each constant below is how much of one kind of work takes about that
+// long there; bench/script_step_bench.cpp measures every kind as the longest
+// run it can make (scripts/bench, the "StepCost" row). A run may do
+// kRunWorkLimit steps: 0.12 to 0.19 s of a core, so that the longest frame a
+// script can make stays within a quarter of a second with the frame's other
+// work, however loaded the machine.
 #pragma once
 
 #include <cstdint>
 
 namespace Lumo {
 
-constexpr int64_t kRunWorkLimit = 3000000;
+constexpr int64_t kRunWorkLimit = 2500000;
 
 // The statement as the run reads it and the words it makes of it (copied,
 // scanned, hashed by the boxes): bytes a step.
@@ -25,7 +26,7 @@ constexpr int64_t kCopiedBytesPerStep = 24;
 constexpr int64_t kWalkedNamesPerStep = 32;
 constexpr int64_t kComparedBytesPerStep = 2048;
 // Lists: swaps of a shuffle, items a scan reads, items a fill or a removal moves.
-constexpr int64_t kSwapsPerStep = 4;
+constexpr int64_t kSwapsPerStep = 8;
 constexpr int64_t kScannedItemsPerStep = 128;
 constexpr int64_t kMovedItemsPerStep = 512;
 // Pictures: pixels made or drawn, pixels cleared or changed in place, and

@@ -19,7 +19,7 @@ using Texts = std::vector<std::string>;
 // The box of the run's bound of work, stopped at the word.
 std::string WorkBoundAt(const std::string& word)
 {
-    return "The script ran more than 3000000 steps of work in one run and was stopped at '" + word +
+    return "The script ran more than 2500000 steps of work in one run and was stopped at '" + word +
            "'. Does a loop never end?";
 }
 
@@ -176,14 +176,14 @@ TEST_F(ScriptWorkTest, MemoryRunningOutInAPassNamesThePass)
 // holds at most 100,000 of them.
 TEST_F(ScriptWorkTest, DelayedStatementsStopAtTheirBytes)
 {
-    Scene("", "[once][let {i = 0}][while {i < 12000}][delay 100000 post " + std::string(2000, 'd') +
+    Scene("", "[once][let {i = 0}][while {i < 10000}][delay 100000 post " + std::string(2000, 'd') +
                   "][let {i = i + 1}][endw][endo]\n");
     Step(1);
     // Each entry is its 2005 characters: 8367 fit in 16 MB.
     EXPECT_EQ(TakeErrors(), Texts{"'delay' finds 16775835 bytes of statements waiting; at most 16777216 bytes wait "
                                   "at once"});
     EXPECT_EQ(mQuest->mDelayed.size(), 8367u);
-    EXPECT_EQ(Value("i"), 12000.0) << "the loop went on";
+    EXPECT_EQ(Value("i"), 10000.0) << "the loop went on";
     // Due entries leave the queue and free their bytes.
     mQuest->mDelayed.front().mDueTime = 0.0;
     Step(1);
@@ -204,7 +204,7 @@ TEST_F(ScriptWorkTest, MadePicturesAreBoundedBySideAndByTheRunsWork)
     EXPECT_EQ(Obj("fr").mImage, key);
     RunScript("[let {i = 0}][while {i < 50}][buttonize fr 2048 2048][let {i = i + 1}][endw]\n");
     EXPECT_EQ(TakeErrors(), Texts{WorkBoundAt("buttonize")});
-    EXPECT_EQ(Value("i"), 2.0);
+    EXPECT_EQ(Value("i"), 1.0);
     EXPECT_EQ(Obj("fr").mImage->mWidth, 2048);
 }
 

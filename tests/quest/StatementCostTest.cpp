@@ -41,7 +41,7 @@ const char kLine1[] = "Error on line 1 in quests/test/game.scr (t: 1.00)";
 
 std::string WorkBound(const std::string& word)
 {
-    return "The script ran more than 3000000 steps of work in one run and was stopped at '" + word +
+    return "The script ran more than 2500000 steps of work in one run and was stopped at '" + word +
            "'. Does a loop never end?";
 }
 
@@ -189,7 +189,7 @@ TEST_F(StatementCostTest, PictureFilesCountInTheScenesPixelsAndTheRunsWork)
         {"load big8k as a", "'load' would bring the scene's pictures to 67108864 pixels with quests/test/big8k "
                             "(8192 x 8192); they hold at most 50331648 pixels in all"},
         {"reload big4k as a", "'reload' would take 5592405 steps of work for quests/test/big4k (4096 x 4096 "
-                              "pixels); a run does at most 3000000"},
+                              "pixels); a run does at most 2500000"},
     };
     for (const Case& c : cases) {
         Scene("", std::string("[once][") + c.statement + "][post made][endo]\n");
@@ -340,7 +340,7 @@ TEST_F(StatementCostTest, ParsePaysForTheNamesItBuilds)
     const int counters = mApp->mCounterCount;
     EXPECT_EQ(Frame(), Texts{kLine1});
     EXPECT_EQ(TakeErrors(), Texts{"'parse' would take 4064625 steps of work for 2000 names of 65002 characters; a run "
-                                  "does at most 3000000"});
+                                  "does at most 2500000"});
     EXPECT_EQ(mApp->mCounterCount, counters + 3);
     EXPECT_EQ(Posted(), Texts{"parsed"});
     EXPECT_EQ(mApp->mCounters[mApp->mCounterMap["mg_cell_02"]].mValue, 8);
@@ -412,9 +412,9 @@ TEST_F(SoundCostTest, LongSoundsAreRefusedBeforeTheyAreDecoded)
     Step(1);
     // Six minutes of sound, 15,876,000 bytes decoded: more than a run's work.
     EXPECT_EQ(TakeErrors(), (Texts{"'load_sound' would take 3969000 steps of work for quests/test/quiet1 (15876000 "
-                                   "bytes of sound); a run does at most 3000000",
+                                   "bytes of sound); a run does at most 2500000",
                                    "'load_sound' would take 3969000 steps of work for quests/test/quiet2 (15876000 "
-                                   "bytes of sound); a run does at most 3000000"}));
+                                   "bytes of sound); a run does at most 2500000"}));
     EXPECT_EQ(mSounds->GetNumSounds(), 0);
     EXPECT_EQ(mQuest->mSounds[0].mSoundId, -1);
     EXPECT_EQ(TakePosted(), (Texts{"loaded", "scene_is_ready"})) << "the run goes on";
