@@ -156,13 +156,25 @@ bool Quest::BoxDue(const std::string& text)
     return mErrorsThisFrame.insert(mStatementText ? text + '\n' + mCurLine + '\n' + mCurFile : text).second;
 }
 
+void Quest::AskToGoOn(const std::string& text, const std::string& caption, unsigned icon)
+{
+    if (MessageBoxA(nullptr, (text + "\n\nContinue?").c_str(), caption.c_str(), MB_OKCANCEL | icon) != IDCANCEL)
+        return;
+    mScript.clear();
+    // Half a file is worse than none: a load the answer ends loads nothing.
+    if (mPreprocessing)
+        mPreprocessFailed = true;
+}
+
 void Quest::PlaceBox(const std::string& text, const std::string& caption)
 {
     const std::string quoted = QuoteWithinLimit(text);
     if (!BoxDue(caption + '\n' + quoted))
         return;
     mApp->Log(caption + ": " + quoted);
-    MessageBoxA(nullptr, quoted.c_str(), caption.c_str(), MB_OK);
+    // A statement run every frame raises it every frame: Cancel stops the
+    // script, as in a script error.
+    AskToGoOn(quoted, caption, 0);
 }
 
 void Quest::ScriptError(const std::string& message)
@@ -173,13 +185,7 @@ void Quest::ScriptError(const std::string& message)
     std::string caption = FormatString("Error on line %s in %s (t: %.2f)", mCurLine.c_str(), mCurFile.c_str(), mClock);
     // The log keeps the line and the file where no title bar shows them.
     mApp->Log(caption + ": " + text);
-    if (MessageBoxA(nullptr, (text + "\n\nContinue?").c_str(), caption.c_str(), MB_OKCANCEL | MB_ICONHAND) ==
-        IDCANCEL) {
-        mScript.clear();
-        // Half a file is worse than none: a load the answer ends loads nothing.
-        if (mPreprocessing)
-            mPreprocessFailed = true;
-    }
+    AskToGoOn(text, caption, MB_ICONHAND);
 }
 
 void Quest::FatalError(const std::string& message)
