@@ -280,6 +280,8 @@ public:
 
     // Conditions and errors.
     bool CheckCondition(const std::string& word) override;
+    // The events the engine posts for an object as "<object>_is_<event>".
+    static std::vector<std::string> ObjectEventWords();
     // A condition word of a script statement that nothing made true: when it
     // names an object and an event the engine never posts for objects, and the
     // script posts it nowhere, a misspelling is reported, once a load.

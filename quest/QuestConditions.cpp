@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 namespace Lumo {
 
@@ -27,13 +28,14 @@ bool IsBlank(char ch)
 
 // What the engine posts for an object as "<object>_is_<event>", alone or
 // followed by '_' and more ("_is_over_<other>", "_is_visible_any").
+const char* const kObjectEvents[] = {"clicked",  "rclicked", "dropped",   "over",      "in",      "focused",
+                                     "visible",  "ready",    "scaling",   "rotating",  "animating", "fading",
+                                     "moving",   "crawling", "blinking",  "scrolling", "inventory", "collide",
+                                     "overlap",  "active"};
+
 bool IsObjectEvent(const std::string& event)
 {
-    static const char* const kEvents[] = {"clicked",  "rclicked", "dropped",   "over",      "in",      "focused",
-                                          "visible",  "ready",    "scaling",   "rotating",  "animating", "fading",
-                                          "moving",   "crawling", "blinking",  "scrolling", "inventory", "collide",
-                                          "overlap",  "active"};
-    for (const char* known : kEvents) {
+    for (const char* known : kObjectEvents) {
         const size_t length = std::char_traits<char>::length(known);
         if (event.compare(0, length, known) == 0 && (event.size() == length || event[length] == '_'))
             return true;
@@ -50,6 +52,11 @@ size_t CountOf(const std::string& text, const std::string& word)
 }
 
 } // namespace
+
+std::vector<std::string> Quest::ObjectEventWords()
+{
+    return std::vector<std::string>(std::begin(kObjectEvents), std::end(kObjectEvents));
+}
 
 std::string QuoteWithinLimit(const std::string& message)
 {

@@ -184,6 +184,8 @@ public:
     // One bracketed command, from "[" (excluded) to "]" (included). Virtual so
     // that the reader can be tested with commands of its own.
     virtual void Execute(std::string command);
+    // Every command word the dispatch knows, from its tables.
+    static std::vector<std::string> CommandWords();
     // Number parameters of the commands: a "Scene error" box and 0 when malformed.
     int ParamToInt(const std::string& param);
     double ParamToDouble(const std::string& param);
