@@ -1,0 +1,87 @@
+// The game program on a copy of the sample book whose config.xml lost one
+// '>': the box names the file and the line, the log and standard error say it
+// too, the game ends at once with the failure's code, and the returning
+// player's save is left as it was.
+#include "base/Buffer.h"
+#include "game/GameApp.h"
+#include "game/player/SaveFile.h"
+#include "support/GameProcess.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+
+using namespace LumoTest;
+
+namespace {
+
+// The sample's six pages, the comic read and the greenhouse begun.
+std::string SaveWithProgress()
+{
+    Lumo::GameApp app;
+    app.mPageCount = 6;
+    for (int i = 0; i < 4; i++)
+        app.mPages[i].mOpen = true;
+    app.mPages[2].mDone = true;
+    app.mPages[3].mProgress4 = true;
+    app.mSaves[app.mSaveCount++] = "GH_FIND01";
+    Lumo::Buffer bytes;
+    Lumo::WriteSaveData(app, bytes);
+    return std::string(reinterpret_cast<const char*>(bytes.GetDataPtr()), (size_t)bytes.GetDataLen());
+}
+
+} // namespace
+
+TEST(BookFileSlipProgramTest, AConfigSlipIsToldAndTheGameEndsLeavingTheSave)
+{
+    const char* build = std::getenv("LUMO_BINARY_DIR");
+    const std::string sample = std::string(build ? build : ".") + "/sample";
+    ASSERT_TRUE(std::filesystem::exists(sample + "/properties/config.xml")) << sample;
+
+    // The book loose, as an author keeps it: the sample's folders, and its
+    // properties copied, config.xml with the slip.
+    TempDir folder;
+    TempDir data;
+    const std::string book = folder.MakeDir("book");
+    for (const auto& entry : std::filesystem::directory_iterator(sample))
+        if (entry.path().filename() != "properties")
+            std::filesystem::create_symlink(entry.path(), book + "/" + entry.path().filename().string());
+    std::filesystem::copy(sample + "/properties", book + "/properties");
+    std::string config = TempDir::ReadFile(sample + "/properties/config.xml");
+    const size_t slip = config.find("<BoardY>6</BoardY>");
+    ASSERT_NE(slip, std::string::npos);
+    config.erase(slip + 17, 1);
+    folder.WriteFile("book/properties/config.xml", config);
+    const int line = 1 + (int)std::count(config.begin(), config.begin() + (long)slip, '\n');
+    folder.WriteFile("book/log.txt", "");
+
+    GameStart start = PlayerGameStart(folder, data, "Cid");
+    const std::string game = GameDataFolder(data.Path());
+    const std::string save = SaveWithProgress();
+    data.WriteFile(game.substr(data.Path().size() + 1) + "/players/CID/save.dat", save);
+    const std::string list = TempDir::ReadFile(game + "/players.lst");
+    start.options = {"-changedir=" + book};
+
+    const pid_t running = StartGame(start);
+    const int code = WaitExit(running, 120000);
+    if (code == -1) {
+        kill(running, SIGKILL);
+        WaitExit(running, 10000);
+    }
+    EXPECT_EQ(code, 1);
+    const std::string told = "properties/config.xml, line " + std::to_string(line + 1) +
+                             ": Unexpected '<' in the tag that begins on line " + std::to_string(line);
+    const std::string errors = TempDir::ReadFile(start.errorsPath);
+    EXPECT_NE(errors.find("[MessageBox] Error: " + told + "\n\nThe book's file could not be read, so the game ends."),
+              std::string::npos)
+        << errors;
+    const std::string log = TempDir::ReadFile(book + "/log.txt");
+    EXPECT_NE(log.find(told), std::string::npos) << log;
+    EXPECT_EQ(TempDir::ReadFile(game + "/players/CID/save.dat"), save);
+    EXPECT_EQ(TempDir::ReadFile(game + "/players.lst"), list);
+    EXPECT_FALSE(std::filesystem::exists(game + "/players/CID/save.dat.bad"));
+}
