@@ -15,8 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-using namespace LumoTest;
-
 namespace {
 
 // The sample's six pages, the comic read and the greenhouse begun.
@@ -59,18 +57,18 @@ TEST(BookFileSlipProgramTest, AConfigSlipIsToldAndTheGameEndsLeavingTheSave)
     const int line = 1 + (int)std::count(config.begin(), config.begin() + (long)slip, '\n');
     folder.WriteFile("book/log.txt", "");
 
-    GameStart start = PlayerGameStart(folder, data, "Cid");
-    const std::string game = GameDataFolder(data.Path());
+    LumoTest::GameStart start = LumoTest::PlayerGameStart(folder, data, "Cid");
+    const std::string game = LumoTest::GameDataFolder(data.Path());
     const std::string save = SaveWithProgress();
     data.WriteFile(game.substr(data.Path().size() + 1) + "/players/CID/save.dat", save);
     const std::string list = TempDir::ReadFile(game + "/players.lst");
     start.options = {"-changedir=" + book};
 
-    const pid_t running = StartGame(start);
-    const int code = WaitExit(running, 120000);
+    const pid_t running = LumoTest::StartGame(start);
+    const int code = LumoTest::WaitExit(running, 120000);
     if (code == -1) {
         kill(running, SIGKILL);
-        WaitExit(running, 10000);
+        LumoTest::WaitExit(running, 10000);
     }
     EXPECT_EQ(code, 1);
     const std::string told = "properties/config.xml, line " + std::to_string(line + 1) +
