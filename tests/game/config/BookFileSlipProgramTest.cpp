@@ -2,9 +2,6 @@
 // '>': the box names the file and the line, the log and standard error say it
 // too, the game ends at once with the failure's code, and the returning
 // player's save is left as it was.
-#include "base/Buffer.h"
-#include "game/GameApp.h"
-#include "game/player/SaveFile.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 
@@ -12,44 +9,15 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-
-namespace {
-
-// The sample's six pages, the comic read and the greenhouse begun.
-std::string SaveWithProgress()
-{
-    Lumo::GameApp app;
-    app.mPageCount = 6;
-    for (int i = 0; i < 4; i++)
-        app.mPages[i].mOpen = true;
-    app.mPages[2].mDone = true;
-    app.mPages[3].mProgress4 = true;
-    app.mSaves[app.mSaveCount++] = "GH_FIND01";
-    Lumo::Buffer bytes;
-    Lumo::WriteSaveData(app, bytes);
-    return std::string(reinterpret_cast<const char*>(bytes.GetDataPtr()), (size_t)bytes.GetDataLen());
-}
-
-} // namespace
 
 TEST(BookFileSlipProgramTest, AConfigSlipIsToldAndTheGameEndsLeavingTheSave)
 {
-    const char* build = std::getenv("LUMO_BINARY_DIR");
-    const std::string sample = std::string(build ? build : ".") + "/sample";
-    ASSERT_TRUE(std::filesystem::exists(sample + "/properties/config.xml")) << sample;
-
-    // The book loose, as an author keeps it: the sample's folders, and its
-    // properties copied, config.xml with the slip.
     TempDir folder;
     TempDir data;
-    const std::string book = folder.MakeDir("book");
-    for (const auto& entry : std::filesystem::directory_iterator(sample))
-        if (entry.path().filename() != "properties")
-            std::filesystem::create_symlink(entry.path(), book + "/" + entry.path().filename().string());
-    std::filesystem::copy(sample + "/properties", book + "/properties");
-    std::string config = TempDir::ReadFile(sample + "/properties/config.xml");
+    const std::string book = LumoTest::LooseSampleBook(folder);
+    ASSERT_FALSE(book.empty()) << "the build has no sample book";
+    std::string config = TempDir::ReadFile(book + "/properties/config.xml");
     const size_t slip = config.find("<BoardY>6</BoardY>");
     ASSERT_NE(slip, std::string::npos);
     config.erase(slip + 17, 1);
@@ -59,7 +27,7 @@ TEST(BookFileSlipProgramTest, AConfigSlipIsToldAndTheGameEndsLeavingTheSave)
 
     LumoTest::GameStart start = LumoTest::PlayerGameStart(folder, data, "Cid");
     const std::string game = LumoTest::GameDataFolder(data.Path());
-    const std::string save = SaveWithProgress();
+    const std::string save = LumoTest::SampleSaveWithProgress();
     data.WriteFile(game.substr(data.Path().size() + 1) + "/players/CID/save.dat", save);
     const std::string list = TempDir::ReadFile(game + "/players.lst");
     start.options = {"-changedir=" + book};
