@@ -525,9 +525,27 @@ void Quest::LoadDialogsInfo(const std::string& name)
     Buffer data;
     if (!mApp->ReadBufferFromFile(name, &data, false))
         return;
-    if (size_t(data.GetDataLen()) > kDialogFileByteLimit) {
-        ScriptError(FormatString("%s is longer than %zu bytes: its dialogs are not read", name.c_str(),
-                                 kDialogFileByteLimit));
+    // A slip in the file is told at its line; the scripts' own lines take over
+    // the place again when they run.
+    const std::string shownLine = mCurLine;
+    const std::string shownFile = mCurFile;
+    auto fail = [&](int line, const std::string& message) {
+        mCurLine = std::to_string(line);
+        mCurFile = name;
+        ScriptError(message);
+        mCurLine = shownLine;
+        mCurFile = shownFile;
+    };
+    const uint8_t* bytes = data.GetDataPtr();
+    const size_t size = size_t(data.GetDataLen());
+    if (size > kDialogFileByteLimit) {
+        fail(1, FormatString("%s is longer than %zu bytes: its dialogs are not read", name.c_str(),
+                             kDialogFileByteLimit));
+        return;
+    }
+    if (size > 0 && (std::memchr(bytes, 0, size) || (size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) ||
+                                                                    (bytes[0] == 0xFE && bytes[1] == 0xFF))))) {
+        fail(1, name + " is not a text file in the game's code page (UTF-16, or NUL bytes): its dialogs are not read");
         return;
     }
     std::string dialog;
@@ -540,17 +558,21 @@ void Quest::LoadDialogsInfo(const std::string& name)
     };
     static const char kHeader[] = "[dialog ";
     const size_t headerLength = sizeof kHeader - 1;
-    while (!data.AtEnd()) {
+    for (int lineNumber = 1; !data.AtEnd(); lineNumber++) {
         std::string line = data.ReadLine();
         size_t header = line.find(kHeader);
         if (header != std::string::npos) {
             size_t close = line.find(']', header + headerLength);
-            if (close == std::string::npos)
-                continue;
             store();
-            dialog = line.substr(header + headerLength, close - header - headerLength);
             text.clear();
-            started = true;
+            started = close != std::string::npos;
+            if (!started) {
+                // Its lines would otherwise end the dialog before it.
+                fail(lineNumber, "The dialog header \"" + line.substr(header) +
+                                     "\" has no ']' after its name: the lines up to the next header are not read");
+                continue;
+            }
+            dialog = line.substr(header + headerLength, close - header - headerLength);
             continue;
         }
         if (started && !line.empty())

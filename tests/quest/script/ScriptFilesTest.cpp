@@ -389,6 +389,8 @@ TEST_F(ScriptFilesTest, MissingScriptShowsErrorLoadingAndLeavesNoScript)
     EXPECT_TRUE(mQuest->mLabels.empty());
 }
 
+// A header without its ']' is named with its line, and its lines are read
+// into no dialog (not into the one before it).
 TEST_F(ScriptFilesTest, DialogTexts)
 {
     WriteQuestFile("dialogs.info", "dropped before any dialog\n"
@@ -396,7 +398,8 @@ TEST_F(ScriptFilesTest, DialogTexts)
                                    "Hello there.\n"
                                    "\n"
                                    "How are you?\r\n"
-                                   "[dialog broken, ignored\n"
+                                   "[dialog broken, not read\n"
+                                   "A line of the broken one.\n"
                                    "[dialog empty]\n"
                                    "[dialog intro]\n"
                                    "Replaced?\n"
@@ -410,9 +413,32 @@ TEST_F(ScriptFilesTest, DialogTexts)
     }
     EXPECT_EQ(texts, (std::map<std::string, std::string>{{"intro", "Hello there.\n\rHow are you?\n\r"},
                                                           {"last", "Bye.\n\r"}}));
+    ASSERT_EQ(mBoxes.size(), 1u);
+    EXPECT_EQ(mBoxes[0].caption, "Error on line 6 in " + std::string(kFolder) + "dialogs.info (t: 0.00)");
+    EXPECT_EQ(mBoxes[0].text, "The dialog header \"[dialog broken, not read\" has no ']' after its name: the lines "
+                              "up to the next header are not read\n\nContinue?");
+    mBoxes.clear();
     mQuest->LoadDialogsInfo(std::string(kFolder) + "none.info");
     EXPECT_TRUE(mQuest->mDialogTexts.empty());
     EXPECT_TRUE(mBoxes.empty());
+}
+
+// A dialogs.info saved as UTF-16 (or holding NUL bytes) is named, not read as
+// no dialogs.
+TEST_F(ScriptFilesTest, ADialogFileNotInTheCodePageIsNamed)
+{
+    const std::string utf16("\xFF\xFE[\0d\0i\0a\0l\0o\0g\0 \0x\0]\0\n\0H\0i\0\n\0", 26);
+    for (const std::string& bytes : {utf16, std::string("[dialog x]\nHi\0there\n", 20)}) {
+        mBoxes.clear();
+        WriteQuestFile("dialogs.info", bytes);
+        mQuest->LoadDialogsInfo(std::string(kFolder) + "dialogs.info");
+        EXPECT_TRUE(mQuest->mDialogTexts.empty());
+        ASSERT_EQ(mBoxes.size(), 1u);
+        EXPECT_EQ(mBoxes[0].caption, "Error on line 1 in " + std::string(kFolder) + "dialogs.info (t: 0.00)");
+        EXPECT_EQ(mBoxes[0].text, std::string(kFolder) +
+                                      "dialogs.info is not a text file in the game's code page (UTF-16, or NUL "
+                                      "bytes): its dialogs are not read\n\nContinue?");
+    }
 }
 
 TEST_F(ScriptFilesTest, LoadQuestRunsTheStartScriptsInOrderAndKeepsTheGameScript)
