@@ -610,23 +610,25 @@ void Quest::LoadDialogsInfo(const std::string& name)
     Buffer data;
     if (!mApp->ReadBufferFromFile(name, &data, false))
         return;
-    // Its errors name the file, not the statement that happens to run.
-    auto refuse = [&](const std::string& message) {
-        const std::string line = mCurLine, file = mCurFile;
-        mCurLine = "1";
+    // A slip in the file is told at its line; the scripts' own lines take over
+    // the place again when they run.
+    const std::string shownLine = mCurLine;
+    const std::string shownFile = mCurFile;
+    auto fail = [&](int line, const std::string& message) {
+        mCurLine = std::to_string(line);
         mCurFile = name;
         ScriptError(message);
-        mCurLine = line;
-        mCurFile = file;
+        mCurLine = shownLine;
+        mCurFile = shownFile;
     };
     const size_t size = size_t(data.GetDataLen());
     if (size > kDialogFileByteLimit) {
-        refuse(FormatString("%s is longer than %zu bytes: its dialogs are not read", name.c_str(),
-                            kDialogFileByteLimit));
+        fail(1, FormatString("%s is longer than %zu bytes: its dialogs are not read", name.c_str(),
+                             kDialogFileByteLimit));
         return;
     }
     if (IsWideOrBinaryText(data.GetDataPtr(), size)) {
-        refuse(name + " is not a text file in the game's code page (UTF-16, or NUL bytes): its dialogs are not read");
+        fail(1, name + " is not a text file in the game's code page (UTF-16, or NUL bytes): its dialogs are not read");
         return;
     }
     uint8_t mark[3];
@@ -642,17 +644,21 @@ void Quest::LoadDialogsInfo(const std::string& name)
     };
     static const char kHeader[] = "[dialog ";
     const size_t headerLength = sizeof kHeader - 1;
-    while (!data.AtEnd()) {
+    for (int lineNumber = 1; !data.AtEnd(); lineNumber++) {
         std::string line = data.ReadLine();
         size_t header = line.find(kHeader);
         if (header != std::string::npos) {
             size_t close = line.find(']', header + headerLength);
-            if (close == std::string::npos)
-                continue;
             store();
-            dialog = line.substr(header + headerLength, close - header - headerLength);
             text.clear();
-            started = true;
+            started = close != std::string::npos;
+            if (!started) {
+                // Its lines would otherwise end the dialog before it.
+                fail(lineNumber, "The dialog header \"" + line.substr(header) +
+                                     "\" has no ']' after its name: the lines up to the next header are not read");
+                continue;
+            }
+            dialog = line.substr(header + headerLength, close - header - headerLength);
             continue;
         }
         if (started && !line.empty())

@@ -370,10 +370,10 @@ TEST_F(ScriptFilesTest, ANegationOrJoinWrittenApartInAConditionIsNamedAtLoad)
     }
 }
 
-// dialogs.info as editors save it: a byte-order mark is skipped, and a file
-// in UTF-16 is named at its first line instead of each of its dialogs
-// reading as missing later; so is a file past the bound.
-TEST_F(ScriptFilesTest, DialogFilesAsEditorsSaveThemReadAsMeantOrSayWhy)
+// dialogs.info as editors save it: a byte-order mark is skipped; a file past
+// the bound is named at its first line, not at the line of whatever statement
+// runs, and that statement's place comes back after the box.
+TEST_F(ScriptFilesTest, DialogFilesWithAMarkReadAndTheBoundIsNamedInTheFile)
 {
     const std::string file = std::string(kFolder) + "dialogs.info";
     WriteQuestFile("dialogs.info", "\xEF\xBB\xBF" "Before\n[dialog locked]\nThe trunk is locked.\n");
@@ -382,23 +382,14 @@ TEST_F(ScriptFilesTest, DialogFilesAsEditorsSaveThemReadAsMeantOrSayWhy)
     EXPECT_EQ(mQuest->mDialogTexts.at("locked").mText, "The trunk is locked.\n\r");
     EXPECT_TRUE(mBoxes.empty());
 
-    const std::string wide("\xFF\xFE[\0d\0i\0a\0l\0o\0g\0 \0a\0]\0\r\0\n\0H\0i\0\r\0\n\0", 30);
-    WriteQuestFile("dialogs.info", wide);
+    WriteQuestFile("dialogs.info", "[dialog big]\n" + std::string(size_t(4) << 20, 'x') + "\n");
     mQuest->mCurLine = "7";
     mQuest->mCurFile = "images\\Logo\\game.scr";
     mQuest->LoadDialogsInfo(file);
     EXPECT_TRUE(mQuest->mDialogTexts.empty());
     ASSERT_EQ(mBoxes.size(), 1u);
     EXPECT_EQ(mBoxes[0].caption.substr(0, mBoxes[0].caption.find(" (t:")), "Error on line 1 in " + file);
-    EXPECT_EQ(mBoxes[0].text, file + " is not a text file in the game's code page (UTF-16, or NUL bytes): its "
-                                     "dialogs are not read\n\nContinue?");
     EXPECT_EQ(mQuest->mCurLine, "7") << "the place of the running statement comes back";
-    mBoxes.clear();
-
-    WriteQuestFile("dialogs.info", "[dialog big]\n" + std::string(size_t(4) << 20, 'x') + "\n");
-    mQuest->LoadDialogsInfo(file);
-    ASSERT_EQ(mBoxes.size(), 1u);
-    EXPECT_EQ(mBoxes[0].caption.substr(0, mBoxes[0].caption.find(" (t:")), "Error on line 1 in " + file);
 }
 
 TEST_F(ScriptFilesTest, SelfIncludeStopsAtSixteenLevelsWithOneError)
@@ -460,6 +451,8 @@ TEST_F(ScriptFilesTest, MissingScriptShowsErrorLoadingAndLeavesNoScript)
     EXPECT_TRUE(mQuest->mLabels.empty());
 }
 
+// A header without its ']' is named with its line, and its lines are read
+// into no dialog (not into the one before it).
 TEST_F(ScriptFilesTest, DialogTexts)
 {
     WriteQuestFile("dialogs.info", "dropped before any dialog\n"
@@ -467,7 +460,8 @@ TEST_F(ScriptFilesTest, DialogTexts)
                                    "Hello there.\n"
                                    "\n"
                                    "How are you?\r\n"
-                                   "[dialog broken, ignored\n"
+                                   "[dialog broken, not read\n"
+                                   "A line of the broken one.\n"
                                    "[dialog empty]\n"
                                    "[dialog intro]\n"
                                    "Replaced?\n"
@@ -481,9 +475,32 @@ TEST_F(ScriptFilesTest, DialogTexts)
     }
     EXPECT_EQ(texts, (std::map<std::string, std::string>{{"intro", "Hello there.\n\rHow are you?\n\r"},
                                                           {"last", "Bye.\n\r"}}));
+    ASSERT_EQ(mBoxes.size(), 1u);
+    EXPECT_EQ(mBoxes[0].caption, "Error on line 6 in " + std::string(kFolder) + "dialogs.info (t: 0.00)");
+    EXPECT_EQ(mBoxes[0].text, "The dialog header \"[dialog broken, not read\" has no ']' after its name: the lines "
+                              "up to the next header are not read\n\nContinue?");
+    mBoxes.clear();
     mQuest->LoadDialogsInfo(std::string(kFolder) + "none.info");
     EXPECT_TRUE(mQuest->mDialogTexts.empty());
     EXPECT_TRUE(mBoxes.empty());
+}
+
+// A dialogs.info saved as UTF-16 (or holding NUL bytes) is named, not read as
+// no dialogs.
+TEST_F(ScriptFilesTest, ADialogFileNotInTheCodePageIsNamed)
+{
+    const std::string utf16("\xFF\xFE[\0d\0i\0a\0l\0o\0g\0 \0x\0]\0\n\0H\0i\0\n\0", 26);
+    for (const std::string& bytes : {utf16, std::string("[dialog x]\nHi\0there\n", 20)}) {
+        mBoxes.clear();
+        WriteQuestFile("dialogs.info", bytes);
+        mQuest->LoadDialogsInfo(std::string(kFolder) + "dialogs.info");
+        EXPECT_TRUE(mQuest->mDialogTexts.empty());
+        ASSERT_EQ(mBoxes.size(), 1u);
+        EXPECT_EQ(mBoxes[0].caption, "Error on line 1 in " + std::string(kFolder) + "dialogs.info (t: 0.00)");
+        EXPECT_EQ(mBoxes[0].text, std::string(kFolder) +
+                                      "dialogs.info is not a text file in the game's code page (UTF-16, or NUL "
+                                      "bytes): its dialogs are not read\n\nContinue?");
+    }
 }
 
 TEST_F(ScriptFilesTest, LoadQuestRunsTheStartScriptsInOrderAndKeepsTheGameScript)
