@@ -24,19 +24,6 @@ bool IsReplacedInWord(char ch)
     return ch == '"' || ch == '`' || ch == '~' || ch == '?';
 }
 
-// Puts a value back on every way out of a scope.
-template <class T> class ValueRestore {
-public:
-    ValueRestore(T& slot, T value) : mSlot(slot), mSaved(slot) { slot = value; }
-    ~ValueRestore() { mSlot = mSaved; }
-    ValueRestore(const ValueRestore&) = delete;
-    ValueRestore& operator=(const ValueRestore&) = delete;
-
-private:
-    T& mSlot;
-    T mSaved;
-};
-
 } // namespace
 
 bool Quest::Execute(const std::string& statement)

@@ -92,11 +92,12 @@ int Quest::FindOrLoadSound(const std::string& file, bool* loaded, bool* refused)
         return id;
     if (refused)
         *refused = true;
-    const char* word = mStatementText ? mWords[0].c_str() : "load_sound";
+    // A statement's word names it; the scene's ambient sounds are no statement.
+    const std::string who = mStatementText ? "'" + mWords[0] + "' refuses " : std::string("The scene refuses ");
     if (limit.refusedBytes > limit.room)
-        ScriptError(FormatString("'%s' refuses %s: its sound is %llu bytes decoded; a sound holds at most %llu bytes "
-                                 "and all sounds %llu (longer pieces play as music)",
-                                 word, file.c_str(), (unsigned long long)limit.refusedBytes,
+        ScriptError(FormatString("%s%s: its sound is %llu bytes decoded; a sound holds at most %llu bytes and all "
+                                 "sounds %llu (longer pieces play as music)",
+                                 who.c_str(), file.c_str(), (unsigned long long)limit.refusedBytes,
                                  (unsigned long long)kMaxSoundBytes, (unsigned long long)kMaxAllSoundBytes));
     else
         SpendStatementWork(int64_t(limit.refusedBytes) / kDecodedSoundBytesPerStep,
@@ -135,7 +136,10 @@ void Quest::LoadAmbientSounds(const std::string& questFolder)
         entry.mName = section;
         entry.Reset();
         std::string file = HasSeparator(section) ? section : "ambients\\" + section;
-        if (!LoadSoundEntry(entry, file)) {
+        bool refused = false;
+        if (!LoadSoundEntry(entry, file, &refused)) {
+            if (refused)
+                continue;
             ScriptError(FormatString("Error loading sound '%s' found in '%s'.\nPlease check file path.", file.c_str(),
                                      iniName.c_str()));
             continue;

@@ -37,22 +37,6 @@ std::string FirstWord(const std::string* statement)
     return QuoteWithinLimit(statement->substr(0, FindStatementWordEnd(*statement, 0, inQuotes, depth)));
 }
 
-// Points the quest at the statement whose work is charged, for a scope.
-class WorkStatement {
-public:
-    WorkStatement(const std::string*& slot, const std::string* statement) : mSlot(slot), mSaved(slot)
-    {
-        slot = statement;
-    }
-    ~WorkStatement() { mSlot = mSaved; }
-    WorkStatement(const WorkStatement&) = delete;
-    WorkStatement& operator=(const WorkStatement&) = delete;
-
-private:
-    const std::string*& mSlot;
-    const std::string* mSaved;
-};
-
 } // namespace
 
 void Quest::StartRunBounds()
@@ -180,7 +164,7 @@ Quest::WalkEnd Quest::Walk(int p, bool untilEndfe)
             continue;
         open = false;
         statement.assign(mScript, size_t(mStatementStart), size_t(p - mStatementStart));
-        WorkStatement charged(mWorkStatement, &statement);
+        ValueRestore<const std::string*> charged(mWorkStatement, &statement);
         // The line tags are the preprocessor's, no statements of the author.
         // Execute charges the statement's text and words.
         if ((!IsLineTag(mScript, mStatementStart) && !CountRunStatement()) || !SpendWork(1))
