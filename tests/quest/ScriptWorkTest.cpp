@@ -173,18 +173,22 @@ TEST_F(ScriptWorkTest, MemoryRunningOutInAPassNamesThePass)
 }
 
 // The queue of delayed statements holds at most 16 MB of their text, as it
-// holds at most 100,000 of them.
+// holds at most 100,000 of them; a frame queues 3,000 statements of 2 KB, so
+// the third fills it.
 TEST_F(ScriptWorkTest, DelayedStatementsStopAtTheirBytes)
 {
-    Scene("", "[once][let {i = 0}][while {i < 10000}][delay 100000 post " + std::string(2000, 'd') +
-                  "][let {i = i + 1}][endw][endo]\n");
+    Scene("", "[let {i = 0}][while {i < 3000}][delay 100000 post " + std::string(2000, 'd') +
+                  "][let {i = i + 1}][endw]\n");
+    Step(2);
+    EXPECT_TRUE(TakeErrors().empty());
     Step(1);
     // Each entry is its 2005 characters: 8367 fit in 16 MB.
     EXPECT_EQ(TakeErrors(), Texts{"'delay' finds 16775835 bytes of statements waiting; at most 16777216 bytes wait "
                                   "at once"});
     EXPECT_EQ(mQuest->mDelayed.size(), 8367u);
-    EXPECT_EQ(Value("i"), 10000.0) << "the loop went on";
-    // Due entries leave the queue and free their bytes.
+    EXPECT_EQ(Value("i"), 3000.0) << "the loop went on";
+    // Due entries leave the queue and free their bytes (the loop no longer runs).
+    mQuest->mScript.clear();
     mQuest->mDelayed.front().mDueTime = 0.0;
     Step(1);
     Exec("delay 5 post x");
