@@ -45,6 +45,13 @@ constexpr size_t kEvery = 4;
 #else
 constexpr size_t kEvery = 1;
 #endif
+// It leaves the sliced picture's three types, played through from the screen,
+// to the plain build too (the sessions of the game play them under it).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPlaySlices = false;
+#else
+constexpr bool kPlaySlices = true;
+#endif
 
 // A move a player makes in a location, and what the window must show of it.
 struct Move {
@@ -1162,8 +1169,8 @@ bool PlaySlices(GameOnScreen& game, Screen* slideLine, std::string* why)
 // taken from the tray goes with the pointer and shows on its peg at once, and
 // the won table stays with its line, the finish gear turning; each difference
 // found is ringed in both pictures; the sliced picture's three types are
-// played from what the tray shows, and the whole picture stays with its line.
-// Each win leads back to the arcade.
+// played from what the tray shows (in the plain build), and the whole picture
+// stays with its line. Each win leads back to the arcade.
 TEST(ArcadeOnScreen, TheLampTheGearsTheComparisonAndTheSlicesAreWonOnTheWindow)
 {
     const std::string display = PlayerDisplay();
@@ -1277,7 +1284,7 @@ TEST(ArcadeOnScreen, TheLampTheGearsTheComparisonAndTheSlicesAreWonOnTheWindow)
         EXPECT_TRUE(BackInTheArcade(*game)) << "the comparison's win did not lead back";
     }
 
-    {
+    if (kPlaySlices) {
         SCOPED_TRACE("the slices");
         ASSERT_TRUE(Open(*game, "sliced", {Piece{"quests/mg_memento/MG_back", 0, 0}}));
         Screen slideLine;
