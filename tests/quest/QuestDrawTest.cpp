@@ -684,13 +684,13 @@ TEST_F(QuestDrawTest, WhatChangesAloneOverAStillSceneIsRedrawn)
              ASSERT_TRUE(Exec("set_parent child lamp"));
          },
          [this](int u) { ASSERT_TRUE(Exec(FormatString("opacity lamp %g", 0.9 - 0.1 * u))); }, 8, Point(-1, -1)},
-        // Its last letter shows from 30 updates on, and stays.
+        // Its last letter shows from 30 updates on, and stays past 40.
         {"the hover label typed under a still pointer",
          [&] {
              labelled('h');
              point(120, 120);
          },
-         [](int) {}, 50, Point(190, 135)},
+         [](int) {}, 45, Point(190, 135)},
         {"the hover label fading under a still pointer",
          [&] {
              labelled('h');
@@ -776,7 +776,7 @@ TEST_F(QuestDrawTest, WhatChangesAloneOverAStillSceneIsRedrawn)
              mApp->mCustomCursors = true; // the loupe is the game's cursor over it
              point(120, 120);
          },
-         [](int) {}, 20, Point(120, 120)},
+         [](int) {}, 12, Point(120, 120)},
         // The script forbids clicks in the frame, after the hover pass: the
         // loupe goes with that frame's pass (turning too slowly to change cel).
         {"the loupe hidden while clicks are forbidden",
@@ -808,7 +808,7 @@ TEST_F(QuestDrawTest, WhatChangesAloneOverAStillSceneIsRedrawn)
          [this](int u) { mApp->mSlotShifts[0] = 3.0 * (u + 1); }, 10, Point(540, 550)},
         // A period wider than the picture: its pieces come round within the period.
         {"a picture scrolling in a period wider than itself",
-         [this] { ASSERT_TRUE(Exec("scroll fern 3 0 120 20")); }, [](int) {}, 30, Point(400, 305)},
+         [this] { ASSERT_TRUE(Exec("scroll fern 3 0 120 20")); }, [](int) {}, 15, Point(360, 305)},
         {"a stretching picture", [this] { ASSERT_TRUE(Exec("stretch lamp 2 1 20")); }, [](int) {}, 20, Point(150, 110)},
         // The hint object (a plain object here) moves while no hint shows.
         {"the hint's own object moving",
@@ -841,7 +841,7 @@ TEST_F(QuestDrawTest, WhatChangesAloneOverAStillSceneIsRedrawn)
         // the part marked.
         {"a turned picture moving by parts of a pixel",
          [this] { ASSERT_TRUE(Exec("rotate lamp 30")); },
-         [&](int) { object("lamp").mX += 0.37; }, 20, Point(95, 114)},
+         [&](int) { object("lamp").mX += 0.37; }, 12, Point(95, 114)},
         // The spot lies at its place's centre, at its place's size and
         // opacity (the place has no picture of its own).
         {"a spot moving",

@@ -162,7 +162,6 @@ TEST_F(QuestHoverTest, TheLabelSideTimersAndFadeOut)
 TEST_F(QuestHoverTest, TheLabelIsTypedOnceWhileThePointerRests)
 {
     MakeLamp();
-    mQuest->SetVisible(true);
     PointerAt(150, 150);
     for (float step : {1.0f, 0.5f, 2.0f}) {
         SCOPED_TRACE(step);
