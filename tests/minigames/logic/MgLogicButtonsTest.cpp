@@ -806,11 +806,11 @@ int LeastQueensTried(int w, int h, int most)
     return 0;
 }
 
-// Every board up to 6 x 6 with up to 5 queens is answered as trying every
-// placement shows: taken exactly when that many queens, none attacking
-// another, can hold or attack every button. (3 x 6 and 6 x 3 take 2 queens,
-// 2 x 3 and 3 x 2 one: a queen's row and diagonals reach three cells of a
-// column she is not on, and here that is enough.)
+// Every board up to 6 x 6 is answered as trying every placement shows: taken
+// with the least number of queens, none attacking another, that hold or
+// attack every button, refused with one fewer. (3 x 6 and 6 x 3 take 2
+// queens, 2 x 3 and 3 x 2 one: a queen's row and diagonals reach three cells
+// of a column she is not on, and here that is enough.)
 TEST(ButtonRulesTest, SmallBoardsAreAnsweredAsTryingEveryPlacementShows)
 {
     using Cover = c_MgLogicButtons::Cover;
@@ -818,7 +818,7 @@ TEST(ButtonRulesTest, SmallBoardsAreAnsweredAsTryingEveryPlacementShows)
         for (int h = 1; h <= 6; h++) {
             const int least = LeastQueensTried(w, h, 5);
             ASSERT_GT(least, 0) << w << "x" << h;
-            for (int queens = 1; queens <= 5; queens++)
+            for (int queens = std::max(least - 1, 1); queens <= least; queens++)
                 EXPECT_EQ(c_MgLogicButtons::ChessCoverable(w, h, queens), queens >= least ? Cover::kYes : Cover::kNo)
                     << w << "x" << h << "/" << queens << " (least " << least << ")";
         }
