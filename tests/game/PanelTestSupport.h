@@ -108,7 +108,8 @@ public:
     void Update() override
     {
         if (mApp->mUpdateCount > mDeadline && !mApp->mLeaveNestedLoops) {
-            ADD_FAILURE() << "the panels ran out of time; waiting for: " << Waiting();
+            ADD_FAILURE() << "the panels ran out of time; "
+                          << (Done() ? "no panel was left to answer" : "waiting for: " + Waiting());
             mApp->mLeaveNestedLoops = true;
         }
         Lumo::SlideInPanel* panel = TopPanel();
