@@ -57,6 +57,16 @@ bool ShowMenu(Quest& q, int)
     return true;
 }
 
+// The bubble and the task board lay out as much of a text as they show,
+// paid for as printed characters; a longer text is cut, and the box says so.
+bool LayOut(Quest& q, const QuestString& text)
+{
+    if (text.mText.size() > kLaidOutTextLimit)
+        q.ScriptError(FormatString("'%s' shows at most %zu characters of a text; %s has %zu, the rest is cut",
+                                   q.mWords[0].c_str(), kLaidOutTextLimit, text.mName.c_str(), text.mText.size()));
+    return q.SpendWork(int64_t(std::min(text.mText.size(), kLaidOutTextLimit)) / kPrintedCharsPerStep);
+}
+
 bool Task(Quest& q, int count)
 {
     if (!q.CheckParamCount(count, 2, 2))
@@ -70,9 +80,8 @@ bool Task(Quest& q, int count)
     } else if (word == "_hide_") {
         panel->mTaskHideRequested = true;
     } else if (IsStringVariableName(word)) {
-        // The board lays the text out (as much of it as it shows).
         if (QuestString* text = StringNamed(q, word))
-            if (q.SpendWork(int64_t(std::min(text->mText.size(), kLaidOutTextLimit)) / kPrintedCharsPerStep))
+            if (LayOut(q, *text))
                 panel->SetTask(nullptr, text, 1);
     } else if (QuestObject* object = ObjectNamed(q, word)) {
         panel->SetTask(object, nullptr, 1);
@@ -109,10 +118,10 @@ bool Say(Quest& q, int count)
     MainPanel* panel = MainBoard(q);
     if (!panel)
         return true;
-    // The bubble lays the text out (as much of it as it shows).
-    if (QuestString* text = StringNamed(q, q.mWords[1]))
-        if (q.SpendWork(int64_t(std::min(text->mText.size(), kLaidOutTextLimit)) / kPrintedCharsPerStep))
-            panel->Say(text);
+    QuestString* text = StringNamed(q, q.mWords[1]);
+    // The bubble already showing the text lays nothing out.
+    if (text && text->mName != panel->mSayId && LayOut(q, *text))
+        panel->Say(text);
     return true;
 }
 

@@ -24,7 +24,7 @@ constexpr int64_t kCopiedBytesPerStep = 24;
 // bytes compared a step of the names that have the wanted one's length (only
 // those are compared byte by byte).
 constexpr int64_t kWalkedNamesPerStep = 32;
-constexpr int64_t kComparedBytesPerStep = 2048;
+constexpr int64_t kComparedBytesPerStep = 512;
 // Lists: swaps of a shuffle, items a scan reads, items a fill or a removal moves.
 constexpr int64_t kSwapsPerStep = 8;
 constexpr int64_t kScannedItemsPerStep = 128;

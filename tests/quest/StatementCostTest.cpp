@@ -142,6 +142,20 @@ TEST_F(StatementCostTest, LongWordsInALoopStopTheRunByTheBytesTheyCopy)
     }
 }
 
+// A delay copies its words into the queue's text: a loop of delays of a long
+// statement stops by the bytes it copies, long before the queue is full.
+TEST_F(StatementCostTest, DelaysPayForTheWordsTheyQueue)
+{
+    Scene("", "[let {i = 0}][while {i < 20000}][delay 100000 post " + std::string(20000, 'd') +
+                  "][let {i = i + 1}][endw]\n");
+    EXPECT_EQ(Frame(), Texts{kLine1});
+    EXPECT_EQ(TakeErrors(), Texts{WorkBound("delay")});
+    // At most 20 MB of statements queued and copied a few times over a frame.
+    EXPECT_LE(Value("i") * 20000.0, 20e6);
+    EXPECT_GT(Value("i"), 100.0);
+    EXPECT_EQ(double(mQuest->mDelayed.size()), Value("i"));
+}
+
 // Names of 10,000 characters that differ in their last four: a lookup that
 // walks a table comparing them pays for the bytes it compares, so a loop of
 // lookups stops long before its statements' bound.
@@ -165,8 +179,9 @@ TEST_F(StatementCostTest, LookupsThatCompareLongNamesPayForTheirCompares)
         Scene(init, "[let {i = 0}][while {i < 5000}][" + c.statement + "][let {i = i + 1}][endw]\n");
         EXPECT_EQ(Frame(), Texts{kLine1}) << c.word;
         EXPECT_EQ(TakeErrors(), Texts{WorkBound(c.word)}) << c.word;
-        // At most 8 GB of names compared a frame (memcmp at tens of GB a second).
-        EXPECT_LE(Value("i") * c.compared * 10000, 8e9) << c.word;
+        // At most 2 GB of names compared a frame (long names spread over the
+        // heap compare at a few GB a second).
+        EXPECT_LE(Value("i") * c.compared * 10000, 2e9) << c.word;
         EXPECT_GT(Value("i"), 100.0) << c.word;
     }
     // What the lookups find is what they found before.
@@ -363,7 +378,8 @@ TEST_F(StatementCostTest, ARequestToEndStopsALongRun)
 }
 
 // Text laid out by the speech bubble and the task board is cut as a box cuts
-// its text: a 60,000-character text makes a picture of a few lines.
+// its text: a 60,000-character text makes a picture of a few lines, and the
+// box names the word that cut it.
 class LaidOutTextTest : public PanelWordsFixture {
 protected:
     BoxFont mFont;
@@ -389,6 +405,12 @@ TEST_F(LaidOutTextTest, ALongSayOrTaskTextMakesAPictureOfAFewLines)
         big += "x ";
     StartScene("[make_main_board]\n[$big \"" + big + "\"]\n");
     Run({"say $big", "task $big"});
+    EXPECT_EQ(TakeErrors(),
+              (Texts{"'say' shows at most 4000 characters of a text; $big has 60000, the rest is cut",
+                     "'task' shows at most 4000 characters of a text; $big has 60000, the rest is cut"}));
+    // The bubble showing it already lays nothing out again.
+    Exec("say $big");
+    EXPECT_TRUE(TakeErrors().empty());
     for (const DDImage* picture : {mPanel->mSayImage, mPanel->mTaskTextImage}) {
         ASSERT_NE(picture, nullptr);
         EXPECT_GT(picture->mWidth, 0);
