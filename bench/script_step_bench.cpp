@@ -83,11 +83,12 @@ const std::vector<StepKind>& Kinds()
         {"names compared",
          [] {
              std::string init;
-             for (int k = 0; k < 300; k++)
+             // A scene's worth: 10 MB of names, more than the caches hold.
+             for (int k = 0; k < 1000; k++)
                  init += "[make " + stem + std::to_string(1000 + k) + "]\n";
              return init;
          }(),
-         "[to_front " + stem + "1150]", nullptr, nullptr},
+         "[to_front " + stem + "1500]", nullptr, nullptr},
         {"shuffled items", "[make_list L 1000000]", "[randomize_list L]", nullptr, nullptr},
         {"scanned items", "[make_list L 1000000]", "[check_in_list L 0]", nullptr, nullptr},
         {"moved items", "[make_list L 1000000]", "[drop_from_list L 1]", nullptr, nullptr},
