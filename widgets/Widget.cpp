@@ -50,6 +50,8 @@ Rect Widget::PictureArea()
     return Rect(0, 0, mWidth, mHeight);
 }
 
+void Widget::ListPressPlaces(std::vector<Rect>&) {}
+
 void Widget::SetVisible(bool visible)
 {
     if (mVisible == visible)

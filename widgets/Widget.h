@@ -74,6 +74,12 @@ public:
     // rectangle, unless it draws outside it (mClip off). The manager redraws
     // and follows this part.
     virtual Rect PictureArea();
+    // The parts of the widget (own coordinates) a press acts on one by one
+    // where the widget draws them itself rather than as child widgets: a
+    // list's lines, the buttons a panel draws. Appended to places; none by
+    // default (the widget is one control, or its children are). What a test
+    // that presses every control a player can reach asks the tree.
+    virtual void ListPressPlaces(std::vector<Rect>& places);
     std::vector<double> mLastPictureState; // the manager's copy from the last pass
     virtual void SetColorsRGBA(const int rows[][4], int count);
     virtual void SetColorsRGB(const int rows[][3], int count);
