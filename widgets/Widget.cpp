@@ -15,7 +15,11 @@ const Color kOpaqueBlack(0, 0, 0, 255);
 
 Widget::Widget() = default;
 
-Widget::~Widget() = default;
+Widget::~Widget()
+{
+    if (mParent != nullptr)
+        mParent->RemoveWidget(this);
+}
 
 void Widget::ZOrderChanged() {}
 

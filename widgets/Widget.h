@@ -16,7 +16,10 @@
 //   call MarkDirty (the whole widget) or MarkDirtyRect (a part of it).
 // - Ownership: a parent does not own its children. Remove a widget from the
 //   tree before deleting it; a widget whose own handler is running is deleted
-//   through the application's DeleteWidgetLater.
+//   through the application's DeleteWidgetLater. A widget deleted while still
+//   in the tree takes itself out first (with what the manager held of it:
+//   hover, hold, focus, modal layer), so that no walk, draw pass or input
+//   meets it afterwards; its own DetachedFromManager is no longer run then.
 // - Listeners are not owned and must outlive the widget; their calls come from
 //   inside the widget's input handlers, its Update and its setters.
 #pragma once
