@@ -553,7 +553,11 @@ void Walker::Plan(const Control& control)
     case Control::kSurface: {
         Point p(r.mX + r.mWidth / 2, r.mY + r.mHeight / 2);
         for (int i = 0; i < 40; i++) {
-            const Point q(r.mX + Random(0, r.mWidth - 1), r.mY + Random(0, r.mHeight - 1));
+            // One draw a statement: the same walk whatever order the compiler
+            // evaluates arguments in.
+            const int x = r.mX + Random(0, r.mWidth - 1);
+            const int y = r.mY + Random(0, r.mHeight - 1);
+            const Point q(x, y);
             if (Reaches(control.widget, q)) {
                 p = q;
                 break;
