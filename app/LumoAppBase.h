@@ -26,6 +26,9 @@ namespace Lumo {
 
 class DDImage;
 class Buffer;
+namespace ImageLib {
+struct PixelLimit;
+}
 class DDInterface;
 class Dialog;
 class Image;
@@ -313,6 +316,9 @@ public:
     virtual double GetLoadingProgress();
     // A new image of the file (caller owns), or null when it cannot be read.
     virtual DDImage* GetImage(const std::string& path, bool commitBits);
+    // The same within the caller's bound on the pixels it decodes: a picture
+    // larger is not decoded, and the bound says its size.
+    DDImage* GetImageWithin(const std::string& path, bool commitBits, ImageLib::PixelLimit* limit);
     // The shared image of (path, variant), names compared without regard to case;
     // *isNew tells whether this call made the entry. A path starting with "!" makes
     // an empty image for the caller to fill.

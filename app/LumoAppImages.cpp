@@ -8,6 +8,7 @@
 #include "graphics/DDInterface.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImageLib.h"
+#include "graphics/ImageSource.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/SharedImageHandle.h"
 #include "widgets/WidgetManager.h"
@@ -100,8 +101,13 @@ void LumoAppBase::ReleaseDerivedImageData()
 
 DDImage* LumoAppBase::GetImage(const std::string& path, bool commitBits)
 {
-    std::unique_ptr<ImageLib::Image> file(ImageLib::GetImage(path, true));
-    if (!file)
+    return GetImageWithin(path, commitBits, nullptr);
+}
+
+DDImage* LumoAppBase::GetImageWithin(const std::string& path, bool commitBits, ImageLib::PixelLimit* limit)
+{
+    std::unique_ptr<ImageLib::Image> file(ImageLib::GetImage(path, true, limit));
+    if (!file || (limit && limit->Refused()))
         return nullptr;
     DDImage* image = mDDInterface ? new DDImage(mDDInterface) : new DDImage();
     image->mPath = path;

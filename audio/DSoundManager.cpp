@@ -5,6 +5,7 @@
 #include "platform/system/win32.h"
 #include "platform/sound/winmm_mixer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Lumo {
@@ -153,6 +154,11 @@ void DSoundManager::ReleaseFreeChannels()
 
 int DSoundManager::FindOrLoadSound(const std::string& fileName)
 {
+    return FindOrLoadSoundWithin(fileName, nullptr);
+}
+
+int DSoundManager::FindOrLoadSoundWithin(const std::string& fileName, SoundLimit* limit)
+{
     for (int i = 0; i < kMaxIds; ++i) {
         // With a device only ids that hold a sound count: a failed load is tried again.
         if (mIdFiles[i] == fileName && (!mDirectSound || mIdBuffers[i]))
@@ -160,12 +166,17 @@ int DSoundManager::FindOrLoadSound(const std::string& fileName)
     }
     for (int i = kMaxIds - 1; i >= 0; --i) {
         if (!mIdBuffers[i])
-            return LoadSound(unsigned(i), fileName) ? i : -1;
+            return LoadSoundWithin(unsigned(i), fileName, limit) ? i : -1;
     }
     return -1;
 }
 
 bool DSoundManager::LoadSound(unsigned int id, const std::string& fileName)
+{
+    return LoadSoundWithin(id, fileName, nullptr);
+}
+
+bool DSoundManager::LoadSoundWithin(unsigned int id, const std::string& fileName, SoundLimit* limit)
 {
     if (id >= unsigned(kMaxIds))
         return false;
@@ -174,10 +185,34 @@ bool DSoundManager::LoadSound(unsigned int id, const std::string& fileName)
         return true;
     mIdFiles[id] = fileName;
     mIdBaseVolumes[id] = GroupVolume(mIdGroups[id]);
-    if (LoadSoundFile(int(id), fileName))
+    // What the other ids hold leaves the room for this one.
+    uint64_t held = 0;
+    for (int i = 0; i < kMaxIds; ++i)
+        if (i != int(id) && mIdBuffers[i])
+            held += mIdDataSizes[i];
+    SoundLimit load;
+    load.room = std::min(kMaxSoundBytes, held < kMaxAllSoundBytes ? kMaxAllSoundBytes - held : 0);
+    load.bytes = std::min(load.room, limit ? limit->bytes : UINT64_MAX);
+    mLoadLimit = &load;
+    const bool loaded = LoadSoundFile(int(id), fileName);
+    mLoadLimit = nullptr;
+    if (limit) {
+        limit->room = load.room;
+        limit->refusedBytes = load.refusedBytes;
+        limit->decodedBytes = load.decodedBytes;
+    }
+    if (loaded)
         return true;
     // A failed load keeps no name, so it is never handed out as a loaded id.
     mIdFiles[id].clear();
+    return false;
+}
+
+bool DSoundManager::SoundAllowed(uint64_t bytes)
+{
+    if (!mLoadLimit || bytes <= mLoadLimit->bytes)
+        return true;
+    mLoadLimit->refusedBytes = bytes;
     return false;
 }
 

@@ -29,6 +29,7 @@ public:
 
     bool Initialized() override;
     int FindOrLoadSound(const std::string& fileName) override;
+    int FindOrLoadSoundWithin(const std::string& fileName, SoundLimit* limit) override;
     bool LoadSound(unsigned int id, const std::string& fileName) override;
     void ReleaseSound(int id) override;
     void SetSoundGroup(unsigned int id, int group) override;
@@ -76,8 +77,14 @@ private:
     static LPDIRECTSOUNDCREATE LookUpDirectSoundCreate();
     void StartFMod(HWND window);
     void StopFMod();
-    // The search order: cached WAV, ".wav", ".mp3" (FMOD only), ".ogg", ".au".
+    // The search order: cached WAV, ".wav", ".mp3" (FMOD only), ".ogg", ".au". A sound the
+    // load's limit refuses ends the search.
     bool LoadSoundFile(int id, const std::string& name);
+    // LoadSound within the caller's bound and the manager's own (SoundLimit).
+    bool LoadSoundWithin(unsigned int id, const std::string& fileName, SoundLimit* limit);
+    // Whether the load under way may hold a sound of that many bytes; a refusal is kept in
+    // its limit.
+    bool SoundAllowed(uint64_t bytes);
     // Creates the id's static buffer for this format and size.
     IDirectSoundBuffer* CreateIdBuffer(int channels, uint32_t samplesPerSec, int bits, uint32_t bytes);
     // Creates the id's buffer and copies the PCM into it; false when creation or lock fails.
@@ -99,6 +106,7 @@ private:
     IDirectSound* mDirectSound;
     bool mUseFMod;
     FModSampleApi mFMod;
+    SoundLimit* mLoadLimit = nullptr; // the bound of the load under way
 };
 
 } // namespace Lumo

@@ -28,16 +28,25 @@ bool DSoundManager::LoadSoundFile(int id, const std::string& name)
             return true;
         MkDir(GetFileDir(cachePath, false));
     }
+    const auto refused = [this] { return mLoadLimit && mLoadLimit->refusedBytes > 0; };
+    if (refused())
+        return false;
     if (LoadWavFile(id, name + ".wav"))
         return true;
+    if (refused())
+        return false;
     if (mUseFMod && LoadFModSound(id, name + ".mp3")) {
         WriteWavCache(id, cachePath, name + ".mp3");
         return true;
     }
+    if (refused())
+        return false;
     if (LoadOggSound(id, name + ".ogg")) {
         WriteWavCache(id, cachePath, name + ".ogg");
         return true;
     }
+    if (refused())
+        return false;
     if (LoadAUSound(id, name + ".au")) {
         WriteWavCache(id, cachePath, name + ".au");
         return true;
@@ -100,17 +109,26 @@ bool DSoundManager::FillIdBuffer(int id, int channels, uint32_t samplesPerSec, i
 
 bool DSoundManager::LoadWavFile(int id, const std::string& path)
 {
+    // A file larger than the load may hold (its header and chunks aside) is not read.
+    constexpr uint64_t kWavChunks = 65536;
     std::vector<uint8_t> bytes;
-    if (!ReadSoundFile(path, bytes))
+    uint64_t size = 0;
+    const uint64_t most = mLoadLimit ? mLoadLimit->bytes + kWavChunks : UINT64_MAX;
+    if (!ReadSoundFile(path, bytes, most, &size)) {
+        if (size > most)
+            SoundAllowed(size);
         return false;
+    }
     WavInfo info;
-    if (!ParseWav(bytes.data(), bytes.size(), info))
+    if (!ParseWav(bytes.data(), bytes.size(), info) || !SoundAllowed(info.mDataSize))
         return false;
     // A cached file is stale once a source it was made from has changed.
     for (const WavDependency& dep : info.mDependencies) {
         if (!SameTime(dep.mTime, GetSoundSourceTime(dep.mPath)))
             return false;
     }
+    if (mLoadLimit)
+        mLoadLimit->decodedBytes += info.mDataSize;
     return FillIdBuffer(id, info.mChannels, info.mSamplesPerSec, info.mBits, bytes.data() + info.mDataOffset,
                         info.mDataSize, info.mMask);
 }
@@ -118,8 +136,10 @@ bool DSoundManager::LoadWavFile(int id, const std::string& path)
 bool DSoundManager::LoadOggSound(int id, const std::string& path)
 {
     DecodedSound sound;
-    if (!DecodeOggFile(path, sound))
+    if (!DecodeOggFile(path, sound, mLoadLimit))
         return false;
+    if (mLoadLimit)
+        mLoadLimit->decodedBytes += sound.mPcm.size();
     return FillIdBuffer(id, sound.mChannels, sound.mSamplesPerSec, sound.mBits, sound.mPcm.data(),
                         uint32_t(sound.mPcm.size()), 0);
 }
@@ -130,8 +150,10 @@ bool DSoundManager::LoadAUSound(int id, const std::string& path)
     if (!ReadSoundFile(path, bytes))
         return false;
     DecodedSound sound;
-    if (!DecodeAu(bytes.data(), bytes.size(), sound))
+    if (!DecodeAu(bytes.data(), bytes.size(), sound, mLoadLimit))
         return false;
+    if (mLoadLimit)
+        mLoadLimit->decodedBytes += sound.mPcm.size();
     return FillIdBuffer(id, sound.mChannels, sound.mSamplesPerSec, sound.mBits, sound.mPcm.data(),
                         uint32_t(sound.mPcm.size()), 0);
 }
@@ -155,10 +177,13 @@ bool DSoundManager::LoadFModSound(int id, const std::string& path)
     unsigned int n1 = 0;
     unsigned int n2 = 0;
     // A sample that cannot be read whole fails the load rather than leaving silence.
-    if (bytes > 0 && bytes <= kMaxSoundBytes && mFMod.SampleLock(sample, 0, int(bytes), &p1, &p2, &n1, &n2)) {
+    if (bytes > 0 && bytes <= kMaxSoundBytes && SoundAllowed(bytes) &&
+        mFMod.SampleLock(sample, 0, int(bytes), &p1, &p2, &n1, &n2)) {
         if (n1 == bytes)
             ok = FillIdBuffer(id, channels, uint32_t(frequency), bits, static_cast<const uint8_t*>(p1),
                               uint32_t(bytes), 0);
+        if (ok && mLoadLimit)
+            mLoadLimit->decodedBytes += bytes;
         mFMod.SampleUnlock(sample, p1, p2, n1, n2);
     }
     mFMod.SampleFree(sample);

@@ -96,7 +96,7 @@ int16_t MuLawToLinear(uint8_t byte)
     return int16_t(byte >= 0x80 ? magnitude : -magnitude);
 }
 
-bool DecodeAu(const uint8_t* data, size_t size, DecodedSound& out)
+bool DecodeAu(const uint8_t* data, size_t size, DecodedSound& out, SoundLimit* limit)
 {
     if (size < 24 || !IsTag(data, ".snd"))
         return false;
@@ -115,6 +115,10 @@ bool DecodeAu(const uint8_t* data, size_t size, DecodedSound& out)
     uint64_t pcmBytes = encoding == 1 ? uint64_t(dataSize) * 2 : dataSize;
     if (dataSize > left || pcmBytes > kMaxSoundBytes)
         return false;
+    if (limit && pcmBytes > limit->bytes) {
+        limit->refusedBytes = pcmBytes;
+        return false;
+    }
     out.mChannels = int(channels);
     out.mSamplesPerSec = rate;
     out.mBits = encoding == 1 ? 16 : 8;
@@ -133,7 +137,7 @@ bool DecodeAu(const uint8_t* data, size_t size, DecodedSound& out)
     return true;
 }
 
-bool DecodeOgg(void* source, ov_callbacks callbacks, DecodedSound& out, bool* opened)
+bool DecodeOgg(void* source, ov_callbacks callbacks, DecodedSound& out, bool* opened, SoundLimit* limit)
 {
     if (opened)
         *opened = false;
@@ -145,7 +149,15 @@ bool DecodeOgg(void* source, ov_callbacks callbacks, DecodedSound& out, bool* op
     vorbis_info* vi = ov_info(&vf, -1);
     ogg_int64_t frames = ov_pcm_total(&vf, -1);
     if (!vi || vi->channels < 1 || vi->channels > 2 || vi->rate <= 0 || frames <= 0 ||
-        frames > ogg_int64_t(kMaxSoundBytes) / (2 * vi->channels)) {
+        frames > ogg_int64_t(UINT32_MAX) / (2 * vi->channels)) {
+        ov_clear(&vf);
+        return false;
+    }
+    // Its length is known from its headers: a stream too long is not decoded.
+    const uint64_t pcmBytes = uint64_t(frames) * 2 * uint64_t(vi->channels);
+    if (pcmBytes > kMaxSoundBytes || (limit && pcmBytes > limit->bytes)) {
+        if (limit)
+            limit->refusedBytes = pcmBytes;
         ov_clear(&vf);
         return false;
     }

@@ -4,6 +4,7 @@
 // anything is allocated; a damaged file gives false and never reads outside its bytes.
 #pragma once
 
+#include "audio/SoundManager.h"
 #include "platform/system/win32_types.h"
 
 #include <tremor/ivorbisfile.h>
@@ -15,8 +16,6 @@
 
 namespace Lumo {
 
-// Largest PCM block a sound may have (the DirectSound stand-in refuses larger buffers).
-const uint32_t kMaxSoundBytes = 0x0FFFFFFF;
 
 // The "dep " chunk of a cached WAV file: the source it was decoded from and that file's time.
 struct WavDependency {
@@ -57,13 +56,16 @@ int16_t MuLawToLinear(uint8_t byte);
 // 8-bit unsigned. False for a wrong tag, another encoding, channels other than 1-2, a data
 // position outside the file, or a data size larger than the bytes there (0xFFFFFFFF means
 // "to the end of the file").
-bool DecodeAu(const uint8_t* data, size_t size, DecodedSound& out);
+// A limit refuses a sound whose PCM would pass its bytes (kept in refusedBytes).
+bool DecodeAu(const uint8_t* data, size_t size, DecodedSound& out, SoundLimit* limit = nullptr);
 
 // Decodes a whole Ogg Vorbis stream to 16-bit PCM through Tremor. On success and on failure
 // after the stream was opened, the source is closed through callbacks.close_func; when opening
 // fails the source is left open for the caller (whether opening succeeded is told by
-// *opened). False unless every sample of the stream's announced length was decoded.
-bool DecodeOgg(void* source, ov_callbacks callbacks, DecodedSound& out, bool* opened = nullptr);
+// *opened). False unless every sample of the stream's announced length was decoded. A limit
+// refuses a stream whose announced length would pass its bytes, before anything is decoded.
+bool DecodeOgg(void* source, ov_callbacks callbacks, DecodedSound& out, bool* opened = nullptr,
+               SoundLimit* limit = nullptr);
 
 // Ogg from bytes in memory (tests, fuzzing and callers that already hold the file).
 bool DecodeOggMemory(const uint8_t* data, size_t size, DecodedSound& out);

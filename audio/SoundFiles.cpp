@@ -4,6 +4,7 @@
 #include "platform/system/files.h"
 #include "platform/system/win32.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -49,14 +50,17 @@ long PakTell(void* source)
 
 } // namespace
 
-bool ReadSoundFile(const std::string& path, std::vector<uint8_t>& bytes)
+bool ReadSoundFile(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes, uint64_t* fileSize)
 {
     PakFileHandle* f = PakFOpen(path.c_str(), "rb");
     if (!f)
         return false;
     bool ok = PakFSeek(f, 0, SEEK_END) == 0;
     long size = ok ? PakFTell(f) : -1;
-    ok = ok && size >= 0 && uint64_t(size) <= kMaxSoundFileBytes && PakFSeek(f, 0, SEEK_SET) == 0;
+    if (fileSize)
+        *fileSize = size > 0 ? uint64_t(size) : 0;
+    ok = ok && size >= 0 && uint64_t(size) <= std::min<uint64_t>(kMaxSoundFileBytes, maxBytes) &&
+         PakFSeek(f, 0, SEEK_SET) == 0;
     if (ok) {
         bytes.resize(size_t(size));
         ok = size == 0 || PakFRead(bytes.data(), 1, int(size), f) == int(size);
@@ -79,14 +83,14 @@ int OpenOggOverPak(PakFileHandle* file, OggVorbis_File* vf)
     return ov_open_callbacks(file, vf, nullptr, 0, callbacks);
 }
 
-bool DecodeOggFile(const std::string& path, DecodedSound& out)
+bool DecodeOggFile(const std::string& path, DecodedSound& out, SoundLimit* limit)
 {
     PakFileHandle* f = PakFOpen(path.c_str(), "rb");
     if (!f)
         return false;
     ov_callbacks callbacks{&PakRead, &PakOggSeek, &PakClose, &PakTell};
     bool opened = false;
-    bool ok = DecodeOgg(f, callbacks, out, &opened);
+    bool ok = DecodeOgg(f, callbacks, out, &opened, limit);
     if (!opened)
         PakFClose(f);
     return ok;

@@ -15,12 +15,14 @@ namespace Lumo {
 const uint32_t kMaxSoundFileBytes = 0x20000000;
 
 // Reads a whole file through the file layer; false when it cannot be opened or read, or is
-// larger than kMaxSoundFileBytes.
-bool ReadSoundFile(const std::string& path, std::vector<uint8_t>& bytes);
+// larger than kMaxSoundFileBytes or maxBytes (*size then says how large).
+bool ReadSoundFile(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes = kMaxSoundFileBytes,
+                   uint64_t* size = nullptr);
 
 // Decodes an Ogg Vorbis file opened through the file layer (Tremor's read/seek/close/tell
-// callbacks over it). False when the file cannot be opened or decoded.
-bool DecodeOggFile(const std::string& path, DecodedSound& out);
+// callbacks over it). False when the file cannot be opened or decoded, or is refused by the
+// limit (see DecodeOgg).
+bool DecodeOggFile(const std::string& path, DecodedSound& out, SoundLimit* limit = nullptr);
 
 struct PakFileHandle;
 

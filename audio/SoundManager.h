@@ -5,11 +5,29 @@
 
 #include "platform/system/win32_types.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Lumo {
 
 class SoundInstance;
+
+// A sound is decoded whole into memory: one holds at most 32 MiB of PCM
+// (three minutes of 44.1 kHz stereo), all loaded ids together 128 MiB.
+// Longer pieces are music, which plays as a stream.
+constexpr uint64_t kMaxSoundBytes = uint64_t(32) << 20;
+constexpr uint64_t kMaxAllSoundBytes = uint64_t(128) << 20;
+
+// A caller's bound on the PCM a load may decode (bytes), and what the load
+// met: a sound longer than the bound, or than the manager's own bounds
+// (room), is refused from its header before it is decoded, its length kept
+// in refusedBytes; decodedBytes counts what was decoded or read.
+struct SoundLimit {
+    uint64_t bytes = UINT64_MAX;
+    uint64_t room = 0;
+    uint64_t refusedBytes = 0;
+    uint64_t decodedBytes = 0;
+};
 
 class SoundManager {
 public:
@@ -18,6 +36,8 @@ public:
     virtual bool Initialized() = 0;
     // The id that already holds fileName, else the highest free id loaded with it; -1 when none.
     virtual int FindOrLoadSound(const std::string& fileName) = 0;
+    // The same within the caller's bound (see SoundLimit).
+    virtual int FindOrLoadSoundWithin(const std::string& fileName, SoundLimit*) { return FindOrLoadSound(fileName); }
     // Loads a sound (name without extension) into an id 0..255.
     virtual bool LoadSound(unsigned int id, const std::string& fileName) = 0;
     // Frees the id; voices made from it play on.

@@ -1,5 +1,7 @@
 #include "graphics/ImageLib.h"
 
+#include "graphics/ImageSource.h"
+
 #include <cstddef>
 
 namespace Lumo {
@@ -38,15 +40,15 @@ long LastSeparator(const std::string& path)
 
 struct Reader {
     const char* extension;
-    Image* (*read)(const std::string& path);
+    Image* (*read)(ImageSource& src);
 };
 
 const Reader kReaders[] = {
-    {".tga", GetTGAImage}, {".jpg", GetJPEGImage},     {".png", GetPNGImage},
-    {".gif", GetGIFImage}, {".j2k", GetJPEG2000Image}, {".jp2", GetJPEG2000Image},
+    {".tga", ReadTGA}, {".jpg", ReadJPEG},     {".png", ReadPNG},
+    {".gif", ReadGIF}, {".j2k", ReadJPEG2000}, {".jp2", ReadJPEG2000},
 };
 
-Image* ReadColour(const std::string& path)
+Image* ReadColour(const std::string& path, PixelLimit* limit)
 {
     long sep = LastSeparator(path);
     size_t dotPos = path.rfind('.');
@@ -59,8 +61,11 @@ Image* ReadColour(const std::string& path)
     for (const Reader& reader : kReaders) {
         if (!extension.empty() && !SameExtension(extension, reader.extension))
             continue;
-        if (Image* image = reader.read(base + reader.extension))
+        if (Image* image = ReadImageFile(base + reader.extension, reader.read, limit))
             return image;
+        // A picture too large for the caller ends the search.
+        if (limit && limit->Refused())
+            return nullptr;
     }
     return nullptr;
 }
@@ -69,16 +74,21 @@ Image* ReadColour(const std::string& path)
 
 Image* GetImage(const std::string& path, bool lookForAlpha)
 {
-    Image* image = ReadColour(path);
-    if (!lookForAlpha)
+    return GetImage(path, lookForAlpha, nullptr);
+}
+
+Image* GetImage(const std::string& path, bool lookForAlpha, PixelLimit* limit)
+{
+    Image* image = ReadColour(path, limit);
+    if (!lookForAlpha || (limit && limit->Refused()))
         return image;
 
     long sep = LastSeparator(path);
     std::string dir = path.substr(0, size_t(sep + 1));
     std::string name = path.substr(size_t(sep + 1));
-    Image* mask = GetImage(dir + "_" + name, false);
-    if (!mask)
-        mask = GetImage(path + "_", false);
+    Image* mask = GetImage(dir + "_" + name, false, limit);
+    if (!mask && !(limit && limit->Refused()))
+        mask = GetImage(path + "_", false, limit);
     if (!mask)
         return image;
 

@@ -38,6 +38,11 @@ public:
 // pictures hold one spare word after the last pixel.
 Image* GetImage(const std::string& path, bool lookForAlpha);
 
+struct PixelLimit;
+// The same within the caller's bound: a picture (or mask) larger than it is
+// not decoded, and the bound says its size (see ImageSource.h).
+Image* GetImage(const std::string& path, bool lookForAlpha, PixelLimit* limit);
+
 // Single-format readers on the full path; null on a missing or damaged file.
 Image* GetTGAImage(const std::string& path);
 Image* GetJPEGImage(const std::string& path);

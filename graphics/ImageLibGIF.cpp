@@ -272,7 +272,7 @@ Image* ReadGIF(ImageSource& src)
     int flags = ReadByte(src);
     if (left < 0 || top < 0 || width < 0 || height < 0 || flags < 0)
         return nullptr;
-    if (width == 0 || height == 0)
+    if (width == 0 || height == 0 || !src.PixelsAllowed(width, height))
         return nullptr;
     uint32_t localTable[256];
     int localCount = 0;

@@ -158,6 +158,7 @@ Image* ReadJPEG(ImageSource& src)
     if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK)
         cinfo.out_color_space = JCS_CMYK;
     if (!ImageSizeAllowed(cinfo.image_width, cinfo.image_height) ||
+        !src.PixelsAllowed(cinfo.image_width, cinfo.image_height) ||
         !DataCanFill(cinfo, int64_t(source.pub.bytes_in_buffer) + src.Remaining()))
         ERREXIT1(&cinfo, JERR_IMAGE_TOO_BIG, unsigned(kMaxImageSide));
     jpeg_start_decompress(&cinfo);

@@ -124,7 +124,7 @@ Image* ReadJPEG2000(ImageSource& src)
     int infoWidth = 0, infoHeight = 0, components = 0;
     int width = 0, height = 0;
     if (gJ2K.getInfo(handle, &infoWidth, &infoHeight, &components) == 0 &&
-        gJ2K.getResolutionDimensions(handle, 0, &width, &height) == 0)
+        gJ2K.getResolutionDimensions(handle, 0, &width, &height) == 0 && src.PixelsAllowed(width, height))
         image = NewImage(width, height);
     if (image) {
         unsigned char* buffer = reinterpret_cast<unsigned char*>(image->mBits);

@@ -47,6 +47,8 @@ Image* ReadPNG(ImageSource& src)
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info);
     png_uint_32 height = png_get_image_height(png, info);
+    if (!src.PixelsAllowed(width, height))
+        png_error(png, "Picture larger than its reader allows");
     // Deflate expands at most about 1032 times: a picture whose rows need more
     // than the rest of the file could hold is cut short, refused before its
     // pixels are allocated.

@@ -37,7 +37,7 @@ Image* ReadTGA(ImageSource& src)
         skip += int64_t(colourMapLength) * ((colourMapEntryBits + 7) / 8);
     else if (colourMapType != 0)
         return nullptr;
-    if (!ImageSizeAllowed(width, height))
+    if (!ImageSizeAllowed(width, height) || !src.PixelsAllowed(width, height))
         return nullptr;
     // A file too short for its pixels is refused before anything is allocated.
     if (src.Remaining() < skip + width * height * 4)

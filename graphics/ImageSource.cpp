@@ -131,11 +131,25 @@ int64_t ImageSource::Remaining()
     return size - pos;
 }
 
-Image* ReadImageFile(const std::string& path, Image* (*read)(ImageSource&))
+bool ImageSource::PixelsAllowed(int64_t width, int64_t height)
+{
+    if (!mLimit)
+        return true;
+    if (width > 0 && height > 0 && width * height > mLimit->pixels) {
+        mLimit->refusedWidth = width;
+        mLimit->refusedHeight = height;
+        return false;
+    }
+    mLimit->decoded += width * height;
+    return true;
+}
+
+Image* ReadImageFile(const std::string& path, Image* (*read)(ImageSource&), PixelLimit* limit)
 {
     ImageSource src(nullptr, 0);
     if (!src.OpenFile(path))
         return nullptr;
+    src.SetPixelLimit(limit);
     return read(src);
 }
 

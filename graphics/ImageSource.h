@@ -4,6 +4,7 @@
 
 #include "graphics/ImageLib.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +30,18 @@ Image* NewImage(int64_t width, int64_t height);
 // and nothing created, when the picture has no pixels; null on failure.
 FILE* CreateImageFile(const std::string& path, const Image* image);
 
+// A caller's bound on the pixels a read may make. A file whose picture is
+// larger is not decoded: its reader gives null as soon as its header is read,
+// and the size it had is kept here. The pixels of the pictures made are added
+// up in decoded.
+struct PixelLimit {
+    int64_t pixels = INT64_MAX;
+    int64_t refusedWidth = 0;
+    int64_t refusedHeight = 0;
+    int64_t decoded = 0;
+    bool Refused() const { return refusedWidth > 0; }
+};
+
 class ImageSource {
 public:
     ImageSource(const uint8_t* data, size_t size);
@@ -49,6 +62,13 @@ public:
     // Bytes left after the current position (0 when unknown).
     int64_t Remaining();
 
+    // The caller's bound on the pictures read from this source (null: none).
+    void SetPixelLimit(PixelLimit* limit) { mLimit = limit; }
+    // Whether the caller lets a reader make a picture of the size; a refusal
+    // is kept in the bound, a picture allowed counted. Readers ask once they
+    // know the size, before they decode anything.
+    bool PixelsAllowed(int64_t width, int64_t height);
+
 private:
     void Close();
 
@@ -56,6 +76,7 @@ private:
     size_t mSize;
     size_t mPos;
     void* mFile; // file-layer handle when reading a file
+    PixelLimit* mLimit = nullptr;
 };
 
 // Decoders over an open source. Each returns a new picture or null.
@@ -65,9 +86,10 @@ Image* ReadPNG(ImageSource& src);
 Image* ReadGIF(ImageSource& src);
 Image* ReadJPEG2000(ImageSource& src);
 
-// The file at path, opened through the file layer, decoded by read; null when it
-// cannot be opened or read gives null. The single-format readers are this.
-Image* ReadImageFile(const std::string& path, Image* (*read)(ImageSource&));
+// The file at path, opened through the file layer, decoded by read within the
+// bound (null: none); null when it cannot be opened or read gives null. The
+// single-format readers are this.
+Image* ReadImageFile(const std::string& path, Image* (*read)(ImageSource&), PixelLimit* limit = nullptr);
 
 } // namespace ImageLib
 } // namespace Lumo

@@ -124,7 +124,10 @@ public:
     int64_t mRunWork = 0;         // steps of work the current run has done (see SpendWork)
     bool mRunStopped = false;     // the current run must end (statement or work bound, missing label)
     bool mRunningDue = false;     // the frame runs its due delayed statements: one run's bounds hold
+    int mRunSaves = 0;            // saves the current run wrote (save_game)
+    unsigned mLinkPress = 0;      // the player's press (WidgetManager::mPlayerPresses) the last link used
     const std::string* mStatementText = nullptr; // the statement being dispatched, as written
+    const std::string* mWorkStatement = nullptr; // the statement whose work is charged now (its word names it)
     unsigned mStatementSerial = 0; // the dispatch that runs now: each one is numbered anew
     unsigned mStatementsDispatched = 0;
     unsigned mScriptLoads = 0;    // raised by every load of mScript
@@ -236,11 +239,18 @@ public:
     // Tables and records.
     // Creates the next scene object (the picture, relative to the quest folder,
     // is optional); "it" then means it. Always 0.
-    int MakeObject(const char* imageName, const std::string& name, bool fullAlphaTexture, bool ownCopy);
+    int MakeObject(const char* imageName, const std::string& name, bool fullAlphaTexture, bool ownCopy,
+                   QuestBitmap* replacing = nullptr);
     // The table entry for a picture, shared with earlier loads of the same name.
     QuestBitmap* GetBitmap(const std::string& fullName, bool fullAlphaTexture);
-    // A new entry with its own copy of the picture, whose pixels the caller may change.
-    QuestBitmap* GetBitmapStrict(const std::string& fullName, bool fullAlphaTexture);
+    // A new entry with its own copy of the picture, whose pixels the caller
+    // may change. Given an entry whose picture the copy replaces (a reload of
+    // the name that showed it), the copy goes into that entry and the picture
+    // it held is freed.
+    QuestBitmap* GetBitmapStrict(const std::string& fullName, bool fullAlphaTexture, QuestBitmap* replacing = nullptr);
+    // The pixels of the pictures of the bitmap table, less those of the one
+    // that a new picture replaces.
+    int64_t ScenePicturePixels(const Image* replaced) const;
     // Posts "object_property" with '>', '<' or '=' and the threshold.
     void PostPropertyCompare(bool relational, double value, double threshold, const std::string& objectName,
                              const std::string& propertyName);
@@ -391,12 +401,24 @@ public:
     // Counts one more statement of the run; false (reported once) when the
     // run has reached its statement limit and must stop.
     bool CountRunStatement();
-    // Work is counted in steps of about one expression token's cost: a
-    // statement, an expression token, a few list items or pictures' pixels,
-    // a few hundred bytes of words. Adds the steps to the current run's work;
-    // false (reported once, the run stopped) when that passes the run's bound,
-    // and the caller then leaves the work undone. Outside a run always true.
+    // Work is counted in steps of about one expression token's cost; what a
+    // step buys of each kind of work is in script/RunWork.h. Adds the steps
+    // to the current run's work; false (reported once, naming the statement's
+    // word, and the run stopped) when that passes the run's bound, and the
+    // caller then leaves the work undone. A request to end the program (a
+    // termination signal) stops the run too, without a box. Outside a run
+    // always true.
     bool SpendWork(int64_t steps);
+    // The same for one statement's work known before it is done (a picture
+    // file to decode, names to build): work that no run could do is refused
+    // with a box naming the word and what (the run goes on); false then too.
+    bool SpendStatementWork(int64_t steps, const std::string& what);
+    // A lookup that walked that many entries of a table and compared that many
+    // bytes of names of the wanted one's length.
+    void SpendCompares(int64_t walked, int64_t comparedBytes);
+    // The first of the count names nameOf(i) gives that equals the wanted
+    // one, -1 when none; the walk is charged as SpendCompares says.
+    template <class NameOf> int WalkNames(int count, const std::string& wanted, NameOf nameOf);
     // The steps the current run may still do; INT64_MAX outside a run.
     int64_t WorkLeft() const;
     // Ends the current run after the statement (nothing outside a run).
@@ -552,9 +574,12 @@ public:
     // The sound manager's id for the file, found or loaded (-1 none); loaded
     // tells whether this call loaded it, so that the quest releases only its
     // own ids and never one the game or an earlier quest holds.
-    int FindOrLoadSound(const std::string& file, bool* loaded);
+    // In a run the decoding is charged to it, and a sound longer than its
+    // work left, or than the sound manager's bounds, is refused before it is
+    // decoded (reported, naming the word and the file; *refused set).
+    int FindOrLoadSound(const std::string& file, bool* loaded, bool* refused = nullptr);
     // The entry's id for the file, so found or loaded; false when there is none.
-    bool LoadSoundEntry(QuestSound& entry, const std::string& file);
+    bool LoadSoundEntry(QuestSound& entry, const std::string& file, bool* refused = nullptr);
     // A parked quest gives back the ids of its own sounds that no voice holds;
     // they are loaded again (their ids may differ) when it is unparked.
     void ParkSounds();
@@ -623,9 +648,33 @@ private:
     enum class WalkEnd { End, Stopped, Endfe };
     WalkEnd Walk(int position, bool untilEndfe);
 
-    QuestBitmap* AddBitmap(const std::string& fullName, bool fullAlphaTexture);
+    // A new entry for the picture file (or the given one, whose picture it
+    // replaces); the missing-picture entry when there is no such file; null
+    // when the picture is refused: it would pass the scene's pixels or the
+    // run's work (reported; nothing decoded).
+    QuestBitmap* AddBitmap(const std::string& fullName, bool fullAlphaTexture, QuestBitmap* into);
     void LogCommandCounts();
 };
+
+template <class NameOf> int Quest::WalkNames(int count, const std::string& wanted, NameOf nameOf)
+{
+    int64_t compared = 0;
+    int found = -1;
+    int walked = 0;
+    while (walked < count) {
+        const std::string& name = nameOf(walked++);
+        // Names of another length differ at once.
+        if (name.size() != wanted.size())
+            continue;
+        compared += int64_t(wanted.size());
+        if (name == wanted) {
+            found = walked - 1;
+            break;
+        }
+    }
+    SpendCompares(walked, compared);
+    return found;
+}
 
 template <class Test> void Quest::RemoveMessagesIf(Test test)
 {

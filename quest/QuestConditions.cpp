@@ -6,6 +6,7 @@
 #include "platform/user/win32_user.h"
 #include "quest/commands/CommandHelpers.h"
 #include "quest/expr/KeLoEvaluator.h"
+#include "quest/script/RunWork.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,9 +105,9 @@ bool Quest::CheckCondition(const std::string& word)
     std::string name = negate ? word.substr(4) : word;
 
     bool result = false;
-    if (Holds(mNotes, std::clamp(mNoteCount, 0, kQuestNoteCapacity), name) ||
-        Holds(mMessages, mMessageCount, name) ||
-        Holds(mApp->mSaves, std::clamp(mApp->mSaveCount, 0, kSaveCapacity), name)) {
+    if (Holds(*this, mNotes, std::clamp(mNoteCount, 0, kQuestNoteCapacity), name) ||
+        Holds(*this, mMessages, mMessageCount, name) ||
+        Holds(*this, mApp->mSaves, std::clamp(mApp->mSaveCount, 0, kSaveCapacity), name)) {
         result = true;
     } else if (name.size() > 8 && EndsWith(name, "is_ready")) {
         // The object name is what stands before "_is_ready".
@@ -186,6 +187,8 @@ void Quest::PlaceBox(const std::string& text, const std::string& caption)
 
 void Quest::ScriptError(const std::string& message)
 {
+    // Each failing pass quotes its text and hashes its statement for the boxes.
+    SpendWork(int64_t(message.size() + (mStatementText ? mStatementText->size() : 0)) / kCopiedBytesPerStep);
     const std::string text = QuoteWithinLimit(message);
     if (!BoxDue(text))
         return;

@@ -5,6 +5,7 @@
 #include "base/Common.h"
 #include "base/Profiler.h"
 #include "quest/commands/CommandTable.h"
+#include "quest/script/RunWork.h"
 #include "quest/script/StatementWords.h"
 
 #include <new>
@@ -15,8 +16,6 @@ namespace {
 
 // A word's length once its '?' are replaced, as strings are bounded.
 constexpr size_t kWordLengthLimit = 65536;
-// Bytes of words made that cost one step of the run's work.
-constexpr size_t kWordBytesPerStep = 256;
 
 // The bytes a word does not keep as they stand: quotes are dropped, '`' and
 // '~' become line breaks and '?' the query string.
@@ -24,19 +23,6 @@ bool IsReplacedInWord(char ch)
 {
     return ch == '"' || ch == '`' || ch == '~' || ch == '?';
 }
-
-// Puts a flag back on every way out of a scope.
-class FlagRestore {
-public:
-    FlagRestore(bool& flag, bool value) : mFlag(flag), mSaved(flag) { flag = value; }
-    ~FlagRestore() { mFlag = mSaved; }
-    FlagRestore(const FlagRestore&) = delete;
-    FlagRestore& operator=(const FlagRestore&) = delete;
-
-private:
-    bool& mFlag;
-    bool mSaved;
-};
 
 } // namespace
 
@@ -46,8 +32,9 @@ bool Quest::Execute(const std::string& statement)
     PerfSectionGuard section("Quest::Execute");
     // Only the runner's own statement sits at mStatementStart; statements that
     // commands run inside it do not.
-    FlagRestore inScript(mInScriptStatement, mRunnerCall);
+    ValueRestore<bool> inScript(mInScriptStatement, mRunnerCall);
     mRunnerCall = false;
+    ValueRestore<const std::string*> charged(mWorkStatement, &statement);
 
     // While a label is searched only labels are looked at.
     if (!mSkipTarget.empty() && mSkipTarget[0] == '@' && (statement.empty() || statement[0] != '@'))
@@ -117,10 +104,11 @@ bool Quest::Execute(const std::string& statement)
     if (!skipping || count == 0)
         count++;
     if (InRun()) {
-        size_t bytes = 0;
+        // The text as read and the words made of it.
+        size_t bytes = length;
         for (int k = 0; k < count && k < kQuestWordCapacity; k++)
             bytes += mWords[k].size();
-        if (!SpendWork(int64_t(bytes / kWordBytesPerStep)))
+        if (!SpendWork(int64_t(bytes) / kCopiedBytesPerStep))
             return true;
     }
 

@@ -7,11 +7,23 @@
 #include "platform/user/win32_user.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 
 namespace Lumo {
 
 namespace {
+
+// The bytes a walk comparing the text with every entry compares (those of
+// another length differ at once).
+int64_t ComparedBytes(const std::string* table, int count, const std::string& text)
+{
+    int64_t compared = 0;
+    for (int i = 0; i < count; i++)
+        if (table[i].size() == text.size())
+            compared += int64_t(text.size());
+    return compared;
+}
 
 // Removes every entry equal to the text, keeping the others in order; returns the new count.
 int RemoveAll(std::string* table, int count, const std::string& text)
@@ -37,6 +49,7 @@ void Quest::AddMessage(const std::string& message)
 
 void Quest::RemoveMessage(const std::string& message)
 {
+    SpendCompares(mMessageCount, ComparedBytes(mMessages, mMessageCount, message));
     RemoveMessagesIf([&](const std::string& entry, unsigned) { return entry == message; });
 }
 
@@ -60,12 +73,16 @@ void Quest::AddNote(const std::string& note)
 
 void Quest::RemoveNote(const std::string& note)
 {
-    mNoteCount = RemoveAll(mNotes, std::clamp(mNoteCount, 0, kQuestNoteCapacity), note);
+    const int count = std::clamp(mNoteCount, 0, kQuestNoteCapacity);
+    SpendCompares(count, ComparedBytes(mNotes, count, note));
+    mNoteCount = RemoveAll(mNotes, count, note);
 }
 
 void Quest::RemoveSave(const std::string& save)
 {
-    mApp->mSaveCount = RemoveAll(mApp->mSaves, std::clamp(mApp->mSaveCount, 0, kSaveCapacity), save);
+    const int count = std::clamp(mApp->mSaveCount, 0, kSaveCapacity);
+    SpendCompares(count, ComparedBytes(mApp->mSaves, count, save));
+    mApp->mSaveCount = RemoveAll(mApp->mSaves, count, save);
 }
 
 void Quest::RemoveTimer(int slot)

@@ -39,11 +39,10 @@ int Quest::find_obj(const std::string& name)
     }
     mObjectNamed = true;
     if (!name.empty() && name[0] == '*') {
-        for (int i = 0; i < mReferenceCount; i++) {
-            if (mReferences[i].mName == name) {
-                mItObject = mReferences[i].mObject;
-                return mItObject;
-            }
+        int reference = FindReference(name, false);
+        if (reference >= 0) {
+            mItObject = mReferences[reference].mObject;
+            return mItObject;
         }
         ScriptError("No such object or reference" + Quoted(name));
         return kPlaceholderSlot;
@@ -59,10 +58,8 @@ int Quest::FindObjSilent(const std::string& name)
     if (name == "it")
         return mItObject;
     if (!name.empty() && name[0] == '*') {
-        for (int i = 0; i < mReferenceCount; i++)
-            if (mReferences[i].mName == name)
-                return mReferences[i].mObject;
-        return -1;
+        int reference = FindReference(name, false);
+        return reference >= 0 ? mReferences[reference].mObject : -1;
     }
     int slot = NamedSlot(mObjectNames, name);
     return slot == 0 ? -1 : slot;
@@ -70,9 +67,9 @@ int Quest::FindObjSilent(const std::string& name)
 
 int Quest::FindReference(const std::string& name, bool report)
 {
-    for (int i = 0; i < mReferenceCount; i++)
-        if (mReferences[i].mName == name)
-            return i;
+    int found = WalkNames(mReferenceCount, name, [this](int i) -> const std::string& { return mReferences[i].mName; });
+    if (found >= 0)
+        return found;
     if (!report)
         return -1;
     ScriptError("No such reference " + Quoted(name));
@@ -86,9 +83,9 @@ int Quest::FindObject(const std::string& name)
         int object = mReferences[FindReference(name, true)].mObject;
         wanted = object >= 0 && object < kQuestObjectCapacity ? mObjects[object].mName : std::string();
     }
-    for (int place = 0; place < mObjectCount; place++)
-        if (mObjZBuf[place]->mName == wanted)
-            return place;
+    int place = WalkNames(mObjectCount, wanted, [this](int i) -> const std::string& { return mObjZBuf[i]->mName; });
+    if (place >= 0)
+        return place;
     ScriptError("No such object " + Quoted(name));
     return kPlaceholderSlot;
 }
@@ -103,9 +100,9 @@ QuestObject* Quest::GetObjectRecord(const std::string& name)
 
 int Quest::FindSound(const std::string& name)
 {
-    for (int i = 0; i < mSoundCount; i++)
-        if (mSounds[i].mName == name)
-            return i;
+    int slot = WalkNames(mSoundCount, name, [this](int i) -> const std::string& { return mSounds[i].mName; });
+    if (slot >= 0)
+        return slot;
     ScriptError("No such sound " + Quoted(name));
     return -1;
 }
@@ -146,9 +143,9 @@ int Quest::FindListSilent(const std::string& name)
 
 int Quest::FindTimer(const std::string& name, bool report)
 {
-    for (int i = 0; i < mTimerCount; i++)
-        if (mTimers[i].mName == name)
-            return i;
+    int slot = WalkNames(mTimerCount, name, [this](int i) -> const std::string& { return mTimers[i].mName; });
+    if (slot >= 0)
+        return slot;
     if (!report)
         return -1;
     ScriptError("No such timer" + Quoted(name));

@@ -31,6 +31,10 @@ constexpr int kQuestCommandSlots = 1024;
 constexpr int kInventorySlotCount = 32;
 constexpr int kPlaceholderSlot = 1023;
 constexpr int kPlaceholderReference = 99;
+// All pictures of a scene's bitmap table together, those read from files and
+// those words make: 192 MiB of pixels, so that the game's memory stays within
+// about 600 MiB with them, the textures drawn from them, sounds and lists.
+constexpr long long kScenePicturePixels = 48ll << 20;
 // The lock zone's x when there is none.
 constexpr int kLockZoneOff = -10000;
 

@@ -8,6 +8,7 @@
 #include "audio/SoundManager.h"
 #include "game/GameApp.h"
 #include "quest/AmbientValues.h"
+#include "quest/script/RunWork.h"
 
 #include <algorithm>
 
@@ -20,6 +21,8 @@ constexpr int kAmbientGroup = 1;
 constexpr float kTicksPerSecond = 100.0f;
 // Update ticks of the fade-out of a fading stop.
 constexpr float kStopFadeTicks = 40.0f;
+// The sound manager's ids, whose file names a lookup compares.
+constexpr int64_t kSoundIdCount = 256;
 
 bool HasSeparator(const std::string& name)
 {
@@ -65,24 +68,49 @@ void QuestSound::StopVoice()
     }
 }
 
-int Quest::FindOrLoadSound(const std::string& file, bool* loaded)
+int Quest::FindOrLoadSound(const std::string& file, bool* loaded, bool* refused)
 {
     *loaded = false;
+    if (refused)
+        *refused = false;
     SoundManager* manager = mApp->mSoundManager;
     if (!manager)
         return -1;
+    // The names of the manager's ids are compared, and a file looked for.
+    SpendCompares(kSoundIdCount, kSoundIdCount * int64_t(file.size()));
+    const int64_t workLeft = WorkLeft();
+    SoundLimit limit;
+    limit.bytes = workLeft > INT64_MAX / kDecodedSoundBytesPerStep ? UINT64_MAX
+                                                                    : uint64_t(workLeft * kDecodedSoundBytesPerStep);
     // An id that holds the file already belongs to whoever loaded it.
     int held = manager->GetNumSounds();
-    int id = manager->FindOrLoadSound(file);
+    int id = manager->FindOrLoadSoundWithin(file, &limit);
     *loaded = id >= 0 && manager->GetNumSounds() > held;
-    return id;
+    if (*loaded)
+        SpendWork(kFileOpenSteps + int64_t(limit.decodedBytes) / kDecodedSoundBytesPerStep);
+    if (limit.refusedBytes == 0)
+        return id;
+    if (refused)
+        *refused = true;
+    // A statement's word names it; the scene's ambient sounds are no statement.
+    const std::string who = mStatementText ? "'" + mWords[0] + "' refuses " : std::string("The scene refuses ");
+    if (limit.refusedBytes > limit.room)
+        ScriptError(FormatString("%s%s: its sound is %llu bytes decoded; a sound holds at most %llu bytes and all "
+                                 "sounds %llu (longer pieces play as music)",
+                                 who.c_str(), file.c_str(), (unsigned long long)limit.refusedBytes,
+                                 (unsigned long long)kMaxSoundBytes, (unsigned long long)kMaxAllSoundBytes));
+    else
+        SpendStatementWork(int64_t(limit.refusedBytes) / kDecodedSoundBytesPerStep,
+                           FormatString("%s (%llu bytes of sound)", file.c_str(),
+                                        (unsigned long long)limit.refusedBytes));
+    return -1;
 }
 
-bool Quest::LoadSoundEntry(QuestSound& entry, const std::string& file)
+bool Quest::LoadSoundEntry(QuestSound& entry, const std::string& file, bool* refused)
 {
     entry.mFile = file;
     entry.mParked = false;
-    entry.mSoundId = FindOrLoadSound(file, &entry.mOwnsSound);
+    entry.mSoundId = FindOrLoadSound(file, &entry.mOwnsSound, refused);
     return entry.mSoundId >= 0;
 }
 
@@ -108,7 +136,10 @@ void Quest::LoadAmbientSounds(const std::string& questFolder)
         entry.mName = section;
         entry.Reset();
         std::string file = HasSeparator(section) ? section : "ambients\\" + section;
-        if (!LoadSoundEntry(entry, file)) {
+        bool refused = false;
+        if (!LoadSoundEntry(entry, file, &refused)) {
+            if (refused)
+                continue;
             ScriptError(FormatString("Error loading sound '%s' found in '%s'.\nPlease check file path.", file.c_str(),
                                      iniName.c_str()));
             continue;

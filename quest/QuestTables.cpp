@@ -6,10 +6,14 @@
 #include "game/GameApp.h"
 #include "game/seams/PathCurve.h"
 #include "graphics/DDImage.h"
+#include "graphics/ImageSource.h"
 #include "graphics/MemoryImage.h"
 #include "quest/expr/KeLoEvaluator.h"
 #include "quest/particles/ParticleSystem.h"
+#include "quest/script/RunWork.h"
 #include "quest/script/ScriptPaths.h"
+
+#include <algorithm>
 
 namespace Lumo {
 
@@ -161,7 +165,8 @@ Quest::~Quest()
     delete mEvaluator;
 }
 
-int Quest::MakeObject(const char* imageName, const std::string& name, bool fullAlphaTexture, bool ownCopy)
+int Quest::MakeObject(const char* imageName, const std::string& name, bool fullAlphaTexture, bool ownCopy,
+                      QuestBitmap* replacing)
 {
     // The last slot stays the placeholder that failed lookups hand out.
     if (mObjectCount >= kPlaceholderSlot) {
@@ -193,7 +198,7 @@ int Quest::MakeObject(const char* imageName, const std::string& name, bool fullA
         ScriptError(OutsideDataError(imageName, mStatementText ? "'" + mWords[0] + "'" : std::string("picture")));
     } else if (imageName) {
         std::string fullName = mFolder + imageName;
-        QuestBitmap* entry = ownCopy ? GetBitmapStrict(fullName, fullAlphaTexture)
+        QuestBitmap* entry = ownCopy ? GetBitmapStrict(fullName, fullAlphaTexture, replacing)
                                      : GetBitmap(fullName, fullAlphaTexture);
         if (entry) {
             r.mBitmap = entry;
@@ -219,36 +224,83 @@ int Quest::MakeObject(const char* imageName, const std::string& name, bool fullA
 QuestBitmap* Quest::GetBitmap(const std::string& fullName, bool fullAlphaTexture)
 {
     // A picture drawn on at run time stays with the objects that show it.
-    for (int i = 0; i < mBitmapCount; i++)
-        if (mBitmaps[i].mName == fullName && !mBitmaps[i].mFlag)
+    int64_t compared = 0;
+    for (int i = 0; i < mBitmapCount; i++) {
+        if (mBitmaps[i].mName.size() != fullName.size())
+            continue;
+        compared += int64_t(fullName.size());
+        if (mBitmaps[i].mName == fullName && !mBitmaps[i].mFlag) {
+            SpendCompares(i + 1, compared);
             return &mBitmaps[i];
+        }
+    }
+    SpendCompares(mBitmapCount, compared);
     if (mBitmapCount >= kQuestBitmapCapacity) {
         ScriptError("Warning: max number of bitmaps reached!");
         return nullptr;
     }
-    QuestBitmap* entry = AddBitmap(fullName, fullAlphaTexture);
+    QuestBitmap* entry = AddBitmap(fullName, fullAlphaTexture, nullptr);
     if (mBitmapCount >= kQuestBitmapCapacity)
         ScriptError("Warning: max number of bitmaps reached!");
     return entry;
 }
 
-QuestBitmap* Quest::GetBitmapStrict(const std::string& fullName, bool fullAlphaTexture)
+QuestBitmap* Quest::GetBitmapStrict(const std::string& fullName, bool fullAlphaTexture, QuestBitmap* replacing)
 {
-    if (mBitmapCount >= kQuestBitmapCapacity) {
+    if (mBitmapCount >= kQuestBitmapCapacity && !replacing) {
         FatalError("Max number of bitmaps reached!");
         return nullptr;
     }
-    QuestBitmap* entry = AddBitmap(fullName, fullAlphaTexture);
-    if (mBitmapCount >= kQuestBitmapCapacity)
+    QuestBitmap* entry = AddBitmap(fullName, fullAlphaTexture, replacing);
+    if (mBitmapCount >= kQuestBitmapCapacity && entry != replacing)
         FatalError("Max number of bitmaps reached!");
     return entry;
 }
 
-QuestBitmap* Quest::AddBitmap(const std::string& fullName, bool fullAlphaTexture)
+int64_t Quest::ScenePicturePixels(const Image* replaced) const
 {
-    MemoryImage* image = mApp->GetImage(fullName, true);
+    int64_t total = 0;
+    for (int i = 0; i < mBitmapCount && i < kQuestBitmapCapacity; i++) {
+        const Image* picture = mBitmaps[i].mImage;
+        if (picture && picture != replaced)
+            total += int64_t(std::max(picture->mWidth, 0)) * std::max(picture->mHeight, 0);
+    }
+    return total;
+}
+
+QuestBitmap* Quest::AddBitmap(const std::string& fullName, bool fullAlphaTexture, QuestBitmap* into)
+{
+    // The picture's size is read from its header before it is decoded: one
+    // that the scene's pixels or the run's work cannot take is refused.
+    const int64_t room = kScenePicturePixels - ScenePicturePixels(into ? into->mImage : nullptr);
+    const int64_t workLeft = WorkLeft();
+    ImageLib::PixelLimit limit;
+    limit.pixels = std::min(room, workLeft > INT64_MAX / kDecodedPixelsPerStep ? INT64_MAX
+                                                                               : workLeft * kDecodedPixelsPerStep);
+    MemoryImage* image = mApp->GetImageWithin(fullName, true, &limit);
+    if (limit.Refused()) {
+        const int64_t pixels = limit.refusedWidth * limit.refusedHeight;
+        const char* word = mStatementText ? mWords[0].c_str() : "load";
+        if (pixels > room)
+            ScriptError(FormatString("'%s' would bring the scene's pictures to %lld pixels with %s (%lld x %lld); "
+                                     "they hold at most %lld pixels in all",
+                                     word, (long long)(kScenePicturePixels - room + pixels), fullName.c_str(),
+                                     (long long)limit.refusedWidth, (long long)limit.refusedHeight,
+                                     kScenePicturePixels));
+        else
+            SpendStatementWork(pixels / kDecodedPixelsPerStep,
+                               FormatString("%s (%lld x %lld pixels)", fullName.c_str(),
+                                            (long long)limit.refusedWidth, (long long)limit.refusedHeight));
+        return nullptr;
+    }
+    SpendWork(limit.decoded / kDecodedPixelsPerStep);
     if (!image) {
         ScriptError(FormatString("Image %s not found.", fullName.c_str()));
+        // The picture the reload would replace stays where it is; the
+        // missing picture takes an entry of its own, when there is one.
+        if (into && mBitmapCount >= kQuestBitmapCapacity)
+            return nullptr;
+        into = nullptr;
         image = mApp->GetImage(kMissingPicture, true);
     }
     if (image) {
@@ -256,7 +308,12 @@ QuestBitmap* Quest::AddBitmap(const std::string& fullName, bool fullAlphaTexture
         if (fullAlphaTexture)
             image->mTextureFlags |= kFullAlphaTextureFlag;
     }
-    QuestBitmap& entry = mBitmaps[mBitmapCount++];
+    if (into) {
+        if (MemoryImage* old = dynamic_cast<MemoryImage*>(into->mImage))
+            old->Delete3DData();
+        delete into->mImage;
+    }
+    QuestBitmap& entry = into ? *into : mBitmaps[mBitmapCount++];
     entry.mImage = image;
     entry.mName = fullName;
     entry.mFlag = false;

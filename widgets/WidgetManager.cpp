@@ -240,6 +240,7 @@ void WidgetManager::MouseDrag(int x, int y)
 bool WidgetManager::MouseDown(int x, int y, int clickCode)
 {
     ++mPointerEvents;
+    ++mPlayerPresses;
     SetMousePosition(x, y);
     Widget* target;
     int lx = 0, ly = 0;
@@ -329,8 +330,10 @@ bool WidgetManager::KeyDown(int keyCode)
 {
     if (keyCode >= 0 && keyCode <= 254) {
         mKeyRepeating[keyCode] = mKeyDown[keyCode];
-        if (!mKeyDown[keyCode])
+        if (!mKeyDown[keyCode]) {
             mKeyPresses[keyCode]++;
+            mPlayerPresses++;
+        }
         mKeyDown[keyCode] = true;
     }
     if (mFocusWidget != nullptr)

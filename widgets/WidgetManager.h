@@ -55,6 +55,9 @@ public:
     // Presses of each key (a down while it was up), so that a press released
     // before anyone polled mKeyDown is still seen.
     unsigned mKeyPresses[255] = {};
+    // Presses of a mouse button or a key: the player's actions, which what
+    // one action may do at most once (a link opened) counts by.
+    unsigned mPlayerPresses = 0;
     // Whether each key's last down message came while it was held: the key's
     // automatic repeat, not a press.
     bool mKeyRepeating[255] = {};

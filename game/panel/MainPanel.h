@@ -26,6 +26,12 @@ struct GameConfig;
 struct QuestObject;
 struct QuestString;
 
+// The bubble and the task board show a few lines: they lay out at most this
+// much of a text, the rest cut with "..." as a message box cuts its text.
+constexpr size_t kLaidOutTextLimit = 4000;
+// The text as the bubble and the task board lay it out.
+std::string LaidOutText(const std::string& text);
+
 class MainPanel : public Widget {
 public:
     // The wheel step that runs when the current one ends.

@@ -70,9 +70,10 @@ void MainPanel::SetTask(QuestObject* object, QuestString* text, int blink)
     int height = 0;
     if (text) {
         const int width = std::max(0, c.Task_text_w);
+        const std::string shown = LaidOutText(text->mText);
         Graphics measure;
         measure.SetFont(FONT_DEFAULT);
-        height = std::max(0, measure.GetWordWrappedHeight(width, text->mText));
+        height = std::max(0, measure.GetWordWrappedHeight(width, shown));
         mTaskTextImage->Create(width, height);
         Graphics g(mTaskTextImage);
         if (c.Task_text_show_rect) {
@@ -81,7 +82,7 @@ void MainPanel::SetTask(QuestObject* object, QuestString* text, int blink)
         }
         g.SetFont(FONT_DEFAULT);
         g.SetColor(text->mColor);
-        g.DrawStringWordWrapped(text->mText, Rect(0, 0, width, 0));
+        g.DrawStringWordWrapped(shown, Rect(0, 0, width, 0));
     } else if (object) {
         height = object->mImage ? object->mImage->mHeight : object->mHeight;
         mTaskTextImage->Create(std::max(0, object->mWidth), std::max(0, height));

@@ -26,6 +26,13 @@ void PostDone(QuestBase* quest, const std::string& id)
 
 } // namespace
 
+std::string LaidOutText(const std::string& text)
+{
+    if (text.size() <= kLaidOutTextLimit)
+        return text;
+    return text.substr(0, kLaidOutTextLimit) + "...";
+}
+
 void MainPanel::Say(QuestString* text)
 {
     if (!text || text->mName == mSayId)
@@ -33,11 +40,12 @@ void MainPanel::Say(QuestString* text)
     const GameConfig& c = *mConfig;
     Font* font = FONT_DEFAULT;
     const int wrap = std::max(0, text->mWrapWidth);
+    const std::string shown = LaidOutText(text->mText);
 
     int textWidth = 0;
     Graphics measure;
     measure.SetFont(font);
-    int textHeight = measure.GetWordWrappedHeight(wrap, text->mText, -1, &textWidth);
+    int textHeight = measure.GetWordWrappedHeight(wrap, shown, -1, &textWidth);
     int extra = font ? font->GetLineSpacingOffset() : 0;
     int width = std::max(0, c.Say_insets_left + textWidth + c.Say_insets_right);
     int height = std::max(0, c.Say_insets_top + textHeight + c.Say_insets_bottom - extra);
@@ -51,7 +59,7 @@ void MainPanel::Say(QuestString* text)
     g.SetColor(text->mColor);
     // Lines are justified within the widest one, which the bubble fits.
     int shift = text->mJustify == 0 ? (textWidth - wrap) / 2 : text->mJustify == 1 ? textWidth - wrap : 0;
-    g.DrawStringWordWrapped(text->mText, Rect(c.Say_insets_left + shift, c.Say_insets_top, wrap, 0), -1,
+    g.DrawStringWordWrapped(shown, Rect(c.Say_insets_left + shift, c.Say_insets_top, wrap, 0), -1,
                             text->mJustify);
 
     mSayFade = PanelRate(255.0, c.HUD__Anim_say_fade_in_time);
@@ -59,7 +67,7 @@ void MainPanel::Say(QuestString* text)
         mSayTime = text->mTime;
     else
         mSayTime = std::max((double)c.HUD__Anim_say_show_min_time,
-                            text->mText.size() * c.HUD__Anim_say_show_one_char_time);
+                            shown.size() * c.HUD__Anim_say_show_one_char_time);
     mSayRect = Rect(c.Say_right - width, c.Say_bottom - height, width, height);
 
     if (!mSayId.empty()) {

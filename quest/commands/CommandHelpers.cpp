@@ -73,9 +73,9 @@ int IntWord(Quest& quest, int index)
     return value;
 }
 
-bool Holds(const std::string* table, int count, const std::string& text)
+bool Holds(Quest& quest, const std::string* table, int count, const std::string& text)
 {
-    return std::find(table, table + count, text) != table + count;
+    return quest.WalkNames(count, text, [table](int i) -> const std::string& { return table[i]; }) >= 0;
 }
 
 bool CheckConditionChain(Quest& quest, int first, int count, const char* missingJoin, bool shortCircuit)

@@ -31,8 +31,9 @@ bool SegmentsCross(const double x[4], const double y[4]);
 double DoubleWord(Quest& quest, int index);
 int IntWord(Quest& quest, int index);
 
-// Whether the first count entries of the table hold the text.
-bool Holds(const std::string* table, int count, const std::string& text);
+// Whether the first count entries of the table hold the text; the walk is
+// charged to the quest's run.
+bool Holds(Quest& quest, const std::string* table, int count, const std::string& text);
 
 // The condition words from quest.mWords[first] to [count - 1], joined left
 // to right by "and" and "or". Two words without a connector between them

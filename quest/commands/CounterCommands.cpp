@@ -9,6 +9,7 @@
 #include "game/GameApp.h"
 #include "quest/commands/CommandFamilies.h"
 #include "quest/commands/CommandHelpers.h"
+#include "quest/script/RunWork.h"
 
 #include <algorithm>
 #include <utility>
@@ -25,12 +26,6 @@ constexpr int kListItemLimit = 1000000;
 // All lists together: make_list in a script that runs every frame takes a
 // new slot each time.
 constexpr int64_t kListItemTotalLimit = 4000000;
-// The run's work (Quest::SpendWork) of the list words: a swap of a shuffle
-// draws a random number, a scan copies and compares, a fill or a removal
-// moves items.
-constexpr int64_t kSwapsPerStep = 4;
-constexpr int64_t kScannedItemsPerStep = 16;
-constexpr int64_t kMovedItemsPerStep = 64;
 
 void SetCounter(QuestCounter& counter, double value)
 {
@@ -140,6 +135,12 @@ bool Parse(Quest& q, int count)
     }
     const std::string pattern = q.mWords[1];
     const std::string digits = q.mWords[2];
+    // Each pair builds a name of the pattern's length, its '?' made two digits.
+    const int64_t pairs = int64_t(digits.size() / 2);
+    const int64_t length = int64_t(pattern.size() + size_t(std::count(pattern.begin(), pattern.end(), '?')));
+    if (!q.SpendStatementWork(pairs * length / kBuiltCharsPerStep + pairs,
+                              FormatString("%lld names of %lld characters", (long long)pairs, (long long)length)))
+        return true;
     for (size_t k = 1; k <= digits.size() / 2; k++) {
         int value = 0;
         q.GetIntParam(digits.substr(2 * (k - 1), 2), value);
@@ -229,8 +230,23 @@ bool RandomizeList(Quest& q, int count)
     // One item has no later one to trade with.
     if (n < 2 || !q.SpendWork(int64_t(10) * n / kSwapsPerStep))
         return true;
-    for (int64_t i = 0; i < int64_t(10) * n; i++) {
-        int j = Rand(n - 1) + 1;
+    // The places are drawn a little ahead, in the same order, so that the
+    // items they name are fetched while earlier swaps are made: a long list
+    // is read at random, and each read would otherwise wait for memory.
+    constexpr int64_t kAhead = 32;
+    const int64_t swaps = int64_t(10) * n;
+    int places[kAhead];
+    for (int64_t i = 0; i < std::min(kAhead, swaps); i++) {
+        places[i] = Rand(n - 1) + 1;
+        __builtin_prefetch(&items[size_t(places[i])], 1);
+    }
+    for (int64_t i = 0; i < swaps; i++) {
+        int& place = places[i % kAhead];
+        const int j = place;
+        if (i + kAhead < swaps) {
+            place = Rand(n - 1) + 1;
+            __builtin_prefetch(&items[size_t(place)], 1);
+        }
         std::swap(items[0], items[size_t(j)]);
     }
     return true;
@@ -301,11 +317,10 @@ bool CheckInList(Quest& q, int count)
     q.GetIntParam(q.mWords[2], value);
     if (!q.SpendWork(int64_t(ListItems(q, name).size()) / kScannedItemsPerStep))
         return true;
-    // A copy: posting may run program code that changes lists.
-    const std::vector<int> items = ListItems(q, name);
-    for (int item : items) {
-        if (item != value)
-            continue;
+    // Counted first: posting may run program code that changes lists.
+    const std::vector<int>& items = ListItems(q, name);
+    const int64_t found = std::count(items.begin(), items.end(), value);
+    for (int64_t k = 0; k < found; k++) {
         q.AddMessage(FormatString("%d_in_%s", value, name.c_str()));
         if (value < 10)
             q.AddMessage(FormatString("0%d_in_%s", value, name.c_str()));

@@ -9,6 +9,7 @@
 #include "game/panel/MainPanel.h"
 #include "quest/commands/CommandFamilies.h"
 #include "quest/commands/CommandHelpers.h"
+#include "quest/commands/PictureHelpers.h"
 #include "quest/script/ScriptPaths.h"
 
 #include <algorithm>
@@ -51,7 +52,19 @@ bool LoadPicture(Quest& q, int count, bool fresh)
             q.ScriptError(FormatString("Not supported flag: %s for loading. Only '32bit' supported",
                                        q.mWords[flagWord].c_str()));
     }
-    q.MakeObject(picture.c_str(), name, fullAlpha, fresh);
+    // A reload of a name whose object holds a copy that nothing else shows
+    // frees that copy: the new one takes its entry, and the object the name
+    // meant before keeps no picture.
+    QuestObject* before = fresh ? q.GetObjectRecord(name) : nullptr;
+    QuestBitmap* replacing = before && OwnsPictureAlone(q, *before) ? before->mBitmap : nullptr;
+    q.MakeObject(picture.c_str(), name, fullAlpha, fresh, replacing);
+    const QuestObject* made = Created(q);
+    if (replacing && made && made != before && made->mBitmap == replacing) {
+        before->mImage = nullptr;
+        before->mBitmap = nullptr;
+        before->mWidth = 0;
+        before->mHeight = 0;
+    }
     return true;
 }
 

@@ -61,6 +61,9 @@ bool Delay(Quest& q, int count)
             statement += "|";
         statement += word;
     }
+    // The words were copied and scanned a few times over to make the waiting text.
+    if (!q.SpendWork(int64_t(4 * statement.size()) / kCopiedBytesPerStep))
+        return true;
     if (q.mDelayedBytes + statement.size() > kDelayedByteLimit) {
         q.ScriptError(FormatString("'delay' finds %zu bytes of statements waiting; at most %zu bytes wait at once",
                                    q.mDelayedBytes, kDelayedByteLimit));

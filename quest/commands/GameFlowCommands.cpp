@@ -3,14 +3,20 @@
 // links, and the scenes and dialogues of the scene player.
 #include "quest/Quest.h"
 
+#include "base/Buffer.h"
 #include "base/Common.h"
 #include "game/GameApp.h"
+#include "game/config/LinkFile.h"
 #include "game/config/ResourceIds.h"
 #include "game/book/Page.h"
 #include "game/panel/MainPanel.h"
 #include "game/scenes/UCD.h"
 #include "quest/commands/CommandFamilies.h"
+#include "quest/script/RunWork.h"
 #include "quest/script/ScriptPaths.h"
+#include "widgets/WidgetManager.h"
+
+#include <vector>
 
 namespace Lumo {
 
@@ -51,6 +57,9 @@ bool Switch(Quest& q, int count)
         q.ScriptError("The location \"" + location + "\" of the 'switch' command lies outside the game's data");
         return true;
     }
+    // Each name looked for is a search of the pack and the disk.
+    if (!q.SpendWork(4 * kFileOpenSteps))
+        return true;
     bool found = false;
     for (const char* file : {"init.scr", "init.scx", "game.scr", "game.scx"})
         found = found || q.mApp->FileExists(location + file);
@@ -162,12 +171,25 @@ bool Shutdown(Quest& q, int)
     return true;
 }
 
+// A save is the player's files encoded, written and flushed to the disk: a
+// run writes a few at most (the later ones of a loop are the same state).
 bool SaveGame(Quest& q, int)
 {
+    if (q.InRun() && q.mRunSaves >= kRunSaveLimit) {
+        q.ScriptError(FormatString("'save_game' saved the game %d times in this run; a run saves at most %d times, "
+                                   "so this save is not written",
+                                   q.mRunSaves, kRunSaveLimit));
+        return true;
+    }
+    if (!q.SpendWork(kSaveSteps))
+        return true;
+    q.mRunSaves++;
     q.mApp->SaveGame();
     return true;
 }
 
+// A link starts the browser, a process: one for each press of the player's,
+// however often a script asks.
 bool OpenUrl(Quest& q, int count)
 {
     if (count < 2) {
@@ -175,12 +197,32 @@ bool OpenUrl(Quest& q, int count)
         return true;
     }
     const std::string& word = q.mWords[1];
+    std::string address = word;
     // The browser is started only for an http or https address; anything
-    // else is refused where it is opened.
-    if (word.find("http://") != std::string::npos || word.find("https://") != std::string::npos)
-        q.mApp->OpenURL(word, false);
-    else
-        q.mApp->OpenUrlFile(word);
+    // else is refused where it is opened. Any other word names a link file,
+    // whose first address is opened.
+    if (word.find("http://") == std::string::npos && word.find("https://") == std::string::npos) {
+        if (!q.mApp->FileExists(word) || !q.SpendWork(kFileOpenSteps))
+            return true;
+        Buffer data;
+        if (!q.mApp->ReadBufferFromFile(word, &data, false) || !q.SpendWork(int64_t(data.GetDataLen()) / kReadBytesPerStep))
+            return true;
+        const std::vector<std::string> addresses = LinkFileAddresses(data);
+        if (addresses.empty())
+            return true;
+        address = addresses.front();
+    }
+    const unsigned presses = q.mApp->mWidgetManager ? q.mApp->mWidgetManager->mPlayerPresses : 0;
+    if (presses == q.mLinkPress) {
+        q.ScriptError(FormatString("'open_url' opens one link for each press of a key or button of the player's: %s "
+                                   "is not opened",
+                                   address.c_str()));
+        return true;
+    }
+    if (!q.SpendWork(kLinkSteps))
+        return true;
+    q.mLinkPress = presses;
+    q.mApp->OpenURL(address, false);
     return true;
 }
 

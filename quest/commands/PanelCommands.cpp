@@ -12,6 +12,7 @@
 #include "game/panel/TutorialDialog.h"
 #include "quest/commands/CommandFamilies.h"
 #include "quest/commands/CommandHelpers.h"
+#include "quest/script/RunWork.h"
 
 namespace Lumo {
 
@@ -56,6 +57,16 @@ bool ShowMenu(Quest& q, int)
     return true;
 }
 
+// The bubble and the task board lay out as much of a text as they show,
+// paid for as printed characters; a longer text is cut, and the box says so.
+bool LayOut(Quest& q, const QuestString& text)
+{
+    if (text.mText.size() > kLaidOutTextLimit)
+        q.ScriptError(FormatString("'%s' shows at most %zu characters of a text; %s has %zu, the rest is cut",
+                                   q.mWords[0].c_str(), kLaidOutTextLimit, text.mName.c_str(), text.mText.size()));
+    return q.SpendWork(int64_t(std::min(text.mText.size(), kLaidOutTextLimit)) / kPrintedCharsPerStep);
+}
+
 bool Task(Quest& q, int count)
 {
     if (!q.CheckParamCount(count, 2, 2))
@@ -70,7 +81,8 @@ bool Task(Quest& q, int count)
         panel->mTaskHideRequested = true;
     } else if (IsStringVariableName(word)) {
         if (QuestString* text = StringNamed(q, word))
-            panel->SetTask(nullptr, text, 1);
+            if (LayOut(q, *text))
+                panel->SetTask(nullptr, text, 1);
     } else if (QuestObject* object = ObjectNamed(q, word)) {
         panel->SetTask(object, nullptr, 1);
     }
@@ -106,7 +118,9 @@ bool Say(Quest& q, int count)
     MainPanel* panel = MainBoard(q);
     if (!panel)
         return true;
-    if (QuestString* text = StringNamed(q, q.mWords[1]))
+    QuestString* text = StringNamed(q, q.mWords[1]);
+    // The bubble already showing the text lays nothing out.
+    if (text && text->mName != panel->mSayId && LayOut(q, *text))
         panel->Say(text);
     return true;
 }
@@ -123,10 +137,11 @@ bool SaySound(Quest& q, int count)
         file = "sounds\\marlow\\" + file;
     SoundManager* manager = q.mApp->mSoundManager;
     // Without a sound device every voice is silently missing.
-    text->mSoundId = manager ? manager->FindOrLoadSound(file) : -1;
+    bool loaded = false, refused = false;
+    text->mSoundId = q.FindOrLoadSound(file, &loaded, &refused);
     if (text->mSoundId >= 0)
         manager->SetSoundGroup(unsigned(text->mSoundId), 0);
-    else if (manager)
+    else if (manager && !refused)
         q.ScriptError(FormatString("File was not loaded at '%s'", file.c_str()));
     return true;
 }

@@ -11,6 +11,7 @@
 #include "quest/particles/ParticleEmitter.h"
 #include "quest/particles/ParticleSystem.h"
 #include "quest/particles/ParticleZephroAPI.h"
+#include "quest/script/RunWork.h"
 #include "quest/script/ScriptPaths.h"
 
 #include <algorithm>
@@ -79,24 +80,72 @@ bool AddPs(Quest& q, int count)
     }
     // Without a drawing interface (a game that made none) no effect can be made.
     ::ParticleSystem* system = nullptr;
+    ParticleFileReport report;
+    int64_t sprites = 0, refusedPixels = 0, spriteRoom = kSpritePixelLimit;
+    std::string refused;
+    // The file is read and parsed, and its emitters made, within the run's work.
+    const int64_t workLeft = q.WorkLeft();
+    report.byteLimit = workLeft > INT64_MAX / kEffectBytesPerStep ? INT64_MAX : workLeft * kEffectBytesPerStep;
     if (q.mApp->mParticleAPI) {
         // A missing sprite is the statement's error: a loop shows it once a frame.
         struct Reporting {
             ParticleZephroAPI* mApi;
             ~Reporting()
             {
-                if (mApi)
+                if (mApi) {
                     mApi->mReportMissing = nullptr;
+                    mApi->mPixelAllowance = INT64_MAX;
+                }
             }
         } reporting{dynamic_cast<ParticleZephroAPI*>(q.mApp->mParticleAPI)};
-        if (reporting.mApi)
+        if (reporting.mApi) {
             reporting.mApi->mReportMissing = [&q](const std::string& name) { q.PlaceBox(name, "No such PS image"); };
-        system = LoadParticleSystem(file.c_str(), q.mApp->mParticleAPI);
+            // Its sprites are decoded within the run's work too.
+            reporting.mApi->mPixelAllowance =
+                workLeft > INT64_MAX / kDecodedPixelsPerStep ? INT64_MAX : workLeft * kDecodedPixelsPerStep;
+            reporting.mApi->mDecodedPixels = 0;
+            reporting.mApi->mRefused.clear();
+        }
+        system = LoadParticleSystem(file.c_str(), q.mApp->mParticleAPI, &report);
+        if (reporting.mApi) {
+            sprites = reporting.mApi->mDecodedPixels;
+            refused = reporting.mApi->mRefused;
+            refusedPixels = reporting.mApi->mRefusedPixels;
+            spriteRoom = kSpritePixelLimit - reporting.mApi->SpritePixels();
+        }
     }
-    if (!system) {
-        q.ScriptError(FormatString("The particle effect \"%s\" can not be read", file.c_str()));
+    const int made = system ? int(system->mEmitters.size()) : 0;
+    // A sprite refused: by the run's work, or by what all effects' pictures may hold.
+    if (!refused.empty()) {
+        if (refusedPixels > spriteRoom)
+            q.ScriptError(FormatString("The particle effect \"%s\" shows %s; the effects' pictures hold at most "
+                                       "%lld pixels in all",
+                                       file.c_str(), refused.c_str(), (long long)kSpritePixelLimit));
+        else
+            q.SpendStatementWork(refusedPixels / kDecodedPixelsPerStep, refused);
+    }
+    if (report.bytes > report.byteLimit) {
+        q.SpendStatementWork(report.bytes / kEffectBytesPerStep, FormatString("the %lld bytes of \"%s\"",
+                                                                              (long long)report.bytes, file.c_str()));
         return true;
     }
+    if (!q.SpendWork(kFileOpenSteps + report.bytes / kEffectBytesPerStep + made * kEmitterSteps +
+                     sprites / kDecodedPixelsPerStep)) {
+        delete system;
+        return true;
+    }
+    if (!system) {
+        q.ScriptError(FormatString("The particle effect \"%s\" can not be read%s%s", file.c_str(),
+                                   report.problem.empty() ? "" : ": ", report.problem.c_str()));
+        return true;
+    }
+    if (made == 0)
+        q.ScriptError(FormatString("The particle effect \"%s\" has no emitters: %s", file.c_str(),
+                                   report.problem.c_str()));
+    if (report.emitters > kEffectEmitterLimit)
+        q.ScriptError(FormatString("The particle effect \"%s\" has %d emitters; an effect has at most %d, so only "
+                                   "its first %d are made",
+                                   file.c_str(), report.emitters, kEffectEmitterLimit, kEffectEmitterLimit));
     // A burst larger than the emitter may keep alive never comes out whole,
     // so the emitter would show nothing: the author is told.
     for (const ParticleEmitter* emitter : system->mEmitters) {

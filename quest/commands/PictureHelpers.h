@@ -8,6 +8,7 @@
 #include <string>
 
 #include "graphics/Rect.h"
+#include "quest/script/RunWork.h"
 
 namespace Lumo {
 
@@ -20,13 +21,6 @@ struct QuestObject;
 // A picture a script's numbers size: what a screen can show (larger ones
 // take about a second to draw).
 constexpr int64_t kScriptPictureSide = 2048;
-// Pixels made or drawn, pixels cleared or changed in place, and characters
-// printed that cost one step of the run's work (Quest::SpendWork).
-constexpr int64_t kMadePixelsPerStep = 4;
-constexpr int64_t kChangedPixelsPerStep = 16;
-constexpr int64_t kPrintedCharsPerStep = 2;
-// All pictures of a scene's bitmap table together (a gigabyte of pixels).
-constexpr int64_t kScenePicturePixels = int64_t(256) << 20;
 
 // Whether a word may make a picture of the size: at most kScriptPictureSide a
 // side, and the scene's pictures (less the one it replaces, if any) stay
@@ -46,6 +40,11 @@ QuestBitmap* RegisterPicture(Quest& quest, DDImage* picture, const std::string& 
 // shows (the old picture is freed), else a new one as RegisterPicture.
 QuestBitmap* ReplaceMadePicture(Quest& quest, QuestObject& object, DDImage* picture, const std::string& name,
                                 bool changed);
+// Whether the object's picture may be freed when a new one takes its place:
+// the object's own entry holds it, and nothing else shows it (another object,
+// a hit mask, the background, the game's inventory, a mini-game on the screen,
+// which keeps the pictures it started with).
+bool OwnsPictureAlone(const Quest& quest, const QuestObject& object);
 // The object's entry, when it has one, stays with this picture from now on.
 void MarkPictureChanged(QuestObject& object);
 // The part of the rectangle (x, y, w, h) inside a picture of the size, worked

@@ -4,12 +4,14 @@
 #include "quest/Quest.h"
 
 #include "base/Common.h"
+#include "base/PakFile.h"
 #include "audio/MusicInterface.h"
 #include "audio/SoundInstance.h"
 #include "audio/SoundManager.h"
 #include "game/GameApp.h"
 #include "quest/commands/CommandFamilies.h"
 #include "quest/commands/CommandHelpers.h"
+#include "quest/script/RunWork.h"
 #include "quest/script/ScriptPaths.h"
 
 namespace Lumo {
@@ -38,7 +40,8 @@ bool LoadSound(Quest& q, int count)
             q.ScriptError(OutsideDataError(file, "'load_sound'"));
             return true;
         }
-        if (q.LoadSoundEntry(entry, file))
+        bool refused = false;
+        if (q.LoadSoundEntry(entry, file, &refused))
             q.mApp->mSoundManager->SetSoundGroup(unsigned(entry.mSoundId), 0);
         if (count != 4)
             entry.mName = file;
@@ -46,8 +49,8 @@ bool LoadSound(Quest& q, int count)
             entry.mName = q.mWords[3];
         else
             q.ScriptError("No \"as\" in loading sound");
-        // Without a sound device every sound is silently missing.
-        if (entry.mSoundId == -1 && q.mApp->mSoundManager)
+        // Without a sound device every sound is silently missing; a refused one was said.
+        if (entry.mSoundId == -1 && q.mApp->mSoundManager && !refused)
             q.ScriptError(FormatString("Error loading sound '%s'.\nPlease check its file path.", file.c_str()));
     }
     q.mSoundCount++;
@@ -149,6 +152,17 @@ int MusicSongId(Quest& q, const std::string& file, bool* reload)
     return kFirstQuestSong;
 }
 
+// The bytes of a file through the file layer, 0 when it cannot be opened.
+int64_t FileBytes(const std::string& name)
+{
+    PakFileHandle* file = PakFOpen(name.c_str(), "rb");
+    if (!file)
+        return 0;
+    long size = PakFSeek(file, 0, SEEK_END) == 0 ? PakFTell(file) : 0;
+    PakFClose(file);
+    return size > 0 ? size : 0;
+}
+
 bool Music(Quest& q, int count)
 {
     if (!q.CheckParamCount(count, 2, 2))
@@ -161,9 +175,12 @@ bool Music(Quest& q, int count)
     }
     bool reload;
     int song = MusicSongId(q, file, &reload);
+    MusicInterface* music = q.mApp->mMusicInterface;
+    // A new song reads its file whole and sets a decoder up on it.
+    if (music && reload && !q.SpendWork(kFileOpenSteps + kStreamOpenSteps + FileBytes(file) / kReadBytesPerStep))
+        return true;
     q.mMusicFile = file;
     q.mSongId = song;
-    MusicInterface* music = q.mApp->mMusicInterface;
     if (!music)
         return true;
     if (reload) {

@@ -52,7 +52,7 @@ bool Post(Quest& q, int count)
         q.ScriptError("No posts given");
         return true;
     }
-    if (!Holds(q.mMessages, q.mMessageCount, q.mWords[1]))
+    if (!Holds(q, q.mMessages, q.mMessageCount, q.mWords[1]))
         q.AddMessage(q.mWords[1]);
     return true;
 }
@@ -63,7 +63,7 @@ bool Note(Quest& q, int count)
         q.ScriptError("No notes given");
         return true;
     }
-    if (!Holds(q.mNotes, std::clamp(q.mNoteCount, 0, kQuestNoteCapacity), q.mWords[1]))
+    if (!Holds(q, q.mNotes, std::clamp(q.mNoteCount, 0, kQuestNoteCapacity), q.mWords[1]))
         q.AddNote(q.mWords[1]);
     return true;
 }
@@ -76,7 +76,7 @@ bool Save(Quest& q, int count)
     }
     GameApp& app = *q.mApp;
     int saves = std::clamp(app.mSaveCount, 0, kSaveCapacity);
-    if (Holds(app.mSaves, saves, q.mWords[1]))
+    if (Holds(q, app.mSaves, saves, q.mWords[1]))
         return true;
     if (saves >= kSaveCapacity) {
         q.ScriptError("Warning! Max number of saves reached.");

@@ -160,8 +160,10 @@ int NestingDepth(const std::string& text)
 }
 
 // The file through the file layer, then TinyXML's own parse of its bytes, with
-// the errors TinyXML's file loading would give. False with the error's text.
-bool LoadDocument(TiXmlDocument& doc, const char* path, std::string& error)
+// the errors TinyXML's file loading would give. False with the error's text
+// (and the report's problem, with the line where the parser gives one). A file
+// larger than the report's limit is not read.
+bool LoadDocument(TiXmlDocument& doc, const char* path, std::string& error, ParticleFileReport& report)
 {
     auto fail = [&](int code) {
         doc.SetError(code, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
@@ -174,9 +176,15 @@ bool LoadDocument(TiXmlDocument& doc, const char* path, std::string& error)
     PakFSeek(file, 0, SEEK_END);
     long length = PakFTell(file);
     PakFSeek(file, 0, SEEK_SET);
+    report.bytes = length > 0 ? length : 0;
     if (length <= 0) {
         PakFClose(file);
         return fail(TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY);
+    }
+    if (length > report.byteLimit) {
+        PakFClose(file);
+        error = "the file is larger than the work left to read it";
+        return false;
     }
     std::string bytes;
     if (length >= INT_MAX)
@@ -205,9 +213,20 @@ bool LoadDocument(TiXmlDocument& doc, const char* path, std::string& error)
     doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
     if (doc.Error()) {
         error = doc.ErrorDesc();
+        if (doc.ErrorRow() > 0)
+            report.problem = "line " + std::to_string(doc.ErrorRow()) + ": " + error;
         return false;
     }
     return true;
+}
+
+// The first settings element the emitter lacks, or null.
+const char* MissingSettings(const TiXmlElement* element)
+{
+    for (const char* name : {"GeneralSettings", "VisualParams", "MovingAandDynamic", "GravityAndPhisic"})
+        if (element->FirstChildElement(name) == nullptr)
+            return name;
+    return nullptr;
 }
 
 } // namespace
@@ -285,33 +304,50 @@ ParticleEmitter* ParticleEmitter::LoadFromXml(TiXmlElement* element, ParticleSys
     return e;
 }
 
-ParticleSystem* LoadParticleSystem(const char* path, ParticleSystemAPI* api)
+ParticleSystem* LoadParticleSystem(const char* path, ParticleSystemAPI* api, ParticleFileReport* report)
 {
     if (path == nullptr)
         return nullptr;
+    ParticleFileReport unreported;
+    ParticleFileReport& met = report ? *report : unreported;
     Report(std::string("Loading Particle System from [") + path + "]...\n");
     TiXmlDocument doc(path);
     std::string error;
-    if (!LoadDocument(doc, path, error)) {
+    if (!LoadDocument(doc, path, error, met)) {
         Report("ERROR <" + error + ">\n");
-        std::fprintf(stderr, "The particle system %s could not be read: %s\n", path, error.c_str());
+        if (met.problem.empty())
+            met.problem = error;
+        std::fprintf(stderr, "The particle system %s could not be read: %s\n", path, met.problem.c_str());
         return nullptr;
     }
     ParticleSystem* system = new ParticleSystem;
     // A document without any element makes a system without emitters.
-    if (TiXmlElement* root = doc.FirstChildElement()) {
-        // The emitters end at the first child that is not an element.
-        for (TiXmlNode* node = root->FirstChild(); node != nullptr && node->ToElement() != nullptr;
-             node = node->NextSibling()) {
-            TiXmlElement* element = node->ToElement();
-            if (std::strcmp(element->Value(), "ParticleEmitter") != 0)
-                continue;
-            ParticleEmitter* emitter = ParticleEmitter::LoadFromXml(element, api, system);
-            if (emitter == nullptr)
-                continue;
-            system->mEmitters.push_back(emitter);
-            emitter->SetColliderPositions(system->mPosition.x, system->mPosition.y);
+    TiXmlElement* root = doc.FirstChildElement();
+    if (root == nullptr)
+        met.problem = "no element";
+    TiXmlNode* node = root ? root->FirstChild() : nullptr;
+    // The emitters end at the first child that is not an element.
+    for (; node != nullptr && node->ToElement() != nullptr; node = node->NextSibling()) {
+        TiXmlElement* element = node->ToElement();
+        if (std::strcmp(element->Value(), "ParticleEmitter") != 0)
+            continue;
+        if (++met.emitters > kEffectEmitterLimit)
+            continue;
+        ParticleEmitter* emitter = ParticleEmitter::LoadFromXml(element, api, system);
+        if (emitter == nullptr) {
+            if (met.problem.empty())
+                met.problem = "line " + std::to_string(element->Row()) + ": an emitter without \"" +
+                              MissingSettings(element) + "\" is left out";
+            continue;
         }
+        system->mEmitters.push_back(emitter);
+        emitter->SetColliderPositions(system->mPosition.x, system->mPosition.y);
     }
+    if (!system->mEmitters.empty())
+        met.problem.clear();
+    else if (node != nullptr && met.problem.empty())
+        met.problem = "line " + std::to_string(node->Row()) + ": a comment or text ends the list of emitters";
+    else if (root != nullptr && met.problem.empty())
+        met.problem = "no \"ParticleEmitter\" element in " + std::string(root->Value());
     return system;
 }

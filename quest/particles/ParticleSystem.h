@@ -3,6 +3,8 @@
 
 #include "quest/particles/Particle.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 class ParticleEmitter;
@@ -46,7 +48,22 @@ public:
     void Restart();
 };
 
+// An effect makes at most this many emitters (each is updated and drawn every
+// frame); a file's later ones are left out.
+constexpr int kEffectEmitterLimit = 64;
+
+// What reading an effect file met, for the caller to report: the file's size,
+// the emitters its list holds (made or not), and, when it gives no emitter,
+// why, with the line. A file larger than byteLimit is not read.
+struct ParticleFileReport {
+    int64_t byteLimit = INT64_MAX;
+    int64_t bytes = 0;
+    int emitters = 0;
+    std::string problem;
+};
+
 // Reads an effect file (from the pack or the disk) into a new system at (0, 0)
 // whose emitters draw through api; null when the file cannot be read or parsed.
-// Writes its progress and errors to the standard output.
-ParticleSystem* LoadParticleSystem(const char* path, ParticleSystemAPI* api);
+// Writes its progress and errors to the standard output, and what it met to
+// the report when one is given.
+ParticleSystem* LoadParticleSystem(const char* path, ParticleSystemAPI* api, ParticleFileReport* report = nullptr);

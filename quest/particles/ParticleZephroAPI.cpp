@@ -5,6 +5,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/ImageLib.h"
+#include "graphics/ImageSource.h"
 #include "graphics/Transform.h"
 #include "platform/system/win32.h"
 #include "quest/particles/ParticleMath.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace Lumo {
 
@@ -37,10 +39,14 @@ Rect ToRect(const ParticleSystemAPI::Rect& r)
 
 } // namespace
 
-ParticleZephroAPI::ZephroImage::~ZephroImage()
+ParticleZephroAPI::ZephroImage::ZephroImage(Lumo::Image* image) : mPicture(image), mImage(image) {}
+
+ParticleZephroAPI::ZephroImage::ZephroImage(std::shared_ptr<Lumo::Image> picture)
+    : mPicture(std::move(picture)), mImage(mPicture.get())
 {
-    delete mImage;
 }
+
+ParticleZephroAPI::ZephroImage::~ZephroImage() = default;
 
 int ParticleZephroAPI::ZephroImage::GetWidth()
 {
@@ -83,7 +89,40 @@ ParticleSystemAPI::Image* ParticleZephroAPI::LoadImage(const char* fileName)
             MessageBoxA(nullptr, fileName, "No such PS image", MB_OK);
         return nullptr;
     }
-    return new ZephroImage(mApp->GetImage(fileName, true));
+    auto known = mSprites.find(fileName);
+    if (known != mSprites.end())
+        if (std::shared_ptr<Lumo::Image> held = known->second.lock())
+            return new ZephroImage(held);
+    // A new picture: within what all sprites may hold and the caller allows.
+    const int64_t room = std::max<int64_t>(kSpritePixelLimit - SpritePixels(), 0);
+    ImageLib::PixelLimit limit;
+    limit.pixels = std::min(room, std::max<int64_t>(mPixelAllowance - mDecodedPixels, 0));
+    std::shared_ptr<Lumo::Image> picture(mApp->GetImageWithin(fileName, true, &limit));
+    mDecodedPixels += limit.decoded;
+    if (limit.Refused()) {
+        mRefusedPixels = limit.refusedWidth * limit.refusedHeight;
+        mRefused = std::string(fileName) + " (" + std::to_string(limit.refusedWidth) + " x " +
+                   std::to_string(limit.refusedHeight) + " pixels)";
+        return nullptr;
+    }
+    if (picture)
+        mSprites[fileName] = picture;
+    return new ZephroImage(picture);
+}
+
+int64_t ParticleZephroAPI::SpritePixels()
+{
+    int64_t pixels = 0;
+    for (auto entry = mSprites.begin(); entry != mSprites.end();) {
+        std::shared_ptr<Lumo::Image> picture = entry->second.lock();
+        if (!picture) {
+            entry = mSprites.erase(entry);
+            continue;
+        }
+        pixels += int64_t(std::max(picture->GetWidth(), 0)) * std::max(picture->GetHeight(), 0);
+        ++entry;
+    }
+    return pixels;
 }
 
 void ParticleZephroAPI::SetBlendMode(int mode)

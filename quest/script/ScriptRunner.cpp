@@ -4,6 +4,9 @@
 
 #include "base/Common.h"
 #include "base/Profiler.h"
+#include "platform/system/session.h"
+#include "quest/script/RunWork.h"
+#include "quest/script/StatementWords.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,15 +21,20 @@ constexpr int kRunStatementLimit = 100000;
 // Runs nested in one another (a for_each body runs inside the run that met
 // the for_each) before the run is stopped: each level holds native stack.
 constexpr int kRunDepthLimit = 64;
-// The steps of work (Quest::SpendWork) a run may do: a few tenths of a
-// second. A scene's frame does a few thousand; one statement at its own
-// bounds (a shuffle of a million items, an expression of a million steps, a
-// picture of 2048 x 2048) fits.
-constexpr int64_t kRunWorkLimit = 3000000;
 
 bool IsLineTag(const std::string& script, int start)
 {
     return script.compare(size_t(start), 5, "c_ln ") == 0;
+}
+
+// The first word of a statement as written, which names it in the boxes.
+std::string FirstWord(const std::string* statement)
+{
+    if (!statement)
+        return std::string();
+    bool inQuotes = false;
+    int depth = 0;
+    return QuoteWithinLimit(statement->substr(0, FindStatementWordEnd(*statement, 0, inQuotes, depth)));
 }
 
 } // namespace
@@ -36,6 +44,7 @@ void Quest::StartRunBounds()
     mRunStatements = 0;
     mRunWork = 0;
     mRunStopped = false;
+    mRunSaves = 0;
 }
 
 bool Quest::SpendWork(int64_t steps)
@@ -44,14 +53,36 @@ bool Quest::SpendWork(int64_t steps)
         return true;
     if (mRunStopped)
         return false;
+    // The program is asked to end: the frame ends now, and the main loop
+    // quits as a close does.
+    if (TerminationRequested()) {
+        mRunStopped = true;
+        return false;
+    }
     mRunWork += steps;
     if (mRunWork <= kRunWorkLimit)
         return true;
     mRunStopped = true;
-    ScriptError(FormatString("The script ran more than %lld steps of work in one run and was stopped. Does a loop "
-                             "never end?",
-                             (long long)kRunWorkLimit));
+    ScriptError(FormatString("The script ran more than %lld steps of work in one run and was stopped at '%s'. Does a "
+                             "loop never end?",
+                             (long long)kRunWorkLimit, FirstWord(mWorkStatement).c_str()));
     return false;
+}
+
+bool Quest::SpendStatementWork(int64_t steps, const std::string& what)
+{
+    if (InRun() && !mRunStopped && steps > kRunWorkLimit) {
+        ScriptError(FormatString("'%s' would take %lld steps of work for %s; a run does at most %lld",
+                                 FirstWord(mWorkStatement).c_str(), (long long)steps, what.c_str(),
+                                 (long long)kRunWorkLimit));
+        return false;
+    }
+    return SpendWork(steps);
+}
+
+void Quest::SpendCompares(int64_t walked, int64_t comparedBytes)
+{
+    SpendWork(walked / kWalkedNamesPerStep + comparedBytes / kComparedBytesPerStep);
 }
 
 int64_t Quest::WorkLeft() const
@@ -132,10 +163,12 @@ Quest::WalkEnd Quest::Walk(int p, bool untilEndfe)
         if (ch != ']' || !open)
             continue;
         open = false;
+        statement.assign(mScript, size_t(mStatementStart), size_t(p - mStatementStart));
+        ValueRestore<const std::string*> charged(mWorkStatement, &statement);
         // The line tags are the preprocessor's, no statements of the author.
+        // Execute charges the statement's text and words.
         if ((!IsLineTag(mScript, mStatementStart) && !CountRunStatement()) || !SpendWork(1))
             return WalkEnd::Stopped;
-        statement.assign(mScript, size_t(mStatementStart), size_t(p - mStatementStart));
         bool endfe = untilEndfe && statement == "endfe";
         // A skip passes over line tags; the statement that ends it moves the
         // run as a jump does.

@@ -1,6 +1,6 @@
 // The tokenizer steps of a statement that other code shares: which bytes
 // separate words, where a word ends, and the expansion of brace groups inside
-// a word.
+// a word; and the scope guard the runner and Execute set their state with.
 #pragma once
 
 #include <string>
@@ -8,6 +8,19 @@
 namespace Lumo {
 
 class KeLoEvaluator;
+
+// Puts a value back on every way out of a scope.
+template <class T> class ValueRestore {
+public:
+    ValueRestore(T& slot, T value) : mSlot(slot), mSaved(slot) { slot = value; }
+    ~ValueRestore() { mSlot = mSaved; }
+    ValueRestore(const ValueRestore&) = delete;
+    ValueRestore& operator=(const ValueRestore&) = delete;
+
+private:
+    T& mSlot;
+    T mSaved;
+};
 
 // Bytes 0 to 31, space, ',', ';', '|' and '"'.
 inline bool IsStatementSeparator(char ch)

@@ -340,4 +340,35 @@ TEST_F(SoundLoadingTest, WithoutTheFModLibraryTheRestStillWorks)
     EXPECT_TRUE(mManager->LoadSound(1, "sounds/w"));
 }
 
+// A caller's bound on what a load decodes: a longer sound is refused from its
+// header (an Ogg stream's announced length, a WAV file's size) before it is
+// decoded or read, and the load says how long it was; within the bound it
+// loads and says what it decoded. The same file under no bound loads.
+TEST_F(SoundLoadingTest, ALoadWithinABoundRefusesALongerSoundFromItsHeader)
+{
+    CopyFixture("audio/silence_mono22050_6min.ogg", "sounds/quiet.ogg");
+    WriteFile("sounds/beep.wav", SimpleWav(1, 11025, 16, Bytes(4000, 1)));
+    Lumo::SoundLimit tight;
+    tight.bytes = 1000000;
+    EXPECT_EQ(mManager->FindOrLoadSoundWithin("sounds/quiet", &tight), -1);
+    EXPECT_EQ(tight.refusedBytes, 15876000u);
+    EXPECT_EQ(tight.decodedBytes, 0u);
+    EXPECT_EQ(tight.room, Lumo::kMaxSoundBytes);
+    tight = Lumo::SoundLimit();
+    tight.bytes = 1000;
+    EXPECT_EQ(mManager->FindOrLoadSoundWithin("sounds/beep", &tight), -1);
+    EXPECT_EQ(tight.refusedBytes, 4000u);
+    EXPECT_EQ(mManager->GetNumSounds(), 0);
+    EXPECT_FALSE(fs::exists(CachePath("sounds/quiet")));
+
+    Lumo::SoundLimit room;
+    room.bytes = 16000000;
+    const int id = mManager->FindOrLoadSoundWithin("sounds/quiet", &room);
+    EXPECT_GE(id, 0);
+    EXPECT_EQ(room.refusedBytes, 0u);
+    EXPECT_EQ(room.decodedBytes, 15876000u);
+    EXPECT_GE(mManager->FindOrLoadSound("sounds/beep"), 0);
+    EXPECT_EQ(mManager->GetNumSounds(), 2);
+}
+
 } // namespace

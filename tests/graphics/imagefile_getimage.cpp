@@ -1,5 +1,6 @@
 // Finding a picture by name: extension order and alpha companion files.
 #include "graphics/ImageLib.h"
+#include "graphics/ImageSource.h"
 #include "imagefile_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -137,3 +138,49 @@ TEST_F(ImageFileGetImage, NothingThereGivesNull)
 }
 
 } // namespace
+
+// A caller's bound on the pixels a read may make: each reader refuses a
+// larger picture from its header, before it decodes, and says its size; a
+// picture within it is decoded and counted, its mask too.
+TEST(ImageFilePixelLimit, EachReaderRefusesALargerPictureFromItsHeader)
+{
+    TempFolder folder;
+    struct Case {
+        const char* file;
+        Bytes bytes;
+    } cases[] = {
+        {"p.tga", MakeTga(4, 3, std::vector<uint32_t>(12, kTgaColour))},
+        {"p.png", Png(kPngColour, 4, 3)},
+        {"p.jpg", MakeJpeg(4, 3, 1, Bytes(12, 0x80))},
+        {"p.gif", [] {
+             GifSpec layout;
+             layout.globalTable = {kGifColour & 0xFFFFFF, 0};
+             layout.minCodeSize = 2;
+             return MakeGif(4, 3, std::vector<uint8_t>(12, 0), layout);
+         }()},
+    };
+    for (const Case& c : cases) {
+        folder.Write(c.file, c.bytes);
+        ImageLib::PixelLimit tight;
+        tight.pixels = 11;
+        EXPECT_EQ(ImagePtr(ImageLib::GetImage(folder.File(c.file), true, &tight)), nullptr) << c.file;
+        EXPECT_EQ(tight.refusedWidth, 4) << c.file;
+        EXPECT_EQ(tight.refusedHeight, 3) << c.file;
+        EXPECT_EQ(tight.decoded, 0) << c.file;
+        ImageLib::PixelLimit room;
+        room.pixels = 12;
+        ImagePtr image(ImageLib::GetImage(folder.File(c.file), true, &room));
+        ASSERT_NE(image, nullptr) << c.file;
+        EXPECT_FALSE(room.Refused()) << c.file;
+        EXPECT_EQ(room.decoded, 12) << c.file;
+    }
+    // A mask is read within the same bound and counted with its picture.
+    folder.Write("m.png", Png(kPngColour, 4, 3));
+    folder.Write("_m.png", Png(0xFF000080, 4, 3));
+    ImageLib::PixelLimit both;
+    both.pixels = 12;
+    ImagePtr masked(ImageLib::GetImage(folder.File("m"), true, &both));
+    ASSERT_NE(masked, nullptr);
+    EXPECT_EQ(both.decoded, 24);
+    EXPECT_EQ(masked->GetBits()[0] >> 24, 0x80u);
+}

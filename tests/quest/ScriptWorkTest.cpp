@@ -18,8 +18,12 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-const char kWorkBound[] = "The script ran more than 3000000 steps of work in one run and was stopped. Does a loop "
-                          "never end?";
+// The box of the run's bound of work, stopped at the word.
+std::string WorkBoundAt(const std::string& word)
+{
+    return "The script ran more than 2500000 steps of work in one run and was stopped at '" + word +
+           "'. Does a loop never end?";
+}
 
 class ScriptWorkTest : public PictureFixture {
 protected:
@@ -78,7 +82,7 @@ TEST_F(ScriptWorkTest, ShufflesOfAMillionItemsInALoopStopTheRunWithOneBox)
     Scene("[make_list L 1000000]\n", "[post a]\n[let {i = 0}][while {i < 20}][randomize_list L][let {i = i + 1}][endw]\n");
     for (int frame = 0; frame < 2; frame++) {
         EXPECT_EQ(Frame(), Texts{"Error on line 2 in quests/test/game.scr (t: " + std::to_string(frame + 1) + ".00)"});
-        EXPECT_EQ(TakeErrors(), Texts{kWorkBound});
+        EXPECT_EQ(TakeErrors(), Texts{WorkBoundAt("randomize_list")});
         EXPECT_EQ(Value("i"), 1.0) << frame;
         EXPECT_EQ(PostedLengths(), std::vector<size_t>{1});
     }
@@ -89,9 +93,9 @@ TEST_F(ScriptWorkTest, ListScansInALoopStopTheRun)
 {
     Scene("[make_list L 1000000]\n", "[let {i = 0}][while {i < 2000}][check_in_list L 0][let {i = i + 1}][endw]\n");
     Step(1);
-    EXPECT_EQ(TakeErrors(), Texts{kWorkBound});
+    EXPECT_EQ(TakeErrors(), Texts{WorkBoundAt("check_in_list")});
     EXPECT_GT(Value("i"), 10.0);
-    EXPECT_LT(Value("i"), 100.0);
+    EXPECT_LT(Value("i"), 500.0);
 }
 
 // User functions that double at each level: the first evaluation stops at
@@ -130,7 +134,7 @@ TEST_F(ScriptWorkTest, DueDelayedStatementsShareOneRunsWork)
     EXPECT_EQ(mQuest->mDelayed.size(), 3u);
     // The second shuffle is the one the bound stops; the post waits.
     Step(1);
-    EXPECT_EQ(TakeErrors(), Texts{kWorkBound});
+    EXPECT_EQ(TakeErrors(), Texts{WorkBoundAt("randomize_list")});
     EXPECT_EQ(mQuest->mDelayed.size(), 1u);
     EXPECT_TRUE(Posted().empty());
     Step(1);
@@ -185,18 +189,22 @@ TEST_F(ScriptWorkTest, MemoryRunningOutInAPassNamesThePass)
 }
 
 // The queue of delayed statements holds at most 16 MB of their text, as it
-// holds at most 100,000 of them.
+// holds at most 100,000 of them; a frame queues 3,000 statements of 2 KB, so
+// the third fills it.
 TEST_F(ScriptWorkTest, DelayedStatementsStopAtTheirBytes)
 {
-    Scene("", "[once][let {i = 0}][while {i < 20000}][delay 100000 post " + std::string(2000, 'd') +
-                  "][let {i = i + 1}][endw][endo]\n");
+    Scene("", "[let {i = 0}][while {i < 3000}][delay 100000 post " + std::string(2000, 'd') +
+                  "][let {i = i + 1}][endw]\n");
+    Step(2);
+    EXPECT_TRUE(TakeErrors().empty());
     Step(1);
     // Each entry is its 2005 characters: 8367 fit in 16 MB.
     EXPECT_EQ(TakeErrors(), Texts{"'delay' finds 16775835 bytes of statements waiting; at most 16777216 bytes wait "
                                   "at once"});
     EXPECT_EQ(mQuest->mDelayed.size(), 8367u);
-    EXPECT_EQ(Value("i"), 20000.0) << "the loop went on";
-    // Due entries leave the queue and free their bytes.
+    EXPECT_EQ(Value("i"), 3000.0) << "the loop went on";
+    // Due entries leave the queue and free their bytes (the loop no longer runs).
+    mQuest->mScript.clear();
     mQuest->mDelayed.front().mDueTime = 0.0;
     Step(1);
     Exec("delay 5 post x");
@@ -215,8 +223,8 @@ TEST_F(ScriptWorkTest, MadePicturesAreBoundedBySideAndByTheRunsWork)
                                   "pixels a side and 4194304 pixels in all"});
     EXPECT_EQ(Obj("fr").mImage, key);
     RunScript("[let {i = 0}][while {i < 50}][buttonize fr 2048 2048][let {i = i + 1}][endw]\n");
-    EXPECT_EQ(TakeErrors(), Texts{kWorkBound});
-    EXPECT_EQ(Value("i"), 2.0);
+    EXPECT_EQ(TakeErrors(), Texts{WorkBoundAt("buttonize")});
+    EXPECT_EQ(Value("i"), 1.0);
     EXPECT_EQ(Obj("fr").mImage->mWidth, 2048);
 }
 
@@ -240,7 +248,8 @@ TEST_F(ScriptWorkTest, DrawingInALoopStopsTheRun)
         Scene("[load key as fr][load key as big][buttonize big 2048 2048][$s " + text + "]\n", "");
         RunScript("[let {i = 0}][while {i < " + std::to_string(c.passes) + "}][" + c.statement +
                   "][let {i = i + 1}][endw]\n");
-        EXPECT_EQ(TakeErrors(), Texts{kWorkBound}) << c.statement;
+        const std::string statement = c.statement;
+        EXPECT_EQ(TakeErrors(), Texts{WorkBoundAt(statement.substr(0, statement.find(' ')))}) << c.statement;
         EXPECT_LT(Value("i"), c.passes / 2) << c.statement;
     }
 }

@@ -143,7 +143,7 @@ TEST_F(UnboundedScriptsTest, APictureThatButtonizeReplacesIsFreedWhenNothingElse
     EXPECT_TRUE(listed) << "the table still frees it with the quest";
 }
 
-// The pictures of a scene hold at most 256 M pixels: a word that would pass
+// The pictures of a scene hold at most 48 Mi pixels: a word that would pass
 // that is refused, naming itself and the total.
 TEST_F(UnboundedScriptsTest, ScenePicturesHoldAtMostTheirTotal)
 {
@@ -151,16 +151,16 @@ TEST_F(UnboundedScriptsTest, ScenePicturesHoldAtMostTheirTotal)
     Scene("[load frame as b]\n", "");
     // A picture that claims a large size (its pixels are never made).
     MemoryImage* large = new MemoryImage(nullptr);
-    large->mWidth = 16384;
-    large->mHeight = 16383;
+    large->mWidth = 8192;
+    large->mHeight = 6142;
     QuestBitmap& entry = mQuest->mBitmaps[mQuest->mBitmapCount++];
     entry.mImage = large;
     entry.mName = "large";
     Image* old = Obj("b").mImage;
     Exec("buttonize b 200 100");
-    // 16384 x 16383 + 81 + 200 x 100 pixels.
-    EXPECT_EQ(TakeErrors(), Texts{"'buttonize' would bring the scene's pictures to 268439153 pixels; they hold at "
-                                  "most 268435456 pixels in all"});
+    // 8192 x 6142 + 81 + 200 x 100 pixels.
+    EXPECT_EQ(TakeErrors(), Texts{"'buttonize' would bring the scene's pictures to 50335345 pixels; they hold at "
+                                  "most 50331648 pixels in all"});
     EXPECT_EQ(Obj("b").mImage, old);
     Exec("buttonize b 100 100");
     EXPECT_TRUE(TakeErrors().empty());
@@ -174,15 +174,15 @@ TEST_F(UnboundedScriptsTest, ScenePicturesMayReachTheirTotalExactly)
     Scene("[load frame as b]\n", "");
     // A picture that claims a large size (its pixels are never made).
     MemoryImage* large = new MemoryImage(nullptr);
-    large->mWidth = 16384;
-    large->mHeight = 16383;
+    large->mWidth = 8192;
+    large->mHeight = 6142;
     QuestBitmap& entry = mQuest->mBitmaps[mQuest->mBitmapCount++];
     entry.mImage = large;
     entry.mName = "large";
-    // 16384 x 16383 + 81 + 120 x 137 pixels, then 119 x 137: exactly 256 Mi.
+    // 8192 x 6142 + 81 + 120 x 137 pixels, then 119 x 137: exactly 48 Mi.
     Exec("buttonize b 120 137");
-    EXPECT_EQ(TakeErrors(), Texts{"'buttonize' would bring the scene's pictures to 268435593 pixels; they hold at "
-                                  "most 268435456 pixels in all"});
+    EXPECT_EQ(TakeErrors(), Texts{"'buttonize' would bring the scene's pictures to 50331785 pixels; they hold at "
+                                  "most 50331648 pixels in all"});
     Exec("buttonize b 119 137");
     EXPECT_TRUE(TakeErrors().empty());
     EXPECT_EQ(Obj("b").mImage->mWidth, 119);

@@ -6,6 +6,7 @@
 #include "game/config/ResourceIds.h"
 #include "game/book/Page.h"
 #include "game/scenes/UCD.h"
+#include "widgets/WidgetManager.h"
 
 #include <fstream>
 #include <sstream>
@@ -117,12 +118,16 @@ TEST_F(GameFlowCommandsTest, OpenPageOpensARecordOfTheBookOnly)
                                                       "Page number not given for opening"}));
 }
 
+// Each link follows a press of the player's (one link a press).
 TEST_F(GameFlowCommandsTest, OpenUrlOpensAnAddressAtOnceAndAnyOtherWordAsALinkFile)
 {
-    mWork.WriteFile("links.url", "[InternetShortcut]\nURL=http://example.org/a\n");
-    Exec("open_url see:http://example.org/b");
-    Exec("open_url links.url");
-    Exec("open_url missing.url");
+    mWork.WriteFile("links.url", "[InternetShortcut]\nURL=http://example.org/a\nURL=http://example.org/c\n");
+    for (const char* statement : {"open_url see:http://example.org/b", "open_url links.url", "open_url missing.url"}) {
+        mApp->mWidgetManager->KeyDown(VK_SPACE);
+        mApp->mWidgetManager->KeyUp(VK_SPACE);
+        Exec(statement);
+    }
+    // A link file opens its first address.
     EXPECT_EQ(mApp->mUrls, (std::vector<std::string>{"see:http://example.org/b", "http://example.org/a"}));
     Exec("open_url");
     EXPECT_EQ(TakeErrors(), std::vector<std::string>{"No url or .url given to start"});

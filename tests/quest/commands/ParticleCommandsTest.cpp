@@ -93,7 +93,8 @@ TEST_F(ParticleCommandsTest, AddPsOffsets)
     mApp->mParticleAPI = nullptr;
     Exec("add_ps chest fx/spark.xml");
     mApp->mParticleAPI = api;
-    EXPECT_EQ(TakeErrors(), (Texts{"The particle effect \"fx/broken.xml\" can not be read",
+    EXPECT_EQ(TakeErrors(), (Texts{"The particle effect \"fx/broken.xml\" can not be read: Error reading Element "
+                                   "value.",
                                    "The particle effect \"fx/spark.xml\" can not be read"}));
     EXPECT_EQ(Obj().mParticles, kept);
 }

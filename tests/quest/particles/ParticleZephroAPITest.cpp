@@ -164,6 +164,34 @@ TEST_F(ZephroTest, LoadingPictures)
     EXPECT_EQ(detached.LoadImage(path.c_str()), nullptr);
 }
 
+// The pictures of one file are shared while an image of it lives, and a
+// picture past what the caller allows is not read: null, and named.
+TEST_F(ZephroTest, PicturesAreSharedByFileAndReadWithinTheAllowance)
+{
+    std::string path = WritePicture("spot.png", 4, 2, {1, 2, 3, 4, 5, 6, 7, 8});
+    std::unique_ptr<ParticleSystemAPI::Image> first(mApi.LoadImage(path.c_str()));
+    std::unique_ptr<ParticleSystemAPI::Image> second(mApi.LoadImage(path.c_str()));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(static_cast<ParticleZephroAPI::ZephroImage*>(first.get())->mImage,
+              static_cast<ParticleZephroAPI::ZephroImage*>(second.get())->mImage);
+    EXPECT_EQ(mApi.SpritePixels(), 8);
+    first.reset();
+    EXPECT_EQ(second->GetWidth(), 4) << "the other image keeps the picture";
+    second.reset();
+    EXPECT_EQ(mApi.SpritePixels(), 0);
+
+    mApi.mPixelAllowance = 7;
+    mApi.mDecodedPixels = 0;
+    EXPECT_EQ(mApi.LoadImage(path.c_str()), nullptr);
+    EXPECT_EQ(mApi.mRefused, path + " (4 x 2 pixels)");
+    EXPECT_EQ(mApi.mRefusedPixels, 8);
+    mApi.mPixelAllowance = 8;
+    std::unique_ptr<ParticleSystemAPI::Image> allowed(mApi.LoadImage(path.c_str()));
+    ASSERT_TRUE(allowed);
+    EXPECT_EQ(mApi.mDecodedPixels, 8);
+    EXPECT_TRUE(mBoxes.empty());
+}
+
 TEST_F(ZephroTest, CopyBitsReadsTheFileAgain)
 {
     const std::vector<uint32_t> pixels = {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004,
