@@ -8,6 +8,7 @@
 // comparison are played to their win. The game runs with its redraw check on
 // (game_on_screen.h).
 #include "game_on_screen.h"
+#include "platform/host/sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ constexpr int kStillMs = 400;
 constexpr int kBoardComesMs = 3000;
 // The sanitizer build's game runs several times slower: it visits every
 // fourth location, the plain build every one.
-#if defined(__SANITIZE_ADDRESS__)
+#if LUMO_ASAN
 constexpr size_t kEvery = 4;
 #else
 constexpr size_t kEvery = 1;
