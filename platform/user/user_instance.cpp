@@ -83,6 +83,23 @@ bool FillAddress(const std::string& path, sockaddr_un* address)
     return true;
 }
 
+// A datagram socket that reads what is sent to the path; -1 when none can be had.
+int BoundSocket(const std::string& path)
+{
+    sockaddr_un address;
+    if (!FillAddress(path, &address))
+        return -1;
+    int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    unlink(path.c_str());  // left by an earlier process of the same id
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 void CloseInbox()
 {
     Inbox& inbox = TheInbox();
@@ -113,17 +130,9 @@ void OpenBroadcastInbox()
     if (folder.empty())
         return;
     std::string path = folder + "/" + kPrefix + std::to_string(getpid()) + ".sock";
-    sockaddr_un address;
-    if (!FillAddress(path, &address))
-        return;
-    int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    int fd = BoundSocket(path);
     if (fd < 0)
         return;
-    unlink(path.c_str());  // left by an earlier process of the same id
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-        close(fd);
-        return;
-    }
     static bool registered = false;
     if (!registered) {
         std::atexit(CloseInboxAtExit);
@@ -173,17 +182,9 @@ void OpenHandOverAnswer(const std::string& folder)
         return;
     CloseHandOver();
     std::string path = folder + "/" + kAnswerPrefix + std::to_string(getpid()) + ".sock";
-    sockaddr_un address;
-    if (!FillAddress(path, &address))
-        return;
-    int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    int fd = BoundSocket(path);
     if (fd < 0)
         return;
-    unlink(path.c_str());
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-        close(fd);
-        return;
-    }
     static bool registered = false;
     if (!registered) {
         std::atexit(CloseHandOver);
