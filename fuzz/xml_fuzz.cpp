@@ -1,5 +1,5 @@
 // Parses the input as an XML file, loose and from a pack; both must give the
-// same elements and the same end.
+// same elements, the same end and the same account of a slip.
 #include "resources/PakWriter.h"
 #include "resources/XMLParser.h"
 #include "support/FuzzScratch.h"
@@ -41,7 +41,8 @@ std::string Parse(const std::string& name)
             out += "|" + it->first;
         out += "\n";
     }
-    return out + (parser.HasFailed() ? parser.GetErrorText() : "end") + std::to_string(parser.GetCurrentLineNum());
+    return out + (parser.HasFailed() ? parser.GetErrorText() : "end") + std::to_string(parser.GetCurrentLineNum()) +
+           parser.GetReadProblem();
 }
 
 } // namespace

@@ -293,6 +293,8 @@ public:
 
     // Quitting: asks first once a game is loaded, waits while the book is busy.
     void Shutdown() override;
+    // Also into the log, for a start that nobody watched.
+    void ShowFatalError(const std::string& text) override;
     // The display went away: a scene's progress is saved as at a quit, then
     // the options.
     void DisplayLost() override;
@@ -324,9 +326,10 @@ public:
     // the file layer has it, else the application-data folder, after its
     // scrambled twin was unscrambled there into the scratch copy.
     std::string PlainDataPrefix(const std::string& plain, const std::string& scrambled, ScratchCopy* copy);
-    // The page records as config.xml (or its scrambled twin) gives them.
-    void ReadPageRecords();
-    void ReadPageRecordsFrom(const std::string& path);
+    // The page records as config.xml (or its scrambled twin) gives them; false
+    // when the file did not read whole (told, and the game asked to end).
+    bool ReadPageRecords();
+    bool ReadPageRecordsFrom(const std::string& prefix, const std::string& shownName);
     // Frees the composed page pictures no page record refers to any more.
     void ReleaseUnusedPagePictures();
     // Frees every picture the configuration made (page and desk pictures).

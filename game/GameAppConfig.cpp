@@ -46,6 +46,34 @@ bool OpenConfigFile(GameApp& app, const std::string& prefix, const char* file)
     return false;
 }
 
+// The name an author knows the file by: the scrambled one when the text read
+// is its scratch copy.
+std::string ShownName(const std::string& prefix, const char* plain, const char* scrambled)
+{
+    return prefix.empty() ? plain : scrambled;
+}
+
+// After a pass over the file mXMLParser has open: whether it read whole. A
+// file that did not is named with the line and the reason, and the game ends
+// before anything is judged from what was read (a player's save least of all).
+bool ReadWhole(GameApp& app, const std::string& shownName)
+{
+    const std::string problem = app.mXMLParser ? app.mXMLParser->GetReadProblem() : std::string();
+    CloseParser(app);
+    if (problem.empty())
+        return true;
+    const std::string place = shownName + (problem.compare(0, 5, "line ") == 0 ? ", " : ": ") + problem;
+    app.Log("Error: " + place + " (the book's file could not be read; the game ends)");
+    MessageBoxA(nullptr,
+                (place + "\n\nThe book's file could not be read, so the game ends. No player's progress was read "
+                         "or changed.")
+                    .c_str(),
+                "Error", MB_OK | MB_ICONERROR);
+    app.mShutdownRequested = true;
+    app.mExitCode = kFatalExitCode;
+    return false;
+}
+
 // The last player's name and the players list from players.lst; false when
 // the list is damaged or cannot be read, and the program then stops without
 // loading or writing anything, as a start that failed (code 1).
@@ -101,20 +129,20 @@ std::string GameApp::PlainDataPrefix(const std::string& plain, const std::string
     return folder;
 }
 
-void GameApp::ReadPageRecords()
+bool GameApp::ReadPageRecords()
 {
     ScratchCopy copy;
     std::string prefix = PlainDataPrefix(kConfigFile, kConfigScrambled, &copy);
-    ReadPageRecordsFrom(prefix + kConfigFile);
+    return ReadPageRecordsFrom(prefix, ShownName(prefix, kConfigFile, kConfigScrambled));
 }
 
-// A file that cannot be opened gives no pages.
-void GameApp::ReadPageRecordsFrom(const std::string& path)
+// A file that cannot be opened gives no pages, and is told as one that did not read.
+bool GameApp::ReadPageRecordsFrom(const std::string& prefix, const std::string& shownName)
 {
-    if (!OpenParser(*this, path))
+    if (!OpenParser(*this, prefix + kConfigFile))
         CloseParser(*this);
     ExtractPagesData();
-    CloseParser(*this);
+    return ReadWhole(*this, shownName);
 }
 
 void GameApp::LoadConfig()
@@ -131,12 +159,14 @@ void GameApp::LoadConfig()
     if (!OpenConfigFile(*this, configPrefix, kConfigFile))
         return;
     ExtractXmlData();
-    CloseParser(*this);
+    if (!ReadWhole(*this, ShownName(configPrefix, kConfigFile, kConfigScrambled)))
+        return;
 
     if (!OpenConfigFile(*this, localPrefix, kLocalFile))
         return;
     ExtractLocalData();
-    CloseParser(*this);
+    if (!ReadWhole(*this, ShownName(localPrefix, kLocalFile, kLocalScrambled)))
+        return;
 
     RemovePlayerFileLeftovers(*this);
     std::string lastPlayer;
@@ -146,7 +176,8 @@ void GameApp::LoadConfig()
     if (lastPlayer.empty()) {
         mNoPlayerYet = true;
         mPlayerName = mDefaultPlayerName;
-        ReadPageRecordsFrom(configPrefix + kConfigFile);
+        if (!ReadPageRecordsFrom(configPrefix, ShownName(configPrefix, kConfigFile, kConfigScrambled)))
+            return;
         RedrawContentsPage();
         ResetTutorialState();
         ChangeScreenMode(false, Is3DEnabled(), false);

@@ -2,11 +2,13 @@
 #include "game/GameApp.h"
 
 #include "base/Buffer.h"
+#include "base/Common.h"
 #include "base/Paths.h"
 #include "game/player/PlayerFiles.h"
 #include "game/player/PlayersList.h"
 #include "game/player/SaveFile.h"
 #include "game/panel/MainPanel.h"
+#include "platform/system/files.h"
 #include "platform/user/win32_user.h"
 
 #include <algorithm>
@@ -52,14 +54,19 @@ void GameApp::SavePlayersList()
 void GameApp::LoadGame()
 {
     Log("Loading game");
-    // The page records go back to the file's state; the save then sets the flags.
-    ReadPageRecords();
+    const std::string path = SavePath(mPlayerName);
+    const std::string folder = ProfileFolderName(mPlayerName);
+    // The page records go back to the file's state; the save then sets the
+    // flags. A book that did not read judges no save: it stays as it is, and
+    // nothing is written over it on the way out.
+    if (!ReadPageRecords()) {
+        mHeldSaveFolders.insert(folder);
+        mNoGameLoaded = true;
+        return;
+    }
 
     // A profile just loaded has no quest page started yet.
     mLiveSceneState = false;
-
-    const std::string path = SavePath(mPlayerName);
-    const std::string folder = ProfileFolderName(mPlayerName);
     Buffer data;
     std::string reason;
     switch (ReadPlayerFile(*this, path, &data, &reason)) {
@@ -73,24 +80,33 @@ void GameApp::LoadGame()
         TellUnreadable(*this, "Your saved game", path, reason,
                        "nothing will be saved for this player until the game is started again");
         break;
-    case PLAYER_FILE_READ:
-        switch (ReadSaveData(*this, data)) {
+    case PLAYER_FILE_READ: {
+        const int bookPages = mPageCount;
+        int savedPages = bookPages;
+        const SaveReadResult result = ReadSaveData(*this, data, &savedPages);
+        if (result != SAVE_DAMAGED && savedPages != bookPages)
+            Log(FormatString("The save was made when the book had %d pages; read for the %d both have", savedPages,
+                             std::min(savedPages, bookPages)));
+        switch (result) {
         case SAVE_READ:
             break;
         case SAVE_DAMAGED: {
-            // Erased only once its bytes are kept aside and the fresh save replaced it.
-            const bool kept = KeepDamagedCopy(*this, PROGRESS_FILE, path, data);
+            // Replaced only once its bytes are kept aside; the box says where.
+            std::string copy;
+            const bool kept = KeepDamagedCopy(*this, PROGRESS_FILE, path, data, &copy);
             if (!kept)
                 mHeldSaveFolders.insert(folder);
             ResetProgress();
             LeaveFullScreenForMessage(*this);
-            MessageBoxA(nullptr,
-                        kept && mProgressWritten
-                            ? "The save data for your profile has become corrupted and has been erased. You will "
-                              "need to start over again."
-                            : "The save data for your profile has become corrupted. You will need to start over "
-                              "again.",
-                        "Error", MB_OK);
+            const std::string text =
+                kept ? "The save data for your profile could not be read; a copy is kept as " + HostPath(copy) +
+                           ". You will need to start over again."
+                     : "The save data for your profile could not be read, and no copy of it could be kept: " +
+                           HostPath(path) +
+                           " stays as it is, and nothing is saved for this player until the game is started again. "
+                           "You will need to start over again.";
+            Log("Error: " + text);
+            MessageBoxA(nullptr, text.c_str(), "Error", MB_OK);
             return;
         }
         case SAVE_BAD_HINT_MATRIX:
@@ -105,6 +121,7 @@ void GameApp::LoadGame()
             break;
         }
         break;
+    }
     }
     mNoGameLoaded = false;
     Log("Game loaded");

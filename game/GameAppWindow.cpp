@@ -152,6 +152,12 @@ void GameApp::Log(const std::string& text)
     std::fclose(file);
 }
 
+void GameApp::ShowFatalError(const std::string& text)
+{
+    Log("FATAL ERROR: " + text);
+    LumoAppBase::ShowFatalError(text);
+}
+
 Point GameApp::GetMousePos()
 {
     return Point(mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY);

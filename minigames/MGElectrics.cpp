@@ -13,7 +13,6 @@
 #include "graphics/Graphics.h"
 #include "graphics/Transform.h"
 #include "minigames/MiniGameFrame.h"
-#include "platform/user/win32_user.h"
 #include "quest/Quest.h"
 #include "quest/QuestRecords.h"
 
@@ -382,7 +381,11 @@ void MGElectrics::Start()
         const int slot = quest->FindString(FormatString("$line%d", n));
         const std::string line = slot >= 0 && slot < kQuestStringCapacity ? quest->mStrings[slot].mText : "";
         if (line.size() != (size_t)kColumns) {
-            MessageBoxA(nullptr, "lines for elctrics minigame shoud be 6 symbols long", "Achtung!", MB_OK);
+            // A script error, so that it names the statement's line, the
+            // string and its length.
+            MGRefuse(mApp, FormatString("lines for elctrics minigame shoud be %d symbols long: $line%d is \"%s\", %zu "
+                                        "symbols; its row keeps the tiles it had",
+                                        kColumns, n, line.c_str(), line.size()));
             continue;
         }
         for (int c = 0; c < kColumns; c++) {

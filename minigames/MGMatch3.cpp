@@ -23,7 +23,10 @@ constexpr int kRemovedDealings = 100;
 
 } // namespace
 
-MGMatch3::MGMatch3(GameApp* app) : MiniGameWidget(app) {}
+MGMatch3::MGMatch3(GameApp* app) : MiniGameWidget(app)
+{
+    mBoard.mMovesBySwaps = true;
+}
 
 void MGMatch3::SetTokenOffset(int x, int y)
 {

@@ -1,5 +1,6 @@
 #include "minigames/MatchBoard.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/MTRand.h"
@@ -333,11 +334,67 @@ void MatchBoard::DropInRow(int token)
     Reindex();
 }
 
-int MatchBoard::NeverBreaking(int& first) const
+void MatchBoard::CutOffStrips(std::vector<int>& firsts, std::vector<int>& lasts) const
 {
-    int count = 0;
-    first = -1;
+    firsts.assign(size_t(mCellCount), -1);
+    lasts.assign(size_t(mCellCount), -1);
+    static const int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    std::vector<bool> seen(size_t(mCellCount), false);
+    std::vector<int> part;
     for (int i = 0; i < mCellCount; i++) {
+        if (seen[size_t(i)])
+            continue;
+        // The cells a token can reach by swaps from this one.
+        part.assign(1, i);
+        seen[size_t(i)] = true;
+        for (size_t k = 0; k < part.size(); k++)
+            for (const auto& step : kSteps) {
+                const int n = CellAt(mCells[part[k]].mColumn + step[0], mCells[part[k]].mRow + step[1]);
+                if (n >= 0 && !seen[size_t(n)]) {
+                    seen[size_t(n)] = true;
+                    part.push_back(n);
+                }
+            }
+        if (part.size() != 3)
+            continue;
+        std::sort(part.begin(), part.end());
+        const MatchCell &a = mCells[part[0]], &b = mCells[part[1]], &c = mCells[part[2]];
+        const bool inRow = a.mRow == b.mRow && b.mRow == c.mRow;
+        const bool inColumn = a.mColumn == b.mColumn && b.mColumn == c.mColumn;
+        if (!inRow && !inColumn)
+            continue;
+        // A token taken from below one of them would pull its token down.
+        bool sealed = true;
+        for (int member : part)
+            for (int r = mCells[member].mRow + 1; r < mGridRows && sealed; r++) {
+                const int below = CellAt(mCells[member].mColumn, r);
+                sealed = below < 0 || std::find(part.begin(), part.end(), below) != part.end();
+            }
+        if (!sealed)
+            continue;
+        for (int member : part) {
+            firsts[size_t(member)] = part.front();
+            lasts[size_t(member)] = part.back();
+        }
+    }
+}
+
+NeverBreakingNets MatchBoard::NeverBreaking() const
+{
+    NeverBreakingNets nets;
+    std::vector<int> stripFirsts, stripLasts;
+    if (mMovesBySwaps)
+        CutOffStrips(stripFirsts, stripLasts);
+    for (int i = 0; i < mCellCount; i++) {
+        if (mMovesBySwaps && stripFirsts[size_t(i)] >= 0) {
+            if (nets.mFirst < 0) {
+                nets.mFirst = i;
+                nets.mStripFirst = stripFirsts[size_t(i)];
+                nets.mStripLast = stripLasts[size_t(i)];
+            }
+            nets.mCount++;
+            continue;
+        }
         const int c = mCells[i].mColumn, r = mCells[i].mRow;
         auto at = [this](int column, int row) { return CellAt(column, row) >= 0; };
         bool onRun = false;
@@ -347,11 +404,11 @@ int MatchBoard::NeverBreaking(int& first) const
         const bool atEdge = !at(c + 1, r) || !at(c - 1, r) || !at(c, r + 1) || !at(c, r - 1);
         if (onRun || !atEdge)
             continue;
-        if (first < 0)
-            first = i;
-        count++;
+        if (nets.mFirst < 0)
+            nets.mFirst = i;
+        nets.mCount++;
     }
-    return count;
+    return nets;
 }
 
 void MatchBoard::BreakEnclosedNets()

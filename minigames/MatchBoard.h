@@ -33,6 +33,14 @@ struct MatchToken {
     int mMatchCount = 0;
 };
 
+// The nets of a board that can never break.
+struct NeverBreakingNets {
+    int mCount = 0;
+    int mFirst = -1;     // the first of them in cell order, -1 none
+    int mStripFirst = -1; // when that one lies in a cut-off strip: the strip's ends
+    int mStripLast = -1;
+};
+
 // What one match check found, for the game's messages.
 struct MatchCheck {
     std::vector<int> mRemoved;      // tokens taken off, in table order
@@ -63,6 +71,7 @@ public:
     double mFallTime = 100.0;
     double mWinFraction = 1.0;
     bool mFallOnMatch = false; // a matched net falls (else it vanishes)
+    bool mMovesBySwaps = false; // tokens move only by swaps and falls in their column
     int mWidgetWidth = 800;    // nearest-token searches reach below twice this
     int mLastPercent = 0;
 
@@ -97,8 +106,16 @@ public:
     void BreakEnclosedNets();
     // The nets that can never break: on no run of three cells in their row
     // or column (never matched) and with a missing neighbour (never
-    // enclosed). The first of them, in cell order, to `first` (-1 none).
-    int NeverBreaking(int& first) const;
+    // enclosed); and, where tokens move by swaps, every net of a strip that
+    // holes cut off (CutOffStrips).
+    NeverBreakingNets NeverBreaking() const;
+    // Where tokens move only by swaps with a neighbour and by falls in their
+    // column (match-three): three nets in a line with no neighbour beyond
+    // them and no net below them in their columns. No token enters or leaves
+    // them, and three tokens dealt without a line never make one, so their
+    // nets never break. Each such net gets the cells of its strip's two ends
+    // (in cell order); -1 for the others.
+    void CutOffStrips(std::vector<int>& firsts, std::vector<int>& lasts) const;
     double TokenDistance(int token, int x, int y) const;
     // The token on the row (or column) nearest to the point, closer than twice
     // the widget's width; -1 when none is.

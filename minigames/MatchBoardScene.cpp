@@ -12,15 +12,36 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 namespace Lumo {
 
 namespace {
 
+constexpr double kPi = 3.141592653589793;
+
 int FoundSlot(Quest* quest, const std::string& name)
 {
     const int slot = quest->FindObjSilent(name);
     return slot <= 0 || slot >= kPlaceholderSlot ? -1 : slot;
+}
+
+// Match-three trembles the chosen token by sin(clock x TREMXT) and
+// sin(clock x TREMYT), the clock going at the selection speed: a speed as
+// the others are, above 0 and one tremble (of the slower shake) within a
+// minute. The sliding lines draw no tremble: any finite value does.
+bool SelectionSpeedPlays(GameApp* app, const char* game, const char* word, double value)
+{
+    if (std::strcmp(game, "match3") != 0)
+        return MGFinite(app, word, value);
+    if (!MGAboveZero(app, word, value))
+        return false;
+    double slowest = 0.0;
+    for (double factor : {app->mConfig.TREMXT, app->mConfig.TREMYT})
+        if (std::isfinite(factor) && factor != 0.0 && (slowest == 0.0 || std::fabs(factor) < slowest))
+            slowest = std::fabs(factor);
+    return slowest == 0.0 ||
+           MGMoveWithinAMinute(app, word, value, 2.0 * kPi / slowest, "one tremble of the chosen token");
 }
 
 } // namespace
@@ -77,7 +98,7 @@ bool BoardSettingPlays(GameApp* app, const char* game, BoardSetting setting, dou
     case BOARD_FALL_TIME:
         return MGNotBelowZero(app, word.c_str(), value) &&
                MGTimeWithinAMinute(app, word.c_str(), value, "a net's fall");
-    case BOARD_SELECTION_SPEED: return MGFinite(app, word.c_str(), value);
+    case BOARD_SELECTION_SPEED: return SelectionSpeedPlays(app, game, word.c_str(), value);
     case BOARD_WIN_FRACTION: break;
     }
     if (!MGFinite(app, word.c_str(), value))
@@ -109,16 +130,23 @@ bool BoardSettingsPlay(GameApp* app, const char* game, const MatchBoard& board, 
 
 bool WinFractionReachable(GameApp* app, const char* game, const MatchBoard& board, double fraction)
 {
-    int first = -1;
-    const int never = board.NeverBreaking(first);
-    const int breakable = board.mCellCount - never;
+    const NeverBreakingNets never = board.NeverBreaking();
+    const int breakable = board.mCellCount - never.mCount;
     // The same sum the win test makes.
-    if (never == 0 || (double)breakable / board.mCellCount >= fraction)
+    if (never.mCount == 0 || (double)breakable / board.mCellCount >= fraction)
         return true;
-    const MatchCell& cell = board.mCells[first];
-    MGRefuse(app, FormatString("set_mg_%s_win_cond %g: only %d of the %d nets can ever break (the net at column %d, "
-                               "row %d lies on no line of three and at the board's edge); the value must be at most %g",
-                               game, fraction, breakable, board.mCellCount, cell.mColumn + 1, cell.mRow + 1,
+    const MatchCell& cell = board.mCells[never.mFirst];
+    std::string why = FormatString("the net at column %d, row %d lies on no line of three and at the board's edge",
+                                   cell.mColumn + 1, cell.mRow + 1);
+    if (never.mStripFirst >= 0) {
+        const MatchCell &first = board.mCells[never.mStripFirst], &last = board.mCells[never.mStripLast];
+        why = FormatString("the nets at column %d, row %d to column %d, row %d are a line of three cut off by holes, "
+                           "whose tokens no move can ever change",
+                           first.mColumn + 1, first.mRow + 1, last.mColumn + 1, last.mRow + 1);
+    }
+    MGRefuse(app, FormatString("set_mg_%s_win_cond %g: only %d of the %d nets can ever break (%s); the value must be at "
+                               "most %g",
+                               game, fraction, breakable, board.mCellCount, why.c_str(),
                                (double)breakable / board.mCellCount));
     return false;
 }

@@ -26,8 +26,10 @@ void PostMatchesAndPercents(Quest* quest, MatchBoard& board, const MatchCheck& c
 // The board settings a game plays with, each named by its script word
 // ("set_mg_match3_ret_speed" for the game "match3"): the return speed above 0
 // and fast enough to bring a token across the game within a minute, the appear
-// and fall times not below 0 and at most a minute, the selection speed finite,
-// the win fraction finite, above 0 and at most 1.
+// and fall times not below 0 and at most a minute, the selection speed above 0
+// with one tremble of the chosen token within a minute (match-three; finite
+// for the sliding lines, which draw none), the win fraction finite, above 0
+// and at most 1.
 enum BoardSetting { BOARD_RETURN_SPEED, BOARD_APPEAR_TIME, BOARD_FALL_TIME, BOARD_SELECTION_SPEED, BOARD_WIN_FRACTION };
 // Whether the game can play with the value; false after one script error
 // naming the setting.

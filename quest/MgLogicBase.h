@@ -34,6 +34,8 @@ public:
     // defined with the logic classes). Null for a word it does not know and
     // for a logic whose Init refused its settings or scene.
     static c_MgLogicBase* Create(const std::string& type, Quest* quest, bool autoUpdate);
+    // The type words Create knows, in its order.
+    static std::vector<std::string> TypeWords();
 
     // Binds the logic to the quest (active cleared), clears the quest's
     // pressed-this-frame flags so the starting click is no move, then Init.

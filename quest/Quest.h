@@ -280,6 +280,8 @@ public:
 
     // Conditions and errors.
     bool CheckCondition(const std::string& word) override;
+    // The events the engine posts for an object as "<object>_is_<event>".
+    static std::vector<std::string> ObjectEventWords();
     // A condition word of a script statement that nothing made true: when it
     // names an object and an event the engine never posts for objects, and the
     // script posts it nowhere, a misspelling is reported, once a load.
@@ -357,10 +359,13 @@ public:
     // Whether a box of the text is shown now, by the rules ScriptError
     // describes (always outside an ErrorFrame).
     bool BoxDue(const std::string& text);
-    // A plain box with only OK (a script's debugging box, an effect's missing
+    // A box of its own caption (a script's debugging box, an effect's missing
     // sprite) under the same rules; its text is quoted within the limits and
-    // logged.
+    // logged, and Cancel stops the script as in a script error.
     void PlaceBox(const std::string& text, const std::string& caption);
+    // The text with "Continue?" under it, OK and Cancel; Cancel empties the
+    // script (and ends a load).
+    void AskToGoOn(const std::string& text, const std::string& caption, unsigned icon);
     // The game ends once the box is closed with OK.
     void FatalError(const std::string& message);
     bool CheckParamCount(int found, int min, int max);
@@ -605,6 +610,10 @@ private:
     void PreprocessFatal(const std::string& message);
     // The "Error loading" box of a script file that is missing with its twin.
     void ReportMissingScript(const std::string& name);
+    // A condition word of the line's statements written as another language
+    // negates or joins ("not x", "!x", "&&"), which reads as a word nothing
+    // holds: one script error each, on the line.
+    void ReportConditionSlips(const std::string& kept, int lineNumber, const std::string& shownName);
     std::string ScriptTooLong() const;
     void ShowFatalBox(const std::string& caption, const std::string& message);
     // mCurLine and mCurFile from the line tag that stands last at or before

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 namespace Lumo {
 
@@ -27,13 +28,14 @@ bool IsBlank(char ch)
 
 // What the engine posts for an object as "<object>_is_<event>", alone or
 // followed by '_' and more ("_is_over_<other>", "_is_visible_any").
+const char* const kObjectEvents[] = {"clicked",  "rclicked", "dropped",   "over",      "in",      "focused",
+                                     "visible",  "ready",    "scaling",   "rotating",  "animating", "fading",
+                                     "moving",   "crawling", "blinking",  "scrolling", "inventory", "collide",
+                                     "overlap",  "active"};
+
 bool IsObjectEvent(const std::string& event)
 {
-    static const char* const kEvents[] = {"clicked",  "rclicked", "dropped",   "over",      "in",      "focused",
-                                          "visible",  "ready",    "scaling",   "rotating",  "animating", "fading",
-                                          "moving",   "crawling", "blinking",  "scrolling", "inventory", "collide",
-                                          "overlap",  "active"};
-    for (const char* known : kEvents) {
+    for (const char* known : kObjectEvents) {
         const size_t length = std::char_traits<char>::length(known);
         if (event.compare(0, length, known) == 0 && (event.size() == length || event[length] == '_'))
             return true;
@@ -50,6 +52,11 @@ size_t CountOf(const std::string& text, const std::string& word)
 }
 
 } // namespace
+
+std::vector<std::string> Quest::ObjectEventWords()
+{
+    return std::vector<std::string>(std::begin(kObjectEvents), std::end(kObjectEvents));
+}
 
 std::string QuoteWithinLimit(const std::string& message)
 {
@@ -156,13 +163,25 @@ bool Quest::BoxDue(const std::string& text)
     return mErrorsThisFrame.insert(mStatementText ? text + '\n' + mCurLine + '\n' + mCurFile : text).second;
 }
 
+void Quest::AskToGoOn(const std::string& text, const std::string& caption, unsigned icon)
+{
+    if (MessageBoxA(nullptr, (text + "\n\nContinue?").c_str(), caption.c_str(), MB_OKCANCEL | icon) != IDCANCEL)
+        return;
+    mScript.clear();
+    // Half a file is worse than none: a load the answer ends loads nothing.
+    if (mPreprocessing)
+        mPreprocessFailed = true;
+}
+
 void Quest::PlaceBox(const std::string& text, const std::string& caption)
 {
     const std::string quoted = QuoteWithinLimit(text);
     if (!BoxDue(caption + '\n' + quoted))
         return;
     mApp->Log(caption + ": " + quoted);
-    MessageBoxA(nullptr, quoted.c_str(), caption.c_str(), MB_OK);
+    // A statement run every frame raises it every frame: Cancel stops the
+    // script, as in a script error.
+    AskToGoOn(quoted, caption, 0);
 }
 
 void Quest::ScriptError(const std::string& message)
@@ -173,13 +192,7 @@ void Quest::ScriptError(const std::string& message)
     std::string caption = FormatString("Error on line %s in %s (t: %.2f)", mCurLine.c_str(), mCurFile.c_str(), mClock);
     // The log keeps the line and the file where no title bar shows them.
     mApp->Log(caption + ": " + text);
-    if (MessageBoxA(nullptr, (text + "\n\nContinue?").c_str(), caption.c_str(), MB_OKCANCEL | MB_ICONHAND) ==
-        IDCANCEL) {
-        mScript.clear();
-        // Half a file is worse than none: a load the answer ends loads nothing.
-        if (mPreprocessing)
-            mPreprocessFailed = true;
-    }
+    AskToGoOn(text, caption, MB_ICONHAND);
 }
 
 void Quest::FatalError(const std::string& message)

@@ -97,6 +97,31 @@ void XMLParser::Init()
     mFirstChar = true;
     mByteSwap = false;
     mPushBack.clear();
+    mTagLine = 0;
+    mOpenLines.clear();
+    mUnclosedStart = false;
+}
+
+std::string XMLParser::GetReadProblem() const
+{
+    const std::string line = "line " + std::to_string(mLineNum) + ": ";
+    const size_t slash = mSection.rfind('/');
+    const std::string innermost = slash == std::string::npos ? mSection : mSection.substr(slash + 1);
+    const int innermostLine = mOpenLines.empty() ? 0 : mOpenLines.back();
+    if (mHasFailed) {
+        if (mLineNum <= 0)
+            return mErrorText;
+        if (mUnclosedStart)
+            return line + mErrorText + ": the tag " + innermost + " of line " + std::to_string(innermostLine) +
+                   " is not closed";
+        if (mTagLine > 0 && mTagLine < mLineNum)
+            return line + mErrorText + " in the tag that begins on line " + std::to_string(mTagLine);
+        return line + mErrorText;
+    }
+    if (!mSection.empty())
+        return line + "the file ends, but the tag " + innermost + " of line " + std::to_string(innermostLine) +
+               " is not closed";
+    return std::string();
 }
 
 bool XMLParser::OpenFile(const std::string& fileName)
@@ -270,6 +295,7 @@ bool XMLParser::NextElement(XMLElement* element)
         std::string attrValue;
         std::string comment;
         bool complete = false;
+        mTagLine = 0;
 
         auto storePending = [&]() {
             if (!attrName.empty())
@@ -316,6 +342,7 @@ bool XMLParser::NextElement(XMLElement* element)
                 } else if (c == '<') {
                     if (element->mType == XMLElement::TYPE_NONE) {
                         element->mType = XMLElement::TYPE_START;
+                        mTagLine = mLineNum;
                     } else {
                         mPushBack.push_back(uint16_t(c));
                         complete = true;
@@ -398,6 +425,7 @@ bool XMLParser::NextElement(XMLElement* element)
                             mPushBack.push_back('<');
                         }
                         mSection = mSection.empty() ? name : mSection + "/" + name;
+                        mOpenLines.push_back(mTagLine);
                         complete = true;
                         break;
                     }
@@ -445,9 +473,12 @@ bool XMLParser::NextElement(XMLElement* element)
                         std::string start = slash == std::string::npos ? mSection : mSection.substr(slash + 1);
                         if (name != start) {
                             Fail("End '" + name + "' Doesn't Match Start '" + start + "'");
+                            mUnclosedStart = true;
                             return false;
                         }
                         mSection.resize(slash == std::string::npos ? 0 : slash);
+                        if (!mOpenLines.empty())
+                            mOpenLines.pop_back();
                         complete = true;
                         break;
                     }

@@ -51,6 +51,12 @@ public:
     int GetCurrentLineNum() const { return mLineNum; }
     std::string GetFileName() const { return mFileName; }
 
+    // Once NextElement has returned false: empty when the document read whole
+    // with every tag closed; otherwise where and why it did not, as an author
+    // finds the slip ("line 12: Unexpected '<' in the tag that begins on line
+    // 11"), naming the tag left open where that is the cause.
+    std::string GetReadProblem() const;
+
 private:
     enum ReadResult { READ_OK, READ_END, READ_ILLEGAL };
     typedef ReadResult (XMLParser::*GetCharFunc)(uint32_t* c);
@@ -74,6 +80,9 @@ private:
     GetCharFunc mGetCharFunc = &XMLParser::GetAsciiChar;
     bool mFirstChar = true;
     bool mByteSwap = false;
+    int mTagLine = 0;              // where the tag being read began; 0 outside a tag
+    std::vector<int> mOpenLines;   // where each start tag of mSection began
+    bool mUnclosedStart = false;   // the failure is an end tag meeting another start
 };
 
 } // namespace Lumo

@@ -53,12 +53,15 @@ bool SameBytes(const Buffer& a, const Buffer& b)
 
 } // namespace
 
-bool KeepDamagedCopy(GameApp& app, PlayerFileKind kind, const std::string& path, const Buffer& data)
+bool KeepDamagedCopy(GameApp& app, PlayerFileKind kind, const std::string& path, const Buffer& data,
+                     std::string* keptAs)
 {
     // A copy kept earlier is never written over: the next free name takes
     // these bytes, unless a copy holds them already.
     for (int n = 0; n < kKeptCopyNames; n++) {
         const std::string copy = KeptCopyPath(path, n);
+        if (keptAs)
+            *keptAs = copy;
         Buffer kept;
         std::string reason;
         switch (ReadPlayerFile(app, copy, &kept, &reason)) {

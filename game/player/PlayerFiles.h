@@ -36,8 +36,9 @@ enum PlayerFileKind {
 // overwritten or deleted. An earlier copy is never written over: the bytes go
 // to the next free "<path>.bad.<n>" unless a kept copy holds them already.
 // False (and told) when they could not be kept, and the file must then stay
-// as it is.
-bool KeepDamagedCopy(GameApp& app, PlayerFileKind kind, const std::string& path, const Buffer& data);
+// as it is. *keptAs: the copy that holds the bytes.
+bool KeepDamagedCopy(GameApp& app, PlayerFileKind kind, const std::string& path, const Buffer& data,
+                     std::string* keptAs = nullptr);
 
 // Tells that a write of path failed, with the reason the writer gave (taken
 // from the demo stream in a replay): in the log always, in a box the first

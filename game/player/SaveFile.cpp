@@ -196,6 +196,130 @@ SaveReadResult ReadSceneState(GameApp& app, SaveReader& in)
     return in.mEnded ? SAVE_ENDED_EARLY : SAVE_READ;
 }
 
+bool Flag(SaveReader& in, int* sum = nullptr)
+{
+    const uint8_t value = in.Byte();
+    if (sum)
+        *sum += value;
+    return value <= 1;
+}
+
+bool WholeStrings(SaveReader& in, int32_t limit)
+{
+    const int32_t count = in.Long();
+    if (count < 0 || count > limit || !in.Fits(count, kStringBytes))
+        return false;
+    for (int32_t i = 0; i < count; i++)
+        in.String();
+    return !in.mEnded;
+}
+
+bool WholeBits(SaveReader& in)
+{
+    const int32_t count = in.Long();
+    if (count < 0 || !in.Fits(count, 1))
+        return false;
+    bool whole = true;
+    for (int32_t i = 0; i < count; i++)
+        whole = Flag(in) && whole;
+    return whole;
+}
+
+bool WholeHintMatrix(SaveReader& in)
+{
+    const int32_t rows = in.Long();
+    in.String();
+    if (rows < 0 || !in.Fits(rows, kHintRowBytes))
+        return false;
+    for (int32_t r = 0; r < rows; r++) {
+        if (!WholeBits(in))
+            return false;
+        const int32_t cells = in.Long();
+        if (cells < 0 || !in.Fits(cells, kLongBytes))
+            return false;
+        for (int32_t c = 0; c < cells; c++) {
+            const int32_t count = in.Long();
+            if (count < 0 || !in.Fits(count, kLongBytes))
+                return false;
+            for (int32_t k = 0; k < count; k++)
+                in.Long();
+        }
+        if (!WholeBits(in))
+            return false;
+        in.String();
+    }
+    return !in.mEnded;
+}
+
+// Whether the data is, to its last byte, a save as the writer makes it for a
+// book of this many pages: the header tied to those pages' flags, every flag
+// 0 or 1, every count within its table, the padding zero, and nothing after
+// the scene state.
+bool WholeSave(SaveReader& in, const uint8_t signature[4], int pages)
+{
+    const uint8_t header[4] = {in.Byte(), in.Byte(), in.Byte(), in.Byte()};
+    int openPages = 0;
+    int donePages = 0;
+    for (int i = 0; i < pages; i++)
+        if (!Flag(in, &openPages) || !Flag(in, &donePages) || !Flag(in) || !Flag(in) || !Flag(in))
+            return false;
+    uint8_t expected[4];
+    MakeSaveHeader(signature, openPages, donePages, expected);
+    if (in.mEnded || std::memcmp(header, expected, 4) != 0 || !Flag(in) || !Flag(in))
+        return false;
+    if (!WholeStrings(in, kSaveCapacity))
+        return false;
+    const int32_t counters = in.Long();
+    if (counters < 1 || counters > kCounterCapacity || !in.Fits(counters - 1, kCounterBytes))
+        return false;
+    for (int32_t i = 1; i < counters; i++) {
+        in.String();
+        in.Long();
+    }
+    in.Long();
+    in.Long();
+    if (!Flag(in) || in.Byte() != 0 || in.Byte() != 0 || in.Byte() != 0)
+        return false;
+    // The scene state: a chain count of 0 may end the file.
+    const int32_t chain = in.Long();
+    if (in.mEnded || chain < 0 || !in.Fits(chain, kStringBytes))
+        return false;
+    if (chain == 0 && in.BytesLeft() == 0)
+        return true;
+    for (int32_t i = 0; i < chain; i++)
+        in.String();
+    if (!WholeStrings(in, kQuestNoteCapacity))
+        return false;
+    for (int slot = 0; slot < kQuestCapacity; slot++)
+        if (!WholeHintMatrix(in))
+            return false;
+    return !in.mEnded && in.BytesLeft() == 0;
+}
+
+// The number of pages the book had when the save was written: the book's own
+// count when the save reads whole with it, else the nearest count with which
+// it does; the book's own when none does (the reading then finds the damage).
+// The file holds no page count, and a save written for another count shifts
+// every field after the pages, so only the right count reads to the end.
+int SavedPageCount(Buffer& data, const uint8_t signature[4], int bookPages)
+{
+    const int32_t start = data.mReadBit;
+    auto whole = [&](int pages) {
+        data.mReadBit = start;
+        SaveReader in(data);
+        const bool result = WholeSave(in, signature, pages);
+        data.mReadBit = start;
+        return result;
+    };
+    if (whole(bookPages))
+        return bookPages;
+    for (int step = 1; step <= kPageCapacity; step++)
+        for (int pages : {bookPages - step, bookPages + step})
+            if (pages >= 0 && pages <= kPageCapacity && whole(pages))
+                return pages;
+    return bookPages;
+}
+
 } // namespace
 
 std::vector<std::string> QuestFolderChain(const QuestBase* current)
@@ -265,24 +389,38 @@ void WriteSaveData(GameApp& app, Buffer& out)
         WriteStoredSceneState(app.mSceneState, out);
 }
 
-SaveReadResult ReadSaveData(GameApp& app, Buffer& data)
+SaveReadResult ReadSaveData(GameApp& app, Buffer& data, int* savedPages)
 {
+    // The pages both books have take the save's flags; the book's further
+    // pages keep the file's, and the save's further pages are passed over.
+    const int bookPages = std::clamp(app.mPageCount, 0, kPageCapacity);
+    const int pageCount = SavedPageCount(data, app.mSaveSignature, bookPages);
+    if (savedPages)
+        *savedPages = pageCount;
+
     SaveReader in(data);
     // Four plain reads: GCC's Release build misreads a range loop here as writing past the array.
     const uint8_t header[4] = {in.Byte(), in.Byte(), in.Byte(), in.Byte()};
 
-    const int pageCount = std::clamp(app.mPageCount, 0, kPageCapacity);
     int openPages = 0;
     int donePages = 0;
     for (int i = 0; i < pageCount; i++) {
+        PageRecord read;
+        read.mOpen = in.Bool();
+        read.mDone = in.Bool();
+        read.mProgress2 = in.Bool();
+        read.mProgress3 = in.Bool();
+        read.mProgress4 = in.Bool();
+        openPages += read.mOpen;
+        donePages += read.mDone;
+        if (i >= bookPages)
+            continue;
         PageRecord& page = app.mPages[i];
-        page.mOpen = in.Bool();
-        page.mDone = in.Bool();
-        page.mProgress2 = in.Bool();
-        page.mProgress3 = in.Bool();
-        page.mProgress4 = in.Bool();
-        openPages += page.mOpen;
-        donePages += page.mDone;
+        page.mOpen = read.mOpen;
+        page.mDone = read.mDone;
+        page.mProgress2 = read.mProgress2;
+        page.mProgress3 = read.mProgress3;
+        page.mProgress4 = read.mProgress4;
     }
     app.mProfileFlag1 = in.Bool();
     app.mProfileFlag2 = in.Bool();

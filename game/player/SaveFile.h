@@ -40,9 +40,12 @@ enum SaveReadResult {
 };
 
 // Reads a save into the game object's progress, field by field as the file
-// has them. Values past the end of the data read as 0 or empty (a counter
-// count as none); after SAVE_DAMAGED the caller resets the progress. Never
-// reads outside the data and never loops longer than the data can account for.
-SaveReadResult ReadSaveData(GameApp& app, Buffer& data);
+// has them. A save written when the book had another number of pages is read
+// for the pages both have (*savedPages: the number it was written with); the
+// book's further pages keep the values the page records gave them. Values
+// past the end of the data read as 0 or empty (a counter count as none);
+// after SAVE_DAMAGED the caller resets the progress. Never reads outside the
+// data and never loops longer than the data can account for.
+SaveReadResult ReadSaveData(GameApp& app, Buffer& data, int* savedPages = nullptr);
 
 } // namespace Lumo

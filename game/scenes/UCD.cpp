@@ -3,6 +3,7 @@
 #include "game/scenes/UCD.h"
 
 #include "base/Common.h"
+#include "base/TextBytes.h"
 #include "audio/SoundInstance.h"
 #include "game/GameApp.h"
 #include "game/config/GameScreen.h"
@@ -74,25 +75,32 @@ void UCD::SceneError(const std::string& text)
 {
     if (!mApp)
         return;
+    std::string shown = text;
     if (mSourceName.empty()) {
-        mApp->ShowMessageBox(text, "Scene error", MB_OK | MB_ICONHAND);
+        mApp->Log("Scene error: " + text);
+    } else {
+        // Lines are counted as the file had them: the script joins them with line feeds.
+        const size_t end = std::min(size_t(std::max(mCommandPos, 0)), mScript.size());
+        const long line = 1 + std::count(mScript.begin(), mScript.begin() + long(end), '\n');
+        mApp->Log(FormatString("Scene error: line %ld of %s: ", line, mSourceName.c_str()) + text);
+        shown += FormatString("\n\nLine %ld of %s", line, mSourceName.c_str());
+    }
+    if (!mInCommand) {
+        mApp->ShowMessageBox(shown, "Scene error", MB_OK | MB_ICONHAND);
         return;
     }
-    // Lines are counted as the file had them: the script joins them with line feeds.
-    const size_t end = std::min(size_t(std::max(mCommandPos, 0)), mScript.size());
-    const long line = 1 + std::count(mScript.begin(), mScript.begin() + long(end), '\n');
-    mApp->Log(FormatString("Scene error: line %ld of %s: ", line, mSourceName.c_str()) + text);
-    mApp->ShowMessageBox(text + FormatString("\n\nLine %ld of %s", line, mSourceName.c_str()), "Scene error",
-                         MB_OK | MB_ICONHAND);
+    // A scene that comes back to a bad command would raise its box for ever.
+    if (mApp->ShowMessageBox(shown + "\n\nContinue?", "Scene error", MB_OKCANCEL | MB_ICONHAND) == IDCANCEL)
+        mEndAsked = true;
 }
 
-void UCD::PlayScene(const std::string& name)
+std::string UCD::PlayScene(const std::string& name, bool reportHere)
 {
     mSceneName = name;
-    LoadScene("|file|" + name);
+    return LoadScene("|file|" + name, reportHere);
 }
 
-void UCD::LoadScene(const std::string& source)
+std::string UCD::LoadScene(const std::string& source, bool reportHere)
 {
     mFast = false;
     mSkip = false;
@@ -108,14 +116,12 @@ void UCD::LoadScene(const std::string& source)
     const std::string kFile = "|file|";
     if (source.compare(0, kFile.size(), kFile) == 0 && mApp) {
         std::string name = source.substr(kFile.size());
-        if (!IsPlainSceneName(name)) {
-            SceneError("Scene name leaves the scenes folder: " + name);
-            mState = "Done";
-            return;
-        }
         std::string plain = "scenes\\" + name + ".scr";
         std::string scrambled = "scenes\\" + name + ".scx";
-        if (mApp->FileExists(plain)) {
+        std::string error;
+        if (!IsPlainSceneName(name)) {
+            error = "Scene name leaves the scenes folder: " + name;
+        } else if (mApp->FileExists(plain)) {
             mApp->ReadBufferFromFile(plain, &mFileData, false);
             mSourceName = plain;
         } else if (mApp->FileExists(scrambled)) {
@@ -123,10 +129,24 @@ void UCD::LoadScene(const std::string& source)
             mApp->UnscrambleBuffer(mFileData, mApp->mScrambleKey);
             mSourceName = scrambled;
         } else {
-            mApp->ShowMessageBox("There's no such dialog: " + name, "", MB_OK);
-            mState = "Done";
-            return;
+            error = "There's no such dialog: " + name + " (there is no file " + plain + ")";
         }
+        // A scene is 8-bit text: UTF-16 would play as a few letters, or nothing.
+        if (error.empty() && IsWideOrBinaryText(mFileData.GetDataPtr(), size_t(mFileData.GetDataLen()))) {
+            error = mSourceName + " is not a text file in the game's code page (UTF-16, or NUL bytes): nothing of it "
+                                  "is played";
+            mFileData.Clear();
+        }
+        if (!error.empty()) {
+            mState = "Done";
+            if (reportHere)
+                SceneError(error);
+            return error;
+        }
+        // The mark some editors put before UTF-8 text is no text to type.
+        uint8_t mark[3];
+        if (size_t length = Utf8MarkLength(mFileData.GetDataPtr(), size_t(mFileData.GetDataLen())))
+            mFileData.ReadBytes(mark, int32_t(length));
     }
 
     ResetCharacters();
@@ -141,6 +161,7 @@ void UCD::LoadScene(const std::string& source)
     }
     mFileData.Clear();
     StartScript(mScript);
+    return std::string();
 }
 
 void UCD::StartScript(const std::string& text)
@@ -258,6 +279,11 @@ void UCD::Step(float fraction)
 
 UCD::PassEnd UCD::Pass(float fraction)
 {
+    if (mEndAsked) {
+        mEndAsked = false;
+        if (!mState.empty())
+            mState = "Done";
+    }
     BookState* page = mApp ? mApp->Book() : nullptr;
     if (page && (page->mTurnDir != 0 || page->mFadeBlurDir == 1) && !mState.empty())
         mState = "Done";
@@ -376,6 +402,7 @@ bool UCD::Read(uint32_t elapsed)
 
     if (c == '[') {
         mCommandPos = mReadPos - 1;
+        mInCommand = true;
         size_t end = (size_t)mReadPos;
         std::string command;
         bool closed = false;
@@ -400,6 +427,12 @@ bool UCD::Read(uint32_t elapsed)
             Execute(command);
             if (mReadPos <= opening)
                 mLastJumpBack = command.substr(0, command.size() - 1);
+        }
+        mInCommand = false;
+        if (mEndAsked) {
+            mEndAsked = false;
+            mState = "Done";
+            return false;
         }
     } else if (c == '\r' || c == '\n') {
         if (mLineChars > 0) {

@@ -122,6 +122,8 @@ public:
     // dialog of a quest's file); empty for a text of no file.
     std::string mSourceName;
     int mCommandPos = 0; // where in mScript the command being run (or read) starts
+    bool mInCommand = false; // the reader is reading or running a command
+    bool mEndAsked = false;  // Cancel in a scene error: the scene ends at once
     QuestBitmap mImageCache[kCacheSize];
     int mImageCacheCount = 0;
     SceneImage mImages[kMaxImages];
@@ -168,15 +170,22 @@ public:
     explicit UCD(GameApp* app);
     ~UCD() override;
 
-    // Plays the scene file of that name.
-    void PlayScene(const std::string& name);
-    // "|file|" + name loads "scenes\name.scr" (or the scrambled ".scx") and starts it.
-    void LoadScene(const std::string& source);
+    // Plays the scene file of that name. A name that names no scene file (or
+    // leaves the scenes folder) ends the scene at once; its error is shown
+    // and logged as a "Scene error" here, or, for a caller that reports it
+    // itself (a script's statement, with its line), only returned. The error
+    // text, empty when the scene plays.
+    std::string PlayScene(const std::string& name, bool reportHere = true);
+    // "|file|" + name loads "scenes\name.scr" (or the scrambled ".scx") and
+    // starts it; the error text as PlayScene gives it.
+    std::string LoadScene(const std::string& source, bool reportHere = true);
     // Starts playing a script text.
     void StartScript(const std::string& text);
     // One bracketed command, from "[" (excluded) to "]" (included). Virtual so
     // that the reader can be tested with commands of its own.
     virtual void Execute(std::string command);
+    // Every command word the dispatch knows, from its tables.
+    static std::vector<std::string> CommandWords();
     // Number parameters of the commands: a "Scene error" box and 0 when malformed.
     int ParamToInt(const std::string& param);
     double ParamToDouble(const std::string& param);
@@ -219,8 +228,9 @@ public:
     SceneCharacter* AddCharacter(const std::string& what);
     SceneMood* AddMood(SceneCharacter& character, const std::string& what);
 
-    // A "Scene error" box; with a source, naming it and the command's line,
-    // and written to the log.
+    // A "Scene error" box, written to the log; with a source, naming it and
+    // the command's line. An error of a command the reader runs offers what a
+    // script error offers: OK goes on, Cancel ends the scene.
     void SceneError(const std::string& text);
     // Body width of a character (0 without a body).
     int BodyWidth(const SceneCharacter& character) const;

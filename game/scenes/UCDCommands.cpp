@@ -7,6 +7,7 @@
 #include "game/GameApp.h"
 
 #include <cstdio>
+#include <set>
 
 namespace Lumo {
 
@@ -211,6 +212,10 @@ void ExecuteAudio(UCD& player, const std::string& text)
         SceneCommands::StopSound(player, text);
 }
 
+// The capitalised words, which no misspelling check covers.
+constexpr const char* kPrintScreenWord = "PrtScr";
+constexpr const char* kDeskItemWord = "SBG";
+
 const char* const kScreenFades[][2] = {
     {"FFW", "from_white"}, {"FTW", "to_white"},   {"FFB", "from_black"},       {"FTB", "to_black"},
     {"FFN", "from_nothing"}, {"FTN", "to_nothing"}, {"FRN", "frames_to_nothing"},
@@ -229,33 +234,35 @@ bool ScreenFade(UCD& player, const std::string& text)
     return false;
 }
 
+// The words a command is recognised by: those written out whole, closing
+// bracket included, and those that begin a command with the length the text
+// must reach (the dispatch's tests below, under the same length gates).
+const char* const kExact[] = {"new]",          "slow]",           "wait]",          "wait_hacked]",
+                              "ask]",          "drop]",           "drop_btn]",      "clear_all]",
+                              "playtime]",     "pause_quest]",    "dont_pause_quest]",
+                              "ignore_clicks]", "dont_ignore_clicks]", "show_hud_icon]",
+                              "hide_hud_icon]", "endif]"};
+struct Gated {
+    const char* word;
+    size_t minimum;
+};
+const Gated kGated[] = {
+    {"check_file", 11}, {"drag_page", 10}, {"drop_page", 10}, {"wait_snd", 8}, {"typing", 6}, {"choose", 6},
+    {"window", 6},      {"pause", 6},      {"color", 6},      {"frame", 6},    {"slide", 6},  {"wait", 5},
+    {"temp", 5},        {"load", 5},       {"goto", 5},       {"swap", 5},     {"move", 5},   {"drop", 5},
+    {"char", 5},        {"anim", 5},       {"fade", 5},       {"bkg", 4},      {"img", 4},    {"im0", 4},
+    {"btn", 4},         {"out", 4},        {"snd", 4},        {"if", 3},       {"il", 3},     {"in", 3},
+    {"i ", 0},          {"f ", 0},         {"s ", 0},         {"e ", 0},       {"l_music", 0}, {"p_music", 0},
+    {"l_sound", 0},     {"p_sound", 0},    {"no_music", 0},   {"no_sound", 0},
+};
+
 // Whether a text that starts like a command word meets one of the dispatch's
-// tests below (the same words under the same length gates), or is the closer
-// of an "if".
+// tests below, or is the closer of an "if".
 bool IsSceneCommand(const std::string& text)
 {
-    static const char* const kExact[] = {"new]",          "slow]",           "wait]",          "wait_hacked]",
-                                         "ask]",          "drop]",           "drop_btn]",      "clear_all]",
-                                         "playtime]",     "pause_quest]",    "dont_pause_quest]",
-                                         "ignore_clicks]", "dont_ignore_clicks]", "show_hud_icon]",
-                                         "hide_hud_icon]", "endif]"};
     for (const char* word : kExact)
         if (text == word)
             return true;
-    // A word and the length the text must pass (at least that many characters).
-    struct Gated {
-        const char* word;
-        size_t minimum;
-    };
-    static const Gated kGated[] = {
-        {"check_file", 11}, {"drag_page", 10}, {"drop_page", 10}, {"wait_snd", 8}, {"typing", 6}, {"choose", 6},
-        {"window", 6},      {"pause", 6},      {"color", 6},      {"frame", 6},    {"slide", 6},  {"wait", 5},
-        {"temp", 5},        {"load", 5},       {"goto", 5},       {"swap", 5},     {"move", 5},   {"drop", 5},
-        {"char", 5},        {"anim", 5},       {"fade", 5},       {"bkg", 4},      {"img", 4},    {"im0", 4},
-        {"btn", 4},         {"out", 4},        {"snd", 4},        {"if", 3},       {"il", 3},     {"in", 3},
-        {"i ", 0},          {"f ", 0},         {"s ", 0},         {"e ", 0},       {"l_music", 0}, {"p_music", 0},
-        {"l_sound", 0},     {"p_sound", 0},    {"no_music", 0},   {"no_sound", 0},
-    };
     for (const Gated& gated : kGated)
         if (text.size() >= gated.minimum && StartsWith(text, gated.word))
             return true;
@@ -263,6 +270,22 @@ bool IsSceneCommand(const std::string& text)
 }
 
 } // namespace
+
+std::vector<std::string> UCD::CommandWords()
+{
+    std::set<std::string> words{kPrintScreenWord, kDeskItemWord};
+    for (const char* word : kExact)
+        words.insert(std::string(word, std::char_traits<char>::length(word) - 1));
+    for (const Gated& gated : kGated) {
+        std::string word = gated.word;
+        if (word.back() == ' ')
+            word.pop_back();
+        words.insert(word);
+    }
+    for (const auto& fade : kScreenFades)
+        words.insert(fade[0]);
+    return std::vector<std::string>(words.begin(), words.end());
+}
 
 // The tests run in a fixed order, each group gated by the text's length; a
 // command that stops ends the dispatch, the others let the later tests run.
@@ -313,7 +336,7 @@ void UCD::Execute(std::string command)
             SceneCommands::SetPassRect(*this, text);
             return;
         }
-        if (StartsWith(text, "PrtScr"))
+        if (StartsWith(text, kPrintScreenWord))
             SceneCommands::PrintScreen(*this);
     }
 
@@ -373,7 +396,7 @@ void UCD::Execute(std::string command)
     if (length > 3) {
         if (ScreenFade(*this, text))
             return;
-        if (StartsWith(text, "SBG")) {
+        if (StartsWith(text, kDeskItemWord)) {
             SceneCommands::StartDeskItem(*this);
             return;
         }

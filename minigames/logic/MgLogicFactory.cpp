@@ -35,6 +35,14 @@ const FactoryRow kFactory[] = {
 
 } // namespace
 
+std::vector<std::string> c_MgLogicBase::TypeWords()
+{
+    std::vector<std::string> words;
+    for (const FactoryRow& row : kFactory)
+        words.push_back(row.word);
+    return words;
+}
+
 c_MgLogicBase* c_MgLogicBase::Create(const std::string& type, Quest* quest, bool autoUpdate)
 {
     for (const FactoryRow& row : kFactory) {

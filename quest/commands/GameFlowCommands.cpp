@@ -210,8 +210,11 @@ bool PlayScene(Quest& q, int count)
         return true;
     }
     if (app->mUCD) {
-        app->mUCD->PlayScene(q.mWords[1]);
+        // A name that names no scene is an error of this statement, with its line.
+        const std::string error = app->mUCD->PlayScene(q.mWords[1], false);
         app->mUCD->mQuestScene = true;
+        if (!error.empty())
+            q.ScriptError(error);
     }
     CheckWait(q, count, "Second parameter for 'play_scene' may only be 'wait'");
     return true;

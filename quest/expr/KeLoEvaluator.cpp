@@ -129,6 +129,14 @@ KeLoEvaluator::KeLoEvaluator()
     mTokens.reserve(64);
 }
 
+std::vector<std::string> KeLoEvaluator::WordNames()
+{
+    std::vector<std::string> names;
+    for (const auto& word : Words())
+        names.push_back(word.first);
+    return names;
+}
+
 void KeLoEvaluator::Reset(Quest* quest)
 {
     mQuest = quest;

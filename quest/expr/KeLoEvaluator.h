@@ -53,6 +53,13 @@ public:
 
     KeLoEvaluator();
 
+    // The words an expression knows, as the engine's tables hold them: the
+    // operators and built-in words, and the properties of objects
+    // (<object>_x) and of '$' strings ($name_length).
+    static std::vector<std::string> WordNames();
+    static std::vector<std::string> ObjectPropertyNames();
+    static std::vector<std::string> StringPropertyNames();
+
     // Remembers the quest and forgets the variables and user functions.
     void Reset(Quest* quest);
 

@@ -109,110 +109,128 @@ bool KeLoEvaluator::PushProperty(const std::string& name)
     return false;
 }
 
+namespace {
+
+// The object properties an expression reads as <object>_<property>.
+struct ObjectProperty {
+    const char* mName;
+    double (*mRead)(const Quest& q, int slot);
+};
+
+const ObjectProperty kObjectProperties[] = {
+    {"_x", [](const Quest& q, int s) { return q.mObjects[s].mX; }},
+    {"_y", [](const Quest& q, int s) { return q.mObjects[s].mY; }},
+    {"_w", [](const Quest& q, int s) { return double(q.mObjects[s].mWidth); }},
+    {"_h", [](const Quest& q, int s) { return double(q.mObjects[s].mHeight); }},
+    {"_no", [](const Quest&, int s) { return double(s); }},
+    {"_children", [](const Quest& q, int s) { return double(q.mObjects[s].mMemberCount); }},
+    {"_children_visible",
+     [](const Quest& q, int s) {
+         const QuestObject& o = q.mObjects[s];
+         const int members = std::clamp(o.mMemberCount, 0, kGroupMemberCapacity);
+         return static_cast<double>(
+             std::count_if(o.mMembers, o.mMembers + members, [](const QuestObject* m) { return m && m->mVisible; }));
+     }},
+    {"_group_n",
+     [](const Quest& q, int s) {
+         for (int group = 1; group < q.mObjectCount; group++) {
+             const QuestObject& g = q.mObjects[group];
+             QuestObject* const* end = g.mMembers + std::clamp(g.mMemberCount, 0, kGroupMemberCapacity);
+             if (std::find(g.mMembers, end, &q.mObjects[s]) != end)
+                 return double(group);
+         }
+         return 0.0;
+     }},
+    {"_rot", [](const Quest& q, int s) { return double(WrapDegrees(q.mObjects[s].mRotation)); }},
+    {"_mrot",
+     [](const Quest& q, int s) {
+         const QuestObject& o = q.mObjects[s];
+         const bool parented = o.mParent >= 0 && o.mParent < kQuestObjectCapacity;
+         const int angle = PointerAngle(o, parented ? &q.mObjects[o.mParent] : nullptr, q.mMouseX, q.mMouseY);
+         long long wrapped = (angle + 180LL - o.mRotOffset) % 360;
+         return static_cast<double>(wrapped < 0 ? wrapped + 360 : wrapped);
+     }},
+    {"_drot", [](const Quest& q, int s) { return double(q.mObjects[s].mRotSpeed); }},
+    {"_opacity", [](const Quest& q, int s) { return double(q.mObjects[s].mOpacity); }},
+    {"_frame", [](const Quest& q, int s) { return double(q.mObjects[s].mFrame); }},
+    {"_scaleX", [](const Quest& q, int s) { return double(q.mObjects[s].mScaleX); }},
+    {"_scaleY", [](const Quest& q, int s) { return double(q.mObjects[s].mScaleY); }},
+    {"_stretchX", [](const Quest& q, int s) { return double(q.mObjects[s].mStretchX); }},
+    {"_stretchY", [](const Quest& q, int s) { return double(q.mObjects[s].mStretchY); }},
+    {"_is_scrolling", [](const Quest& q, int s) { return Flag(q.mObjects[s].mScrolling); }},
+    {"_is_crawling", [](const Quest& q, int s) { return Flag(q.mObjects[s].mCrawling); }},
+    {"_is_rotating", [](const Quest& q, int s) { return Flag(q.mObjects[s].mRotating); }},
+    {"_is_blinking", [](const Quest& q, int s) { return Flag(q.mObjects[s].mBlinking); }},
+    {"_is_animating", [](const Quest& q, int s) { return Flag(q.mObjects[s].mAnimSpeed != 0.0); }},
+    {"_is_visible", [](const Quest& q, int s) { return Flag(q.mObjects[s].mVisible); }},
+    {"_is_inventory", [](const Quest& q, int s) { return Flag(q.mObjects[s].mInInventory); }},
+    {"_is_fading", [](const Quest& q, int s) { return Flag(q.mObjects[s].mFadeStep != 0.0); }},
+    {"_is_ready", [](const Quest& q, int s) { return Flag(q.mObjects[s].IsReady()); }},
+    {"_is_moving",
+     [](const Quest& q, int s) {
+         const QuestObject& o = q.mObjects[s];
+         return Flag(std::fabs(o.mVelX) > 0.0001 || std::fabs(o.mVelY) > 0.0001);
+     }},
+};
+
+// The properties of a '$' string, read as $<string>_<property>.
+struct StringProperty {
+    const char* mName;
+    double (*mRead)(const QuestString& string);
+};
+
+const StringProperty kStringProperties[] = {
+    {"_x", [](const QuestString& t) { return double(t.mX); }},
+    {"_y", [](const QuestString& t) { return double(t.mY); }},
+    {"_opacity", [](const QuestString& t) { return double(t.mOpacity); }},
+    {"_length", [](const QuestString& t) { return static_cast<double>(t.mText.size()); }},
+    {"_px_length",
+     [](const QuestString& t) {
+         Font* fonts[] = {FONT_DEFAULT, FONT_GAME_1, FONT_GAME_2, FONT_GAME_3, FONT_GAME_4};
+         // Any other font index measures with the default font.
+         Font* font = t.mFontIndex >= 0 && t.mFontIndex <= 4 ? fonts[t.mFontIndex] : FONT_DEFAULT;
+         return font ? double(font->StringWidth(t.mText)) : 0.0;
+     }},
+    {"_is_fading", [](const QuestString& t) { return Flag(t.mFadeStep > 0.0); }},
+    {"_is_visible", [](const QuestString& t) { return Flag(t.mOpacity > 0.0); }},
+};
+
+} // namespace
+
+std::vector<std::string> KeLoEvaluator::ObjectPropertyNames()
+{
+    std::vector<std::string> names;
+    for (const ObjectProperty& property : kObjectProperties)
+        names.push_back(property.mName);
+    return names;
+}
+
+std::vector<std::string> KeLoEvaluator::StringPropertyNames()
+{
+    std::vector<std::string> names;
+    for (const StringProperty& property : kStringProperties)
+        names.push_back(property.mName);
+    return names;
+}
+
 bool KeLoEvaluator::PushObjectProperty(int slot, const std::string& property)
 {
-    const Quest& q = *mQuest;
-    const QuestObject& o = q.mObjects[slot];
-    const int members = std::clamp(o.mMemberCount, 0, kGroupMemberCapacity);
-    double value;
-    if (property == "_x") {
-        value = o.mX;
-    } else if (property == "_y") {
-        value = o.mY;
-    } else if (property == "_w") {
-        value = o.mWidth;
-    } else if (property == "_h") {
-        value = o.mHeight;
-    } else if (property == "_no") {
-        value = slot;
-    } else if (property == "_children") {
-        value = o.mMemberCount;
-    } else if (property == "_children_visible") {
-        value = static_cast<double>(std::count_if(o.mMembers, o.mMembers + members,
-                                                  [](const QuestObject* m) { return m && m->mVisible; }));
-    } else if (property == "_group_n") {
-        value = 0.0;
-        for (int group = 1; group < q.mObjectCount; group++) {
-            const QuestObject& g = q.mObjects[group];
-            QuestObject* const* end = g.mMembers + std::clamp(g.mMemberCount, 0, kGroupMemberCapacity);
-            if (std::find(g.mMembers, end, &q.mObjects[slot]) != end) {
-                value = group;
-                break;
-            }
+    for (const ObjectProperty& known : kObjectProperties)
+        if (property == known.mName) {
+            Push(known.mRead(*mQuest, slot));
+            return true;
         }
-    } else if (property == "_rot") {
-        value = WrapDegrees(o.mRotation);
-    } else if (property == "_mrot") {
-        const bool parented = o.mParent >= 0 && o.mParent < kQuestObjectCapacity;
-        const int angle = PointerAngle(o, parented ? &q.mObjects[o.mParent] : nullptr, q.mMouseX, q.mMouseY);
-        long long wrapped = (angle + 180LL - o.mRotOffset) % 360;
-        value = static_cast<double>(wrapped < 0 ? wrapped + 360 : wrapped);
-    } else if (property == "_drot") {
-        value = o.mRotSpeed;
-    } else if (property == "_opacity") {
-        value = o.mOpacity;
-    } else if (property == "_frame") {
-        value = o.mFrame;
-    } else if (property == "_scaleX") {
-        value = o.mScaleX;
-    } else if (property == "_scaleY") {
-        value = o.mScaleY;
-    } else if (property == "_stretchX") {
-        value = o.mStretchX;
-    } else if (property == "_stretchY") {
-        value = o.mStretchY;
-    } else if (property == "_is_scrolling") {
-        value = Flag(o.mScrolling);
-    } else if (property == "_is_crawling") {
-        value = Flag(o.mCrawling);
-    } else if (property == "_is_rotating") {
-        value = Flag(o.mRotating);
-    } else if (property == "_is_blinking") {
-        value = Flag(o.mBlinking);
-    } else if (property == "_is_animating") {
-        value = Flag(o.mAnimSpeed != 0.0);
-    } else if (property == "_is_visible") {
-        value = Flag(o.mVisible);
-    } else if (property == "_is_inventory") {
-        value = Flag(o.mInInventory);
-    } else if (property == "_is_fading") {
-        value = Flag(o.mFadeStep != 0.0);
-    } else if (property == "_is_ready") {
-        value = Flag(o.IsReady());
-    } else if (property == "_is_moving") {
-        value = Flag(std::fabs(o.mVelX) > 0.0001 || std::fabs(o.mVelY) > 0.0001);
-    } else {
-        return false;
-    }
-    Push(value);
-    return true;
+    return false;
 }
 
 bool KeLoEvaluator::PushStringProperty(const QuestString& string, const std::string& property)
 {
-    double value;
-    if (property == "_x") {
-        value = string.mX;
-    } else if (property == "_y") {
-        value = string.mY;
-    } else if (property == "_opacity") {
-        value = string.mOpacity;
-    } else if (property == "_length") {
-        value = static_cast<double>(string.mText.size());
-    } else if (property == "_px_length") {
-        Font* fonts[] = {FONT_DEFAULT, FONT_GAME_1, FONT_GAME_2, FONT_GAME_3, FONT_GAME_4};
-        // Any other font index measures with the default font.
-        Font* font = string.mFontIndex >= 0 && string.mFontIndex <= 4 ? fonts[string.mFontIndex] : FONT_DEFAULT;
-        value = font ? font->StringWidth(string.mText) : 0.0;
-    } else if (property == "_is_fading") {
-        value = Flag(string.mFadeStep > 0.0);
-    } else if (property == "_is_visible") {
-        value = Flag(string.mOpacity > 0.0);
-    } else {
-        return false;
-    }
-    Push(value);
-    return true;
+    for (const StringProperty& known : kStringProperties)
+        if (property == known.mName) {
+            Push(known.mRead(string));
+            return true;
+        }
+    return false;
 }
 
 bool KeLoEvaluator::PushListElement(const std::string& name)

@@ -5,6 +5,7 @@
 
 #include "base/Buffer.h"
 #include "base/Common.h"
+#include "base/TextBytes.h"
 #include "game/GameApp.h"
 #include "platform/user/win32_user.h"
 #include "quest/expr/KeLoEvaluator.h"
@@ -95,7 +96,92 @@ const char* const kMissingCloser[kBlockKinds] = {
     "'once ... endo' mismatch. Need more 'endo's",
 };
 
+// The words of a statement, a brace group or a quoted text kept whole (with
+// its braces or quotes, so that no word inside it reads as a condition word).
+std::vector<std::string> ConditionStatementWords(const std::string& statement)
+{
+    std::vector<std::string> words(1);
+    bool quoted = false;
+    int depth = 0;
+    for (char ch : statement) {
+        if (ch == '"')
+            quoted = !quoted;
+        else if (!quoted && ch == '{')
+            depth++;
+        else if (!quoted && ch == '}')
+            depth--;
+        if (!quoted && depth == 0 && ch != '"' && IsStatementSeparator(ch)) {
+            if (!words.back().empty())
+                words.emplace_back();
+            continue;
+        }
+        words.back() += ch;
+    }
+    if (words.back().empty())
+        words.pop_back();
+    return words;
+}
+
+// Where the chain of condition words of a statement starts (the words the
+// runner decides with "and" and "or"); the word count when it has none.
+size_t ConditionChainStart(const std::vector<std::string>& words)
+{
+    if (words.empty())
+        return 0;
+    const std::string& word = words[0];
+    if (word == "if" || word == "while" || word == "until")
+        return 1;
+    if (word == "for")
+        return 2;
+    if ((word == "goto" || word == "let") && words.size() > 2 && (words[2] == "if" || words[2] == "if_not"))
+        return 3;
+    return words.size();
+}
+
+// What is wrong with a condition word that negates or joins as other
+// languages do: it reads as a name no note, message or save holds. Empty for
+// any other word.
+std::string ConditionSlip(const std::string& word, const std::string& next)
+{
+    static const char kFalse[] = "; as written it is a word of its own, which no note, message or save holds, so it "
+                                 "is always false";
+    std::string lower = word;
+    for (char& ch : lower)
+        ch = char(std::tolower((unsigned char)ch));
+    if (lower == "not" || word == "!")
+        return "'" + word + "' stands apart from the word it should negate: a condition word is negated by not_ "
+               "joined to it (not_" + next + ")" + kFalse;
+    if (word.size() > 1 && word[0] == '!' && word.find_first_of("{\"") == std::string::npos)
+        return "'" + word + "' is no negation: a condition word is negated by not_ joined to it (not_" +
+               word.substr(1) + ")" + kFalse;
+    if (word == "&&")
+        return "'&&' joins nothing: condition words are joined by 'and' and 'or'" + std::string(kFalse);
+    return std::string();
+}
+
 } // namespace
+
+void Quest::ReportConditionSlips(const std::string& kept, int lineNumber, const std::string& shownName)
+{
+    for (size_t open = kept.find('['); open != std::string::npos; open = kept.find('[', open + 1)) {
+        const size_t close = kept.find(']', open);
+        if (close == std::string::npos)
+            return;
+        const std::vector<std::string> words = ConditionStatementWords(kept.substr(open + 1, close - open - 1));
+        const size_t first = ConditionChainStart(words);
+        for (size_t i = first; i < words.size(); i++) {
+            const std::string slip = ConditionSlip(words[i], i + 1 < words.size() ? words[i + 1] : "<word>");
+            if (slip.empty())
+                continue;
+            mCurLine = std::to_string(lineNumber);
+            mCurFile = shownName;
+            ScriptError(slip);
+            if (mPreprocessFailed)
+                return;
+        }
+        open = close;
+    }
+}
 
 void Quest::KeepBracketed(std::string& target, const std::string& line)
 {
@@ -198,7 +284,8 @@ void Quest::ReportMissingScript(const std::string& name)
         text += "\n\n" + asker;
     }
     mApp->Log("Error loading: " + name + (mLoadAsker.empty() ? std::string() : " (" + mLoadAsker + ")"));
-    MessageBoxA(nullptr, text.c_str(), "Error loading", MB_OK | MB_ICONHAND);
+    // A script that loads itself every frame would ask for it every frame.
+    AskToGoOn(text, "Error loading", MB_ICONHAND);
 }
 
 void Quest::PreprocessFatal(const std::string& message)
@@ -221,18 +308,15 @@ void Quest::PreprocessText(Buffer& source, const std::string& shownName, std::st
     }
     const uint8_t* bytes = source.GetDataPtr();
     const size_t size = size_t(source.GetDataLen());
-    // A script is 8-bit text: a file saved as UTF-16 (or with NUL bytes)
-    // would read as nothing, or as half its lines.
-    if (size > 0 && (std::memchr(bytes, 0, size) || (size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) ||
-                                                                    (bytes[0] == 0xFE && bytes[1] == 0xFF))))) {
+    // A script is 8-bit text.
+    if (IsWideOrBinaryText(bytes, size)) {
         mCurLine = "1";
         mCurFile = shownName;
         ScriptError(shownName + " is not a text file in the game's code page (UTF-16, or NUL bytes): nothing of it "
                                 "is read");
         return;
     }
-    // The mark some editors put before UTF-8 text.
-    size_t at = size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
+    size_t at = Utf8MarkLength(bytes, size);
     for (int lineNumber = 1; at < size && !mPreprocessFailed; lineNumber++) {
         std::string line = NextLine(bytes, size, at);
         if (line.compare(0, kIncludePrefixLength, kIncludePrefix) == 0) {
@@ -258,6 +342,7 @@ void Quest::PreprocessText(Buffer& source, const std::string& shownName, std::st
             ScriptError("A statement ends on the line it starts on: " + kept.substr(open));
             kept.erase(open);
         }
+        ReportConditionSlips(kept, lineNumber, shownName);
         std::snprintf(tag, sizeof tag, "%s%d ", kLineTag, lineNumber);
         target += tag;
         target += shownName;
@@ -525,11 +610,30 @@ void Quest::LoadDialogsInfo(const std::string& name)
     Buffer data;
     if (!mApp->ReadBufferFromFile(name, &data, false))
         return;
-    if (size_t(data.GetDataLen()) > kDialogFileByteLimit) {
-        ScriptError(FormatString("%s is longer than %zu bytes: its dialogs are not read", name.c_str(),
-                                 kDialogFileByteLimit));
+    // A slip in the file is told at its line; the scripts' own lines take over
+    // the place again when they run.
+    const std::string shownLine = mCurLine;
+    const std::string shownFile = mCurFile;
+    auto fail = [&](int line, const std::string& message) {
+        mCurLine = std::to_string(line);
+        mCurFile = name;
+        ScriptError(message);
+        mCurLine = shownLine;
+        mCurFile = shownFile;
+    };
+    const size_t size = size_t(data.GetDataLen());
+    if (size > kDialogFileByteLimit) {
+        fail(1, FormatString("%s is longer than %zu bytes: its dialogs are not read", name.c_str(),
+                             kDialogFileByteLimit));
         return;
     }
+    if (IsWideOrBinaryText(data.GetDataPtr(), size)) {
+        fail(1, name + " is not a text file in the game's code page (UTF-16, or NUL bytes): its dialogs are not read");
+        return;
+    }
+    uint8_t mark[3];
+    if (size_t length = Utf8MarkLength(data.GetDataPtr(), size))
+        data.ReadBytes(mark, int32_t(length));
     std::string dialog;
     std::string text;
     bool started = false;
@@ -540,17 +644,21 @@ void Quest::LoadDialogsInfo(const std::string& name)
     };
     static const char kHeader[] = "[dialog ";
     const size_t headerLength = sizeof kHeader - 1;
-    while (!data.AtEnd()) {
+    for (int lineNumber = 1; !data.AtEnd(); lineNumber++) {
         std::string line = data.ReadLine();
         size_t header = line.find(kHeader);
         if (header != std::string::npos) {
             size_t close = line.find(']', header + headerLength);
-            if (close == std::string::npos)
-                continue;
             store();
-            dialog = line.substr(header + headerLength, close - header - headerLength);
             text.clear();
-            started = true;
+            started = close != std::string::npos;
+            if (!started) {
+                // Its lines would otherwise end the dialog before it.
+                fail(lineNumber, "The dialog header \"" + line.substr(header) +
+                                     "\" has no ']' after its name: the lines up to the next header are not read");
+                continue;
+            }
+            dialog = line.substr(header + headerLength, close - header - headerLength);
             continue;
         }
         if (started && !line.empty())

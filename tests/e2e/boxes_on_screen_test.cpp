@@ -229,11 +229,13 @@ TEST_F(BoxesOnScreen, WithoutAWindowManagerABoxShowsItsCaptionAboveItsTextAndAnE
 }
 
 // The boxes a careless script raises, as a player meets them in the
-// greenhouse of a book whose author slipped three times: sixty names made
-// twice (init.scr), a statement of thirty long words and an object name of
-// 150 line breaks (game.scr). Each box fits the screen (its text wrapped, and
-// cut where it would not fit), holds the keyboard, and Return or Escape
-// answers it, with or without a window manager; then the game plays on.
+// greenhouse of a book whose author slipped four times: sixty names made
+// twice (init.scr), a statement of thirty long words, an object name of
+// 150 line breaks and an "@" left in a statement run every frame (game.scr).
+// Each box fits the screen (its text wrapped, and cut where it would not
+// fit), holds the keyboard, and Return or Escape answers it, with or without
+// a window manager: Return goes on (the "@" box comes again in the next
+// frame), Escape stops the script, and the game plays on without it.
 namespace {
 
 constexpr int kBoxMs = 60000;
@@ -264,7 +266,7 @@ protected:
         // After the greenhouse's first four lines (its includes among them).
         InsertAfterLine(book + "/quests/room1/game.scr", 4,
                         "[once][post" + words + "][endo]\n[once][tport nothing" + std::string(150, '~') +
-                            "x 0 0][endo]\n");
+                            "x 0 0][endo]\n[let {seen = gh_found @}]\n");
         const std::string pack = mFolder.Join("main.pak");
         const std::string command = built + "/tools/pakbuild " + book + " " + pack + " > /dev/null";
         return std::system(command.c_str()) == 0 ? pack : std::string();
@@ -367,14 +369,28 @@ TEST_P(ScriptBoxesOnScreen, FitTheScreenTakeTheKeyboardAndReturnOrEscapeAnswersT
     ASSERT_NO_FATAL_FAILURE(SeeBox(game, "Error on line 5 in quests\\room1\\game.scr", &box));
     ASSERT_NO_FATAL_FAILURE(Answer(game, "Return", box));
     ASSERT_NO_FATAL_FAILURE(SeeBox(game, "Error on line 6 in quests\\room1\\game.scr", &box));
+    ASSERT_NO_FATAL_FAILURE(Answer(game, "Return", box));
+    // The value "@" shows, in every frame while OK goes on.
+    ASSERT_NO_FATAL_FAILURE(SeeBox(game, "Last in stack", &box));
+    ASSERT_NO_FATAL_FAILURE(Answer(game, "Return", box));
+    ASSERT_NO_FATAL_FAILURE(SeeBox(game, "Last in stack", &box));
     // Cancel: the greenhouse's script stops; the game itself plays on.
     ASSERT_NO_FATAL_FAILURE(Answer(game, "Escape", box));
 
     EXPECT_GT(game.mDesktop.FocusedWindow(), 1ul) << "the keyboard went to no window";
-    const bool paused = game.InputUntil([&] { game.Key("Escape"); }, kPauseArea,
-                                        [](const Screen& s) { return s.Shows(kPauseMainMenu); }, kBoxMs, 5000);
+    bool boxAgain = false;
+    const bool paused = game.InputUntil(
+        [&] { game.Key("Escape"); }, kPauseArea,
+        [&](const Screen& s) {
+            XWindowPlace again;
+            std::string name;
+            boxAgain = boxAgain || game.mDesktop.FindWindowStartingWith("Last in stack", &again, &name);
+            return s.Shows(kPauseMainMenu);
+        },
+        kBoxMs, 5000);
     game.KeepShot(std::string("script-boxes-") + GetParam().name);
     EXPECT_TRUE(paused) << "Escape did not open the pause panel after the boxes";
+    EXPECT_FALSE(boxAgain) << "the \"@\" box came again after Cancel";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ScriptBoxesOnScreen,

@@ -17,6 +17,7 @@
 #include "support/GameShell.h"
 #include "widgets/WidgetManager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -229,6 +230,29 @@ TEST_F(GameAppStartupTest, WithoutAnyManifestTheStartEndsNamingThePlainOne)
     ASSERT_EQ(mBoxes.size(), 1u);
     EXPECT_NE(mBoxes[0].find("Resource file not found"), std::string::npos) << mBoxes[0];
     EXPECT_NE(mBoxes[0].find("resources.xml"), std::string::npos) << mBoxes[0];
+    EXPECT_EQ(sQuitCode, 1);
+}
+
+// One '>' missing in the manifest: the box names the file and the line the
+// parser met it on, the log keeps it too, and the start ends.
+TEST_F(GameAppStartupTest, AManifestThatDoesNotReadIsNamedAndEndsTheStart)
+{
+    UseSampleCopy();
+    const std::string path = mWork.Join("properties/resources.xml");
+    std::string manifest = ReadAll(path);
+    const size_t image = manifest.find("<Image ");
+    ASSERT_NE(image, std::string::npos);
+    const size_t close = manifest.find("/>", image);
+    manifest.erase(close + 1, 1);
+    WriteAll(path, manifest);
+    const int line = 2 + (int)std::count(manifest.begin(), manifest.begin() + (long)image, '\n');
+    WriteAll(mWork.Join("log.txt"), "");
+
+    EXPECT_FALSE(InitApp());
+    const std::string told = "Unexpected '<' on Line " + std::to_string(line) + " in File 'properties\\resources.xml'";
+    EXPECT_EQ(mBoxes, std::vector<std::string>{"FATAL ERROR: " + told});
+    EXPECT_NE(ReadAll(mWork.Join("log.txt")).find("FATAL ERROR: " + told), std::string::npos)
+        << ReadAll(mWork.Join("log.txt"));
     EXPECT_EQ(sQuitCode, 1);
 }
 

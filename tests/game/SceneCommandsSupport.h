@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace SceneTest {
+namespace SceneCommands {
 
 class RecordingMusic : public Lumo::MusicInterface {
 public:
@@ -105,4 +105,4 @@ protected:
     }
 };
 
-} // namespace SceneTest
+} // namespace SceneCommands

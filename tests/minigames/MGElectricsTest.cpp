@@ -322,9 +322,15 @@ TEST_F(MGElectricsTest, ALineNotSixLongShowsTheBoxAndKeepsItsRow)
     SetLine(4, "LLLLLLL");
     SeedRandom(99);
     Quest()->Execute("start_mg_electrics");
-    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"lines for elctrics minigame shoud be 6 symbols long",
-                                                      "lines for elctrics minigame shoud be 6 symbols long"}));
-    EXPECT_EQ(captions, (std::vector<std::string>{"Achtung!", "Achtung!"}));
+    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{
+                                "lines for elctrics minigame shoud be 6 symbols long: $line3 is \"IIIII\", 5 "
+                                "symbols; its row keeps the tiles it had",
+                                "lines for elctrics minigame shoud be 6 symbols long: $line4 is \"LLLLLLL\", 7 "
+                                "symbols; its row keeps the tiles it had"}));
+    // Script errors: the line of the statement, the log, and Cancel to stop.
+    ASSERT_EQ(captions.size(), 2u);
+    for (const std::string& caption : captions)
+        EXPECT_EQ(caption.compare(0, 14, "Error on line "), 0) << caption;
     for (int c = 0; c < 6; c++) {
         EXPECT_EQ(At(2, c).mKind, before[c].mKind);
         EXPECT_EQ(At(2, c).mOrientation, before[c].mOrientation);

@@ -579,6 +579,101 @@ TEST_F(MGMatch3Test, APlayerMakingTheFirstMoveItFindsWinsTheTray)
 // speed below 1/6 of a pixel a tick, or an appear or fall time above 6,000,
 // is refused by the start and by the setter while the game runs. With all
 // three at their edges the tray is played to its win.
+// Holes that cut three nets in a line off the rest of the board leave three
+// tokens that no swap and no fall can ever change: dealt without a line, they
+// never make one, so their nets never break. A strip along the bottom row
+// under a row of holes, and one down the last column beside a column of
+// holes: a win fraction that needs their nets is refused, naming the setting
+// and the strip, and one below is taken. A strip along the top row is fed by
+// the tokens that fall out of its columns, and is not refused.
+TEST_F(MGMatch3Test, AStripOfNetsCutOffByHolesCountsAsNeverBreaking)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> gone;
+        const char* error; // "" when the whole board can break
+    } cases[] = {
+        {"bottom row", {"MG_net_1_4", "MG_net_2_4", "MG_net_3_4", "MG_net_4_5"},
+         "set_mg_match3_win_cond 1: only 18 of the 21 nets can ever break (the nets at column 1, row 5 to column 3, "
+         "row 5 are a line of three cut off by holes, whose tokens no move can ever change); the value must be at "
+         "most 0.857143"},
+        {"last column", {"MG_net_4_3", "MG_net_4_4", "MG_net_4_5", "MG_net_5_2"},
+         "set_mg_match3_win_cond 1: only 18 of the 21 nets can ever break (the nets at column 5, row 3 to column 5, "
+         "row 5 are a line of three cut off by holes, whose tokens no move can ever change); the value must be at "
+         "most 0.857143"},
+        {"top row", {"MG_net_1_2", "MG_net_2_2", "MG_net_3_2", "MG_net_4_1"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Quest()->Execute("stop_mg_match3");
+        OpenLocation("quests\\mg_match3\\");
+        for (const char* net : c.gone)
+            ASSERT_EQ(Quest()->mObjectNames.erase(net), 1u) << net;
+        Quest()->Execute("set_mg_match3_win_cond 1");
+        Start();
+        if (*c.error) {
+            ExpectOneError(c.error);
+            EXPECT_FALSE(mGame->mVisible);
+            Quest()->Execute("set_mg_match3_win_cond 0.857");
+            Start();
+        }
+        EXPECT_EQ(TakeErrors(), std::vector<std::string>{});
+        EXPECT_TRUE(mGame->mVisible);
+        EXPECT_EQ(Board().mCellCount, 21);
+    }
+    // While the game runs, the setter refuses what the board cannot reach.
+    Quest()->Execute("stop_mg_match3");
+    OpenLocation("quests\\mg_match3\\");
+    for (const char* net : {"MG_net_1_4", "MG_net_2_4", "MG_net_3_4", "MG_net_4_5"})
+        Quest()->mObjectNames.erase(net);
+    Quest()->Execute("set_mg_match3_win_cond 0.5");
+    Start();
+    ASSERT_TRUE(mGame->mVisible);
+    Quest()->Execute("set_mg_match3_win_cond 0.9");
+    ExpectOneError("set_mg_match3_win_cond 0.9: only 18 of the 21 nets can ever break");
+    EXPECT_EQ(Board().mWinFraction, 0.5);
+}
+
+// The chosen token's tremble is a speed as the other speeds are: above 0,
+// and one tremble (of the slower of its two shakes) within a minute; a value
+// the game cannot show is refused with the setting named, by the start and,
+// while the game runs, by the setter.
+TEST_F(MGMatch3Test, ATrembleSpeedTheChosenTokenCannotShowIsRefused)
+{
+    // The sample's shakes: sin(clock x 0.5) and sin(clock x 0.7).
+    ASSERT_FLOAT_EQ(mApp->mConfig.TREMXT, 0.5f);
+    ASSERT_FLOAT_EQ(mApp->mConfig.TREMYT, 0.7f);
+    const struct {
+        const char* value;
+        const char* error;
+    } rows[] = {
+        {"0", "set_mg_match3_canim_speed 0: the value must be a number above 0"},
+        {"-1", "set_mg_match3_canim_speed -1: the value must be a number above 0"},
+        {"0.000001", "set_mg_match3_canim_speed 1e-06: one tremble of the chosen token would take 125664 seconds, "
+                     "longer than a minute; the value must be at least 0.0020944"},
+        {"0.002", "set_mg_match3_canim_speed 0.002: one tremble of the chosen token would take 63 seconds"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.value);
+        Quest()->Execute("stop_mg_match3");
+        Quest()->Execute(std::string("set_mg_match3_canim_speed ") + row.value);
+        Start();
+        ExpectOneError(row.error);
+        EXPECT_FALSE(mGame->mVisible);
+        Quest()->Execute("set_mg_match3_canim_speed 1");
+        Start();
+        ASSERT_TRUE(mGame->mVisible);
+        Quest()->Execute(std::string("set_mg_match3_canim_speed ") + row.value);
+        ExpectOneError(row.error);
+        EXPECT_EQ(mGame->mSelectionSpeed, 1.0);
+    }
+    for (const char* value : {"0.0021", "1000000"}) {
+        Quest()->Execute(std::string("set_mg_match3_canim_speed ") + value);
+        EXPECT_EQ(TakeErrors(), std::vector<std::string>{}) << value;
+        EXPECT_EQ(mGame->mSelectionSpeed, std::stod(value));
+    }
+}
+
 TEST_F(MGMatch3Test, SpeedsAndTimesPastAMinuteAreRefused)
 {
     const struct {

@@ -481,8 +481,8 @@ TEST_F(UnboundedScriptsTest, TheStackBoxInALoopShowsOnceAFrame)
         Step(1);
         ASSERT_EQ(mBoxes.size(), 3u) << frame;
         EXPECT_EQ(mBoxes[0].caption, "Last in stack");
-        EXPECT_EQ(mBoxes[0].flags, UINT(MB_OK));
-        EXPECT_EQ(TakeBoxTexts(), (Texts{"0", "7", "8"}));
+        EXPECT_EQ(mBoxes[0].flags, UINT(MB_OKCANCEL));
+        EXPECT_EQ(TakeErrors(), (Texts{"0", "7", "8"}));
         EXPECT_EQ(Value("i"), 5000.0);
     }
 }
@@ -502,8 +502,48 @@ TEST_F(UnboundedScriptsTest, AMissingParticleSpriteInALoopShowsOnceAFrame)
         Step(1);
         ASSERT_EQ(mBoxes.size(), 1u) << frame;
         EXPECT_EQ(mBoxes[0].caption, "No such PS image");
-        EXPECT_EQ(TakeBoxTexts(), Texts{"particles/nosuch_sprite.png"});
+        EXPECT_EQ(TakeErrors(), Texts{"particles/nosuch_sprite.png"});
         EXPECT_EQ(Value("i"), 50.0);
+    }
+}
+
+// Every box a statement can raise offers what a script error offers: OK goes
+// on, Cancel stops the script, so that a statement run every frame is not a
+// box for ever ("@" left in, an effect's missing sprite, a script that loads
+// itself with a missing include).
+TEST_F(UnboundedScriptsTest, CancelInEveryBoxOfAStatementStopsTheScript)
+{
+    CopyGreenhousePictures();
+    std::string effect = TempDir::ReadFile(mWork.Join("particles/sparkle.xml"));
+    const std::string sprite = "particles/gfx_sparkle_01.png";
+    effect.replace(effect.find(sprite), sprite.size(), "particles/nosuch_sprite.png");
+    WriteQuestFile("bad.xml", effect);
+    const struct {
+        const char* name;
+        std::string game;
+        std::string caption;
+        std::string text;
+    } cases[] = {
+        {"@", "[let {x = 5 @}]\n", "Last in stack", "5"},
+        {"a missing sprite", "[add_ps k quests/test/bad.xml]\n", "No such PS image", "particles/nosuch_sprite.png"},
+        {"a missing include", "#include \"nosuch.inc\"\n[run game.scr]\n", "Error loading",
+         std::string(kFolder) + "nosuch.inc\n\nIncluded by line 1 of " + kFolder + "game.scr"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene("[load key as k]\n", c.game);
+        mBoxes.clear();
+        Step(2);
+        ASSERT_EQ(mBoxes.size(), 2u) << "OK goes on: the box comes again in the next frame";
+        EXPECT_EQ(mBoxes[1].caption, c.caption);
+        EXPECT_EQ(mBoxes[1].flags & MB_TYPEMASK, UINT(MB_OKCANCEL));
+        EXPECT_EQ(TakeErrors(), (Texts{c.text, c.text}));
+        Answer({IDCANCEL});
+        Step(1);
+        EXPECT_EQ(TakeErrors(), Texts{c.text});
+        EXPECT_EQ(mQuest->mScript, "") << "Cancel stops the script";
+        Step(3);
+        EXPECT_TRUE(mBoxes.empty());
     }
 }
 

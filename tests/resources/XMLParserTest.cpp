@@ -244,3 +244,40 @@ TEST_F(XMLFixtureTest, AMissingFileIsReportedWithLineZero)
     EXPECT_FALSE(unopened.NextElement(&e));
     EXPECT_FALSE(unopened.HasFailed());
 }
+
+// What a reader tells an author once the parser stops: the line, the reason,
+// and the line a slip began on when the parser meets it later (a '>' missing
+// is found at the next '<', a start tag left open at the end that meets it).
+TEST_F(XMLFixtureTest, TheReadProblemPointsAtTheSlip)
+{
+    struct Case {
+        const char* what;
+        const char* document;
+        const char* problem;
+    } cases[] = {
+        {"whole", "<a>\n<b x=\"1\"/>\n<c>t</c>\n</a>\n", ""},
+        {"'>' missing at an end tag", "<a>\n<b>6</b\n<c>1</c>\n</a>",
+         "line 3: Unexpected '<' in the tag that begins on line 2"},
+        {"'>' missing at the file's last end tag", "<a>\n<b>6</b>\n</a", "line 3: Unexpected End of File"},
+        {"start tag left open", "<p>\n<s1 x=\"1\"/>\n<s2 x=\"2\">\n<s3 x=\"3\"/>\n</p>\n",
+         "line 5: End 'p' Doesn't Match Start 's2': the tag s2 of line 3 is not closed"},
+        {"the file ends inside tags", "<a>\n<b>\n<c/>\n",
+         "line 4: the file ends, but the tag b of line 2 is not closed"},
+        {"a slip on the line it is met", "<a>\n<b>x</c>\n</a>",
+         "line 2: End 'c' Doesn't Match Start 'b': the tag b of line 2 is not closed"},
+        {"'>' in text", "<a>\n\nb></a>", "line 3: Unexpected '>'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mFolder.Write("doc.xml", c.document);
+        XMLParser parser;
+        ASSERT_TRUE(parser.OpenFile("doc.xml"));
+        XMLElement e;
+        while (parser.NextElement(&e)) {
+        }
+        EXPECT_EQ(parser.GetReadProblem(), c.problem);
+    }
+    XMLParser missing;
+    EXPECT_FALSE(missing.OpenFile("none.xml"));
+    EXPECT_EQ(missing.GetReadProblem(), "Unable to open file none.xml");
+}

@@ -1,10 +1,14 @@
 #include "support/GameProcess.h"
 
+#include "base/Buffer.h"
+#include "game/GameApp.h"
 #include "game/player/OptionsFile.h"
+#include "game/player/SaveFile.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <fcntl.h>
 #include <csignal>
 #include <sys/prctl.h>
@@ -134,6 +138,34 @@ GameStart PlayerGameStart(const TempDir& folder, const TempDir& data, const std:
     start.dataDir = data.Path();
     start.errorsPath = folder.Join("stderr.txt");
     return start;
+}
+
+std::string LooseSampleBook(const TempDir& folder)
+{
+    const char* build = std::getenv("LUMO_BINARY_DIR");
+    const std::string sample = std::string(build ? build : ".") + "/sample";
+    if (!std::filesystem::exists(sample + "/properties"))
+        return std::string();
+    const std::string book = folder.MakeDir("book");
+    for (const auto& entry : std::filesystem::directory_iterator(sample))
+        if (entry.path().filename() != "properties")
+            std::filesystem::create_symlink(entry.path(), book + "/" + entry.path().filename().string());
+    std::filesystem::copy(sample + "/properties", book + "/properties");
+    return book;
+}
+
+std::string SampleSaveWithProgress()
+{
+    Lumo::GameApp app;
+    app.mPageCount = 6;
+    for (int i = 0; i < 4; i++)
+        app.mPages[i].mOpen = true;
+    app.mPages[2].mDone = true;
+    app.mPages[3].mProgress4 = true;
+    app.mSaves[app.mSaveCount++] = "GH_FIND01";
+    Lumo::Buffer bytes;
+    Lumo::WriteSaveData(app, bytes);
+    return std::string(reinterpret_cast<const char*>(bytes.GetDataPtr()), (size_t)bytes.GetDataLen());
 }
 
 namespace {

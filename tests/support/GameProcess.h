@@ -49,6 +49,15 @@ std::string PlayersListOf(const std::string& name);
 // goes to its "stderr.txt".
 GameStart PlayerGameStart(const TempDir& folder, const TempDir& data, const std::string& player);
 
+// A copy of the sample book as an author keeps one: loose (no pack), the
+// sample's folders linked and its properties/ copied, to be edited. Its path,
+// folder's "book"; empty when the build has no sample.
+std::string LooseSampleBook(const TempDir& folder);
+
+// A save of the sample book's six pages, as the game writes it: the pages up
+// to the greenhouse open, the comic read, the greenhouse begun with one save.
+std::string SampleSaveWithProgress();
+
 // The files under folder, as paths relative to it (folders are walked, not listed).
 std::vector<std::string> FilesBelow(const std::string& folder);
 

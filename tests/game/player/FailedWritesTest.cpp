@@ -23,10 +23,19 @@ using namespace Lumo;
 
 namespace {
 
-const char kErased[] = "Error: The save data for your profile has become corrupted and has been erased. You will "
-                       "need to start over again.";
-const char kNotErased[] = "Error: The save data for your profile has become corrupted. You will need to start over "
-                          "again.";
+// The box of a save that could not be read: where its bytes are kept, or,
+// when they could not be kept, that the file stays as it is.
+std::string KeptBox(const std::string& copy)
+{
+    return "Error: The save data for your profile could not be read; a copy is kept as " + copy +
+           ". You will need to start over again.";
+}
+std::string NotKeptBox(const std::string& save)
+{
+    return "Error: The save data for your profile could not be read, and no copy of it could be kept: " + save +
+           " stays as it is, and nothing is saved for this player until the game is started again. You will need "
+           "to start over again.";
+}
 
 // A file-size limit in this process, as a session may set one; SIGXFSZ is
 // ignored as the program's start-up has it.
@@ -210,9 +219,9 @@ TEST_F(FailedWritesTest, AFailedOptionsWriteIsToldOncePerRunAndTriedAgain)
     EXPECT_EQ(mBoxes.mCalls.size(), 2u);
 }
 
-// A damaged save is erased only once its bytes are kept aside and the fresh
-// progress has replaced it; the box says "erased" only then.
-TEST_F(FailedWritesTest, TheDamageBoxSaysErasedOnlyWhenTheSaveWasReplaced)
+// A damaged save is replaced only once its bytes are kept aside; the box says
+// where they are kept, or that the file stays as it is.
+TEST_F(FailedWritesTest, TheDamageBoxSaysWhereTheSaveIsKept)
 {
     const std::string damaged = DamagedSave();
     struct Case {
@@ -223,12 +232,14 @@ TEST_F(FailedWritesTest, TheDamageBoxSaysErasedOnlyWhenTheSaveWasReplaced)
         bool keptAside;
     } cases[] = {
         {"its bytes cannot be kept aside", [&] { LimitFileSize(damaged.size() - 1); },
-         "Error: Your progress could not be saved: " + SavePath() + ".bad: File too large\n" + kNotErased + "\n",
+         "Error: Your progress could not be saved: " + SavePath() + ".bad: File too large\n" + NotKeptBox(SavePath()) +
+             "\n",
          false, false},
         {"the fresh save cannot be written", [&] { LimitFileSize(damaged.size() + 8); },
-         "Error: Your progress could not be saved: " + SavePath() + ": File too large\n" + kNotErased + "\n", false,
-         true},
-        {"both written", [] {}, std::string(kErased) + "\n", true, true},
+         "Error: Your progress could not be saved: " + SavePath() + ": File too large\n" +
+             KeptBox(SavePath() + ".bad") + "\n",
+         false, true},
+        {"both written", [] {}, KeptBox(SavePath() + ".bad") + "\n", true, true},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);

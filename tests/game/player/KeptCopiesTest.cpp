@@ -58,12 +58,24 @@ TEST_F(KeptCopiesTest, EachDamagedFileKeepsItsOwnCopy)
         EXPECT_EQ(BoxTexts().size(), 1u);
         EXPECT_EQ(Kept(file), std::vector<std::string>{first});
 
+        // The save's box names the copy that holds its bytes.
+        const bool save = file == "players/ANNA/save.dat";
+        auto told = [&](const std::string& copy) {
+            const std::string box = "Error: The save data for your profile could not be read; a copy is kept as " +
+                                    mAppData.Join(copy) + ". You will need to start over again.";
+            return !save || BoxTexts() == std::vector<std::string>{box};
+        };
+        EXPECT_TRUE(told(file + ".bad")) << ::testing::PrintToString(BoxTexts());
+
         DamageAndStart(file, second);
         EXPECT_EQ(Kept(file), (std::vector<std::string>{first, second}));
+        EXPECT_TRUE(told(file + ".bad.1")) << ::testing::PrintToString(BoxTexts());
         DamageAndStart(file, second);
         EXPECT_EQ(Kept(file), (std::vector<std::string>{first, second}));
+        EXPECT_TRUE(told(file + ".bad.1")) << ::testing::PrintToString(BoxTexts());
         DamageAndStart(file, first);
         EXPECT_EQ(Kept(file), (std::vector<std::string>{first, second}));
+        EXPECT_TRUE(told(file + ".bad")) << ::testing::PrintToString(BoxTexts());
 
         // A gap left by a copy the player removed is filled first; later
         // copies stay where they are.

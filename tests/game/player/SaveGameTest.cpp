@@ -2,6 +2,7 @@
 // state, the progress reset and damaged saves.
 #include "PlayerFilesFixture.h"
 
+#include "game/player/SaveFile.h"
 #include "game/seams/InertQuest.h"
 
 #include <map>
@@ -10,8 +11,12 @@ using namespace Lumo;
 
 namespace {
 
-const char kDamagedSave[] = "Error: The save data for your profile has become corrupted and has been erased. You will "
-                            "need to start over again.";
+// The box of a save that could not be read, whose bytes are kept as copy.
+std::string DamagedSaveBox(const std::string& copy)
+{
+    return "Error: The save data for your profile could not be read; a copy is kept as " + copy +
+           ". You will need to start over again.";
+}
 
 // The example progress: pages 1 to 3 open, page 3 done, a few further flags.
 void SetExampleProgress(GameApp& app)
@@ -368,7 +373,7 @@ TEST_F(SaveGameTest, ADamagedSaveIsKeptAsideAndTheProgressStartsOver)
         SaveLayout damaged = ExampleSave();
         c.damage(damaged);
         LoadOnNextStart(damaged.mData);
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{kDamagedSave});
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{DamagedSaveBox(SavePath() + ".bad")});
         EXPECT_EQ(TempDir::ReadFile(SavePath() + ".bad"), Bytes(damaged.mData));
         EXPECT_EQ(TempDir::ReadFile(SavePath()), fresh);
         EXPECT_EQ(Describe(*mApp), freshProgress);
@@ -390,7 +395,7 @@ TEST_F(SaveGameTest, ASaveCountOfMinusOneIsDamagedWithNoSavesAfterIt)
     const int rest = example.mAt.at("counterCount");
     damaged.WriteBytes(example.mData.GetDataPtr() + rest, example.mData.GetDataLen() - rest);
     LoadOnNextStart(damaged);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kDamagedSave});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{DamagedSaveBox(SavePath() + ".bad")});
     EXPECT_EQ(mApp->mSaveCount, 0);
     EXPECT_EQ(TempDir::ReadFile(SavePath()), fresh);
 }
@@ -456,7 +461,7 @@ TEST_F(SaveGameTest, ASaveCutShortIsReadAsFarAsItGoes)
         EXPECT_EQ(TempDir::ReadFile(SavePath() + ".bad"), Bytes(data));
         const int lastCountedFlag = 4 + 2 * 5 + 1;
         if (cut <= lastCountedFlag) {
-            EXPECT_EQ(BoxTexts(), std::vector<std::string>{kDamagedSave});
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{DamagedSaveBox(SavePath() + ".bad")});
             continue;
         }
         EXPECT_TRUE(mBoxes.mCalls.empty());
@@ -470,15 +475,101 @@ TEST_F(SaveGameTest, ASaveCutShortIsReadAsFarAsItGoes)
     }
 }
 
-TEST_F(SaveGameTest, AnotherPageCountInTheBookMakesTheSaveDamaged)
+// A book of another size (a page added at the end, or the last ones taken
+// away) reads a save of today's form for the pages both have: a page new to
+// the book starts as a new page does, a page gone is dropped, and everything
+// after the pages is read as it was saved. The save stays as it is until the
+// next save, which has the book's pages.
+TEST_F(SaveGameTest, ASaveOfAnotherBookSizeKeepsThePagesBothBooksHave)
 {
-    WriteSave(ExampleSave().mData);
-    WriteBook("<Pages><Story1 face=\"p\" open=\"true\"/><Story2 face=\"p\" open=\"true\"/>"
-              "<Story3 face=\"p\" open=\"true\"/><Story4 face=\"p\"/><Story5 face=\"p\"/>"
-              "<Story6 face=\"p\"/></Pages>");
-    mApp->LoadGame();
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kDamagedSave});
-    EXPECT_EQ(TempDir::ReadFile(SavePath() + ".bad"), Bytes(ExampleSave().mData));
-    EXPECT_EQ(mApp->mPageCount, 6);
-    EXPECT_FALSE(mApp->mPages[5].mOpen);
+    mApp->ReadPageRecords();
+    SetExampleProgress(*mApp);
+    const std::string example = Describe(*mApp);
+    mApp->SaveGame();
+    const std::string written = TempDir::ReadFile(SavePath());
+    ASSERT_EQ(written, Bytes(ExampleSave().mData)); // the example is today's form
+
+    const char* flags[5] = {"10000", "10100", "11001", "00000", "00010"};
+    struct Book {
+        const char* what;
+        int pages;
+    } books[] = {{"a page added", 6}, {"four pages added", 9}, {"the last page gone", 4}, {"one page left", 1}};
+    for (const Book& book : books) {
+        SCOPED_TRACE(book.what);
+        std::string pages = "<Pages>";
+        for (int n = 1; n <= book.pages; n++) // the new pages 6 and 8 open from the start
+            pages += "<Story" + std::to_string(n) + " face=\"p\"" +
+                     (n <= 3 || n == 6 || n == 8 ? " open=\"true\"" : "") + "/>";
+        WriteBook((pages + "</Pages>").c_str());
+        LoadOnNextStart(ExampleSave().mData);
+
+        EXPECT_TRUE(mBoxes.mCalls.empty()) << ::testing::PrintToString(BoxTexts());
+        EXPECT_FALSE(Exists(SavePath() + ".bad"));
+        EXPECT_EQ(TempDir::ReadFile(SavePath()), written);
+        ASSERT_EQ(mApp->mPageCount, book.pages);
+        std::string expected;
+        for (int i = 0; i < book.pages; i++)
+            expected += "page " + std::to_string(i) + ": " +
+                        (i < 5 ? flags[i] : i == 5 || i == 7 ? "10000" : "00000") + "\n";
+        const size_t rest = example.find("flags ");
+        EXPECT_EQ(Describe(*mApp), expected + example.substr(rest));
+
+        // The next save has the book's pages, and reads back the same.
+        mApp->SaveGame();
+        EXPECT_EQ(TempDir::ReadFile(SavePath()).size(), written.size() + 5 * (book.pages - 5));
+        Restart();
+        mApp->LoadGame();
+        EXPECT_EQ(Describe(*mApp), expected + example.substr(rest));
+    }
+}
+
+// Saves written by the game for books of 0 to 128 pages, each read by books
+// of other sizes: the pages both have come back, whatever the counts.
+TEST_F(SaveGameTest, EveryPageCountIsToldFromTheSaveItself)
+{
+    const int counts[] = {0, 1, 5, 127, 128};
+    for (int saved : counts) {
+        for (int book : {1, 6, 128}) {
+            SCOPED_TRACE(std::to_string(saved) + " pages saved, " + std::to_string(book) + " in the book");
+            // Written by the game object of this start, read by the next one's.
+            GameApp& writer = *mApp;
+            writer.mPageCount = saved;
+            for (int i = 0; i < kPageCapacity; i++) {
+                PageRecord& page = writer.mPages[i];
+                page.mOpen = i % 3 != 2;
+                page.mDone = i % 4 == 1;
+                page.mProgress2 = i % 5 == 0;
+                page.mProgress3 = false;
+                page.mProgress4 = i % 7 == 3;
+            }
+            writer.mSaves[0] = "kept";
+            writer.mSaveCount = 1;
+            writer.mSceneState.mQuestChain = {"quests\\a\\"};
+            writer.mSceneState.mHintMatrices[3] = {{"row", {true}, {{1, 0}}, {false, true}}};
+            Buffer data;
+            WriteSaveData(writer, data);
+            std::vector<PageRecord> kept(writer.mPages, writer.mPages + kPageCapacity);
+
+            std::string pages = "<Pages>";
+            for (int n = 1; n <= book; n++)
+                pages += "<Story" + std::to_string(n) + " face=\"p\"/>";
+            WriteBook((pages + "</Pages>").c_str());
+            LoadOnNextStart(data);
+            EXPECT_TRUE(mBoxes.mCalls.empty()) << ::testing::PrintToString(BoxTexts());
+            ASSERT_EQ(mApp->mPageCount, book);
+            for (int i = 0; i < book; i++) {
+                const PageRecord& read = mApp->mPages[i];
+                const bool shared = i < saved;
+                ASSERT_EQ(read.mOpen, shared && kept[i].mOpen) << i;
+                ASSERT_EQ(read.mDone, shared && kept[i].mDone) << i;
+                ASSERT_EQ(read.mProgress2, shared && kept[i].mProgress2) << i;
+                ASSERT_EQ(read.mProgress4, shared && kept[i].mProgress4) << i;
+            }
+            EXPECT_EQ(mApp->mSaveCount, 1);
+            EXPECT_EQ(mApp->mSaves[0], "kept");
+            EXPECT_EQ(mApp->mSceneState.mQuestChain, std::vector<std::string>{"quests\\a\\"});
+            ASSERT_EQ(mApp->mSceneState.mHintMatrices[3].size(), 1u);
+            EXPECT_EQ(mApp->mSceneState.mHintMatrices[3].front().mSeparated, (std::vector<bool>{false, true}));
+        }
+    }
 }

@@ -4,7 +4,7 @@
 
 #include "audio/SoundInstance.h"
 
-using namespace SceneTest;
+using namespace SceneCommands;
 
 TEST_F(SceneCommandsTest, MusicCommandsReachTheMusicInterface)
 {

@@ -4,7 +4,7 @@
 // its second step (15 ms between characters until [typing 0]).
 #include "SceneCommandsSupport.h"
 
-using namespace SceneTest;
+using namespace SceneCommands;
 
 namespace {
 

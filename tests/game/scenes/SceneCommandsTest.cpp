@@ -2,7 +2,7 @@
 // readers and their messages, flow and waiting, and the speaker's text.
 #include "SceneCommandsSupport.h"
 
-using namespace SceneTest;
+using namespace SceneCommands;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "graphics/Image.h"
 
-using namespace SceneTest;
+using namespace SceneCommands;
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include "graphics/Graphics.h"
 #include "support/TempDir.h"
 
+#include "platform/user/input_inject.h"
+
 #include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
@@ -101,7 +103,7 @@ TEST_F(ScenePlayerTest, BracketErrorsAreReportedAndReadingGoesOn)
     ASSERT_EQ(mPlayer->mCommands.size(), 1u);
     EXPECT_EQ(mPlayer->mCommands[0], "a[b]");
     ASSERT_EQ(mBoxes.size(), 1u);
-    EXPECT_EQ(mBoxes[0], "Scene error: Command enclosure is not allowed");
+    EXPECT_EQ(mBoxes[0], "Scene error: Command enclosure is not allowed\n\nContinue?");
     Steps(2);
     EXPECT_EQ(Text(), "x");
 
@@ -111,7 +113,7 @@ TEST_F(ScenePlayerTest, BracketErrorsAreReportedAndReadingGoesOn)
     Steps(6);
     EXPECT_EQ(Text(), "ab");
     ASSERT_EQ(mBoxes.size(), 1u);
-    EXPECT_EQ(mBoxes[0], "Scene error: Script ended within '[]'");
+    EXPECT_EQ(mBoxes[0], "Scene error: Script ended within '[]'\n\nContinue?");
     EXPECT_TRUE(mPlayer->mCommands.empty());
     EXPECT_EQ(mPlayer->mReadPos, 7);
     Step();
@@ -644,9 +646,9 @@ TEST_F(ScenePlayerTest, SceneErrorsNameTheFileAndLineAndGoToTheLog)
         ucd->UpdateF(1.0f);
     }
     const std::vector<std::string> expected{
-        "Scene error: Unknown scene command [colour 70 45 25]\n\nLine 2 of scenes\\owl.scr",
-        "Scene error: Image quests/study/btn_drawr not found.\n\nLine 3 of scenes\\owl.scr",
-        "Scene error: Unknown scene command [_hidden]\n\nLine 4 of scenes\\owl.scr",
+        "Scene error: Unknown scene command [colour 70 45 25]\n\nLine 2 of scenes\\owl.scr\n\nContinue?",
+        "Scene error: Image quests/study/btn_drawr not found.\n\nLine 3 of scenes\\owl.scr\n\nContinue?",
+        "Scene error: Unknown scene command [_hidden]\n\nLine 4 of scenes\\owl.scr\n\nContinue?",
     };
     EXPECT_EQ(mBoxes, expected);
     const std::string log = TempDir::ReadFile("log.txt");
@@ -662,7 +664,7 @@ TEST_F(ScenePlayerTest, AMissingSceneOrANameOutsideTheScenesFolderIsNotPlayed)
         const char* name;
         const char* box;
     };
-    for (const Case& c : {Case{"nothing", ": There's no such dialog: nothing"},
+    for (const Case& c : {Case{"nothing", "Scene error: There's no such dialog: nothing"},
                           Case{"../properties/config", "Scene error: "}, Case{"sub\\talk1", "Scene error: "},
                           Case{"..", "Scene error: "}}) {
         mBoxes.clear();
@@ -682,4 +684,82 @@ TEST_F(ScenePlayerTest, AMissingSceneOrANameOutsideTheScenesFolderIsNotPlayed)
     EXPECT_TRUE(mBoxes.empty());
     EXPECT_EQ(mPlayer->mState, "Reading");
     EXPECT_EQ(mPlayer->mScript.compare(0, 10, "[char Anna"), 0);
+}
+
+// A scene named by the book that has no file says so with the caption of
+// scene errors, and in the log.
+TEST_F(ScenePlayerTest, AMissingSceneIsASceneErrorInTheLog)
+{
+    WriteFile("log.txt", "");
+    mApp->mUCD->PlayScene("comic_atic");
+    EXPECT_EQ(mBoxes, std::vector<std::string>{"Scene error: There's no such dialog: comic_atic (there is no file "
+                                               "scenes\\comic_atic.scr)"});
+    EXPECT_NE(TempDir::ReadFile("log.txt").find("Scene error: There's no such dialog: comic_atic"), std::string::npos);
+    EXPECT_EQ(mApp->mUCD->mState, "Done");
+}
+
+// Scene files as editors save them: a UTF-8 byte-order mark is no text to
+// type; a file in UTF-16 (or with NUL bytes) is a scene error naming the file
+// at its first line, logged, and nothing of it plays.
+TEST_F(ScenePlayerTest, SceneFilesAsEditorsSaveThemPlayAsMeantOrSayWhy)
+{
+    mkdir("scenes", 0700);
+    WriteFile("log.txt", "");
+    WriteFile("scenes/marked.scr", "\xEF\xBB\xBFHello[wait]\r\nthere\r\n");
+    mPlayer->PlayScene("marked");
+    EXPECT_EQ(mPlayer->mScript, "Hello[wait]\r\nthere\r\n");
+    EXPECT_TRUE(mBoxes.empty());
+
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"wide", std::string("\xFF\xFE[\0n\0e\0w\0]\0H\0o\0o\0\r\0\n\0", 20)},
+        {"wide_be", std::string("\xFE\xFF\0[\0n\0e\0w\0]\0H\0o\0o\0\r\0\n", 20)},
+        {"nul", std::string("Hoo\0hoo\n", 8)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mBoxes.clear();
+        WriteFile(std::string("scenes/") + c.name + ".scr", c.bytes);
+        mPlayer->PlayScene(c.name);
+        const std::string file = std::string("scenes\\") + c.name + ".scr";
+        EXPECT_EQ(mBoxes, std::vector<std::string>{"Scene error: " + file +
+                                                   " is not a text file in the game's code page (UTF-16, or NUL "
+                                                   "bytes): nothing of it is played\n\nLine 1 of " + file});
+        EXPECT_EQ(mPlayer->mScript, "");
+        EXPECT_EQ(mPlayer->mState, "Done");
+        EXPECT_NE(TempDir::ReadFile("log.txt").find("Scene error: line 1 of " + file + ": " + file +
+                                                     " is not a text file"),
+                  std::string::npos);
+    }
+}
+
+// A scene error while the scene plays offers what a script error offers:
+// OK goes on, Cancel ends the scene (its done message comes as at its end),
+// so a scene that jumps back over a bad word is not a box for ever.
+TEST_F(ScenePlayerTest, CancelInASceneErrorEndsTheScene)
+{
+    mkdir("scenes", 0700);
+    WriteFile("scenes/loop.scr", "[new][@a][colour 70 45 25][wait 10][goto @a]\n");
+    std::vector<UINT> flags;
+    int cancelAt = 3;
+    SetMessageBoxAnswerer([&](const std::string& text, const std::string& caption, UINT style) {
+        mBoxes.push_back(caption + ": " + text);
+        flags.push_back(style);
+        return --cancelAt == 0 ? IDCANCEL : IDOK;
+    });
+    UCD* ucd = mApp->mUCD;
+    ucd->PlayScene("loop");
+    for (int i = 0; i < 500 && ucd->mState != "Done" && ucd->mState != ""; i++) {
+        mApp->mUpdateCount++;
+        ucd->UpdateF(1.0f);
+    }
+    ASSERT_EQ(mBoxes.size(), 3u) << "two boxes answered OK, the third Cancel";
+    for (size_t i = 0; i < mBoxes.size(); i++) {
+        EXPECT_EQ(mBoxes[i], "Scene error: Unknown scene command [colour 70 45 25]\n\nLine 1 of scenes\\loop.scr\n\n"
+                             "Continue?");
+        EXPECT_EQ(flags[i], UINT(MB_OKCANCEL | MB_ICONHAND));
+    }
+    EXPECT_TRUE(ucd->mState == "Done" || ucd->mState.empty());
 }

@@ -7,6 +7,9 @@
 #include "game/book/Page.h"
 #include "game/scenes/UCD.h"
 
+#include <fstream>
+#include <sstream>
+
 using namespace Lumo;
 using namespace QuestTest;
 
@@ -170,11 +173,42 @@ TEST_F(GameFlowCommandsTest, ScenesAndDialoguesGoToTheScenePlayer)
     Exec("play_dialog nobody wait");
     EXPECT_TRUE(ucd->mPauseQuest);
     EXPECT_EQ(TakeErrors(),
-              (std::vector<std::string>{"There's no such dialog: talk1", "Scene not set",
-                                        "There's no such dialog: talk1",
+              (std::vector<std::string>{"There's no such dialog: talk1 (there is no file scenes\\talk1.scr)",
+                                        "Scene not set",
+                                        "There's no such dialog: talk1 (there is no file scenes\\talk1.scr)",
                                         "Second parameter for 'play_scene' may only be 'wait'",
                                         "Dialog not set",
                                         "Dialog nobody was not found. Please check the dialogs.info file."}));
+}
+
+// A scene name that names no file is a script error of its statement: the
+// box names the line and file and goes to the log, and the scene player ends
+// the scene it could not play as any scene ends, with its done message.
+TEST_F(GameFlowCommandsTest, AMistypedSceneNameIsAScriptErrorOfItsLine)
+{
+    UCD* ucd = new UCD(mApp);
+    mApp->mUCD = ucd;
+    std::ofstream("log.txt").close();
+    mWork.MakeDir("scenes");
+    mWork.WriteFile("scenes/talk_attic.scr", "[new]\n");
+    LoadScript("[play_scene talk_attic]\n[play_scene talk_atic]\n");
+    mQuest->Process();
+    ASSERT_EQ(mBoxes.size(), 1u);
+    const std::string file = std::string(kFolder) + "test.scr";
+    EXPECT_EQ(mBoxes[0].caption.substr(0, mBoxes[0].caption.find(" (t:")), "Error on line 2 in " + file);
+    EXPECT_EQ(mBoxes[0].text, "There's no such dialog: talk_atic (there is no file scenes\\talk_atic.scr)\n\n"
+                              "Continue?");
+    EXPECT_EQ(mBoxes[0].flags, UINT(MB_OKCANCEL | MB_ICONHAND));
+    std::stringstream log;
+    log << std::ifstream("log.txt").rdbuf();
+    EXPECT_NE(log.str().find("Error on line 2 in " + file), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find("There's no such dialog: talk_atic"), std::string::npos) << log.str();
+    EXPECT_EQ(ucd->mSceneName, "talk_atic");
+    EXPECT_EQ(ucd->mState, "Done");
+    mQuest->SetVisible(true);
+    TakePosted();
+    ucd->UpdateF(1.0f);
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{"dialog_talk_atic_done"});
 }
 
 } // namespace

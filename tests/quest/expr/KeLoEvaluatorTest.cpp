@@ -237,7 +237,7 @@ TEST_F(KeLoEvaluatorTest, BoxesOfTheEvaluation)
     // "@" shows the top's whole part and leaves the stack.
     EXPECT_FLOAT_EQ(mEval->Evaluate("7.9 @ 1 +"), 8.9f);
     ASSERT_EQ(mBoxes.size(), 1u);
-    EXPECT_EQ(mBoxes[0].text, "7");
+    EXPECT_EQ(mBoxes[0].text, "7\n\nContinue?");
     EXPECT_EQ(mBoxes[0].caption, "Last in stack");
     mBoxes.clear();
 

@@ -24,7 +24,7 @@ namespace {
 
 const uint32_t kGreen = 0xFF00FF00u, kRed = 0xFFFF0000u, kBlank = 0xFF000000u;
 
-struct Box {
+struct ShownBox {
     std::string text, caption;
     UINT flags;
 };
@@ -34,7 +34,7 @@ protected:
     TempDir mDir;
     LumoAppBase mApp;
     ParticleZephroAPI mApi{&mApp};
-    std::vector<Box> mBoxes;
+    std::vector<ShownBox> mBoxes;
     MemoryImage mScreen;
     std::unique_ptr<Graphics> mGraphicsOwner; // made once the screen has its size
     Graphics& G() { return *mGraphicsOwner; }
@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         SetMessageBoxAnswerer([this](const std::string& text, const std::string& caption, UINT flags) {
-            mBoxes.push_back(Box{text, caption, flags});
+            mBoxes.push_back(ShownBox{text, caption, flags});
             return IDOK;
         });
         std::vector<uint32_t> blank(32 * 32, kBlank);

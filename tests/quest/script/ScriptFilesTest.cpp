@@ -248,7 +248,7 @@ TEST_F(ScriptFilesTest, BadIncludeLinesInsertNothing)
     EXPECT_EQ(boxes[0].caption.rfind("Error on line 2 in " + mFile, 0), 0u);
     EXPECT_EQ(boxes[0].text, "Syntax error in #include command\n\nContinue?");
     EXPECT_EQ(boxes[1].caption, "Error loading");
-    EXPECT_EQ(boxes[1].text, std::string(kFolder) + "missing.scr\n\nIncluded by line 3 of " + mFile);
+    EXPECT_EQ(boxes[1].text, std::string(kFolder) + "missing.scr\n\nIncluded by line 3 of " + mFile + "\n\nContinue?");
     EXPECT_EQ(boxes[2].caption.rfind("Error on line 4 in " + mFile, 0), 0u);
     EXPECT_EQ(boxes[2].text,
               "The file \"../../../etc/passwd\" of the #include command lies outside the game's data\n\nContinue?");
@@ -256,18 +256,18 @@ TEST_F(ScriptFilesTest, BadIncludeLinesInsertNothing)
 }
 
 // "Error loading" is an error box: it goes to the log as script errors do,
-// and names the line that asked for the file.
+// names the line that asked for the file, and offers Cancel to stop.
 TEST_F(ScriptFilesTest, ErrorLoadingBoxesNameTheAskingLineAndGoToTheLog)
 {
     mWork.WriteFile("log.txt", "");
     LoadScript("[post a]\n\n#include \"sounds.inc\"\n[run nosuch.scr]\n");
     ASSERT_EQ(mBoxes.size(), 1u);
     EXPECT_EQ(mBoxes[0].caption, "Error loading");
-    EXPECT_EQ(mBoxes[0].flags, UINT(MB_OK | MB_ICONHAND));
-    EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{std::string(kFolder) + "sounds.inc\n\nIncluded by line 3 of " +
-                                                       mFile});
+    EXPECT_EQ(mBoxes[0].flags, UINT(MB_OKCANCEL | MB_ICONHAND));
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{std::string(kFolder) + "sounds.inc\n\nIncluded by line 3 of " +
+                                                     mFile});
     mQuest->Process();
-    EXPECT_EQ(TakeBoxTexts(),
+    EXPECT_EQ(TakeErrors(),
               std::vector<std::string>{std::string(kFolder) + "nosuch.scr\n\nRun by line 4 of " + mFile});
     EXPECT_EQ(TempDir::ReadFile(mWork.Join("log.txt")),
               "Error loading: " + std::string(kFolder) + "sounds.inc (included by line 3 of " + mFile + ")\r\n" +
@@ -330,6 +330,68 @@ TEST_F(ScriptFilesTest, FilesAsEditorsSaveThemReadAsMeantOrSayWhy)
     EXPECT_EQ(mBoxes[0].caption.substr(0, mBoxes[0].caption.find(" (t:")), "Error on line 3 in " + mFile);
 }
 
+// A condition word written apart from its "not_" ("not trunk_opened"), or
+// negated or joined as other languages do, is a word no note, message or
+// save holds, false whatever happens: the load names its line. The same
+// letters in braces, in quotes, in conditions joined as meant or in
+// statements that take no condition load quietly.
+TEST_F(ScriptFilesTest, ANegationOrJoinWrittenApartInAConditionIsNamedAtLoad)
+{
+    const std::string negate = " stands apart from the word it should negate: a condition word is negated by not_ "
+                               "joined to it (";
+    const std::string alone = "); as written it is a word of its own, which no note, message or save holds, so it "
+                              "is always false";
+    LoadScript("[if trunk_is_clicked and not trunk_opened] [endif]\n"
+               "[repeat] [until !done]\n"
+               "[while a && b] [endw]\n"
+               "[for {i = 0} {i < 2} and Not b] [endf]\n"
+               "[goto @x if not_a and not]\n"
+               "[let {v = 1} if_not ready or ! ready]\n"
+               "[if {not_a} and \"not a\" and not_not] [endif] [if nothing or note] [endif]\n"
+               "[post not] [note not] [goto @x not] [let {v = 2} not] [let {v = not}] [for not] [endf]\n"
+               "[@x]\n");
+    EXPECT_NE(mQuest->mScript.find("[if trunk_is_clicked and not trunk_opened]"), std::string::npos)
+        << "the script loads as written";
+    const std::vector<std::pair<int, std::string>> expected = {
+        {1, "'not'" + negate + "not_trunk_opened" + alone},
+        {2, "'!done' is no negation: a condition word is negated by not_ joined to it (not_done); as written it is a "
+            "word of its own, which no note, message or save holds, so it is always false"},
+        {3, "'&&' joins nothing: condition words are joined by 'and' and 'or'; as written it is a word of its own, "
+            "which no note, message or save holds, so it is always false"},
+        {4, "'Not'" + negate + "not_b" + alone},
+        {5, "'not'" + negate + "not_<word>" + alone},
+        {6, "'!'" + negate + "not_ready" + alone},
+    };
+    ASSERT_EQ(mBoxes.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); i++) {
+        EXPECT_EQ(mBoxes[i].caption.substr(0, mBoxes[i].caption.find(" (t:")),
+                  "Error on line " + std::to_string(expected[i].first) + " in " + mFile);
+        EXPECT_EQ(mBoxes[i].text, expected[i].second + "\n\nContinue?");
+    }
+}
+
+// dialogs.info as editors save it: a byte-order mark is skipped; a file past
+// the bound is named at its first line, not at the line of whatever statement
+// runs, and that statement's place comes back after the box.
+TEST_F(ScriptFilesTest, DialogFilesWithAMarkReadAndTheBoundIsNamedInTheFile)
+{
+    const std::string file = std::string(kFolder) + "dialogs.info";
+    WriteQuestFile("dialogs.info", "\xEF\xBB\xBF" "Before\n[dialog locked]\nThe trunk is locked.\n");
+    mQuest->LoadDialogsInfo(file);
+    ASSERT_EQ(mQuest->mDialogTexts.count("locked"), 1u);
+    EXPECT_EQ(mQuest->mDialogTexts.at("locked").mText, "The trunk is locked.\n\r");
+    EXPECT_TRUE(mBoxes.empty());
+
+    WriteQuestFile("dialogs.info", "[dialog big]\n" + std::string(size_t(4) << 20, 'x') + "\n");
+    mQuest->mCurLine = "7";
+    mQuest->mCurFile = "images\\Logo\\game.scr";
+    mQuest->LoadDialogsInfo(file);
+    EXPECT_TRUE(mQuest->mDialogTexts.empty());
+    ASSERT_EQ(mBoxes.size(), 1u);
+    EXPECT_EQ(mBoxes[0].caption.substr(0, mBoxes[0].caption.find(" (t:")), "Error on line 1 in " + file);
+    EXPECT_EQ(mQuest->mCurLine, "7") << "the place of the running statement comes back";
+}
+
 TEST_F(ScriptFilesTest, SelfIncludeStopsAtSixteenLevelsWithOneError)
 {
     WriteQuestFile("self.scr", "#include \"self.scr\"\n[post x]\n#include \"self.scr\"\n");
@@ -384,11 +446,13 @@ TEST_F(ScriptFilesTest, MissingScriptShowsErrorLoadingAndLeavesNoScript)
     EXPECT_FALSE(mQuest->LoadScriptFile(std::string(kFolder) + "none.scr"));
     ASSERT_EQ(mBoxes.size(), 1u);
     EXPECT_EQ(mBoxes[0].caption, "Error loading");
-    EXPECT_EQ(mBoxes[0].text, std::string(kFolder) + "none.scr");
+    EXPECT_EQ(mBoxes[0].text, std::string(kFolder) + "none.scr\n\nContinue?");
     EXPECT_EQ(mQuest->mScript, "");
     EXPECT_TRUE(mQuest->mLabels.empty());
 }
 
+// A header without its ']' is named with its line, and its lines are read
+// into no dialog (not into the one before it).
 TEST_F(ScriptFilesTest, DialogTexts)
 {
     WriteQuestFile("dialogs.info", "dropped before any dialog\n"
@@ -396,7 +460,8 @@ TEST_F(ScriptFilesTest, DialogTexts)
                                    "Hello there.\n"
                                    "\n"
                                    "How are you?\r\n"
-                                   "[dialog broken, ignored\n"
+                                   "[dialog broken, not read\n"
+                                   "A line of the broken one.\n"
                                    "[dialog empty]\n"
                                    "[dialog intro]\n"
                                    "Replaced?\n"
@@ -410,9 +475,32 @@ TEST_F(ScriptFilesTest, DialogTexts)
     }
     EXPECT_EQ(texts, (std::map<std::string, std::string>{{"intro", "Hello there.\n\rHow are you?\n\r"},
                                                           {"last", "Bye.\n\r"}}));
+    ASSERT_EQ(mBoxes.size(), 1u);
+    EXPECT_EQ(mBoxes[0].caption, "Error on line 6 in " + std::string(kFolder) + "dialogs.info (t: 0.00)");
+    EXPECT_EQ(mBoxes[0].text, "The dialog header \"[dialog broken, not read\" has no ']' after its name: the lines "
+                              "up to the next header are not read\n\nContinue?");
+    mBoxes.clear();
     mQuest->LoadDialogsInfo(std::string(kFolder) + "none.info");
     EXPECT_TRUE(mQuest->mDialogTexts.empty());
     EXPECT_TRUE(mBoxes.empty());
+}
+
+// A dialogs.info saved as UTF-16 (or holding NUL bytes) is named, not read as
+// no dialogs.
+TEST_F(ScriptFilesTest, ADialogFileNotInTheCodePageIsNamed)
+{
+    const std::string utf16("\xFF\xFE[\0d\0i\0a\0l\0o\0g\0 \0x\0]\0\n\0H\0i\0\n\0", 26);
+    for (const std::string& bytes : {utf16, std::string("[dialog x]\nHi\0there\n", 20)}) {
+        mBoxes.clear();
+        WriteQuestFile("dialogs.info", bytes);
+        mQuest->LoadDialogsInfo(std::string(kFolder) + "dialogs.info");
+        EXPECT_TRUE(mQuest->mDialogTexts.empty());
+        ASSERT_EQ(mBoxes.size(), 1u);
+        EXPECT_EQ(mBoxes[0].caption, "Error on line 1 in " + std::string(kFolder) + "dialogs.info (t: 0.00)");
+        EXPECT_EQ(mBoxes[0].text, std::string(kFolder) +
+                                      "dialogs.info is not a text file in the game's code page (UTF-16, or NUL "
+                                      "bytes): its dialogs are not read\n\nContinue?");
+    }
 }
 
 TEST_F(ScriptFilesTest, LoadQuestRunsTheStartScriptsInOrderAndKeepsTheGameScript)
@@ -450,12 +538,12 @@ TEST_F(ScriptFilesTest, LoadQuestReportsMissingScripts)
 {
     // No local script is no error; a missing init script is.
     EXPECT_TRUE(LoadScripts({{"game.scr", "[post game]\n"}}));
-    EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{std::string(kFolder) + "init.scr"});
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{std::string(kFolder) + "init.scr"});
     EXPECT_FALSE(mQuest->mScript.empty());
 
     // A folder with neither script is no quest.
     EXPECT_FALSE(mQuest->LoadQuest(nullptr, "quests/none/"));
-    EXPECT_EQ(TakeBoxTexts(), (std::vector<std::string>{"quests/none/init.scr", "quests/none/game.scr"}));
+    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"quests/none/init.scr", "quests/none/game.scr"}));
 }
 
 TEST_F(ScriptFilesTest, SampleGreenhouseLoads)
