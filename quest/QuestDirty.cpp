@@ -42,15 +42,19 @@ void Quest::AppendObjectState(const QuestObject& o, std::vector<double>& s)
     }
 }
 
-// The screen part an object's picture may cover; empty when it cannot tell
+// The screen part an object's picture may cover; negative when it cannot tell
 // (not a plain object, or placed beyond reach). A scrolled picture's pieces
 // stay within its period or its size from its corner, whichever is larger;
-// any other picture within its quad through the drawing's transform.
+// any other picture within its quad through the drawing's transform. A place
+// of the scene's own (the spot's, the tip's) is drawn by what it places, at
+// its place, with no picture of its own: it cannot tell either.
 Rect Quest::ObjectArea(const QuestObject& o)
 {
+    if (o.mSpecialKind != kScenePlace && o.mGroupTag == kPlainObject && !o.mInInventory)
+        return Rect(-1, -1, -1, -1);
     if (o.mImage == nullptr || !o.mVisible)
         return Rect(0, 0, 0, 0);
-    if (o.mInInventory || o.mGroupTag != kPlainObject || o.mSpecialKind != kScenePlace)
+    if (o.mInInventory || o.mGroupTag != kPlainObject)
         return Rect(-1, -1, -1, -1);
     return PictureExtent(o);
 }

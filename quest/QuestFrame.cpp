@@ -247,7 +247,8 @@ void Quest::UpdateScene(float step)
         mHintCountdown -= step;
     if (mLabelReveal > 0.0) {
         mLabelReveal -= step;
-        if (mLabelReveal < 0.0)
+        // Typed out: held above 0 while hovered, or the hover would type it again.
+        if (mLabelReveal <= 0.0)
             mLabelReveal = mHoverObject >= 0 ? 0.01 : 0.0;
     }
     if (mLabelFade > 0.0) {

@@ -320,6 +320,7 @@ bool WidgetManager::KeyChar(char ch)
 bool WidgetManager::KeyDown(int keyCode)
 {
     if (keyCode >= 0 && keyCode <= 254) {
+        mKeyRepeating[keyCode] = mKeyDown[keyCode];
         if (!mKeyDown[keyCode])
             mKeyPresses[keyCode]++;
         mKeyDown[keyCode] = true;
@@ -332,7 +333,7 @@ bool WidgetManager::KeyDown(int keyCode)
 bool WidgetManager::KeyUp(int keyCode)
 {
     if (keyCode >= 0 && keyCode <= 254)
-        mKeyDown[keyCode] = false;
+        mKeyDown[keyCode] = mKeyRepeating[keyCode] = false;
     if (keyCode == 9 && mKeyDown[17])
         return true;
     if (mFocusWidget != nullptr)

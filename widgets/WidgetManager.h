@@ -55,6 +55,9 @@ public:
     // Presses of each key (a down while it was up), so that a press released
     // before anyone polled mKeyDown is still seen.
     unsigned mKeyPresses[255] = {};
+    // Whether each key's last down message came while it was held: the key's
+    // automatic repeat, not a press.
+    bool mKeyRepeating[255] = {};
 
     explicit WidgetManager(LumoAppBase* app);
     ~WidgetManager() override;

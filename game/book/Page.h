@@ -95,6 +95,10 @@ public:
     bool mDeskIntroRun = false;
     // F1, F9 and Shift+F9 act once per press, not every update they are held.
     bool mDebugKeyHeld[3] = {};
+    // The Escape character the widget manager hands on next follows a down
+    // of the key while it was held: an automatic repeat, which neither pauses
+    // nor asks to quit (the press did).
+    bool mEscapeRepeat = false;
 
     explicit Page(GameApp* app);
     ~Page() override;

@@ -7,6 +7,7 @@
 #include "game/seams/QuestBase.h"
 #include "game/dialogs/Pause.h"
 #include "game/panel/MainPanel.h"
+#include "widgets/WidgetManager.h"
 
 namespace Lumo {
 
@@ -26,7 +27,11 @@ void Page::KeyChar(char ch)
     if (mApp->mMGComp && mApp->mMGComp->mVisible)
         mApp->mMGComp->KeyChar(ch);
 
-    if (ch != 27 || mApp->IsKeyDown(VK_CONTROL) || mPauseOpen || (mApp->mLoading && mApp->mLoading->mVisible))
+    const bool repeat = ch == 27 && mEscapeRepeat;
+    if (ch == 27)
+        mEscapeRepeat = false;
+    if (ch != 27 || repeat || mApp->IsKeyDown(VK_CONTROL) || mPauseOpen ||
+        (mApp->mLoading && mApp->mLoading->mVisible))
         return;
     // This Escape is answered now or deferred: one deferred before (pressed
     // while the pause panel went) is this one.
@@ -50,6 +55,9 @@ void Page::KeyChar(char ch)
 
 void Page::KeyDown(int keyCode)
 {
+    // The manager has counted the down: it knows whether it was a repeat.
+    if (keyCode == VK_ESCAPE && mApp->mWidgetManager)
+        mEscapeRepeat = mApp->mWidgetManager->mKeyRepeating[VK_ESCAPE];
     if (mApp->mQuest && mApp->mQuest->mVisible)
         mApp->mQuest->KeyDown(keyCode);
 }

@@ -148,7 +148,7 @@ void ListDialog::Update()
     StepHover({&mDelete, &mCancel, &mOk});
 
     // Escape cancels, but not while a panel of this one runs.
-    if (EscapeDown() && mInputEnabled) {
+    if (EscapePressed(!mInputEnabled)) {
         mCancel.mOver = true;
         mCancel.mPressed = true;
         MouseUp(0, 0, 0);

@@ -6,6 +6,7 @@
 #include "game/player/PlayerName.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "platform/user/win32_user.h"
 #include "widgets/EditWidget.h"
 #include "widgets/WidgetManager.h"
 
@@ -13,7 +14,8 @@ namespace Lumo {
 namespace Profile {
 
 NameEntryDialog::NameEntryDialog(GameApp* app, const std::string& title, int buttonMode)
-    : SlideInPanel(app, SLIDE_E, 987, title, buttonMode), mEdit(new EditWidget(989, this))
+    : SlideInPanel(app, SLIDE_E, 987, title, buttonMode), mEdit(new EditWidget(989, this)),
+      mReturnPresses(app->mWidgetManager, {VK_RETURN})
 {
     const GameConfig& c = app->mConfig;
     mEdit->SetFont(FONT_MAIN24, nullptr);
@@ -62,6 +64,11 @@ void NameEntryDialog::EditTextEntered(int, const std::string& text)
 bool NameEntryDialog::AllowChar(int, char ch)
 {
     return IsNameFieldCharacter(ch);
+}
+
+bool NameEntryDialog::AllowKey(int, int keyCode)
+{
+    return keyCode != VK_RETURN || mReturnPresses.Take();
 }
 
 void NameEntryDialog::Report(int id)

@@ -43,7 +43,7 @@ void OptionsBoxPanel::Resize(int, int, int, int)
 
 bool OptionsBoxPanel::EscapeShortcut()
 {
-    return !mAsking && EscapeDown();
+    return !mClosing && EscapePressed(mAsking);
 }
 
 void OptionsBoxPanel::MoveStep(int bottomRow)

@@ -47,10 +47,12 @@ public:
 protected:
     // A question or message runs modally inside a release: meanwhile the
     // Escape shortcut is off, so the panel cannot close (and be deleted)
-    // under the code that waits for the answer.
+    // under the code that waits for the answer, and an Escape pressed then
+    // was the question's.
     bool mAsking = false;
 
-    // The Escape shortcut's condition (see SlideInPanel::EscapeDown), off while asking.
+    // The Escape shortcut's condition (see SlideInPanel::EscapePressed),
+    // off while asking and once leaving.
     virtual bool EscapeShortcut();
     // Entering while not closing; once closing, leaving in a straight fall
     // towards bottomRow, and Gone() in the step in which it has left.

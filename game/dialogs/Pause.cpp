@@ -20,23 +20,11 @@ Pause::Pause(GameApp* app, Widget*, const std::string& title, const std::string&
 {
     mOwnButtons = {&mContinue, &mExit, &mMainMenu};
     Build();
-    mEscapePresses = EscapePresses();
-}
-
-unsigned Pause::EscapePresses() const
-{
-    return mApp->mWidgetManager ? mApp->mWidgetManager->mKeyPresses[VK_ESCAPE] : 0;
 }
 
 bool Pause::EscapeShortcut()
 {
-    const bool pressed = EscapePresses() != mEscapePresses;
-    if (mAsking || mSlide != 1.0f || mClosing || mApp->IsInactiveOrMinimized())
-        return false;
-    if (!pressed && !mApp->IsKeyDown(VK_ESCAPE))
-        return false;
-    mEscapePresses = EscapePresses();
-    return true;
+    return !mClosing && EscapePressed(mAsking || mSlide > 1.0f);
 }
 
 SettingsPanel::CursorBoxPlace Pause::CursorPlace() const
@@ -126,7 +114,7 @@ void Pause::Gone()
     // pressed while the panel went (the keys reached no one) is the book's,
     // answered once it is free.
     mApp->FocusPage();
-    if (mApp->Book() && EscapePresses() != mEscapePresses && !mLeftToMenu)
+    if (mApp->Book() && EscapePending() && !mLeftToMenu)
         mApp->Book()->mDeferredEscape = true;
     if (mApp->mMainPanel)
         mApp->mMainPanel->RefreshHover();

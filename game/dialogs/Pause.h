@@ -22,9 +22,7 @@ public:
     Pause(GameApp* app, Widget* parent, const std::string& title, const std::string& lines);
 
 protected:
-    // Also a press of Escape made since the last one it took, the key up by
-    // now: a quick press is not missed, and one made while the panel comes in
-    // closes it once it stands.
+    // Also off while the quit question runs (the exit button's slide above 1).
     bool EscapeShortcut() override;
     CursorBoxPlace CursorPlace() const override;
     void TrackButtons(int x, int y) override;
@@ -42,9 +40,6 @@ protected:
     bool CursorBoxHeld() const override { return mMainMenu.mPressed; }
 
 private:
-    // The presses of Escape the panel has answered (the one that opened it first).
-    unsigned mEscapePresses = 0;
-    unsigned EscapePresses() const;
     // Main menu was confirmed: an Escape pressed meanwhile is not the book's.
     bool mLeftToMenu = false;
 

@@ -126,10 +126,17 @@ public:
     // '?' is no character of any name, and what a letter the code page has
     // no byte for arrives as: the field does not take it.
     bool AllowChar(int id, char ch) override;
+    // Enter only on a press of Return made since the box came: a Return
+    // held from before (the one that closed the note about a refused name)
+    // and its repeats enter nothing.
+    bool AllowKey(int id, int keyCode) override;
 
 protected:
     void Report(int id) override;
     void DrawBox(Graphics* g);
+
+private:
+    KeyPressWatch mReturnPresses;
 };
 
 // The first player's name, with one OK button (1000); opens with

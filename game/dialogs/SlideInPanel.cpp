@@ -88,7 +88,8 @@ void SetDialogShown(GameApp* app, bool shown)
 }
 
 SlideInPanel::SlideInPanel(GameApp* app, SlideGroup group, int dialogId, const std::string& header, int buttonMode)
-    : Dialog(nullptr, nullptr, dialogId, true, header, "", "", buttonMode), mApp(app), mGroup(group)
+    : Dialog(nullptr, nullptr, dialogId, true, header, "", "", buttonMode), mApp(app), mGroup(group),
+      mEscapePresses(app ? app->mWidgetManager : nullptr, {VK_ESCAPE})
 {
     for (DialogButton* button : {mYesButton, mNoButton})
         if (button)
@@ -207,9 +208,15 @@ void SlideInPanel::ReleasePressed(std::initializer_list<PanelButton*> buttons)
     }
 }
 
-bool SlideInPanel::EscapeDown()
+bool SlideInPanel::EscapePressed(bool nested)
 {
-    return mApp->IsKeyDown(VK_ESCAPE) && !mApp->IsInactiveOrMinimized() && mSlide == 1.0f;
+    if (nested) {
+        mEscapePresses.Skip();
+        return false;
+    }
+    if (mApp->IsInactiveOrMinimized() || mSlide != 1.0f)
+        return false;
+    return mEscapePresses.Take();
 }
 
 int SlideInPanel::HoverShift(const PanelButton& button) const

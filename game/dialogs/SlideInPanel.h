@@ -20,6 +20,7 @@
 #include "game/dialogs/PanelButton.h"
 #include "graphics/Color.h"
 #include "widgets/Dialog.h"
+#include "widgets/KeyPressWatch.h"
 
 namespace Lumo {
 
@@ -72,6 +73,7 @@ public:
     int mSlideOffset = 0;  // from the resting row
     bool mClosing = false; // told to leave
     int mResultId = 0;     // reported once the panel has left
+    KeyPressWatch mEscapePresses;
 
     SlideInPanel(GameApp* app, SlideGroup group, int dialogId, const std::string& header, int buttonMode);
 
@@ -110,9 +112,14 @@ protected:
     // Mouse up: every pressed button clicks, becomes the answer and closes
     // the panel. The press stays, so a later release may change the answer.
     void ReleasePressed(std::initializer_list<PanelButton*> buttons);
-    // The Escape shortcut's condition: the key is down, the window is active
-    // and the panel stands fully shown.
-    bool EscapeDown();
+    // The Escape shortcut's condition: a press of Escape counted after the
+    // panel was made (the press that opened it, or a key held on with its
+    // repeats, is none), taken once the panel stands fully shown in the
+    // active window; until then it waits. While a panel of this one runs over
+    // it (nested), the presses are that panel's and are let go.
+    bool EscapePressed(bool nested = false);
+    // An Escape pressed and not taken yet.
+    bool EscapePending() const { return mEscapePresses.Pending(); }
 
     int HoverShift(const PanelButton& button) const;
     Color TextColor() const;

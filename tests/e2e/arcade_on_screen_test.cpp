@@ -8,6 +8,7 @@
 // comparison are played to their win. The game runs with its redraw check on
 // (game_on_screen.h).
 #include "game_on_screen.h"
+#include "minigames/SlideSolver.h"
 #include "platform/host/sanitizers.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,13 @@ constexpr int kBoardComesMs = 3000;
 constexpr size_t kEvery = 4;
 #else
 constexpr size_t kEvery = 1;
+#endif
+// It leaves the sliced picture's three types, played through from the screen,
+// to the plain build too (the sessions of the game play them under it).
+#if LUMO_ASAN
+constexpr bool kPlaySlices = false;
+#else
+constexpr bool kPlaySlices = true;
 #endif
 
 // A move a player makes in a location, and what the window must show of it.
@@ -1008,12 +1016,163 @@ bool BackInTheArcade(GameOnScreen& game)
 
 } // namespace
 
-// The lamp, the gears and the comparison played to their win in one game, as
-// a player sees them: the lamp's light goes where the pointer goes, moved or
-// dragged, and each thing it shows is found by a click; a gear taken from the
-// tray goes with the pointer and shows on its peg at once; each difference
-// found is ringed in both pictures. Each win leads back to the arcade.
-TEST(ArcadeOnScreen, TheLampTheGearsAndTheComparisonAreWonOnTheWindow)
+namespace {
+
+// The sliced picture's tray: the picture of 240 x 180 cut three by three into
+// tiles of 80 x 60, lying from (280, 170).
+constexpr int kTrayX = 280, kTrayY = 170, kTileWidth = 80, kTileHeight = 60;
+
+// What a place of the tray shows: the tile of which home place (0 to 8, row by
+// row), mirrored or not; home -1: the bare tray (the sliding puzzle's hole).
+struct TileSeen {
+    int home = -1;
+    bool mirrored = false;
+    bool operator==(const TileSeen& other) const { return home == other.home && mirrored == other.mirrored; }
+    bool operator!=(const TileSeen& other) const { return !(*this == other); }
+};
+using Tray = std::array<TileSeen, 9>;
+
+// The place's tile as the picture's tile (or the tray under it) nearest to
+// what the screen shows there.
+TileSeen TileAt(const Screen& s, int place)
+{
+    const Picture& picture = SamplePicture("quests/mg_memento/MG_image");
+    const Picture& table = SamplePicture("quests/mg_memento/MG_back");
+    if (picture.width != 3 * kTileWidth || table.width != 800)
+        return TileSeen{};
+    const int left = kTrayX + place % 3 * kTileWidth, top = kTrayY + place / 3 * kTileHeight;
+    auto distance = [&](const std::function<unsigned int(int, int)>& colourAt) {
+        long d = 0;
+        for (int y = 5; y < kTileHeight - 5; y += 4)
+            for (int x = 5; x < kTileWidth - 5; x += 4)
+                d += ColourDistance(s.At(left + x, top + y), colourAt(x, y));
+        return d;
+    };
+    TileSeen seen;
+    long best = distance([&](int x, int y) { return table.argb[size_t(top + y) * 800 + size_t(left + x)]; });
+    for (int home = 0; home < 9; home++)
+        for (bool mirrored : {false, true}) {
+            const long d = distance([&](int x, int y) {
+                const int px = home % 3 * kTileWidth + (mirrored ? kTileWidth - 1 - x : x);
+                const int py = home / 3 * kTileHeight + y;
+                return picture.argb[size_t(py) * picture.width + size_t(px)];
+            });
+            if (d < best) {
+                best = d;
+                seen = TileSeen{home, mirrored};
+            }
+        }
+    return seen;
+}
+
+Tray TrayOf(const Screen& s)
+{
+    Tray tray;
+    for (int place = 0; place < 9; place++)
+        tray[place] = TileAt(s, place);
+    return tray;
+}
+
+bool Whole(const Tray& tray)
+{
+    for (int place = 0; place < 9; place++)
+        if (tray[place] != TileSeen{place, false})
+            return false;
+    return true;
+}
+
+// Reads the tray until it reads the same twice, 100 ms apart.
+bool SteadyTray(GameOnScreen& game, Tray* tray, int timeoutMs)
+{
+    if (!game.ReadScreen())
+        return false;
+    *tray = TrayOf(game.mScreen);
+    for (int waited = 0; waited < timeoutMs; waited += 100) {
+        usleep(100 * 1000);
+        if (!game.ReadScreen() || !game.Running())
+            return false;
+        const Tray now = TrayOf(game.mScreen);
+        if (now == *tray)
+            return true;
+        *tray = now;
+    }
+    return false;
+}
+
+// The sliced picture played through its three types as a player reads them
+// from the screen: each mirrored tile clicked; each loose tile chosen, then
+// the tile standing on its place; then the sliding puzzle's tiles in the
+// order a search finds. True once the whole picture stands after the sliding
+// puzzle; slideLine gets the screen as the sliding puzzle began (its line).
+bool PlaySlices(GameOnScreen& game, Screen* slideLine, std::string* why)
+{
+    bool sliding = false;
+    for (int move = 0; move < 120; move++) {
+        Tray tray;
+        if (!SteadyTray(game, &tray, kMoveMs)) {
+            *why = "the tray never stood still";
+            return false;
+        }
+        int hole = -1;
+        for (int place = 0; place < 9; place++)
+            if (tray[place].home < 0)
+                hole = hole < 0 ? place : 9;
+        std::vector<int> clicks;
+        if (hole == 9) {
+            *why = "the tray shows more than one hole";
+            return false;
+        } else if (hole >= 0) {
+            if (!sliding)
+                *slideLine = game.mScreen;
+            sliding = true;
+            MiniGameTest::SlideLayout layout;
+            for (int place = 0; place < 9; place++)
+                layout[place] = tray[place].home < 0 ? 8 : tray[place].home;
+            const std::vector<int> tiles = MiniGameTest::SolveSlide(layout);
+            if (tiles.empty()) {
+                *why = "the sliding puzzle reads as unsolvable";
+                return false;
+            }
+            clicks.push_back(int(std::find(layout.begin(), layout.end(), tiles.front()) - layout.begin()));
+        } else {
+            for (int place = 0; place < 9 && clicks.empty(); place++)
+                if (tray[place].mirrored)
+                    clicks.push_back(place);
+            for (int place = 0; place < 9 && clicks.empty(); place++)
+                if (tray[place].home != place)
+                    clicks = {place, tray[place].home};
+        }
+        if (clicks.empty()) {
+            if (sliding)
+                return true;
+            // Whole between two types: the next comes at once.
+            game.WaitFor([&](const Screen& s) { return TrayOf(s) != tray; }, kMoveMs);
+            continue;
+        }
+        for (int place : clicks) {
+            game.Click(kTrayX + place % 3 * kTileWidth + kTileWidth / 2, kTrayY + place / 3 * kTileHeight + kTileHeight / 2);
+            game.PointerAside();
+        }
+        if (!game.WaitFor([&](const Screen& s) { return TrayOf(s) != tray; }, kMoveMs)) {
+            *why = "a click on the tray changed nothing";
+            return false;
+        }
+    }
+    *why = "the picture was not whole after 120 moves";
+    return false;
+}
+
+} // namespace
+
+// The lamp, the gears, the comparison and the slices played to their win in
+// one game, as a player sees them: the lamp's light goes where the pointer
+// goes, moved or dragged, and each thing it shows is found by a click; a gear
+// taken from the tray goes with the pointer and shows on its peg at once, and
+// the won table stays with its line, the finish gear turning; each difference
+// found is ringed in both pictures; the sliced picture's three types are
+// played from what the tray shows (in the plain build), and the whole picture
+// stays with its line. Each win leads back to the arcade.
+TEST(ArcadeOnScreen, TheLampTheGearsTheComparisonAndTheSlicesAreWonOnTheWindow)
 {
     const std::string display = PlayerDisplay();
     if (display.empty())
@@ -1052,9 +1211,11 @@ TEST(ArcadeOnScreen, TheLampTheGearsAndTheComparisonAreWonOnTheWindow)
     {
         SCOPED_TRACE("the gears");
         ASSERT_TRUE(Open(*game, "gears", {At("mg_gears/gears_bg", 0, 0)}));
-        // The goal leaves the board over the pegs first.
-        ASSERT_TRUE(game->WaitFor([](const Screen& s) { return BoardShown(s).rows == 0; }, kMoveMs));
+        // The goal comes on the task board as the location opens, and goes.
+        game->WaitFor(GoalShown, kBoardComesMs);
+        ASSERT_TRUE(game->WaitFor(BoardGone, kMoveMs));
         const Piece gear{"quests/mg_gears/MG_gear", 0, 0};
+        Screen beforeTheWin;
         for (const auto& move : {std::array<int, 4>{600, 170, 280, 300}, {600, 310, 350, 300}}) {
             SCOPED_TRACE(move[1]);
             const Area tray{move[0] - 30, move[1] - 30, 60, 60}, peg{move[2] - 35, move[3] - 35, 70, 70};
@@ -1071,7 +1232,8 @@ TEST(ArcadeOnScreen, TheLampTheGearsAndTheComparisonAreWonOnTheWindow)
                 << "the gear taken from the tray is not under the pointer";
             game->KeepShot("gear-held-" + std::to_string(move[1]));
             const Screen held = game->mScreen;
-            game->Click(move[2], move[3]);
+            beforeTheWin = held;
+                game->Click(move[2], move[3]);
             game->PointerAside();
             EXPECT_TRUE(game->WaitFor(
                 [&](const Screen& s) {
@@ -1081,6 +1243,27 @@ TEST(ArcadeOnScreen, TheLampTheGearsAndTheComparisonAreWonOnTheWindow)
                 << "the gear is not shown on its peg";
             game->KeepShot("gear-on-peg-" + std::to_string(move[1]));
         }
+        // Won: the line above the panel says so (light words on the dark wood
+        // under the plate), and the table stays: the pegs and the gears on
+        // them drawn over the plate, the plate bare beside them, the finish
+        // gear turning; read as it comes and again a second later.
+        const Area line{112, 466, 344, 26}, table{230, 250, 240, 100}, bare{140, 420, 80, 24},
+            finish{400, 270, 60, 60};
+        auto wonTable = [&](const Screen& s) {
+            const Ink words = InkOver(s, line, "quests/mg_gears/gears_bg", 0, 0);
+            return words.points > 20 && words.lightest > 200 && s.Differences(beforeTheWin, line) > 20 &&
+                   InkOver(s, table, "quests/mg_gears/gears_bg", 0, 0).points > 400 &&
+                   InkOver(s, bare, "quests/mg_gears/gears_bg", 0, 0).points == 0;
+        };
+        const bool won = game->WaitFor(wonTable, kMoveMs);
+        game->KeepShot("gears-won");
+        EXPECT_TRUE(won) << "the win line did not come over the gears' table";
+        const Screen first = game->mScreen;
+        usleep(1000 * 1000);
+        ASSERT_TRUE(game->ReadScreen());
+        game->KeepShot("gears-won-later");
+        EXPECT_TRUE(wonTable(game->mScreen)) << "the won table or its line went before the way back";
+        EXPECT_GT(game->mScreen.Differences(first, finish), 10) << "the finish gear does not turn";
         EXPECT_TRUE(BackInTheArcade(*game)) << "the gears' win did not lead back";
     }
 
@@ -1100,5 +1283,28 @@ TEST(ArcadeOnScreen, TheLampTheGearsAndTheComparisonAreWonOnTheWindow)
                 << "the difference at " << find.x << "," << find.y << " is not ringed in both pictures";
         game->KeepShot("compare-won");
         EXPECT_TRUE(BackInTheArcade(*game)) << "the comparison's win did not lead back";
+    }
+
+    if (kPlaySlices) {
+        SCOPED_TRACE("the slices");
+        ASSERT_TRUE(Open(*game, "sliced", {Piece{"quests/mg_memento/MG_back", 0, 0}}));
+        Screen slideLine;
+        std::string why;
+        const bool played = PlaySlices(*game, &slideLine, &why);
+        game->KeepShot("slices-played");
+        ASSERT_TRUE(played) << why;
+        // Won: the whole picture stays in the tray with the line on the card
+        // under it (another than the sliding puzzle's), read as it comes and
+        // again a second later.
+        const Area card{160, 412, 480, 40};
+        auto wonPicture = [&](const Screen& s) { return Whole(TrayOf(s)) && s.Differences(slideLine, card) > 20; };
+        const bool won = game->WaitFor(wonPicture, kMoveMs);
+        game->KeepShot("slices-won");
+        EXPECT_TRUE(won) << "the win line did not come with the whole picture";
+        usleep(1000 * 1000);
+        ASSERT_TRUE(game->ReadScreen());
+        game->KeepShot("slices-won-later");
+        EXPECT_TRUE(wonPicture(game->mScreen)) << "the whole picture or its line went before the way back";
+        EXPECT_TRUE(BackInTheArcade(*game)) << "the slices' win did not lead back";
     }
 }

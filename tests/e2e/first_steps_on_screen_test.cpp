@@ -1,8 +1,7 @@
 // The book's menu, the player boxes and the greenhouse's close-up as a player
 // meets them in the real game program (full screen on the X display, no window
-// manager, real time). Keys and clicks come also as scripted and remote
-// keyboards send them: press and release in one batch, both before the game's
-// next update. What the tests check is read from the screen.
+// manager, real time), keys and buttons held as a person holds them. What the
+// tests check is read from the screen.
 #include "game_on_screen.h"
 
 #include <gtest/gtest.h>
@@ -63,10 +62,11 @@ std::unique_ptr<GameOnScreen> StartAtTheMenu(const std::string& display, const s
 } // namespace
 
 // Players, then the new-player line: the name box shows its field framed and
-// the caret in it before anything is typed. A refused name gets the note,
-// which a Return pressed and released at once closes; the name is then back in
-// the field to be corrected.
-TEST(FirstStepsOnScreen, TheNameBoxShowsItsFieldAndCaretAndARefusedNameComesBackAfterAQuickReturn)
+// the caret in it before anything is typed. A refused name gets the note (the
+// Return that entered it, still held as the note comes, does not close it),
+// which the next Return closes; the name is then back in the field to be
+// corrected.
+TEST(FirstStepsOnScreen, TheNameBoxShowsItsFieldAndCaretAndARefusedNameComesBackAfterAReturn)
 {
     const std::string display = PlayerDisplay();
     if (display.empty())
@@ -93,14 +93,17 @@ TEST(FirstStepsOnScreen, TheNameBoxShowsItsFieldAndCaretAndARefusedNameComesBack
         << "no caret in the empty field";
 
     ASSERT_TRUE(game->Type("tess fan"));
-    game->mDesktop.FakeTap("Return");
+    // Held the longest a person holds it: the note comes meanwhile.
+    game->mDesktop.FakeKeyHeld("Return", 400);
     ASSERT_TRUE(game->WaitFor(NoteStands, kShowMs)) << "the refused name got no note";
+    usleep(1000 * 1000);
+    ASSERT_TRUE(game->ReadScreen());
     game->KeepShot("name-note");
-    // Once the note stands (its text is written), one quick Return.
-    usleep(1500 * 1000);
-    game->mDesktop.FakeTap("Return");
+    ASSERT_TRUE(NoteStands(game->mScreen)) << "the Return that entered the name closed the note";
+    // Once the note stands (its text is written), one Return.
+    game->Key("Return");
     ASSERT_TRUE(game->WaitFor([](const Screen& s) { return NameBoxStands(s) && !s.Shows(kNoteOk); }, kShowMs))
-        << "a Return pressed and released at once did not close the note";
+        << "a Return did not close the note";
     game->KeepShot("name-kept");
     // The refused name stands in the field: "tess fan", about 90 pixels of
     // text from its left end.
@@ -110,9 +113,10 @@ TEST(FirstStepsOnScreen, TheNameBoxShowsItsFieldAndCaretAndARefusedNameComesBack
     EXPECT_GT(typed.right, kNameField.x + 60);
 }
 
-// A click whose press and release come at once, with the pointer moved onto
-// Play just before: the book turns to the page Play leads to.
-TEST(FirstStepsOnScreen, AQuickClickOnPlayTurnsTheBook)
+// A click pressed the moment the pointer arrives on Play (before the game has
+// lit the button), held as a person holds it: the book turns to the page Play
+// leads to.
+TEST(FirstStepsOnScreen, AClickOnPlayAsThePointerArrivesTurnsTheBook)
 {
     const std::string display = PlayerDisplay();
     if (display.empty())
@@ -122,10 +126,14 @@ TEST(FirstStepsOnScreen, AQuickClickOnPlayTurnsTheBook)
     // The menu stands still a moment, the pointer off every button.
     usleep(1000 * 1000);
     const Area play = Middle(kPlayButton);
-    game->mDesktop.FakeQuickClick(game->mScreen.ScreenX(play.x), game->mScreen.ScreenY(play.y));
+    XDesktop& hand = game->mDesktop;
+    hand.FakeMove(game->mScreen.ScreenX(play.x), game->mScreen.ScreenY(play.y));
+    hand.FakeButton(true);
+    usleep(useconds_t(hand.HoldMs()) * 1000);
+    hand.FakeButton(false);
     game->PointerAside();
     EXPECT_TRUE(game->WaitFor([&](const Screen& s) { return game->ArcadeShown(s); }, kShowMs))
-        << "the quick click on Play was lost";
+        << "the click on Play was lost";
 }
 
 // The greenhouse with its three things found and the chest open: the seeds'

@@ -208,6 +208,24 @@ void GameOnScreen::InWindowAt(int left, int top)
     mWindowTop = top;
 }
 
+bool GameOnScreen::GameWindow(XWindowPlace* place)
+{
+    return mDesktop.FindWindow("Tess Marlow and the Hollow Lantern", place);
+}
+
+bool GameOnScreen::FollowTheWindow(int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+        XWindowPlace place;
+        if (GameWindow(&place) && place.width == 800 && place.height == 600) {
+            InWindowAt(place.x, place.y);
+            return true;
+        }
+        usleep(50 * 1000);
+    }
+    return false;
+}
+
 bool GameOnScreen::ReadScreen()
 {
     return mInWindow ? mScreen.ReadAt(mDesktop, mWindowLeft, mWindowTop) : mScreen.Read(mDesktop);

@@ -61,6 +61,11 @@ public:
     void InWindowAt(int left, int top);
     // ... and fills the screen again (full screen).
     void FillingTheScreen() { mInWindow = false; }
+    // The game's top-level window, where it is now; false while it has none.
+    bool GameWindow(XWindowPlace* place);
+    // Waits for the game's 800x600 window (after Alt+Return, or at a windowed
+    // start) and reads the screen at its place from then on.
+    bool FollowTheWindow(int timeoutMs);
     // Reads the screen with the game's picture where it lies now.
     bool ReadScreen();
     // Reads the screen until the test holds or the time runs out (real time;

@@ -61,22 +61,6 @@ void TheHintGlowsOverTheFeatherAndGoes(GameOnScreen& game)
         << game.mScreen.Differences(before, kOverTheFeather) << " points still differ";
 }
 
-// The game's window, 800x600 inside, once it is up; the screen is read there
-// from then on.
-bool FollowTheWindow(GameOnScreen& game, int timeoutMs)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 50) {
-        XWindowPlace place;
-        if (game.mDesktop.FindWindow("Tess Marlow and the Hollow Lantern", &place) && place.width == 800 &&
-            place.height == 600) {
-            game.InWindowAt(place.x, place.y);
-            return true;
-        }
-        usleep(50 * 1000);
-    }
-    return false;
-}
-
 } // namespace
 
 TEST(GreenhouseOnScreen, TheHintsGlowAndSparkleShowOverTheFeatherAndGoWithoutATrace)
@@ -108,7 +92,7 @@ TEST(GreenhouseOnScreen, OnASixteenBitDesktopTheHintShowsInTheWindowAndTheSceneF
     {
         GameOnScreen game(display);
         ASSERT_TRUE(game.mDesktop.HasXTest());
-        ASSERT_TRUE(game.Start(SaveInTheGreenhouse({}), true) && FollowTheWindow(game, kStartMs)) << game.Errors();
+        ASSERT_TRUE(game.Start(SaveInTheGreenhouse({}), true) && game.FollowTheWindow(kStartMs)) << game.Errors();
         ASSERT_TRUE(game.ClickPlay(kStartMs)) << game.Errors();
         ASSERT_TRUE(game.WaitFor([](const Screen& s) { return s.Shows(kChest); }, kStartMs)) << game.Errors();
         TheHintGlowsOverTheFeatherAndGoes(game);

@@ -287,6 +287,59 @@ TEST(SampleBookOnScreen, TheEndSaysHowToGoOnAnswersEveryEscapeAndAClickLeadsToTh
 }
 
 
+namespace {
+
+// Escape held for each of a person's press lengths: the pause panel comes
+// and stands, read once it has come and again a second later; then one more
+// press closes it, and the place shows again.
+void EscapeHeldOpensThePauseAndItStays(GameOnScreen& game, const std::function<bool(const Screen&)>& place)
+{
+    auto pauseStands = [](const Screen& s) { return s.Shows(kPauseMainMenu); };
+    for (int hold : {150, 250, 400}) {
+        SCOPED_TRACE("Escape held " + std::to_string(hold) + " ms");
+        ASSERT_TRUE(game.WaitFor(place, kMoveMs)) << "the place does not show";
+        usleep(500 * 1000);
+        game.mDesktop.FakeKeyHeld("Escape", hold);
+        ASSERT_TRUE(game.WaitFor(pauseStands, kMoveMs)) << "Escape did not open the pause panel";
+        usleep(1000 * 1000);
+        ASSERT_TRUE(game.ReadScreen());
+        game.KeepShot("escape-held-" + std::to_string(hold));
+        ASSERT_TRUE(pauseStands(game.mScreen)) << "the pause panel went again by itself";
+        game.Key("Escape");
+        ASSERT_TRUE(game.WaitFor([&](const Screen& s) { return !pauseStands(s) && place(s); }, kMoveMs))
+            << "the next Escape did not close the pause panel";
+    }
+}
+
+} // namespace
+
+// Escape held as a person holds it, 0.15, 0.25 and 0.4 s, on the book's end
+// page and then in the arcade: each opens the pause panel, and the panel
+// stays until the next press (the press that opened it, still held when it
+// stood, used to close it again at once).
+TEST(SampleBookOnScreen, AnEscapeHeldAsAPersonHoldsItOpensThePauseAndItStaysOnTheEndAndInTheArcade)
+{
+    const std::string display = PlayerDisplay();
+    if (display.empty())
+        GTEST_SKIP() << kNoPlayerDisplay;
+    GameOnScreen game(display);
+    ASSERT_TRUE(game.Start(SaveInTheGreenhouse({"GH_FIND01", "GH_FIND02", "GH_FIND03", "GH_CHEST", "GH_SEEDS"})));
+    ASSERT_TRUE(game.ClickPlay(kStartMs)) << "the menu did not show\n" << game.Errors();
+    ASSERT_TRUE(game.WaitFor(EndShown, kStartMs)) << "the end page did not come";
+    {
+        SCOPED_TRACE("the end page");
+        EscapeHeldOpensThePauseAndItStays(game, EndShown);
+    }
+    ASSERT_TRUE(game.ClickUntil(400, 300, [&](const Screen& s) { return !EndShown(s); }, kMoveMs, kRetryMs))
+        << "a click did not leave the end page";
+    ASSERT_TRUE(game.WaitFor([&](const Screen& s) { return game.ArcadeShown(s); }, kSwitchMs))
+        << "the arcade did not come after the end page";
+    {
+        SCOPED_TRACE("the arcade");
+        EscapeHeldOpensThePauseAndItStays(game, [&](const Screen& s) { return game.ArcadeShown(s); });
+    }
+}
+
 // The road: a first click that lays a piece where the road need not pass
 // (the top left cell, beside the house: no road from the start to the
 // finish goes through it) loses nothing: the piece stays, and the goal stays

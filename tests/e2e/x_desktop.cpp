@@ -240,14 +240,17 @@ bool XDesktop::SendKey(unsigned long window, const char* keysym)
     key.root = DefaultRootWindow(mDisplay);
     key.same_screen = True;
     key.keycode = code;
+    const int hold = HoldMs();
     for (int type : {KeyPress, KeyRelease}) {
         key.type = type;
         XEvent event;
         event.xkey = key;
         if (!XSendEvent(mDisplay, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event))
             return false;
+        XSync(mDisplay, False);
+        if (type == KeyPress)
+            usleep(useconds_t(hold) * 1000);
     }
-    XFlush(mDisplay);
     return true;
 }
 
@@ -401,6 +404,7 @@ bool XDesktop::Click(unsigned long window, int x, int y)
     button.y = wy;
     button.x_root = x;
     button.y_root = y;
+    const int hold = HoldMs();
     for (int type : {ButtonPress, ButtonRelease}) {
         button.type = type;
         button.state = type == ButtonRelease ? Button1Mask : 0;
@@ -408,8 +412,10 @@ bool XDesktop::Click(unsigned long window, int x, int y)
         event.xbutton = button;
         if (!XSendEvent(mDisplay, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event))
             return false;
+        XSync(mDisplay, False);
+        if (type == ButtonPress)
+            usleep(useconds_t(hold) * 1000);
     }
-    XFlush(mDisplay);
     return true;
 }
 
@@ -472,16 +478,15 @@ bool XDesktop::HasXTest()
     return XTestQueryExtension(mDisplay, &event, &error, &major, &minor);
 }
 
-namespace {
+int XDesktop::HoldMs()
+{
+    return std::uniform_int_distribution<int>(80, 400)(mHolds);
+}
 
-// A short hold between a press and its release, as a hand gives it: a
-// press and release in one batch may fall within one update of the game.
-void Hold()
+void XDesktop::Settle()
 {
     usleep(60 * 1000);
 }
-
-} // namespace
 
 bool XDesktop::FakeMove(int x, int y)
 {
@@ -496,10 +501,10 @@ bool XDesktop::FakeClick(int x, int y)
 {
     if (!FakeMove(x, y))
         return false;
-    Hold();
+    Settle();
     XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
     XSync(mDisplay, False);
-    Hold();
+    usleep(useconds_t(HoldMs()) * 1000);
     XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
     XSync(mDisplay, False);
     return true;
@@ -514,7 +519,7 @@ bool XDesktop::FakeButton(bool down)
     return true;
 }
 
-bool XDesktop::FakeKeyStroke(const char* keysym, bool held)
+bool XDesktop::FakeKeyHeld(const char* keysym, int holdMs)
 {
     if (!HasXTest())
         return false;
@@ -522,10 +527,8 @@ bool XDesktop::FakeKeyStroke(const char* keysym, bool held)
     if (code == 0)
         return false;
     XTestFakeKeyEvent(mDisplay, code, True, CurrentTime);
-    if (held) {
-        XSync(mDisplay, False);
-        Hold();
-    }
+    XSync(mDisplay, False);
+    usleep(useconds_t(holdMs) * 1000);
     XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
     XSync(mDisplay, False);
     return true;
@@ -533,23 +536,7 @@ bool XDesktop::FakeKeyStroke(const char* keysym, bool held)
 
 bool XDesktop::FakeKey(const char* keysym)
 {
-    return FakeKeyStroke(keysym, true);
-}
-
-bool XDesktop::FakeTap(const char* keysym)
-{
-    return FakeKeyStroke(keysym, false);
-}
-
-bool XDesktop::FakeQuickClick(int x, int y)
-{
-    if (!HasXTest())
-        return false;
-    XTestFakeMotionEvent(mDisplay, DefaultScreen(mDisplay), x, y, CurrentTime);
-    XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
-    XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
-    XSync(mDisplay, False);
-    return true;
+    return FakeKeyHeld(keysym, HoldMs());
 }
 
 bool XDesktop::FakeChord(const char* modifier, const char* keysym)
@@ -561,9 +548,9 @@ bool XDesktop::FakeChord(const char* modifier, const char* keysym)
         return false;
     XTestFakeKeyEvent(mDisplay, held, True, CurrentTime);
     XSync(mDisplay, False);
-    Hold();
+    Settle();
     const bool sent = FakeKey(keysym);
-    Hold();
+    Settle();
     XTestFakeKeyEvent(mDisplay, held, False, CurrentTime);
     XSync(mDisplay, False);
     return sent;

@@ -4,6 +4,7 @@
 // all of it: an X server may refuse a new client while others come and go fast.
 #pragma once
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,8 @@ public:
     // its owner as pasting it into another program does; false when there is
     // no owner or it does not answer within timeoutMs.
     bool ReadClipboard(int timeoutMs, std::string* text);
-    // A press and release of the key (a keysym name such as "Escape") sent to
-    // the window.
+    // A press of the key (a keysym name such as "Escape") sent to the window,
+    // held a human time (HoldMs) before its release.
     bool SendKey(unsigned long window, const char* keysym);
     // Destroys another program's window, as a window closer that does not ask does.
     void DestroyWindow(unsigned long window);
@@ -71,8 +72,8 @@ public:
     bool Unmapped(unsigned long window);
     // Moves the real pointer to a point of the screen.
     void MovePointer(int x, int y);
-    // A left-button press and release at a point of the screen, sent to the
-    // window (which must lie under the point).
+    // A left-button press at a point of the screen, sent to the window (which
+    // must lie under the point), held a human time before its release.
     bool Click(unsigned long window, int x, int y);
     // Follows the window's size changes from now on.
     void WatchSizes(unsigned long window);
@@ -84,25 +85,32 @@ public:
     // row by row; false when it cannot be read.
     bool GrabScreen(int* width, int* height, std::vector<unsigned int>* rgb);
     // Input as a player's hands give it, through the XTest extension: the
-    // pointer moved, the left button pressed and released, a key (a keysym
-    // name such as "BackSpace" or "c") pressed and released. They go where
-    // the X server sends real input. False when the extension is missing.
+    // pointer moved; a click (the pointer moved there first, then the left
+    // button pressed and released); a key (a keysym name such as "BackSpace"
+    // or "c") pressed and released. Every press is held as a person holds it,
+    // HoldMs, never sent with its release at once. They go where the X server
+    // sends real input. False when the extension is missing.
     bool HasXTest();
     bool FakeMove(int x, int y);
     bool FakeClick(int x, int y);
-    // The left button pressed or released where the pointer is.
+    // The left button pressed or released where the pointer is (a drag's
+    // ends; the caller holds it).
     bool FakeButton(bool down);
     bool FakeKey(const char* keysym);
-    // The same with press and release sent in one batch, as scripted and
-    // remote keyboards send them: both reach the game before its next update.
-    bool FakeTap(const char* keysym);
-    bool FakeQuickClick(int x, int y);
+    // The key held down for the given time.
+    bool FakeKeyHeld(const char* keysym, int holdMs);
     // A key pressed while a modifier (such as "Alt_L") is held.
     bool FakeChord(const char* modifier, const char* keysym);
 
+    // How long the next press is held: 80 to 400 ms, varied as a person's
+    // presses vary, drawn from a fixed seed (the same for every desktop
+    // made), so that a run's holds are the same every time.
+    int HoldMs();
+
 private:
-    // A key pressed and released, held a moment between or sent in one batch.
-    bool FakeKeyStroke(const char* keysym, bool held);
+    // The hand waits a moment after moving the pointer before it presses.
+    static void Settle();
+    std::mt19937 mHolds{118};
     // A window shown until mapped (or timeoutMs), then destroyed; placed: as
     // asked, past any window manager.
     bool ShowWindowFor(int x, int y, int width, int height, unsigned long rgb, bool placed, int timeoutMs);

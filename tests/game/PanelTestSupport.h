@@ -108,7 +108,8 @@ public:
     void Update() override
     {
         if (mApp->mUpdateCount > mDeadline && !mApp->mLeaveNestedLoops) {
-            ADD_FAILURE() << "the panels ran out of time; waiting for: " << Waiting();
+            ADD_FAILURE() << "the panels ran out of time; "
+                          << (Done() ? "no panel was left to answer" : "waiting for: " + Waiting());
             mApp->mLeaveNestedLoops = true;
         }
         Lumo::SlideInPanel* panel = TopPanel();
@@ -157,6 +158,41 @@ public:
             InjectKey(w, SDLK_RETURN, false);
         }
     }
+};
+
+// A player's hand on the keyboard over time: each update it is told how many
+// updates it has seen (1 for the first) and may press or let go of keys. It
+// lies at the bottom of the widget manager, where it keeps updating beneath
+// the modal panels; past its last update it ends the modal waits (a failure,
+// not a hang).
+class KeyHand : public Lumo::Widget {
+public:
+    Lumo::GameApp* mApp;
+    std::function<void(int update)> mEach;
+    int mUpdates = 0;
+    int mLast;
+
+    KeyHand(Lumo::GameApp* app, int last, std::function<void(int)> each)
+        : mApp(app), mEach(std::move(each)), mLast(last)
+    {
+        mVisible = false;
+        mHittable = false;
+        mApp->mWidgetManager->AddWidget(this);
+        mApp->mWidgetManager->SendToBack(this);
+    }
+    ~KeyHand() override { mApp->mWidgetManager->RemoveWidget(this); }
+
+    void Update() override
+    {
+        if (++mUpdates > mLast && !mApp->mLeaveNestedLoops) {
+            ADD_FAILURE() << "the keys' updates ran out with a panel still waiting";
+            mApp->mLeaveNestedLoops = true;
+        }
+        mEach(mUpdates);
+    }
+    // Escape pressed or let go, as the window's keyboard gives it; a repeat
+    // is the press's automatic repeat while the key is held.
+    void Escape(bool down, bool repeat = false) { InjectKey(mApp->mHWnd, SDLK_ESCAPE, down, repeat); }
 };
 
 class PanelTest : public GameShellTest {

@@ -75,6 +75,7 @@ TEST(ArcadeActionDemoTest, BreakoutLostByThreeBallsThenWon)
     EXPECT_EQ(Count(run.mRecorded, "message mg_arcanoid_done", 0, UpdateOf(lost)), 0);
     EXPECT_EQ(Count(run.mRecorded, "message arcanoid_lost", 0, UpdateOf(done)), 1);
     ExpectWonAndBack(run, "breakout", "MG_ARCANOID_WON");
+    ExpectWonBoardStays(run, "The wall is cleared!");
 }
 
 // The duel: the player takes the pointer, serves, and follows the ball to send
@@ -106,6 +107,7 @@ TEST(ArcadeActionDemoTest, DuelWon)
     ASSERT_NE(won, "");
     EXPECT_EQ(Count(run.mRecorded, "message mg_pong_fail", 0, UpdateOf(won)), 0);
     ExpectWonAndBack(run, "pong", "MG_PONG_WON");
+    ExpectWonBoardStays(run, "The ball got past the opponent!");
 }
 
 // What the button board's player knows between its clicks.

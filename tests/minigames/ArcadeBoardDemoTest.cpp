@@ -112,6 +112,7 @@ TEST(ArcadeBoardDemoTest, SlicedPictureWonThroughItsThreeTypes)
     ExpectReachedFromTheBook(run, "sliced");
     EXPECT_EQ(Count(run.mRecorded, "message mg_memento_done"), 3) << "one finished picture per type";
     ExpectWonAndBack(run, "sliced", "MG_MEMENTO_WON");
+    ExpectWonBoardStays(run, "The picture is whole again!");
 }
 
 // The jigsaw has no loss: the test player drags the plain puzzle's pieces
@@ -130,6 +131,7 @@ TEST(ArcadeBoardDemoTest, JigsawWonPlainThenTurning)
     EXPECT_EQ(Count(run.mRecorded, "message mg_puzzle_done"), 2) << "the plain puzzle, then the turning one";
     EXPECT_GT(hand->turns, 0) << "the second puzzle's pieces were turned";
     ExpectWonAndBack(run, "jigsaw", "MG_PUZZLE_WON");
+    ExpectWonBoardStays(run, "The lighthouse is whole, every piece upright!");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "base/Common.h"
 #include "game/book/Page.h"
+#include "game/seams/MiniGameWidget.h"
 #include "game/dialogs/Pause.h"
 #include "game/dialogs/ProfileDialogs.h"
 #include "graphics/DDInterface.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,6 +31,56 @@ namespace ArcadeTest {
 
 namespace {
 
+// What the recording saw drawn (the replay draws only its last frames, so it
+// is kept beside the logs, which the two runs compare).
+std::vector<std::string> sSeen;
+
+// The line's rectangle (its place, its width, 30 rows) on the last frame
+// drawn; empty without a line or a screen.
+struct LineArea {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    Color colour;
+    std::vector<uint32_t> pixels;
+};
+
+LineArea LineAreaDrawn(GameApp* app)
+{
+    LineArea area;
+    Quest* quest = dynamic_cast<Quest*>(app->mQuest);
+    const QuestString* line = quest ? quest->GetStringRecord("$line") : nullptr;
+    IDirectDrawSurface* screen = app->mDDInterface ? app->mDDInterface->mDrawSurface : nullptr;
+    if (!line || !screen)
+        return area;
+    area.left = std::max(0, line->mX);
+    area.top = std::max(0, line->mY);
+    area.right = std::min(screen->DebugWidth(), line->mX + std::min(line->mWrapWidth, 800));
+    area.bottom = std::min(screen->DebugHeight(), line->mY + 30);
+    area.colour = line->mColor;
+    for (int y = area.top; y < area.bottom; y++)
+        for (int x = area.left; x < area.right; x++)
+            area.pixels.push_back(screen->DebugGetPixel(x, y));
+    return area;
+}
+
+// The points of the line's rectangle in the line's colour on a frame where
+// nothing covers it (shown), and those of them that an earlier frame did not
+// show in that colour (hidden there).
+void LinePoints(const LineArea& earlier, const LineArea& uncovered, int* shown, int* hidden)
+{
+    *shown = *hidden = 0;
+    if (earlier.pixels.size() != uncovered.pixels.size())
+        return;
+    auto near = [&](uint32_t p) {
+        return std::abs(int((p >> 16) & 0xFF) - uncovered.colour.mRed) <= 48 &&
+               std::abs(int((p >> 8) & 0xFF) - uncovered.colour.mGreen) <= 48 &&
+               std::abs(int(p & 0xFF) - uncovered.colour.mBlue) <= 48;
+    };
+    for (size_t i = 0; i < uncovered.pixels.size(); i++)
+        if (near(uncovered.pixels[i])) {
+            ++*shown;
+            *hidden += !near(earlier.pixels[i]);
+        }
+}
 
 // Feeds the recording's input and notes where the game stands whenever that
 // changes; it lies at the bottom of the widget manager, where it keeps
@@ -62,7 +115,44 @@ public:
         if (now != mLast)
             DemoHarness::Log(now);
         mLast = now;
+        // What the player reads and sees of the location: its line, and
+        // whether a game's board is up (a game widget shown over the shown
+        // quest), as they change.
+        const std::string line = ShownLine();
+        if (line != mLine) {
+            DemoHarness::Log("line: " + line);
+            mLineSince = mApp->mUpdateCount;
+            mLineOverBoard = LineArea();
+        }
+        mLine = line;
+        bool board = false;
+        for (MiniGameWidget* game : mApp->mMiniGames)
+            board = board || (game && game->mVisible && quest->mVisible);
+        if (board != mBoard) {
+            DemoHarness::Log(board ? "board shown" : "board hidden");
+            mBoardGoneAt = board ? -1 : mApp->mUpdateCount;
+        }
+        mBoard = board;
+        // The recording's frames: the line half a second after it was written,
+        // over the board, and just after the board went, when nothing covers it.
+        if (mApp->mDemoPlaying || line.empty())
+            return;
+        if (mApp->mUpdateCount == mLineSince + 50 && board)
+            mLineOverBoard = LineAreaDrawn(mApp);
+        if (mApp->mUpdateCount == mBoardGoneAt + 3 && !mLineOverBoard.pixels.empty()) {
+            int shown = 0, hidden = 0;
+            LinePoints(mLineOverBoard, LineAreaDrawn(mApp), &shown, &hidden);
+            sSeen.push_back(FormatString("%d: line \"%s\" of %d points, %d hidden over the board", mApp->mUpdateCount,
+                                         line.c_str(), shown, hidden));
+        }
     }
+
+private:
+    std::string mLine;
+    int32_t mLineSince = 0;
+    LineArea mLineOverBoard;
+    int32_t mBoardGoneAt = -1;
+    bool mBoard = false;
 };
 
 class SessionApp : public MainGameApp {
@@ -245,7 +335,9 @@ ArcadeRun RunArcadeSession(const ArcadeSession& session)
     for (const auto& event : session.mScript.mEvents)
         script.At(event.first, event.second);
     script.Close(session.mEndUpdate).At(session.mEndUpdate + 60, ClickYes());
+    sSeen.clear();
     result.mRecorded = harness.Record(script, limit);
+    result.mSeen = sSeen;
     const std::string save =
         harness.DataFolder().Join("Quillon Games/DemoHarness" + std::to_string(getpid()) + "/players/ANNA/save.dat");
     if (std::filesystem::exists(save))
@@ -296,6 +388,37 @@ void ExpectWonAndBack(const ArcadeRun& run, const std::string& game, const std::
     // Back in the arcade after the location.
     const std::string back = Find(log, "quest quests\\arcade\\game.scr shown", UpdateOf(sign) + 1);
     EXPECT_NE(back, "") << "the player did not come back to the arcade";
+}
+
+void ExpectWonBoardStays(const ArcadeRun& run, const std::string& winLine)
+{
+    const DemoRun& log = run.mRecorded;
+    const std::string won = Find(log, "line: " + winLine);
+    ASSERT_NE(won, "") << "the line never said: " << winLine;
+    const std::string hidden = Find(log, "board hidden", UpdateOf(won));
+    ASSERT_NE(hidden, "") << "the board stayed after the way back";
+    // The line's time is 300 updates: the board goes just before the way back.
+    EXPECT_GE(UpdateOf(hidden) - UpdateOf(won), 280) << "the won board went with the win: " << won << " / " << hidden;
+    // The line is drawn over the board, not under it: half a second after it
+    // was written, no more than a tenth of its points are hidden there.
+    std::string drawn;
+    for (const std::string& seen : run.mSeen)
+        if (seen.find("line \"" + winLine + "\"") != std::string::npos)
+            drawn = seen;
+    ASSERT_NE(drawn, "") << "the recording did not see the win line over the board";
+    const size_t of = drawn.find("\" of ") + 5;
+    const int points = std::atoi(drawn.c_str() + of);
+    const int covered = std::atoi(drawn.c_str() + drawn.find(", ", of) + 2);
+    EXPECT_GT(points, 30) << drawn;
+    EXPECT_LE(covered * 10, points) << "the win line is hidden under the board: " << drawn;
+    // Shown all the while, and the line unchanged.
+    for (const std::string& line : log.mLog) {
+        const int32_t at = UpdateOf(line);
+        if (at <= UpdateOf(won) || at >= UpdateOf(hidden))
+            continue;
+        EXPECT_EQ(line.find("board hidden"), std::string::npos) << line;
+        EXPECT_EQ(line.find("line: "), std::string::npos) << "the line changed over the won board: " << line;
+    }
 }
 
 void ClickAt(HWND window, int x, int y)

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ArcadeTest {
 
@@ -39,6 +40,9 @@ struct ArcadeRun {
     Lumo::DemoRun mRecorded;
     Lumo::DemoRun mReplayed;
     std::string mSave; // the player's save file after the recording
+    // What the recording saw drawn: each line of the location half a second
+    // after it was written, with the points of its rectangle in its colour.
+    std::vector<std::string> mSeen;
 };
 
 // The copy of the sample's pack with Common/debug_mode on, made once per run
@@ -76,5 +80,9 @@ void ExpectReachedFromTheBook(const ArcadeRun& run, const std::string& game);
 // The game won from the arcade: the win's save ("MG_<GAME>_WON") in the save
 // file, and the player back in the arcade after it.
 void ExpectWonAndBack(const ArcadeRun& run, const std::string& game, const std::string& saveWord);
+// The won board stays with the win line for the line's time: from the update
+// the location's line says winLine, the game's board is shown and the line
+// unchanged for at least 2.8 s (280 updates), until just before the way back.
+void ExpectWonBoardStays(const ArcadeRun& run, const std::string& winLine);
 
 } // namespace ArcadeTest

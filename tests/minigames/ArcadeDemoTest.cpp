@@ -156,6 +156,7 @@ TEST(ArcadeDemoTest, MatchThreeWon)
     ExpectReachedFromTheBook(run, "match3");
     EXPECT_NE(Find(run.mRecorded, "message mg_match3_done"), "");
     ExpectWonAndBack(run, "match3", "MG_MATCH3_WON");
+    ExpectWonBoardStays(run, "Half the nets are broken!");
 }
 
 // The sliding lines have no loss: a player dragging the first row or column
@@ -194,6 +195,7 @@ TEST(ArcadeDemoTest, SlidingLinesWon)
     ExpectReachedFromTheBook(run, "lines");
     EXPECT_NE(Find(run.mRecorded, "message mg_squidge_done"), "");
     ExpectWonAndBack(run, "lines", "MG_SQUIDGE_WON");
+    ExpectWonBoardStays(run, "Half the nets are broken!");
 }
 
 // The towers: the seven transfers clicked, disk by disk, as the game's own
@@ -246,6 +248,7 @@ TEST(ArcadeDemoTest, GearsWon)
     ExpectReachedFromTheBook(run, "gears");
     EXPECT_NE(Find(run.mRecorded, "message mg_gears_done"), "");
     ExpectWonAndBack(run, "gears", "MG_GEARS_WON");
+    ExpectWonBoardStays(run, "The finish gear turns!");
 }
 
 // The letter keyboard: six wrong keys lose the round (the next word is played),
@@ -269,6 +272,7 @@ TEST(ArcadeDemoTest, KeyboardLostBySixWrongKeysThenWon)
     EXPECT_NE(lost, "");
     EXPECT_NE(Find(run.mRecorded, "message mg_comp_done", UpdateOf(lost)), "");
     ExpectWonAndBack(run, "keyboard", "MG_COMP_WON");
+    ExpectWonBoardStays(run, "The word is spelt!");
 }
 
 // The wire tiles: the test player turns the tiles the current needs, a click
@@ -294,6 +298,7 @@ TEST(ArcadeDemoTest, WireTilesWon)
     ExpectReachedFromTheBook(run, "wires");
     EXPECT_NE(Find(run.mRecorded, "message mg_electrics_done"), "");
     ExpectWonAndBack(run, "wires", "MG_ELECTRICS_WON");
+    ExpectWonBoardStays(run, "The lamp is lit!");
 }
 
 } // namespace

@@ -647,6 +647,64 @@ TEST_F(MGGearsTest, ThePlacementSearchFindsTheOrderThePegsTake)
     }
 }
 
+// A placement turns the finish gear only when a gear in it meshes with the
+// finish gear; a dead end that did does not count for the placements tried
+// after it. Gears of radius 50 (no inner wheels) mesh 80 to 100 apart and a
+// standing one refuses a peg nearer than 50 + 50 - 20 = 80. The start gear
+// at (100, 300); peg A (190, 300) meshes with it; peg B (280, 300) with A and
+// with the finish gear (370, 300), and nothing else does; pegs C (258, 366)
+// and D (258, 234) mesh with A but lie 70 from B. Three loose gears need
+// three pegs: with B, the other two are A and C or D, which B refuses (and
+// they it); without B nothing turns the finish gear. So no placement does.
+TEST_F(MGGearsTest, AFinishGearTurnedOnlyInADeadEndIsNotTurnedAfterIt)
+{
+    auto gear = [](int kind, int cx, int cy) {
+        Gear g;
+        g.mKind = kind;
+        g.mRadius = g.mInnerRadius = 50;
+        g.mX = cx - 50;
+        g.mY = cy - 50;
+        g.mTeeth = 10;
+        return g;
+    };
+    const int places[4][2] = {{190, 300}, {280, 300}, {258, 366}, {258, 234}};
+    MGGears::Peg pegs[4];
+    for (int p = 0; p < 4; p++) {
+        pegs[p].mX = places[p][0];
+        pegs[p].mY = places[p][1];
+        pegs[p].mRadius = 15;
+    }
+    Gear gears[5] = {gear(MGGears::LOOSE, 600, 100), gear(MGGears::LOOSE, 600, 200), gear(MGGears::LOOSE, 600, 300),
+                     gear(MGGears::START, 100, 300), gear(MGGears::FINISH, 370, 300)};
+    int pegOf[5];
+    long work = 0;
+    EXPECT_EQ(GearsPlacement::Find(gears, 5, pegs, 4, 20, pegOf, &work), GearsPlacement::kNo);
+    EXPECT_LT(work, GearsPlacement::kBound);
+    // Two loose gears fit on A and B and turn every gear.
+    Gear two[4] = {gears[0], gears[1], gears[3], gears[4]};
+    EXPECT_EQ(GearsPlacement::Find(two, 4, pegs, 4, 20, pegOf), GearsPlacement::kYes);
+    EXPECT_EQ(pegOf[0], 0);
+    EXPECT_EQ(pegOf[1], 1);
+}
+
+// A peg of radius 0 takes no gear (a gear is dropped nearer to its centre
+// than its radius): the sample's plate with its second peg so (on the one
+// chain from the start gear to the finish gear) is refused.
+TEST_F(MGGearsTest, APegOfRadiusNoneTakesNoGear)
+{
+    Quest()->Execute("stop_mg_gears");
+    Quest()->Execute("prepare_mg_gears");
+    for (int g = 1; g <= mGame->mGearCount; g++)
+        Quest()->Execute(FormatString("mg_gears_teeth %d 16", g));
+    ASSERT_EQ(mGame->mPegCount, 3);
+    mGame->mPegs[1].mRadius = 0;
+    Quest()->Execute("start_mg_gears");
+    ExpectOneError("Gears mini-game: no placement of the loose gears on the pegs turns every gear with the radius "
+                   "delta 20 (set_mg_gears_dr)");
+    EXPECT_FALSE(mGame->mVisible);
+    EXPECT_FALSE(Quest()->CheckCondition("mg_gears_shown"));
+}
+
 TEST_F(MGGearsTest, PegsAndGearsAreDrawnAtTheirCentresUnderThePanel)
 {
     MemoryImage screen(mApp);

@@ -2,6 +2,7 @@
 // and reading, and the per-update machine of each entry on the null sink.
 #include "QuestSoundFixture.h"
 
+#include "audio/DSoundInstance.h"
 #include "quest/AmbientValues.h"
 
 #include <cmath>
@@ -250,6 +251,41 @@ TEST_F(AmbientSoundsTest, LoopWithPlayTimeLastsItsTicksThenNeverAgain)
     EXPECT_FALSE(Sound(0).mPlayTimeLimited);
     Tick(1000);
     EXPECT_EQ(Sound(0).mVoice, nullptr);
+}
+
+// A parked scene gives back the ambient sounds no voice plays; loaded again,
+// each is in the ambient group once more: a voice made of it has the group's
+// volume, as before it was parked (the effects' group has another), though
+// an effect took its old id meanwhile.
+TEST_F(AmbientSoundsTest, AnAmbientSoundLoadedAgainAfterAParkKeepsItsGroup)
+{
+    mSounds->SetGroupVolume(0, 1.0);
+    mSounds->SetGroupVolume(1, 0.25);
+    WriteSound("ambients/hum");
+    WriteSound("sounds/chime");
+    Load("[hum]\nplaytime=0.02\n");
+    ASSERT_EQ(TicksUntilPlaying(0, 1), 1);
+    auto volume = [this] {
+        SoundInstance* voice = mSounds->GetSoundInstance(unsigned(Sound(0).mSoundId));
+        LONG v = 1;
+        static_cast<DSoundInstance*>(voice)->GetVoiceBuffer()->GetVolume(&v);
+        voice->Release();
+        return v;
+    };
+    const LONG before = volume();
+    EXPECT_EQ(before, DSoundManager::VolumeToDB(0.25));
+    Tick(3); // its play time is over: no voice holds it
+    ASSERT_EQ(Sound(0).mVoice, nullptr);
+    const int id = Sound(0).mSoundId;
+    mQuest->Park();
+    ASSERT_EQ(Sound(0).mSoundId, -1);
+    ASSERT_TRUE(Exec("load_sound sounds/chime as chime"));
+    ASSERT_EQ(Sound(1).mSoundId, id);
+    mQuest->Unpark();
+    ASSERT_GE(Sound(0).mSoundId, 0);
+    EXPECT_NE(Sound(0).mSoundId, id);
+    EXPECT_EQ(volume(), before);
+    EXPECT_TRUE(TakeErrors().empty());
 }
 
 TEST_F(AmbientSoundsTest, FadeInRisesToTheVolume)

@@ -7,6 +7,7 @@
 #include "game/book/Page.h"
 #include "game/screen/Spot.h"
 #include "game/panel/MainPanel.h"
+#include "game/panel/TutorialDialog.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -14,8 +15,11 @@
 #include "quest/particles/ParticleZephroAPI.h"
 #include "widgets/WidgetManager.h"
 
+#include "base/Common.h"
+
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -353,6 +357,14 @@ TEST_F(QuestDrawTest, FullCoverDrawsOnlyThePreDrawPass)
     DrawFrame();
     EXPECT_EQ(At(105, 105), kRed);
     EXPECT_EQ(At(5, 5), kBlue);
+
+    // Drawing nothing under the page, the scene hides nothing below it, even
+    // with an opaque background of its size; it does again as the page goes.
+    mQuest->Resize(0, 0, 800, 600);
+    mQuest->mBackground = Solid(800, 600, kBlue);
+    EXPECT_TRUE(mQuest->IsOpaque());
+    mApp->mPage->mFadeBlur = 1.0f;
+    EXPECT_FALSE(mQuest->IsOpaque());
 }
 
 TEST_F(QuestDrawTest, PanelAtItsPlaceOnlyWhileTheInventoryIsShown)
@@ -613,6 +625,280 @@ TEST_F(QuestDrawTest, LiveParticlesAndTheHintMarkOnlyWhereTheyArePainted)
     EXPECT_GT(lit, 1000);
     EXPECT_EQ(TakeErrors(), std::vector<std::string>());
     manager->mScreenImage = nullptr;
+}
+
+// What changes alone over a still scene, with nothing else of the scene
+// moving, reaches the screen: after every pass the screen the passes built
+// equals the whole scene drawn again, and the change shows on it. The scene:
+// a lamp (red, 40 x 40 at 100, 100) and a fern (40 x 20 at 300, 300) over a
+// background of noise.
+TEST_F(QuestDrawTest, WhatChangesAloneOverAStillSceneIsRedrawn)
+{
+    QuestString* text = nullptr;
+    Image* const savedPictures[4] = {IMAGE_W_SIMPLE, IMAGE_BR_SIMPLE, IMAGE_B_FORE, IMAGE_HUD_SPOT_LIGHT};
+    auto object = [this](const char* name) -> QuestObject& { return mQuest->mObjects[mQuest->FindObject(name)]; };
+    auto point = [this](int x, int y) {
+        mApp->mWidgetManager->mLastMouseX = x;
+        mApp->mWidgetManager->mLastMouseY = y;
+    };
+    // The lamp is "old lamp" to the hover, its label typed from HIN = 40
+    // updates on to HN = 10 and faded over HOUT = 20, beside the pointer
+    // (HDRX 10, HDY 20; 8 pixels a letter); a hand over it, or the loupe.
+    auto labelled = [this, &object](char letter) {
+        GameConfig& c = mApp->mConfig;
+        c.HIN = 40, c.HN = 10, c.HOUT = 20, c.HDRX = 10, c.HDLX = -10, c.HDY = 20, c.H_LR = 400;
+        mApp->mCustomCursors = false;
+        object("lamp").mDisplayName = "old lamp";
+        object("lamp").mHighlightKind = 1;
+        object("lamp").mHighlightLetter = letter;
+    };
+    auto aText = [this, &text] {
+        mQuest->MakeString("$s", "abc");
+        text = mQuest->GetStringRecord("$s");
+        text->mColor = Color(255, 255, 255, 255);
+        text->mOpacity = 1.0;
+        text->mX = 500, text->mY = 400, text->mWrapWidth = 200;
+    };
+    // The spot's place, 60 x 60 about (600, 200).
+    auto aSpot = [this] {
+        IMAGE_HUD_SPOT_LIGHT = Solid(10, 10, kWhite);
+        if (!mApp->mSpot)
+            mApp->mSpot = new c_Spot(mApp);
+        ASSERT_TRUE(Exec("make_spec_obj spot"));
+        QuestObject& spot = mQuest->mObjects[mQuest->FindObject("_SPOT")];
+        spot.mWidth = spot.mHeight = 60;
+        ASSERT_TRUE(Exec("tport _SPOT 600 200"));
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> setUp;      // before the first pass
+        std::function<void(int)> update;  // before each update
+        int updates;
+        Point probe;                      // where the change shows
+    };
+    const Change changes[] = {
+        // The child lies beside its parent, whose own area alone changes.
+        {"a child of a fading parent",
+         [this] {
+             Make("child", Solid(20, 20, kGreen), 200, 100);
+             ASSERT_TRUE(Exec("set_parent child lamp"));
+         },
+         [this](int u) { ASSERT_TRUE(Exec(FormatString("opacity lamp %g", 0.9 - 0.1 * u))); }, 8, Point(-1, -1)},
+        // Its last letter shows from 30 updates on, and stays past 40.
+        {"the hover label typed under a still pointer",
+         [&] {
+             labelled('h');
+             point(120, 120);
+         },
+         [](int) {}, 45, Point(190, 135)},
+        {"the hover label fading under a still pointer",
+         [&] {
+             labelled('h');
+             point(120, 120);
+             Step(45);
+         },
+         [&](int u) {
+             if (u == 0)
+                 point(600, 500);
+         },
+         22, Point(150, 135)},
+        // The tip's next button (60 x 30 at 20, 80 in the tip) slides by
+        // BDY = 10 over 1 / BDT = 10 updates while the pointer rests on it.
+        {"the tutorial tip's next button under a still pointer",
+         [&] {
+             GameConfig& c = mApp->mConfig;
+             c.DCBX = 20, c.DCBW = 60, c.EBY = 80, c.EBH = 30, c.BDY = 10, c.BDT = 0.1, c.TUT_BTNTEXT_X = 5,
+             c.LBTY = 15, c.bfrx = 0, c.bfy = 0;
+             IMAGE_W_SIMPLE = Solid(200, 120, kWhite);
+             IMAGE_BR_SIMPLE = Solid(40, 20, kGreen);
+             IMAGE_B_FORE = nullptr;
+             auto* tip = new TutorialDialog(mApp);
+             tip->mTextFont = tip->mCaptionFont = &mFont;
+             delete mApp->mTutorialDialog;
+             mApp->mTutorialDialog = tip;
+             ASSERT_TRUE(Exec("make_spec_obj tut_dlg"));
+             ASSERT_TRUE(Exec("tport _TUT_DLG 400 100"));
+             mQuest->mTutorialAnchor = mQuest->GetObjectRecord("_TUT_DLG");
+             mQuest->MakeString("$tip", "Tip");
+             mQuest->GetStringRecord("$tip")->mMode = 2;
+             mQuest->GetStringRecord("$tip")->mWrapWidth = 150;
+             ASSERT_TRUE(Exec("tutorial $tip"));
+             point(440, 190);
+             Step();
+             mQuest->MouseMove(440, 190);
+             ASSERT_TRUE(tip->mOver);
+         },
+         [](int) {}, 12, Point(465, 198)},
+        {"a text fading", aText, [&](int u) { text->mOpacity = 0.9 - 0.1 * u; }, 8, Point(505, 405)},
+        {"a text's colour", aText, [&](int u) { text->mColor = Color(255, 255 - 20 * u, 255, 255); }, 8, Point(505, 405)},
+        {"a text's words", aText, [&](int u) { text->mText = u == 0 ? "abcdefgh" : text->mText; }, 3, Point(550, 405)},
+        {"a text moving", aText, [&](int) { text->mX += 2; }, 10, Point(530, 405)},
+        {"an object put in front",
+         [this] { Make("leaf", Solid(40, 40, kGreen), 120, 120); },
+         [this](int u) {
+             if (u == 0) {
+                 ASSERT_TRUE(Exec("to_front lamp"));
+             }
+         },
+         3, Point(130, 130)},
+        {"the background replaced", [] {},
+         [this](int u) {
+             if (u == 0)
+                 mQuest->mBackground = Solid(800, 600, kBlue);
+         },
+         3, Point(600, 50)},
+        {"an object's picture replaced", [] {},
+         [&](int u) {
+             if (u == 0)
+                 object("lamp").SetImage(Solid(40, 40, kGreen));
+         },
+         3, Point(110, 110)},
+        {"an object hidden", [] {},
+         [this](int u) {
+             if (u == 0) {
+                 ASSERT_TRUE(Exec("hide lamp"));
+             }
+         },
+         3, Point(110, 110)},
+        {"an object's opacity", [] {}, [this](int u) { ASSERT_TRUE(Exec(FormatString("opacity fern %g", 0.9 - 0.1 * u))); },
+         8, Point(305, 305)},
+        {"the loupe turning under a still pointer",
+         [&] {
+             // Four cels of 10 x 10: a green one, then white ones.
+             MemoryImage* loupe = Solid(40, 10, kGreen, 4);
+             for (int y = 0; y < 10; y++)
+                 std::fill(loupe->GetBits() + y * 40 + 10, loupe->GetBits() + y * 40 + 40, 0xFF000000u | kWhite);
+             loupe->BitsChanged();
+             IMAGE_CUR_LOUPE_ANI = loupe;
+             labelled('l');
+             GameConfig& c = mApp->mConfig;
+             c.HIN = 2, c.HN = 1, c.CURSOR_DX = 5, c.CURSOR_DY = 5, c.CURSOR_DROT = 0.1;
+             mApp->mCustomCursors = true; // the loupe is the game's cursor over it
+             point(120, 120);
+         },
+         [](int) {}, 12, Point(120, 120)},
+        // The script forbids clicks in the frame, after the hover pass: the
+        // loupe goes with that frame's pass (turning too slowly to change cel).
+        {"the loupe hidden while clicks are forbidden",
+         [&] {
+             MemoryImage* loupe = Solid(40, 10, kGreen, 4);
+             IMAGE_CUR_LOUPE_ANI = loupe;
+             labelled('l');
+             GameConfig& c = mApp->mConfig;
+             c.HIN = 2, c.HN = 1, c.CURSOR_DX = 5, c.CURSOR_DY = 5, c.CURSOR_DROT = 0.01;
+             mApp->mCustomCursors = true;
+             point(120, 120);
+             Step(3);
+         },
+         [this](int u) {
+             if (u == 0)
+                 LoadScript("[forbid_clicking 30]\n", "game.scr");
+         },
+         2, Point(120, 120)},
+        // Items resting on a slot are drawn shifted by the slot's shift.
+        {"an item on a slot whose shift grows",
+         [&] {
+             mApp->mInvSlots[0] = mQuest->mInventorySlots[0] = Point(500, 540);
+             QuestObject& item = Make("item", Solid(20, 20, kGreen), 500, 540);
+             item.mInInventory = true;
+             item.mSlotX = item.mX;
+             item.mSlotY = item.mY;
+             mApp->mConfig.IHDIV = 0.0;
+         },
+         [this](int u) { mApp->mSlotShifts[0] = 3.0 * (u + 1); }, 10, Point(540, 550)},
+        // A period wider than the picture: its pieces come round within the period.
+        {"a picture scrolling in a period wider than itself",
+         [this] { ASSERT_TRUE(Exec("scroll fern 3 0 120 20")); }, [](int) {}, 15, Point(360, 305)},
+        {"a stretching picture", [this] { ASSERT_TRUE(Exec("stretch lamp 2 1 20")); }, [](int) {}, 20, Point(150, 110)},
+        // The hint object (a plain object here) moves while no hint shows.
+        {"the hint's own object moving",
+         [this] { ASSERT_TRUE(Exec("hint fern all 60")); },
+         [&](int) { object("fern").mX += 3; }, 10, Point(345, 305)},
+        // Too large to place (its corners beyond a million pixels), then
+        // back to its size somewhere else.
+        {"an object shrinking from beyond reach", [] {},
+         [&](int u) {
+             QuestObject& lamp = object("lamp");
+             lamp.mScaleX = lamp.mScaleY = u == 0 ? 100000.0 : 1.0;
+             if (u == 2)
+                 lamp.mX = 500;
+         },
+         4, Point(510, 110)},
+        {"a hint whose glow reaches beyond reach",
+         [this] {
+             QuestObject& glow = Make("glow", Solid(50, 50, kWhite), 0, 0);
+             glow.mGroupTag = kHintSet;
+             glow.mScaleX = glow.mScaleY = 100000.0;
+             ASSERT_TRUE(Exec("set_hint fern glow"));
+             ASSERT_TRUE(Exec("hint glow all 60"));
+         },
+         [this](int u) {
+             if (u == 1)
+                 mQuest->mHintCountdown = 60.0; // the hint button
+         },
+         3, Point(700, 550)},
+        // Turned, moving by parts of a pixel: its filtered edges stay within
+        // the part marked.
+        {"a turned picture moving by parts of a pixel",
+         [this] { ASSERT_TRUE(Exec("rotate lamp 30")); },
+         [&](int) { object("lamp").mX += 0.37; }, 12, Point(95, 114)},
+        // The spot lies at its place's centre, at its place's size and
+        // opacity (the place has no picture of its own).
+        {"a spot moving",
+         aSpot,
+         [this](int u) { ASSERT_TRUE(Exec(FormatString("tport _SPOT %d 200", 605 + 5 * u))); }, 10, Point(665, 200)},
+        {"a spot fading",
+         aSpot,
+         [this](int u) { ASSERT_TRUE(Exec(FormatString("set_opacity _SPOT %g", 0.9 - 0.1 * u))); }, 8,
+         Point(-2, -2)},
+        // Linked to the lamp without taking its opacity: its own fades it.
+        {"a spot fading by its own opacity",
+         [&] {
+             aSpot();
+             ASSERT_TRUE(Exec("set_parent _SPOT lamp obedient"));
+         },
+         [this](int u) { ASSERT_TRUE(Exec(FormatString("set_opacity _SPOT %g", 0.9 - 0.1 * u))); }, 8,
+         Point(-2, -2)},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        TearDown();
+        SetUp();
+        WidgetManager* manager = mApp->mWidgetManager;
+        manager->mScreenImage = mScreen.get();
+        mQuest->Resize(0, 0, 800, 600);
+        mQuest->mBackground = Noise(800, 600);
+        Make("lamp", Solid(40, 40, kRed), 100, 100);
+        Make("fern", RedGreen(), 300, 300);
+        change.setUp();
+        Step();
+        ASSERT_TRUE(manager->DrawScreen());
+        Point probe = change.probe;
+        if (probe.x == -1) {
+            const QuestObject& child = object("child");
+            probe = Point((int)child.mCorners[0].x + 10, (int)child.mCorners[0].y + 10);
+        } else if (probe.x == -2) {
+            const QuestObject& spot = object("_SPOT");
+            probe = Point((int)spot.mEffX, (int)spot.mEffY);
+        }
+        const uint32_t before = Raw(probe.x, probe.y);
+        for (int u = 0; u < change.updates; u++) {
+            change.update(u);
+            Step();
+            manager->DrawScreen();
+            const std::string diff = DiffFromWholeRedraw(manager);
+            EXPECT_EQ(diff, "") << "update " << u;
+            if (!diff.empty())
+                break;
+        }
+        EXPECT_NE(Raw(probe.x, probe.y), before) << "the change shows at " << probe.x << ", " << probe.y;
+        EXPECT_EQ(TakeErrors(), std::vector<std::string>());
+        manager->mScreenImage = nullptr;
+        IMAGE_W_SIMPLE = savedPictures[0];
+        IMAGE_BR_SIMPLE = savedPictures[1];
+        IMAGE_B_FORE = savedPictures[2];
+        IMAGE_HUD_SPOT_LIGHT = savedPictures[3];
+    }
 }
 
 TEST_F(QuestDrawTest, InventoryItemsTakeTheirSlotShiftOnlyAtRest)

@@ -156,6 +156,29 @@ TEST_F(QuestHoverTest, TheLabelSideTimersAndFadeOut)
     }
 }
 
+// Frame by frame, with the pointer resting on the lamp: the reveal counts down
+// from HIN once and then holds (0.01), however the steps fall; the label is
+// never typed again while it rests there.
+TEST_F(QuestHoverTest, TheLabelIsTypedOnceWhileThePointerRests)
+{
+    MakeLamp();
+    PointerAt(150, 150);
+    for (float step : {1.0f, 0.5f, 2.0f}) {
+        SCOPED_TRACE(step);
+        mQuest->ClearHoverLabel();
+        double last = 1e9;
+        int typings = 0;
+        for (int frame = 0; frame < int(120 / step); frame++) {
+            mQuest->UpdateF(step);
+            typings += mQuest->mLabelReveal > last;
+            last = mQuest->mLabelReveal;
+        }
+        EXPECT_EQ(typings, 0);
+        EXPECT_EQ(mQuest->mLabelReveal, 0.01);
+        EXPECT_EQ(mQuest->mHoverLabel, "old lamp");
+    }
+}
+
 TEST_F(QuestHoverTest, TheWalkFromTheTopStopsAtAnObjectThatHoldsTheHighlight)
 {
     QuestObject& lamp = MakeLamp();

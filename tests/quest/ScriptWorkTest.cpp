@@ -5,8 +5,10 @@
 #include "PictureTestSupport.h"
 
 #include "quest/expr/KeLoEvaluator.h"
+#include "support/Watchdog.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 using namespace Lumo;
@@ -21,6 +23,20 @@ const char kWorkBound[] = "The script ran more than 3000000 steps of work in one
 
 class ScriptWorkTest : public PictureFixture {
 protected:
+    // Without the bound, the loops below run for hours.
+    std::unique_ptr<LumoTest::Watchdog> mWatchdog;
+
+    void SetUp() override
+    {
+        mWatchdog = std::make_unique<LumoTest::Watchdog>(
+            120, "a run's bound on work (3000000 steps) no longer stops a loop of heavy statements");
+        PictureFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        PictureFixture::TearDown();
+        mWatchdog.reset();
+    }
     void Scene(const std::string& init, const std::string& game)
     {
         ASSERT_TRUE(LoadScripts({{"init.scr", init}, {"game.scr", game}}));

@@ -248,6 +248,7 @@ DemoRun DemoHarness::Run(const DemoScript* script, int32_t maxUpdates)
     if (app->mRedrawCheck) {
         run.mRedrawFaults = app->mRedrawCheck->mFaults;
         run.mRedrawPassesChecked = app->mRedrawCheck->mPassesChecked;
+        run.mRedrawSummary = app->mRedrawCheck->Summary();
     }
     if (mRedrawFaultsFail && !run.mRedrawFaults.empty()) {
         std::string faults;

@@ -83,6 +83,7 @@ struct DemoRun {
     int32_t mDraws = 0;                             // frames drawn in the loop
     std::vector<std::string> mRedrawFaults;         // what the redraw check found
     int32_t mRedrawPassesChecked = 0;               // draw passes it compared with a full redraw
+    std::string mRedrawSummary;                     // its summary line at the end
 
     // Drops the writes of every file whose path holds the part, from the
     // written files and their order (a file a replay may legitimately skip).

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "RecordingWidget.h"
+#include "widgets/KeyPressWatch.h"
 #include "widgets/WidgetManager.h"
 
 namespace Lumo {
@@ -193,11 +194,40 @@ TEST(WidgetManagerInput, Scripts)
 TEST(WidgetManagerInput, AKeyHeldDownCountsOnePressWhateverItsRepeats)
 {
     InputFixture f;
-    f.Run({"focus B", "key 13", "key 13", "key 13"});
+    f.Run({"focus B", "key 13"});
+    EXPECT_FALSE(f.manager.mKeyRepeating[13]);
+    f.Run({"key 13", "key 13"});
+    EXPECT_TRUE(f.manager.mKeyRepeating[13]) << "a down while held is the key's repeat";
     EXPECT_EQ(f.manager.mKeyPresses[13], 1u);
-    f.Run({"keyup 13", "key 13"});
+    f.Run({"keyup 13"});
+    EXPECT_FALSE(f.manager.mKeyRepeating[13]);
+    f.Run({"key 13"});
     EXPECT_EQ(f.manager.mKeyPresses[13], 2u);
+    EXPECT_FALSE(f.manager.mKeyRepeating[13]);
     EXPECT_EQ(f.log, (Log{"B GotFocus", "B KeyDown 13", "B KeyDown 13", "B KeyDown 13", "B KeyUp 13", "B KeyDown 13"}));
+}
+
+// A watch of presses begun while a key is held sees no press in its repeats,
+// one in each later press (taken once), and none in presses it let go.
+TEST(WidgetManagerInput, AWatchSeesOnlyPressesMadeSinceItBegan)
+{
+    InputFixture f;
+    f.Run({"focus B", "key 27"});
+    KeyPressWatch watch(&f.manager, {13, 27});
+    f.Run({"key 27", "key 27"});
+    EXPECT_FALSE(watch.Pending()) << "a key held from before";
+    EXPECT_FALSE(watch.Take());
+    f.Run({"keyup 27", "key 27", "keyup 27", "key 13"});
+    EXPECT_TRUE(watch.Pending());
+    EXPECT_TRUE(watch.Take()) << "presses since";
+    EXPECT_FALSE(watch.Take()) << "taken once";
+    f.Run({"key 13"});
+    EXPECT_FALSE(watch.Take()) << "Return still held";
+    f.Run({"keyup 13", "key 13"});
+    watch.Skip();
+    EXPECT_FALSE(watch.Take()) << "a press let go";
+    KeyPressWatch none(nullptr, {27});
+    EXPECT_FALSE(none.Take());
 }
 
 TEST(WidgetManagerInput, ModalLayerRestoresHoverAndUnwindsDeadLayers)

@@ -1,7 +1,8 @@
 // The sliced-picture location: a 240 x 180 picture of hills under a sun, laid
-// out as twelve numbered 60 x 60 squares (three rows of four), a 30 x 30
-// frame of nine 10 x 10 cels drawn around the chosen tile, and the table with
-// the wooden tray the puzzle lies in.
+// out as nine numbered 80 x 60 panes (three rows of three, as the game slices
+// it, so that no tile shows a cut number), a 30 x 30 frame of nine 10 x 10
+// cels drawn around the chosen tile, and the table with the wooden tray the
+// puzzle lies in.
 #include "Sample.h"
 
 #include <cmath>
@@ -22,11 +23,11 @@ Canvas Picture(Face& face)
     c.FillRect(108, 104, 24, 30, kWood);
     c.FillPolygon({{100, 104}, {120, 84}, {140, 104}}, kRed);
     for (int row = 0; row < 3; row++)
-        for (int column = 0; column < 4; column++) {
-            const int x = column * 60, y = row * 60;
-            c.RoundRectOutline(x + 1, y + 1, 58, 58, 4, 2, WithAlpha(kWhite, 160));
+        for (int column = 0; column < 3; column++) {
+            const int x = column * 80, y = row * 60;
+            c.RoundRectOutline(x + 1, y + 1, 78, 58, 4, 2, WithAlpha(kWhite, 160));
             c.FillEllipse(x + 14, y + 14, 10, 10, WithAlpha(kInk, 170));
-            c.Text(face, 14, x + 14, y + 19, std::to_string(row * 4 + column + 1), kWhite, 0);
+            c.Text(face, 14, x + 14, y + 19, std::to_string(row * 3 + column + 1), kWhite, 0);
         }
     return c;
 }

@@ -81,6 +81,38 @@ TEST_F(BookKeysTest, EscapeOnTheDeskAsksWhetherToQuit)
     EXPECT_TRUE(mApp->mShutdown);
 }
 
+// Escape held on the desk with its automatic repeats: the quit question is
+// asked once; answered no while the key is still held, it is not asked again.
+TEST_F(BookKeysTest, AnEscapeHeldOnTheDeskAsksOnce)
+{
+    StartBook();
+    mApp->mNoGameLoaded = false;
+    AnswerExit(false);
+    int asked = 0;
+    Dialog* seen = nullptr;
+    const int releaseAt = 200;
+    KeyHand hand(mApp, releaseAt + 100, [&](int update) {
+        Dialog* question = dynamic_cast<Profile::ExitDialog*>(mApp->GetDialog(987));
+        if (question && question != seen)
+            asked++;
+        seen = question;
+        if (update < releaseAt && update % 4 == 0)
+            hand.Escape(true, true);
+        if (update == releaseAt)
+            hand.Escape(false);
+        if (update > releaseAt + 20)
+            mApp->mLeaveNestedLoops = true;
+    });
+    mApp->mWidgetManager->SetFocus(Pg());
+    hand.Escape(true);
+    while (hand.mUpdates <= releaseAt + 20 && !mApp->mLeaveNestedLoops)
+        Updates(1);
+    mApp->mLeaveNestedLoops = false;
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    EXPECT_FALSE(mApp->mShutdown);
+}
+
 TEST_F(BookKeysTest, EscapeIsIgnoredWithCtrlWhilePausedAndOverTheSplash)
 {
     StartBook();

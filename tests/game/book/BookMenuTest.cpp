@@ -179,6 +179,9 @@ TEST_F(BookMenuTest, MenuButtonsActOnlyOnTheDeskAtRestWithThePointerOnThem)
 {
     StartBook();
     Page* page = Pg();
+    // A panel a button opened by mistake would wait for an answer: the
+    // player, who expects none, ends its wait after a while, as a failure.
+    Driver();
     // Frames at 0: the pointer is on a transparent pixel.
     for (int id : {4, 5, 6, 8, 9})
         page->ButtonClicked(id);

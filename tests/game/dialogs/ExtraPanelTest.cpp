@@ -218,24 +218,30 @@ TEST_F(ExtraPanelTest, EscapeClosesSilentlyWithoutActingOnAButtonPressedBefore)
 {
     StartBook();
     std::ofstream("guide.url") << "http://guide.example/\r\n";
+    // A key held from before the panel came is never its press.
+    mApp->mWidgetManager->KeyDown(VK_ESCAPE);
     Extra* panel = StandingExtra();
+    panel->Update();
+    EXPECT_FALSE(panel->mClosing) << "a key held from before";
+    mApp->mWidgetManager->KeyUp(VK_ESCAPE);
     Point p = OnButton(panel, 0);
     ClickOn(panel, p.x, p.y);
     ClickOn(panel, mApp->mConfig.CRBX + 10, mApp->mConfig.CRBY + 10);
     ASSERT_EQ(Book()->mUrls.size(), 1u);
     ASSERT_TRUE(panel->mCredits.mCreditsRunning);
     App()->mSounds.clear();
-    // Entering or away from the window it waits; fully shown it closes.
+    // A press while entering, or away from the window, waits; once the panel
+    // stands fully shown in the active window it closes it.
     panel->mSlide = 0.99f;
+    mApp->mActive = false;
     Escape(panel);
     EXPECT_FALSE(panel->mClosing);
     for (int i = 0; i < 10; i++)
         panel->Update();
-    mApp->mActive = false;
-    Escape(panel);
+    EXPECT_EQ(panel->mSlide, 1.0f);
     EXPECT_FALSE(panel->mClosing);
     mApp->mActive = true;
-    Escape(panel);
+    panel->Update();
     EXPECT_TRUE(panel->mClosing);
     EXPECT_EQ(Book()->mUrls.size(), 1u);
     EXPECT_TRUE(panel->mCredits.mCreditsRunning);

@@ -443,25 +443,36 @@ TEST_F(ListDialogTest, CancelAndEscapeKeepEveryFolder)
 TEST_F(ListDialogTest, EscapeActsOnlyOnAStandingPanelOfAnActiveWindow)
 {
     StartPanels();
+    WidgetManager* keys = mApp->mWidgetManager;
+    // Held from before the panel came: never its press.
+    keys->KeyDown(VK_ESCAPE);
     Profile::ListDialog* dialog = List("0|Anna|Bob|", "Anna");
     mApp->AddDialog(988, dialog);
-    mApp->mWidgetManager->KeyDown(VK_ESCAPE);
-    dialog->Update(); // entering
-    EXPECT_FALSE(dialog->mClosing);
-    while (dialog->mSlide < 1.0f)
+    while (dialog->mSlide < 1.0f) {
         dialog->Update();
+        EXPECT_FALSE(dialog->mClosing);
+    }
+    dialog->Update();
+    EXPECT_FALSE(dialog->mClosing) << "a key held from before";
+    keys->KeyUp(VK_ESCAPE);
+    // Pressed while a panel of this one runs: that panel's press.
+    dialog->mInputEnabled = false;
+    keys->KeyDown(VK_ESCAPE);
+    keys->KeyUp(VK_ESCAPE);
+    dialog->Update();
+    dialog->mInputEnabled = true;
+    dialog->Update();
+    EXPECT_FALSE(dialog->mClosing) << "a press meant for the panel over it";
+    // Away from the window a press waits; back, it cancels.
     mApp->mActive = false;
+    keys->KeyDown(VK_ESCAPE);
+    keys->KeyUp(VK_ESCAPE);
     dialog->Update();
     EXPECT_FALSE(dialog->mClosing);
     mApp->mActive = true;
-    dialog->mInputEnabled = false; // a panel of this one runs
-    dialog->Update();
-    EXPECT_FALSE(dialog->mClosing);
-    dialog->mInputEnabled = true;
     dialog->Update();
     EXPECT_TRUE(dialog->mClosing);
     EXPECT_EQ(dialog->mResultId, 3);
-    mApp->mWidgetManager->KeyUp(VK_ESCAPE);
 
     // Reported one update after the panel has left and hidden itself.
     while (dialog->mSlide != 2.0f)

@@ -197,6 +197,33 @@ TEST_F(ProfileDialogsTest, EnterGivesTheTextAtOnceAndOKAfterTheSlideOut)
     EXPECT_EQ(mApp->CountDialogs(), 0);
 }
 
+// A Return still held as the name box comes (the one that closed the note
+// about a refused name), with its automatic repeats, enters nothing; the
+// next press enters the name.
+TEST_F(ProfileDialogsTest, AReturnHeldFromBeforeTheNameBoxEntersNothing)
+{
+    StartPanels();
+    HWND window = mApp->mHWnd;
+    InjectKey(window, SDLK_RETURN, true);
+    Updates(1);
+    bool openWhileHeld = false;
+    Driver().On("new name: Return held, then pressed again", PanelDriver::Is<Profile::InputDialog>(),
+                [&](SlideInPanel* panel) {
+                    for (int i = 0; i < 10; i++) {
+                        InjectKey(window, SDLK_RETURN, true, true);
+                        Updates(3);
+                    }
+                    openWhileHeld = mApp->GetDialog(987) == panel;
+                    InjectKey(window, SDLK_RETURN, false);
+                    Updates(1);
+                    InjectKey(window, SDLK_RETURN, true);
+                    InjectKey(window, SDLK_RETURN, false);
+                });
+    EXPECT_EQ(ShowInputDialog(mApp, nullptr, "Name", "Anna"), "Anna");
+    EXPECT_TRUE(mDriver->Done()) << mDriver->Waiting();
+    EXPECT_TRUE(openWhileHeld) << "the held Return entered the name";
+}
+
 TEST_F(ProfileDialogsTest, LoadingPanelLoadsOnceInTheStepItStandsAndAnswersYes)
 {
     StartPanels();

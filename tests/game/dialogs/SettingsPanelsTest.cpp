@@ -491,16 +491,20 @@ TEST_F(SettingsPanelsTest, TheRollShowsAsThePhotographFadesAndFullyWhenItCannotF
 TEST_F(SettingsPanelsTest, EscapeClosesSilentlyOnlyWhenFullyShownAndTheWindowActive)
 {
     StartSettings();
+    // Held from before the panel came: never its press.
     KeyEscape(true);
-    // Entering: not yet.
     Options* panel = new Options(mApp, Pg(), "Options", "");
     mApp->AddDialog(Options::kDialogId, panel);
     while (panel->mSlide < 1.0f) {
         panel->Update();
         EXPECT_FALSE(panel->mClosing) << panel->mSlide;
     }
-    // Away from the window: not either.
+    panel->Update();
+    EXPECT_FALSE(panel->mClosing) << "a key held from before";
+    KeyEscape(false);
+    // Away from the window a press waits; back, it closes.
     mApp->mActive = false;
+    KeyEscape(true);
     panel->Update();
     EXPECT_FALSE(panel->mClosing);
     mApp->mActive = true;
@@ -749,6 +753,82 @@ protected:
     std::string SavePath() { return HostPath(GetAppDataFolder() + "players/ANNA/save.dat"); }
     bool Saved() { return access(SavePath().c_str(), F_OK) == 0; }
 };
+
+// Escape held as a person holds it, 0.15, 0.25 and 0.4 s (15 to 40 updates;
+// the panel takes 20 to come in): the press opens the pause panel, which
+// stands while the key is held, when it is let go and a second later; only
+// the next press closes it.
+TEST_F(PauseFlowTest, AnEscapeHeldAsAPersonHoldsItOpensThePauseAndItStays)
+{
+    StartScene();
+    for (int hold : {15, 25, 40}) {
+        SCOPED_TRACE("held " + std::to_string(hold) + " updates");
+        const int again = hold + 100;
+        int standingAt = -1, closingAt = -1;
+        KeyHand hand(mApp, again + 300, [&](int update) {
+            Pause* pause = dynamic_cast<Pause*>(mApp->GetDialog(Pause::kDialogId));
+            if (pause && pause->mSlide == 1.0f && standingAt < 0)
+                standingAt = update;
+            if (pause && pause->mClosing && closingAt < 0)
+                closingAt = update;
+            if (update == hold || update == again + hold)
+                hand.Escape(false);
+            if (update == again)
+                hand.Escape(true);
+        });
+        mApp->mWidgetManager->SetFocus(Pg());
+        hand.Escape(true);
+        Updates(1); // the pause's modal wait runs within
+        hand.Escape(false);
+        EXPECT_GT(standingAt, 0) << "the pause never stood";
+        EXPECT_GE(closingAt, again) << "the pause closed while no new press had come";
+        EXPECT_LE(closingAt, again + 2) << "the new press did not close the pause";
+        EXPECT_EQ(mApp->GetDialog(Pause::kDialogId), nullptr);
+        EXPECT_FALSE(Pg()->mPauseOpen);
+        EXPECT_EQ(Calls(), std::vector<std::string>{}) << "Escape closes without the click";
+        Updates(2);
+    }
+}
+
+// Escape held on with its automatic repeats: the press that closed the pause
+// does not open it again once it has gone, however long it is held, and one
+// that opened it does not close it.
+TEST_F(PauseFlowTest, AnEscapeHeldOnWithItsRepeatsActsOnce)
+{
+    StartScene();
+    int opened = 0, closedAt = -1;
+    const int closeAt = 60, releaseAt = 400;
+    Pause* seen = nullptr;
+    KeyHand hand(mApp, releaseAt + 100, [&](int update) {
+        Pause* pause = dynamic_cast<Pause*>(mApp->GetDialog(Pause::kDialogId));
+        if (pause && pause != seen)
+            opened++;
+        seen = pause;
+        if (pause && pause->mClosing && closedAt < 0)
+            closedAt = update;
+        // The first press repeats while the panel comes in and stands; the
+        // second through its leaving and long after.
+        if (update == 30)
+            hand.Escape(false);
+        else if (update == closeAt)
+            hand.Escape(true);
+        else if (update == releaseAt)
+            hand.Escape(false);
+        else if (update % 4 == 0 && (update < 30 || (update > closeAt && update < releaseAt)))
+            hand.Escape(true, true);
+        if (update > releaseAt + 20)
+            mApp->mLeaveNestedLoops = true;
+    });
+    mApp->mWidgetManager->SetFocus(Pg());
+    hand.Escape(true);
+    while (hand.mUpdates <= releaseAt + 20 && !mApp->mLeaveNestedLoops)
+        Updates(1);
+    mApp->mLeaveNestedLoops = false;
+    EXPECT_EQ(opened, 1) << "the held key opened the pause again";
+    EXPECT_GE(closedAt, closeAt);
+    EXPECT_LE(closedAt, closeAt + 2);
+    EXPECT_FALSE(Pg()->mPauseOpen);
+}
 
 TEST_F(PauseFlowTest, MainMenuAnsweredNoLeavesThePauseAsItWas)
 {

@@ -3,6 +3,7 @@
 #include "HudTestSupport.h"
 
 #include "game/config/ResourceIds.h"
+#include "game/dialogs/Pause.h"
 
 using namespace Lumo;
 using namespace LumoTest;
@@ -236,6 +237,36 @@ TEST_F(HudBoardsTest, EscapeRollsThePauseBoardDownBeforeThePauseDialogOpens)
     EXPECT_EQ(mPanel->mPauseRect[1], 500.0);
     EXPECT_EQ(mPanel->mPauseSpeed, 0.0);
     EXPECT_EQ(Closer().mSeen.size(), 1u);
+}
+
+// Escape held as a person holds it, through the board's roll and 0.3 s
+// more: the pause panel that opens at the board's end stands while the key is
+// held and after; only the next press closes it.
+TEST_F(HudBoardsTest, AHeldEscapeOpensThePauseAtTheBoardsEndAndItStays)
+{
+    StartHud();
+    int standingAt = -1, closingAt = -1;
+    const int again = 150;
+    KeyHand hand(mApp, again + 300, [&](int update) {
+        Pause* pause = dynamic_cast<Pause*>(mApp->GetDialog(Pause::kDialogId));
+        if (pause && pause->mSlide == 1.0f && standingAt < 0)
+            standingAt = update;
+        if (pause && pause->mClosing && closingAt < 0)
+            closingAt = update;
+        if (update == 30 || update == again + 10)
+            hand.Escape(false);
+        if (update == again)
+            hand.Escape(true);
+    });
+    mApp->mWidgetManager->SetFocus(Pg());
+    mApp->mWidgetManager->KeyDown(VK_ESCAPE);
+    mApp->mWidgetManager->KeyChar(27);
+    Run(10); // the board reaches its end: the pause's modal wait runs within
+    hand.Escape(false);
+    EXPECT_GT(standingAt, 0) << "the pause never stood";
+    EXPECT_GE(closingAt, again) << "the pause closed while no new press had come";
+    EXPECT_LE(closingAt, again + 2) << "the new press did not close the pause";
+    EXPECT_FALSE(Pg()->mPauseOpen);
 }
 
 TEST_F(HudBoardsTest, MouseRules)

@@ -12,6 +12,7 @@
 #include "quest/MiniGameSeam.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -772,6 +773,57 @@ TEST(ButtonRulesTest, OtherBoardsAreAnsweredWithinTheBound)
         EXPECT_LE(work, c_MgLogicButtons::kCoverSearchBound + long(c.w * c.h) * (c.w * c.h) / 4);
         EXPECT_EQ(work == 0, c.atOnce) << c.w << "x" << c.h << "/" << c.queens;
     }
+}
+
+// The least number of queens, none attacking another, that hold or attack
+// every cell of a w x h board, by trying every placement (0 when more than
+// `most` are needed).
+int LeastQueensTried(int w, int h, int most)
+{
+    const int cells = w * h;
+    std::vector<uint64_t> reach(size_t(cells), 0);
+    for (int q = 0; q < cells; q++)
+        for (int i = 0; i < cells; i++) {
+            const int qc = q % w, qr = q / w, c = i % w, r = i / w;
+            if (qr == r || qc == c || qr - qc == r - c || qr + qc == r + c)
+                reach[size_t(q)] |= uint64_t(1) << i;
+        }
+    const uint64_t all = cells == 64 ? ~uint64_t(0) : (uint64_t(1) << cells) - 1;
+    // Whether k more queens from cell `from` on, apart from those placed, cover the rest.
+    std::function<bool(int, int, uint64_t, uint64_t)> place = [&](int k, int from, uint64_t covered, uint64_t placed) {
+        if (covered == all)
+            return true;
+        if (k == 0)
+            return false;
+        for (int q = from; q < cells; q++)
+            if (!(placed & reach[size_t(q)]) && place(k - 1, q + 1, covered | reach[size_t(q)], placed | (uint64_t(1) << q)))
+                return true;
+        return false;
+    };
+    for (int k = 1; k <= most; k++)
+        if (place(k, 0, 0, 0))
+            return k;
+    return 0;
+}
+
+// Every board up to 6 x 6 is answered as trying every placement shows: taken
+// with the least number of queens, none attacking another, that hold or
+// attack every button, refused with one fewer. (3 x 6 and 6 x 3 take 2
+// queens, 2 x 3 and 3 x 2 one: a queen's row and diagonals reach three cells
+// of a column she is not on, and here that is enough.)
+TEST(ButtonRulesTest, SmallBoardsAreAnsweredAsTryingEveryPlacementShows)
+{
+    using Cover = c_MgLogicButtons::Cover;
+    for (int w = 1; w <= 6; w++)
+        for (int h = 1; h <= 6; h++) {
+            const int least = LeastQueensTried(w, h, 5);
+            ASSERT_GT(least, 0) << w << "x" << h;
+            for (int queens = std::max(least - 1, 1); queens <= least; queens++)
+                EXPECT_EQ(c_MgLogicButtons::ChessCoverable(w, h, queens), queens >= least ? Cover::kYes : Cover::kNo)
+                    << w << "x" << h << "/" << queens << " (least " << least << ")";
+        }
+    EXPECT_EQ(LeastQueensTried(3, 6, 5), 2);
+    EXPECT_EQ(LeastQueensTried(2, 3, 5), 1);
 }
 
 TEST(ButtonRulesTest, ChessCoverageAndInvertReach)

@@ -721,6 +721,14 @@ TEST_F(MgLogicSudokuTest, InitRefusesWhatItCannotPlay)
     disagreeing[41] = disagreeing[41] == '9' ? '1' : char(disagreeing[41] + 1);
     std::string brokenSolution = SolvedGrid();
     std::swap(brokenSolution[0], brokenSolution[1]);
+    // The solved grid with 8 and 2 swapped on six cells of the bottom band (a
+    // solved grid too), those cells empty but the last: its one solution
+    // differs from the stored solution there and in the five empty cells.
+    std::string lastCellOtherwise = SolvedGrid();
+    for (int i : {59, 62, 65, 68, 74, 80})
+        lastCellOtherwise[size_t(i)] = lastCellOtherwise[size_t(i)] == '8' ? '2' : '8';
+    for (int i : {59, 62, 65, 68, 74})
+        lastCellOtherwise[size_t(i)] = '0';
     struct Case {
         const char* what;
         std::function<void()> set;
@@ -753,6 +761,12 @@ TEST_F(MgLogicSudokuTest, InitRefusesWhatItCannotPlay)
              Set("$SUDOKU_FIELD_SOL_1", disagreeing);
          },
          "Sudoku: $SUDOKU_FIELD_SOL_1 disagrees with the puzzle at row 5, column 6"},
+        {"a solution that disagrees in the last cell only",
+         [this, lastCellOtherwise] {
+             Set("$GAMEPLAY_VARIANT", "check");
+             Set("$SUDOKU_FIELD_1", lastCellOtherwise);
+         },
+         "Sudoku: $SUDOKU_FIELD_SOL_1 disagrees with the puzzle at row 9, column 9"},
         {"a deep puzzle with no solution", [this] { Set("$SUDOKU_FIELD_1", kNoSolutionDeep); },
          "Sudoku: the puzzle $SUDOKU_FIELD_1 has no solution"},
         {"a deeper puzzle with no solution", [this] { Set("$SUDOKU_FIELD_1", kNoSolutionDeeper); },

@@ -17,6 +17,7 @@ TEST(MessageBoxText, LongLinesWrapAndTooManyLinesAreCutWithAMark)
     const Case cases[] = {
         {"short text stays", "Error\n\nContinue?", 20, 10, "Error\n\nContinue?"},
         {"at the last space within the room", "aaaa bbbbbbbb cc dddd", 10, 10, "aaaa\nbbbbbbbb\ncc dddd"},
+        {"a line that fills the room up to a space", "abcde fghi jklm", 10, 10, "abcde fghi\njklm"},
         {"a word longer than a line is cut", std::string(25, 'x'), 10, 10,
          std::string(10, 'x') + "\n" + std::string(10, 'x') + "\n" + std::string(5, 'x')},
         {"a long word starts a line of its own", "ab " + std::string(20, 'y'), 10, 10,

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -101,6 +102,19 @@ TEST_F(FullScreenWindow, CoversTheDesktopAsItsOwnPlace)
     ExpectCoversTheDesktop(w, "the first frame shown");
     EXPECT_TRUE(GeometryOf(w).fullScreen);
     EXPECT_FALSE(GeometryOf(w).bordered);
+    // Entering the state may have lost what the window showed: the next frame
+    // goes whole, whatever part of it changed; the one after, its part.
+    const SDL_Rect part = {10, 20, 30, 40};
+    uint32_t colour = 0xFF102030;
+    for (const SDL_Rect& uploaded : {SDL_Rect{0, 0, 200, 150}, part}) {
+        colour += 0x00202020;
+        for (int y = part.y; y < part.y + part.h; y++)
+            std::fill(&frame[size_t(y) * 200 + part.x], &frame[size_t(y) * 200 + part.x + part.w], colour);
+        ASSERT_TRUE(PresentWindowPixels(w, frame.data(), 200, 150, 200 * 4, &part));
+        const SDL_Rect last = WindowPresentStatsOf(w).lastUpload;
+        EXPECT_TRUE(last.x == uploaded.x && last.y == uploaded.y && last.w == uploaded.w && last.h == uploaded.h)
+            << last.x << "," << last.y << " " << last.w << "x" << last.h;
+    }
 
     SDL_SetWindowFullscreen(SdlWindowOf(w), 0);
     ExpectCoversTheDesktop(w, "out of the full-screen state");
