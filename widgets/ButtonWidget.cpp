@@ -133,6 +133,12 @@ void ButtonWidget::Draw(Graphics* g)
 
 bool ButtonWidget::PictureState(std::vector<double>& state)
 {
+    // A hit area only: it draws nothing, so nothing it holds can change the
+    // screen (and its pictures are its owner's to replace).
+    if (mSkipDraw) {
+        state.push_back(1.0);
+        return true;
+    }
     for (double v : {(double)mSkipDraw, StateNumber(mFont), StateNumber(mLabel), (double)mLabelAlign,
                      StateNumber(mNormalImage), StateNumber(mHoverImage), StateNumber(mPressedImage),
                      StateNumber(mDisabledImage), StateNumber(mOverlayImage), (double)mInvertPressed,

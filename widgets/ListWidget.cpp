@@ -1,5 +1,6 @@
 #include "widgets/ListWidget.h"
 
+#include <cmath>
 #include <memory>
 
 #include "graphics/Font.h"
@@ -328,6 +329,19 @@ void ListWidget::MouseMove(int, int y)
     for (ListWidget* c : Chain()) {
         c->SetHoverIndex(index);
         c->MarkDirty();
+    }
+}
+
+void ListWidget::ListPressPlaces(std::vector<Rect>& places)
+{
+    // The inverse of MouseMove's line: line i spans the rows whose index it is.
+    const int lh = LineHeight();
+    for (int i = 0; i < (int)mLines.size(); i++) {
+        const double top = 4 + (i - mPosition) * lh;
+        const double middle = top + lh / 2.0;
+        if (middle < 0 || middle >= mHeight)
+            continue;
+        places.push_back(Rect(0, (int)std::ceil(top), mWidth, lh));
     }
 }
 

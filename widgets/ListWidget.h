@@ -72,6 +72,8 @@ public:
     using Widget::MouseDown;
     void MouseDown(int x, int y, int button, int clickCount) override;
     void MouseWheel(int delta) override;
+    // Each line shown, where the pointer finds it.
+    void ListPressPlaces(std::vector<Rect>& places) override;
 
     void ScrollPositionChanged(int id, double position) override;
 

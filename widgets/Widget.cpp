@@ -15,7 +15,11 @@ const Color kOpaqueBlack(0, 0, 0, 255);
 
 Widget::Widget() = default;
 
-Widget::~Widget() = default;
+Widget::~Widget()
+{
+    if (mParent != nullptr)
+        mParent->RemoveWidget(this);
+}
 
 void Widget::ZOrderChanged() {}
 
@@ -49,6 +53,8 @@ Rect Widget::PictureArea()
 {
     return Rect(0, 0, mWidth, mHeight);
 }
+
+void Widget::ListPressPlaces(std::vector<Rect>&) {}
 
 void Widget::SetVisible(bool visible)
 {

@@ -16,7 +16,10 @@
 //   call MarkDirty (the whole widget) or MarkDirtyRect (a part of it).
 // - Ownership: a parent does not own its children. Remove a widget from the
 //   tree before deleting it; a widget whose own handler is running is deleted
-//   through the application's DeleteWidgetLater.
+//   through the application's DeleteWidgetLater. A widget deleted while still
+//   in the tree takes itself out first (with what the manager held of it:
+//   hover, hold, focus, modal layer), so that no walk, draw pass or input
+//   meets it afterwards; its own DetachedFromManager is no longer run then.
 // - Listeners are not owned and must outlive the widget; their calls come from
 //   inside the widget's input handlers, its Update and its setters.
 #pragma once
@@ -74,6 +77,12 @@ public:
     // rectangle, unless it draws outside it (mClip off). The manager redraws
     // and follows this part.
     virtual Rect PictureArea();
+    // The parts of the widget (own coordinates) a press acts on one by one
+    // where the widget draws them itself rather than as child widgets: a
+    // list's lines, the buttons a panel draws. Appended to places; none by
+    // default (the widget is one control, or its children are). What a test
+    // that presses every control a player can reach asks the tree.
+    virtual void ListPressPlaces(std::vector<Rect>& places);
     std::vector<double> mLastPictureState; // the manager's copy from the last pass
     virtual void SetColorsRGBA(const int rows[][4], int count);
     virtual void SetColorsRGB(const int rows[][3], int count);

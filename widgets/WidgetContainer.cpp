@@ -10,7 +10,12 @@ namespace Lumo {
 
 WidgetContainer::WidgetContainer() : mUpdateIterator(mChildren.end()) {}
 
-WidgetContainer::~WidgetContainer() = default;
+WidgetContainer::~WidgetContainer()
+{
+    for (Widget* child : mChildren)
+        if (child->mParent == this)
+            child->mParent = nullptr;
+}
 
 Rect WidgetContainer::GetRect()
 {

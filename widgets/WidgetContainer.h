@@ -98,6 +98,8 @@ public:
     int mZOrder = 0;                    // children stay sorted by it; equal ones keep their order
 
     WidgetContainer();
+    // The children are neither deleted nor taken out of the manager; they
+    // only forget this node as their parent.
     virtual ~WidgetContainer();
 
     virtual Rect GetRect();

@@ -28,6 +28,14 @@ WidgetManager::WidgetManager(LumoAppBase* app) : mApp(app)
 WidgetManager::~WidgetManager()
 {
     mModalLayers.clear();
+    // Widgets that outlive the manager are in no tree from now on.
+    std::vector<WidgetContainer*> nodes(mChildren.begin(), mChildren.end());
+    while (!nodes.empty()) {
+        WidgetContainer* node = nodes.back();
+        nodes.pop_back();
+        node->mManager = nullptr;
+        nodes.insert(nodes.end(), node->mChildren.begin(), node->mChildren.end());
+    }
 }
 
 int WidgetManager::ButtonBit(int clickCode)

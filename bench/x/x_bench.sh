@@ -100,6 +100,14 @@ start_game() {
   [ $# -gt 0 ] && kind=start_told
   awk -v kind="$kind" '$1 == "first_frame_ms" {f = $2} $1 == "cpu_ms" {c = $2} $1 == "main_thread_runnable_ms" {w = $2}
        END {if (f != "") print kind, f, c, w}' "$work/start.txt" >>"$work/starts.txt"
+  # The black between the logo and the menu, watched from the first frame:
+  # black to the eye (no channel above 6) and dark (none above 32).
+  if [ "$kind" = start ] && [ -n "$pid" ]; then
+    "$xs" blacks 6 32 | awk '$1 == "longest_black_ms" {print "dark", $2}' >"$work/dark.txt" &
+    "$xs" blacks 6 | awk '$1 == "longest_black_ms" {print "black", $2}' >>"$work/starts.txt"
+    wait $!
+    cat "$work/dark.txt" >>"$work/starts.txt"
+  fi
 }
 
 stop() {
@@ -355,6 +363,8 @@ END {
          R["menu_full_gl"], row("menu_full_gl", "%.1f"), M["peer60_full"]
   printf "  start to the first frame on the screen, %d starts: %s ms (<= 300 ms: %s); CPU time by then %s ms, the main thread waiting for a processor %s ms\n",
          N["start"], row("start", "%.0f"), verdict(M["start"] <= 300, "start"), row("startcpu", "%.0f"), row("startwait", "%.0f")
+  printf "  the black between the logo and the menu, %d starts: %s ms black to the eye (no channel above 6), %s ms dark (none above 32); the logo scene\047s closing pause: 350 ms\n",
+         N["black"], row("black", "%.0f"), row("dark", "%.0f")
   printf "  the same with SDL told to use its OpenGL renderer, %d starts: %s ms; CPU time by then %s ms\n",
          N["start_told"], row("start_told", "%.0f"), row("start_toldcpu", "%.0f")
   printf "  peak memory of the game, the sample book to the greenhouse: %s MiB (< 150 MiB: %s), of which the heap now %s MiB\n",

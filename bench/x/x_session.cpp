@@ -16,6 +16,12 @@
 //   x_session pixel X Y          the colour of a pixel of the screen (rrggbb)
 //   x_session shot FILE.png      the screen as a PNG
 //   x_session changes SECONDS    how many times a second the screen changed
+//   x_session blacks SECONDS [LEVEL]
+//       over the seconds, the longest time the middle of the screen stayed
+//       black (no channel above LEVEL, 6 by default: black to the eye; the
+//       pointer's picture left out) between two lit reads, from its first black read to the next
+//       lit one, polled every 5 ms ("longest_black_ms N", "blacks N": how
+//       many such spans).
 //   x_session rest SECONDS PID XPID COUNTFILE
 //       over the seconds: the process's CPU time and the X server's (process
 //       XPID) as shares of one core, and the presents a second the process
@@ -383,6 +389,68 @@ int Changes(double seconds)
     return 0;
 }
 
+// Whether the two stripes across the middle of the screen look black: no
+// channel above the level, the pointer's picture left out (40 pixels round
+// the pointer: the game draws its own cursor about the hot spot).
+bool StripesLookBlack(Display* display, int level)
+{
+    const int w = DisplayWidth(display, DefaultScreen(display)), h = DisplayHeight(display, DefaultScreen(display));
+    const Window root = DefaultRootWindow(display);
+    Window rootReturn = 0, child = 0;
+    int px = -1000, py = -1000, wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(display, root, &rootReturn, &child, &px, &py, &wx, &wy, &mask);
+    for (int stripe = 0; stripe < 2; stripe++) {
+        const int x0 = stripe == 0 ? 0 : w / 2 - 2, y0 = stripe == 0 ? h / 2 - 2 : 0;
+        XImage* image = stripe == 0 ? XGetImage(display, root, x0, y0, (unsigned)w, 4, AllPlanes, ZPixmap)
+                                    : XGetImage(display, root, x0, y0, 4, (unsigned)h, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            continue;
+        bool lit = false;
+        for (int y = 0; y < image->height && !lit; y++)
+            for (int x = 0; x < image->width && !lit; x++) {
+                const int sx = x0 + x, sy = y0 + y;
+                if (sx >= px - 40 && sx < px + 40 && sy >= py - 40 && sy < py + 40)
+                    continue;
+                const unsigned long p = XGetPixel(image, x, y);
+                lit = int((p >> 16) & 0xFF) > level || int((p >> 8) & 0xFF) > level || int(p & 0xFF) > level;
+            }
+        XDestroyImage(image);
+        if (lit)
+            return false;
+    }
+    return true;
+}
+
+int Blacks(double seconds, int level)
+{
+    Display* display = Open();
+    if (display == nullptr)
+        return 2;
+    const Clock::time_point start = Clock::now();
+    bool seenLit = false;
+    double blackFrom = -1, longest = 0;
+    int spans = 0;
+    while (MsSince(start) < seconds * 1000.0) {
+        const double at = MsSince(start);
+        const bool black = StripesLookBlack(display, level);
+        if (!black && seenLit && blackFrom >= 0) {
+            longest = std::max(longest, at - blackFrom);
+            spans++;
+        }
+        if (black && seenLit && blackFrom < 0)
+            blackFrom = at;
+        if (!black) {
+            seenLit = true;
+            blackFrom = -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    XCloseDisplay(display);
+    std::printf("longest_black_ms %.0f\nblacks %d\n", longest, spans);
+    return 0;
+}
+
 volatile std::sig_atomic_t gStop = 0;
 
 int Peer(bool fullScreen, double fps, const std::string& setUp)
@@ -447,7 +515,7 @@ int Peer(bool fullScreen, double fps, const std::string& setUp)
 int Usage()
 {
     std::fprintf(stderr, "usage: x_session start MS -- PROGRAM ARGS... | cpu PID SECONDS | peak PID | click X Y | "
-                         "key KEYSYM | pixel X Y | shot FILE.png | changes SECONDS | rest SECONDS PID XPID COUNTFILE | "
+                         "key KEYSYM | pixel X Y | shot FILE.png | changes SECONDS | blacks SECONDS [LEVEL] | rest SECONDS PID XPID COUNTFILE | "
                          "peer full|window FPS [default|software|sw0]\n");
     return 2;
 }
@@ -475,6 +543,8 @@ int main(int argc, char** argv)
         return Shot(argv[2]);
     if (command == "changes" && argc == 3)
         return Changes(std::atof(argv[2]));
+    if (command == "blacks" && (argc == 3 || argc == 4))
+        return Blacks(std::atof(argv[2]), argc == 4 ? std::atoi(argv[3]) : 6);
     if (command == "rest" && argc == 6)
         return Rest(std::atof(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
     if (command == "peer" && (argc == 4 || argc == 5) && (std::strcmp(argv[2], "full") == 0 || std::strcmp(argv[2], "window") == 0))

@@ -101,8 +101,12 @@ void GameApp::BuildProfileButton(const std::string& name)
     for (int cel = 0; cel < kProfileButtonCels; cel++)
         g.DrawImageRotated(nameImage.get(), (float)(cel * celWidth + c.PNX - c.ProfileX), (float)(c.PNY - c.ProfileY),
                            c.PNR);
-    // The picture this replaces is the resource manager's or an earlier one of ours.
+    // The picture this replaces is the resource manager's or an earlier one of
+    // ours; the book's profile button holds it while it is shown, so it goes
+    // only once the button holds the new one.
     IMAGE_BUT_PROFILE = button;
+    if (mPage)
+        mPage->HoldMenuPictures();
     mProfileButtonImage.reset(button);
 }
 

@@ -89,6 +89,19 @@ void Page::AttachedToManager(WidgetManager* manager)
     effect(mExitEffect, config.ExitPS, mExitButton);
 }
 
+void Page::HoldMenuPictures()
+{
+    const std::pair<ButtonWidget*, Image*> buttons[] = {{mContentsButton, IMAGE_POST_CONT},
+                                                        {mProfileButton, IMAGE_BUT_PROFILE},
+                                                        {mOptionsButton, IMAGE_BUT_OPTIONS},
+                                                        {mMinigameButton, IMAGE_BUT_MINIGAME},
+                                                        {mPlayButton, IMAGE_BUT_PLAY},
+                                                        {mExitButton, IMAGE_BUT_EXIT}};
+    for (const auto& button : buttons)
+        if (button.first)
+            button.first->mNormalImage = button.second;
+}
+
 void Page::DetachedFromManager(WidgetManager* manager)
 {
     WidgetContainer::DetachedFromManager(manager);

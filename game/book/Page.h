@@ -106,6 +106,9 @@ public:
     // The seven buttons are made and added with the page, removed with it.
     void AttachedToManager(WidgetManager* manager) override;
     void DetachedFromManager(WidgetManager* manager) override;
+    // Each menu button holds the menu picture as it is now (IMAGE_BUT_*): the
+    // game calls it when it replaces one, before the picture replaced goes.
+    void HoldMenuPictures();
     // The visible quest (and the code game) get every character; Escape then
     // pauses, asks whether to quit, or waits until the book is at rest.
     void KeyChar(char ch) override;

@@ -115,7 +115,7 @@ void Extra::Draw(Graphics* g)
 void Extra::MouseMove(int x, int y)
 {
     const GameConfig& c = mApp->mConfig;
-    mBack.Track(StrictlyInside(x, y, c.BX, c.BY, c.BW, ImageHeight(IMAGE_BL_SIMPLE)));
+    mBack.Track(x, y, Rect(c.BX, c.BY, c.BW, ImageHeight(IMAGE_BL_SIMPLE)));
     TrackCredits(x, y);
     // Where buttons overlap the later one wins: 3 over 2 over 1.
     PictureButton* b = mPictureButtons;
@@ -124,6 +124,34 @@ void Extra::MouseMove(int x, int y)
         b[i].mOver = OverPicture(i, x, y);
         if (b[i].mOver)
             b[i - 1].mOver = false;
+    }
+}
+
+void Extra::ListPressPlaces(std::vector<Rect>& places)
+{
+    AddButtonPlaces(places, {&mBack});
+    places.push_back(CreditsButtonArea());
+    for (const PictureButton& button : mPictureButtons) {
+        // The widest strip of the picture beside or above or below its cover.
+        const Rect& r = button.mButtonRect;
+        const Rect cover = Rect::Intersection(r, button.mCoverRect);
+        if (cover.mWidth <= 0 || cover.mHeight <= 0) {
+            places.push_back(r);
+            continue;
+        }
+        const Rect strips[4] = {Rect(r.mX, r.mY, r.mWidth, cover.mY - r.mY),
+                                Rect(r.mX, cover.mY + cover.mHeight, r.mWidth,
+                                     r.mY + r.mHeight - cover.mY - cover.mHeight),
+                                Rect(r.mX, r.mY, cover.mX - r.mX, r.mHeight),
+                                Rect(cover.mX + cover.mWidth, r.mY, r.mX + r.mWidth - cover.mX - cover.mWidth,
+                                     r.mHeight)};
+        const Rect* best = nullptr;
+        for (const Rect& strip : strips)
+            if (strip.mWidth > 0 && strip.mHeight > 0 &&
+                (!best || strip.mWidth * strip.mHeight > best->mWidth * best->mHeight))
+                best = &strip;
+        if (best)
+            places.push_back(*best);
     }
 }
 

@@ -39,6 +39,9 @@ public:
     // A picture button stays pressed after its release, so it acts on the
     // release that follows a press on it wherever the pointer is then.
     void MouseUp(int x, int y, int clickCode) override;
+    // Back, the credits button and the part of each picture button that
+    // its foreground picture leaves free.
+    void ListPressPlaces(std::vector<Rect>& places) override;
 
 private:
     // Where picture button i rests and its foreground picture stands.

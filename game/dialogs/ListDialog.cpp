@@ -224,9 +224,16 @@ void ListDialog::MouseMove(int, int)
     Point pointer = mApp->GetMousePos();
     int x = pointer.x - mX, y = pointer.y - mY;
     int row = c.LRY + kRowHeight * mList->mSelectIndex;
-    mDelete.Track(StrictlyInside(x, y, c.LRX, row, WidthOf(IMAGE_BRG_DELETE), kRowHeight));
-    mCancel.Track(StrictlyInside(x, y, c.lcbx, c.lcby, c.lcbw, c.lcbh));
-    mOk.Track(StrictlyInside(x, y, c.lobx, c.loby, c.lobw, c.lobh));
+    mDelete.Track(x, y, Rect(c.LRX, row, WidthOf(IMAGE_BRG_DELETE), kRowHeight));
+    mCancel.Track(x, y, Rect(c.lcbx, c.lcby, c.lcbw, c.lcbh));
+    mOk.Track(x, y, Rect(c.lobx, c.loby, c.lobw, c.lobh));
+}
+
+void ListDialog::ListPressPlaces(std::vector<Rect>& places)
+{
+    AddButtonPlaces(places, {&mOk, &mCancel});
+    if (mList->mSelectIndex >= 0)
+        AddButtonPlaces(places, {&mDelete});
 }
 
 void ListDialog::MouseDown(int x, int y, int)

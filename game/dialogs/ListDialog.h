@@ -51,6 +51,9 @@ public:
     void MouseMove(int x, int y) override;
     void MouseDown(int x, int y, int clickCode) override;
     void MouseUp(int x, int y, int clickCode) override;
+    // OK, Cancel and, with a player chosen, the delete button on the chosen
+    // row (the names and the new-player line are the list's).
+    void ListPressPlaces(std::vector<Rect>& places) override;
     void ButtonClicked(int id) override;
     void ListClicked(int id, int index, int clickCount) override;
 

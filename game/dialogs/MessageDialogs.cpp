@@ -20,8 +20,8 @@ QuestionPanel::QuestionPanel(GameApp* app, SlideGroup group, const std::string& 
 void QuestionPanel::MouseMove(int x, int y)
 {
     const GameConfig& c = mApp->mConfig;
-    mYes.Track(StrictlyInside(x, y, c.DOBX, c.EBY, c.DOBW, c.EBH));
-    mNo.Track(StrictlyInside(x, y, c.DCBX, c.EBY, c.DCBW, c.EBH));
+    mYes.Track(x, y, Rect(c.DOBX, c.EBY, c.DOBW, c.EBH));
+    mNo.Track(x, y, Rect(c.DCBX, c.EBY, c.DCBW, c.EBH));
 }
 
 void QuestionPanel::MouseDown(int, int, int)
@@ -32,6 +32,11 @@ void QuestionPanel::MouseDown(int, int, int)
 void QuestionPanel::MouseUp(int, int, int)
 {
     ReleasePressed({&mYes, &mNo});
+}
+
+void QuestionPanel::ListPressPlaces(std::vector<Rect>& places)
+{
+    AddButtonPlaces(places, {&mYes, &mNo});
 }
 
 bool QuestionPanel::DoModalYesNo(LumoAppBase* app)
@@ -162,7 +167,7 @@ void WarningDialog::Draw(Graphics* g)
 void WarningDialog::MouseMove(int x, int y)
 {
     const GameConfig& c = mApp->mConfig;
-    mOk.Track(StrictlyInside(x, y, c.WBX, c.EBY, c.WBW, c.EBH));
+    mOk.Track(x, y, Rect(c.WBX, c.EBY, c.WBW, c.EBH));
 }
 
 void WarningDialog::MouseDown(int, int, int)
@@ -173,6 +178,11 @@ void WarningDialog::MouseDown(int, int, int)
 void WarningDialog::MouseUp(int, int, int)
 {
     ReleasePressed({&mOk});
+}
+
+void WarningDialog::ListPressPlaces(std::vector<Rect>& places)
+{
+    AddButtonPlaces(places, {&mOk});
 }
 
 int WarningDialog::DoModal(LumoAppBase* app)

@@ -112,7 +112,7 @@ void FirstInputDialog::Draw(Graphics* g)
 void FirstInputDialog::MouseMove(int x, int y)
 {
     const GameConfig& c = mApp->mConfig;
-    mOk.Track(StrictlyInside(x, y, c.EO1BX, c.EBY, c.EO1BW, c.EBH));
+    mOk.Track(x, y, Rect(c.EO1BX, c.EBY, c.EO1BW, c.EBH));
 }
 
 void FirstInputDialog::MouseDown(int, int, int)
@@ -123,6 +123,11 @@ void FirstInputDialog::MouseDown(int, int, int)
 void FirstInputDialog::MouseUp(int, int, int)
 {
     ReleasePressed({&mOk});
+}
+
+void FirstInputDialog::ListPressPlaces(std::vector<Rect>& places)
+{
+    AddButtonPlaces(places, {&mOk});
 }
 
 InputDialog::InputDialog(GameApp* app, Widget*, const std::string& title, const std::string& typed)
@@ -152,8 +157,8 @@ void InputDialog::Draw(Graphics* g)
 void InputDialog::MouseMove(int x, int y)
 {
     const GameConfig& c = mApp->mConfig;
-    mOk.Track(StrictlyInside(x, y, c.EOBX, c.EBY, c.EOBW, c.EBH));
-    mCancel.Track(StrictlyInside(x, y, c.ECBX, c.EBY, c.ECBW, c.EBH));
+    mOk.Track(x, y, Rect(c.EOBX, c.EBY, c.EOBW, c.EBH));
+    mCancel.Track(x, y, Rect(c.ECBX, c.EBY, c.ECBW, c.EBH));
 }
 
 void InputDialog::MouseDown(int, int, int)
@@ -164,6 +169,11 @@ void InputDialog::MouseDown(int, int, int)
 void InputDialog::MouseUp(int, int, int)
 {
     ReleasePressed({&mOk, &mCancel});
+}
+
+void InputDialog::ListPressPlaces(std::vector<Rect>& places)
+{
+    AddButtonPlaces(places, {&mOk, &mCancel});
 }
 
 } // namespace Profile

@@ -22,7 +22,7 @@ SettingsPanel::CursorBoxPlace Options::CursorPlace() const
 void Options::TrackButtons(int x, int y)
 {
     const GameConfig& c = mApp->mConfig;
-    mBack.Track(StrictlyInside(x, y, c.BX, c.BY, c.BW, ImageHeight(IMAGE_BL_SIMPLE)));
+    mBack.Track(x, y, Rect(c.BX, c.BY, c.BW, ImageHeight(IMAGE_BL_SIMPLE)));
 }
 
 void Options::PressEscapeButton()

@@ -93,10 +93,16 @@ void OptionsBoxPanel::StepCredits()
         r.mPhotoFade = std::min(r.mPhotoFade + c.CRPDA, 1.0);
 }
 
-void OptionsBoxPanel::TrackCredits(int x, int y)
+Rect OptionsBoxPanel::CreditsButtonArea() const
 {
     const GameConfig& c = mApp->mConfig;
-    bool inside = StrictlyInside(x, y, c.CRBX, c.CRBY, ImageWidth(IMAGE_CRED_BUT), ImageHeight(IMAGE_CRED_BUT));
+    return Rect(c.CRBX, c.CRBY, ImageWidth(IMAGE_CRED_BUT), ImageHeight(IMAGE_CRED_BUT));
+}
+
+void OptionsBoxPanel::TrackCredits(int x, int y)
+{
+    const Rect area = CreditsButtonArea();
+    bool inside = StrictlyInside(x, y, area.mX, area.mY, area.mWidth, area.mHeight);
     mCredits.mOver = inside;
     if (!inside)
         mCredits.mPressed = false;

@@ -64,6 +64,8 @@ protected:
     // One update of the roll and of the photograph's fade.
     void StepCredits();
     void TrackCredits(int x, int y);
+    // The credits button's hit rectangle.
+    Rect CreditsButtonArea() const;
     void PressCredits() { mCredits.mPressed = mCredits.mOver; }
     // A release after a press on the credits button starts the roll from the
     // top, or stops it while it runs.

@@ -4,6 +4,8 @@
 // mouse handlers and updates.
 #pragma once
 
+#include "graphics/Rect.h"
+
 namespace Lumo {
 
 // True when (x, y) lies inside the rectangle, every edge excluded.
@@ -17,6 +19,7 @@ struct PanelButton {
     bool mOver = false;    // the pointer is inside the hit rectangle
     bool mPressed = false; // a mouse button went down while mOver
     float mHover = 0.0f;   // 0 to 1
+    Rect mArea;            // the hit rectangle the pointer was last tracked against
 
     explicit PanelButton(int id = 0) : mId(id) {}
 
@@ -27,10 +30,12 @@ struct PanelButton {
         mHover = 0.0f;
     }
 
-    // Over while inside; leaving the rectangle also forgets the press.
-    void Track(bool inside)
+    // Over while (x, y) lies strictly inside area; leaving it also forgets
+    // the press. The area is kept.
+    void Track(int x, int y, const Rect& area)
     {
-        if (inside) {
+        mArea = area;
+        if (StrictlyInside(x, y, area.mX, area.mY, area.mWidth, area.mHeight)) {
             mOver = true;
         } else {
             mOver = false;

@@ -37,9 +37,9 @@ void Pause::TrackButtons(int x, int y)
 {
     const GameConfig& c = mApp->mConfig;
     const int h = ImageHeight(IMAGE_BL_SIMPLE);
-    mContinue.Track(StrictlyInside(x, y, c.PCBX, c.BY, c.PCBW, h));
-    mExit.Track(StrictlyInside(x, y, c.PEBX, c.PEBY, c.PEBW, h));
-    mMainMenu.Track(StrictlyInside(x, y, c.PMBX, c.PMBY, c.PMBW, h));
+    mContinue.Track(x, y, Rect(c.PCBX, c.BY, c.PCBW, h));
+    mExit.Track(x, y, Rect(c.PEBX, c.PEBY, c.PEBW, h));
+    mMainMenu.Track(x, y, Rect(c.PMBX, c.PMBY, c.PMBW, h));
 }
 
 void Pause::PressEscapeButton()

@@ -36,6 +36,7 @@ public:
     void MouseMove(int x, int y) override;
     void MouseDown(int x, int y, int clickCode) override;
     void MouseUp(int x, int y, int clickCode) override;
+    void ListPressPlaces(std::vector<Rect>& places) override;
     // Runs the panel modally; true when it was answered yes.
     virtual bool DoModalYesNo(LumoAppBase* app);
 
@@ -82,6 +83,7 @@ public:
     void MouseMove(int x, int y) override;
     void MouseDown(int x, int y, int clickCode) override;
     void MouseUp(int x, int y, int clickCode) override;
+    void ListPressPlaces(std::vector<Rect>& places) override;
     // Runs the panel modally; the id of the button that closed it.
     virtual int DoModal(LumoAppBase* app);
 
@@ -153,6 +155,7 @@ public:
     using NameEntryDialog::MouseUp;
     void MouseDown(int x, int y, int clickCode) override;
     void MouseUp(int x, int y, int clickCode) override;
+    void ListPressPlaces(std::vector<Rect>& places) override;
 };
 
 // A new player's name, with OK (1000) and Cancel (1001); opens empty, or with
@@ -170,6 +173,7 @@ public:
     using NameEntryDialog::MouseUp;
     void MouseDown(int x, int y, int clickCode) override;
     void MouseUp(int x, int y, int clickCode) override;
+    void ListPressPlaces(std::vector<Rect>& places) override;
 };
 
 } // namespace Profile

@@ -295,10 +295,25 @@ void SettingsPanel::MouseDrag(int x, int y)
     }
 }
 
-bool SettingsPanel::ReleaseFullScreenBox(int x, int y)
+Rect SettingsPanel::FullScreenBoxArea() const
 {
     const GameConfig& c = mApp->mConfig;
-    if (!StrictlyInside(x, y, c.CX, c.C1Y, ImageWidth(IMAGE_CHECKBOX), ImageHeight(IMAGE_CHECKBOX)))
+    return Rect(c.CX, c.C1Y, ImageWidth(IMAGE_CHECKBOX), ImageHeight(IMAGE_CHECKBOX));
+}
+
+void SettingsPanel::ListPressPlaces(std::vector<Rect>& places)
+{
+    for (const PanelButton* button : mOwnButtons)
+        AddButtonPlaces(places, {button});
+    places.push_back(FullScreenBoxArea());
+    places.push_back(mCursorBoxRect);
+    places.push_back(CreditsButtonArea());
+}
+
+bool SettingsPanel::ReleaseFullScreenBox(int x, int y)
+{
+    const Rect box = FullScreenBoxArea();
+    if (!StrictlyInside(x, y, box.mX, box.mY, box.mWidth, box.mHeight))
         return true;
     mApp->PlaySample(SOUND_TIP);
     if (mApp->mDesktopWidth > kGameWidth && mApp->mDesktopHeight > kGameHeight) {

@@ -55,6 +55,9 @@ public:
     void MouseUp(int x, int y, int clickCode) override;
     void MouseDrag(int x, int y) override;
     void SliderValueChanged(int id, double value) override;
+    // The own buttons, the two check boxes and the credits button (the
+    // sliders are widgets of their own).
+    void ListPressPlaces(std::vector<Rect>& places) override;
 
 protected:
     // The custom-cursors box at (boxX, boxY) and its caption at (textX, textY)
@@ -100,6 +103,8 @@ private:
     // A row's knob moved by the panel's own drag; another row's pending
     // report is delivered first, so that no moved value goes unreported.
     void SetPending(char row);
+    // The full-screen box's hit rectangle.
+    Rect FullScreenBoxArea() const;
     // The full-screen box; false when the panel went while its message ran.
     bool ReleaseFullScreenBox(int x, int y);
     void StepKnobs();

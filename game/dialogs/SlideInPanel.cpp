@@ -190,6 +190,13 @@ void SlideInPanel::StepHover(std::initializer_list<PanelButton*> buttons)
     }
 }
 
+void SlideInPanel::AddButtonPlaces(std::vector<Rect>& places, std::initializer_list<const PanelButton*> buttons)
+{
+    for (const PanelButton* button : buttons)
+        if (button->mArea.mWidth > 0 && button->mArea.mHeight > 0)
+            places.push_back(button->mArea);
+}
+
 void SlideInPanel::PressHovered(std::initializer_list<PanelButton*> buttons)
 {
     for (PanelButton* button : buttons)

@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/config/GameScreen.h"
 #include "game/dialogs/PanelButton.h"
@@ -107,6 +108,8 @@ protected:
     // The hover of the given buttons for one update (none is over while the
     // pointer is off the panel).
     void StepHover(std::initializer_list<PanelButton*> buttons);
+    // The areas of the given buttons that the pointer was tracked against.
+    static void AddButtonPlaces(std::vector<Rect>& places, std::initializer_list<const PanelButton*> buttons);
     // Mouse down: every button under the pointer is pressed.
     void PressHovered(std::initializer_list<PanelButton*> buttons);
     // Mouse up: every pressed button clicks, becomes the answer and closes

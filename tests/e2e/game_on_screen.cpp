@@ -3,8 +3,8 @@
 #include "base/Buffer.h"
 #include "game/GameApp.h"
 #include "game/player/OptionsFile.h"
-#include "game/player/SaveFile.h"
 #include "support/GameProcess.h"
+#include "support/SampleSaves.h"
 #include "x_screenshot.h"
 
 #include <gtest/gtest.h>
@@ -24,37 +24,10 @@ const char kPlayer[] = "Tess";
 // The menu's Play button: its first cel, where the book's menu places it.
 const Piece kPlayButton{"images/interface/but_play", 517, 206, 0, 4};
 
-// The book's pages as the sample lists them: the title, the contents, the
-// comic, the greenhouse, the end and the arcade.
-constexpr int kPages = 6;
-constexpr int kComic = 2, kGreenhouse = 3, kTheEnd = 4;
-
-// The player's save, as the game writes it: every page open, the comic read,
-// the greenhouse entered, and done or not (with the end page after it, clicked
-// on to the arcade); the page's saves as given; the say bubble's click icon
-// still to be shown mouseHints times.
-std::string SaveOf(bool greenhouseDone, const std::vector<std::string>& saves, int mouseHints = 0)
-{
-    Lumo::GameApp app;
-    app.mTutorialState.mMouseAniCount = mouseHints;
-    app.mPageCount = kPages;
-    for (int i = 0; i < kPages; i++)
-        app.mPages[i].mOpen = true;
-    app.mPages[kComic].mDone = true;
-    app.mPages[kGreenhouse].mDone = greenhouseDone;
-    app.mPages[kTheEnd].mDone = greenhouseDone;
-    app.mPages[kGreenhouse].mProgress4 = true;
-    for (const std::string& save : saves)
-        app.mSaves[app.mSaveCount++] = save;
-    Lumo::Buffer bytes;
-    Lumo::WriteSaveData(app, bytes);
-    return std::string(reinterpret_cast<const char*>(bytes.GetDataPtr()), (size_t)bytes.GetDataLen());
-}
-
 // With the comic and the greenhouse done: Play then turns to the arcade.
 std::string SaveWithTheGreenhouseDone()
 {
-    return SaveOf(true, {});
+    return LumoTest::SampleSave(true);
 }
 
 } // namespace
@@ -83,12 +56,12 @@ std::string PlayerDisplay()
 
 std::string SaveInTheGreenhouse(const std::vector<std::string>& saves)
 {
-    return SaveOf(false, saves);
+    return LumoTest::SampleSave(false, saves);
 }
 
 std::string SaveOfANewSearch()
 {
-    return SaveOf(false, {}, 3);
+    return LumoTest::SampleSave(false, {}, 3);
 }
 
 namespace {
@@ -149,9 +122,13 @@ bool GameOnScreen::Start(const std::string& save, bool windowed)
         std::filesystem::create_symlink(std::getenv("LUMO_GAME_LOG"), work + "/log.txt", error);
     const std::string data = mFolder.MakeDir("data");
     const std::string game = LumoTest::GameDataFolder(data).substr(data.size() + 1);
-    mFolder.WriteFile("data/" + game + "/players.lst", LumoTest::PlayersListOf(kPlayer));
-    mFolder.WriteFile("data/" + game + "/players/" + Lumo::GameApp::ProfileFolderName(kPlayer) + "/save.dat",
-                      save.empty() ? SaveWithTheGreenhouseDone() : save);
+    mGameData = "data/" + game;
+    std::vector<std::string> players{kPlayer};
+    players.insert(players.end(), mOtherPlayers.begin(), mOtherPlayers.end());
+    mFolder.WriteFile("data/" + game + "/players.lst", LumoTest::PlayersListOf(kPlayer, players));
+    for (const std::string& player : players)
+        mFolder.WriteFile("data/" + game + "/players/" + Lumo::GameApp::ProfileFolderName(player) + "/save.dat",
+                          save.empty() ? SaveWithTheGreenhouseDone() : save);
     if (windowed)
         mFolder.WriteFile("data/" + game + "/options.bin", WindowedOptions());
 
@@ -352,6 +329,11 @@ void GameOnScreen::KeepShot(const std::string& name) const
 std::string GameOnScreen::Output() const
 {
     return TempDir::ReadFile(mFolder.Join("stdout.txt"));
+}
+
+std::string GameOnScreen::DataFile(const std::string& name) const
+{
+    return mGameData.empty() ? std::string() : TempDir::ReadFile(mFolder.Join(mGameData + "/" + name));
 }
 
 std::string GameOnScreen::Errors() const

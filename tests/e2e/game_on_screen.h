@@ -108,6 +108,9 @@ public:
     // when it is set, as <name>.png.
     void KeepShot(const std::string& name) const;
 
+    // A file of the game's data folder (players.lst...); empty when there is none.
+    std::string DataFile(const std::string& name) const;
+
     std::string Errors() const; // what the game wrote on standard error
     std::string Output() const; // what the game wrote on standard output
 
@@ -115,10 +118,13 @@ public:
     Screen mScreen;
     // A pack the game starts with instead of the sample's (a test's changed book).
     std::string mPack;
+    // Players listed after Tess, each with her save (a second start's list).
+    std::vector<std::string> mOtherPlayers;
 
 private:
     std::string mDisplay;
     TempDir mFolder; // the working folder, the XDG folders
+    std::string mGameData; // the game's data folder in it
     pid_t mPid = -1;
     bool mInWindow = false;
     int mWindowLeft = 0, mWindowTop = 0;

@@ -4,6 +4,7 @@
 #include "game/GameApp.h"
 #include "game/player/OptionsFile.h"
 #include "game/player/SaveFile.h"
+#include "support/SampleSaves.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -114,19 +115,7 @@ std::string GameDataFolder(const std::string& dataHome)
 
 std::string PlayersListOf(const std::string& name)
 {
-    const std::string list = "0|" + name + "|";
-    int32_t check = 0;
-    for (char c : name + list)
-        check += (int8_t)c;
-    std::string bytes;
-    for (int i = 0; i < 4; i++)
-        bytes += (char)((uint32_t)check >> (8 * i));
-    for (const std::string* text : {&name, &list}) {
-        bytes += (char)text->size();
-        bytes += (char)(text->size() >> 8);
-        bytes += *text;
-    }
-    return bytes;
+    return PlayersListOf(name, {name});
 }
 
 GameStart PlayerGameStart(const TempDir& folder, const TempDir& data, const std::string& player)

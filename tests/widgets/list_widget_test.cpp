@@ -59,6 +59,26 @@ TEST(ListWidget, InputScripts)
     }
 }
 
+// The places a test presses are the lines the pointer finds: each place's
+// middle hovers its own line, scrolled or not, and lines out of the box have none.
+TEST(ListWidget, PressPlacesAreTheLinesThePointerFinds)
+{
+    ListSetup l;
+    for (int i = 0; i < 4; i++)
+        l.list.AddLine("more", false);
+    for (double position : {0.0, 2.0}) {
+        SCOPED_TRACE(position);
+        l.list.mPosition = position;
+        std::vector<Rect> places;
+        l.list.ListPressPlaces(places);
+        ASSERT_EQ(places.size(), 5u); // a 78-pixel box shows five lines of 14
+        for (size_t i = 0; i < places.size(); i++) {
+            l.list.MouseMove(50, places[i].mY + places[i].mHeight / 2);
+            EXPECT_EQ(l.list.mHoverIndex, (int)(i + position));
+        }
+    }
+}
+
 TEST(ListWidget, SortedAddingAndSorting)
 {
     FakeFont font;

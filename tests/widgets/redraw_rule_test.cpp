@@ -7,6 +7,7 @@
 
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "widgets/ButtonWidget.h"
 #include "widgets/WidgetManager.h"
 
 #include <functional>
@@ -208,6 +209,41 @@ TEST_F(RedrawRule, AWholeRedrawLeavesTheMarksAndNamesTheWidgetsOverAPart)
     mManager.RemoveWidget(&a);
     mManager.RemoveWidget(&b);
 }
+
+// A picture that counts how often its change count is read.
+class CountedPicture : public MemoryImage {
+public:
+    mutable int mReads = 0;
+    int32_t ChangeCount() const override
+    {
+        mReads++;
+        return MemoryImage::ChangeCount();
+    }
+};
+
+// The rule reads what a widget's Draw reads: a button that only marks a hit
+// area draws nothing, so its pictures (its owner's, who may replace and free
+// them while it is shown) are never read; a drawn button's are.
+TEST_F(RedrawRule, AButtonThatDrawsNothingHasNoPicturesForTheRuleToRead)
+{
+    CountedPicture marked, drawn;
+    marked.Create(10, 10);
+    drawn.Create(10, 10);
+    ButtonWidget hitArea(1, nullptr), shown(2, nullptr);
+    hitArea.mNormalImage = &marked;
+    hitArea.mSkipDraw = true;
+    hitArea.Resize(10, 10, 10, 10);
+    shown.mNormalImage = &drawn;
+    shown.Resize(30, 10, 10, 10);
+    mManager.AddWidget(&hitArea);
+    mManager.AddWidget(&shown);
+    ASSERT_TRUE(mManager.DrawScreen());
+    mManager.DrawScreen();
+    EXPECT_EQ(marked.mReads, 0);
+    EXPECT_GT(drawn.mReads, 0);
+    EXPECT_EQ(DifferenceFromAWholeRedraw(), "");
+}
+
 
 } // namespace
 } // namespace Lumo

@@ -299,5 +299,56 @@ TEST(WidgetTree, RemovingDetachesTheWholeSubtree)
     EXPECT_EQ(child->mManager, &t.manager);
 }
 
+// A widget deleted while still in the tree takes itself out first, with
+// everything the manager held of it: no walk, draw pass or input meets it
+// afterwards (the sanitizer build tells), and its children forget it.
+TEST(WidgetTree, AWidgetDeletedInTheTreeLeavesItFirst)
+{
+    Tree t;
+    t.manager.SetMouseRects(Rect(0, 0, 800, 600), Rect(0, 0, 800, 600));
+    RecordingWidget* below = t.Add("B", 0, 0, 200, 200);
+    auto* gone = new RecordingWidget(&t.log, "G", 10, 10, 100, 100);
+    RecordingWidget* child = t.Make("c", 5, 5, 20, 20);
+    t.manager.AddWidget(gone);
+    gone->AddWidget(child);
+    t.manager.PushModalLayer(gone);
+    t.manager.MouseMove(50, 50);
+    t.manager.MouseDown(50, 50, 1);
+    t.manager.SetFocus(gone);
+    ASSERT_EQ(t.manager.mCaptureWidget, gone);
+    ASSERT_EQ(t.manager.mFocusWidget, gone);
+
+    delete gone;
+    EXPECT_EQ(t.Order(&t.manager), "B");
+    EXPECT_EQ(t.manager.mOverWidget, nullptr);
+    EXPECT_EQ(t.manager.mCaptureWidget, nullptr);
+    EXPECT_EQ(t.manager.mFocusWidget, nullptr);
+    EXPECT_EQ(t.manager.mModalBase, nullptr);
+    EXPECT_EQ(child->mParent, nullptr);
+    EXPECT_EQ(child->mManager, nullptr);
+    t.manager.MouseUp(50, 50, 1);
+    t.manager.MouseMove(60, 60);
+    t.manager.UpdateFrame();
+    t.manager.PopModalLayer(below);
+    EXPECT_EQ(t.manager.mOverWidget, below);
+}
+
+// Widgets that outlive their manager forget it: deleting them later touches
+// nothing that has gone.
+TEST(WidgetTree, WidgetsOutlivingTheirManagerForgetIt)
+{
+    Log log;
+    RecordingWidget top(&log, "T", 0, 0, 10, 10), inner(&log, "i", 0, 0, 5, 5);
+    {
+        WidgetManager manager(nullptr);
+        manager.AddWidget(&top);
+        top.AddWidget(&inner);
+    }
+    EXPECT_EQ(top.mParent, nullptr);
+    EXPECT_EQ(top.mManager, nullptr);
+    EXPECT_EQ(inner.mManager, nullptr);
+    EXPECT_EQ(inner.mParent, &top);
+}
+
 } // namespace
 } // namespace Lumo

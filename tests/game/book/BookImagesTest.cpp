@@ -10,6 +10,9 @@
 #include "base/Buffer.h"
 #include "game/player/PlayersList.h"
 #include "support/GameShell.h"
+#include "game/book/Page.h"
+#include "widgets/ButtonWidget.h"
+#include "widgets/WidgetManager.h"
 
 using namespace Lumo;
 
@@ -240,7 +243,17 @@ int Differing(Image* a, Image* b, const Rect& r)
     return count;
 }
 
-class BookImagesShellTest : public LumoTest::GameShellTest {};
+class BookImagesShellTest : public LumoTest::GameShellTest {
+protected:
+    // A second start's players list: the game starts as its last player.
+    void WritePlayers(const std::string& last, const std::string& list)
+    {
+        Buffer bytes;
+        WritePlayersList(bytes, last, list);
+        mData.WriteFile("Quillon Games/" + MakeApp()->mProductName + "/players.lst",
+                        std::string(bytes.GetDataPtr(), bytes.GetDataPtr() + bytes.GetDataLen()));
+    }
+};
 
 } // namespace
 
@@ -248,10 +261,7 @@ class BookImagesShellTest : public LumoTest::GameShellTest {};
 // the name on the menu page and in each of the 8 cels, nothing elsewhere.
 TEST_F(BookImagesShellTest, TheLastPlayersNameIsOnTheDisplaysPictures)
 {
-    Buffer list;
-    WritePlayersList(list, "Anna", "0|Anna|");
-    mData.WriteFile("Quillon Games/" + MakeApp()->mProductName + "/players.lst",
-                    std::string(list.GetDataPtr(), list.GetDataPtr() + list.GetDataLen()));
+    WritePlayers("Anna", "0|Anna|");
     StartGame();
     ASSERT_EQ(mApp->mPlayerName, "Anna");
     ASSERT_EQ(IMAGE_BUT_PROFILE, mApp->mProfileButtonImage.get());
@@ -272,4 +282,25 @@ TEST_F(BookImagesShellTest, TheLastPlayersNameIsOnTheDisplaysPictures)
     Image* face = mApp->mPages[0].mFaceImage;
     EXPECT_GT(Differing(face, page.get(), Rect((int)c.PNX, (int)c.PNY, (int)c.PNW, (int)c.PNH)), 20);
     EXPECT_EQ(Differing(face, page.get(), Rect(0, 0, face->mWidth, (int)c.PNY)), 0);
+}
+
+// A second start builds the profile button's picture before the book makes
+// its buttons, so the book's profile button holds that picture; choosing a
+// player (the loading panel's step) builds it again. No shown button may
+// keep the picture that goes: the book's button holds the new one, and the
+// draw passes after read no freed picture (the sanitizer build tells).
+TEST_F(BookImagesShellTest, ARebuiltProfilePictureLeavesNoButtonOnTheOldOne)
+{
+    WritePlayers("Anna", "0|Anna|Bob|");
+    StartGame();
+    ButtonWidget* button = mApp->mPage->mProfileButton;
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->mNormalImage, IMAGE_BUT_PROFILE);
+    ASSERT_EQ(IMAGE_BUT_PROFILE, mApp->mProfileButtonImage.get());
+
+    mApp->BuildProfileButton("Bob");
+    EXPECT_EQ(button->mNormalImage, IMAGE_BUT_PROFILE);
+    button->SetVisible(true);
+    mApp->mWidgetManager->MarkUntoldChanges();
+    Updates(3);
 }
