@@ -102,6 +102,10 @@ public:
     DataFolderHold mDataFolderLock;
     bool mSingleInstance = true;
     UINT mNotifyMessage = 0;
+    // How long a second start waits for the running copy to take its
+    // hand-over (real time): a copy still starting, on a busy machine, has
+    // time to open its window.
+    DWORD mHandOverWaitMs = 15000;
     // Entry i is i below 256 and 255 from 256 on: saturating channel addition.
     uint8_t mAddClampTable[512];
     WidgetManager* mWidgetManager = nullptr; // the root of the widget tree; owned

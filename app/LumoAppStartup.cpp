@@ -19,6 +19,7 @@
 #include "platform/system/files.h"
 #include "platform/host/file_status.h"
 #include "platform/system/session.h"
+#include "platform/user/handover.h"
 #include "base/PakFile.h"
 #include "base/PakInterface.h"
 #include "resources/ResourceManager.h"
@@ -105,6 +106,19 @@ bool LumoAppBase::GuardDataFolder(bool instanceLockHeld)
                     DataFolderLockFile(folder) + " and start again.";
         else
             text += ". This copy ends.";
+        break;
+    case DATA_FOLDER_LOCK_FILE_ODD:
+        // Left by hand: only its removal gives the guard back.
+        if (instanceLockHeld) {
+            text = "The player files (" + HostPath(folder) + ") are on a drive that takes no locks, and " +
+                   DataFolderLockFile(folder) +
+                   " is not a regular file: another copy of the game is not kept from them. Delete it and "
+                   "start again.";
+            MessageBoxA(nullptr, text.c_str(), "Warning", MB_OK);
+            return true;
+        }
+        text = "The player files (" + HostPath(folder) + ") cannot be kept from another copy of the game: " +
+               DataFolderLockFile(folder) + " is not a regular file; delete it and start again. The game ends.";
         break;
     case DATA_FOLDER_UNLOCKABLE:
         // A folder nothing can be written into needs no guard: each failed
@@ -542,8 +556,20 @@ void LumoAppBase::NotifyRunningInstance()
 {
     if (!mSingleInstance)
         return;
-    if (mNotifyMessage)
+    if (mNotifyMessage) {
         PostMessageA(HWND_BROADCAST, mNotifyMessage, 0, 0);
+        // The running copy takes it as its loop reads it: one that does not
+        // (hung, or a box of its own up) would leave this start ending unseen.
+        if (!BroadcastAnswered(mHandOverWaitMs)) {
+            MessageBoxA(nullptr,
+                        "The game is already running, but it does not answer. Close it (and any message it "
+                        "shows), then start the game again.",
+                        "Error", MB_OK);
+            mExitCode = kFatalExitCode;
+            QuitProcess(kFatalExitCode);
+            return;
+        }
+    }
     QuitProcess(0);
 }
 

@@ -33,6 +33,8 @@ DataFolderLock LockDataFolder(const std::string& folder, DataFolderHold* hold, s
         return DATA_FOLDER_LOCKED_BY_FILE;
     case HOST_FOLDER_IN_USE:
         return DATA_FOLDER_IN_USE;
+    case HOST_FOLDER_LOCK_FILE_ODD:
+        return DATA_FOLDER_LOCK_FILE_ODD;
     case HOST_FOLDER_UNLOCKABLE:
         break;
     }

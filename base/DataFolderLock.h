@@ -16,6 +16,7 @@ enum DataFolderLock {
     DATA_FOLDER_LOCKED_BY_FILE, // this process holds its lock file: the file system takes no locks
     DATA_FOLDER_IN_USE,         // another open of the folder, or another copy's lock file, holds it
     DATA_FOLDER_UNLOCKABLE,     // the folder could not be made or opened, or held neither way
+    DATA_FOLDER_LOCK_FILE_ODD,  // the file system takes no locks, and no regular file stands where its lock file goes
 };
 
 // What holds the data folder for this process.

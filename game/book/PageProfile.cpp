@@ -11,8 +11,12 @@ namespace Lumo {
 void Page::ProfileClicked()
 {
     GameApp* app = mApp;
-    if (app->mPlayersList.empty())
-        app->mPlayersList = "0|" + app->mPlayerName + "|";
+    if (app->mPlayersList.empty()) {
+        PlayerChoice alone;
+        alone.index = 0;
+        alone.names.push_back(app->mPlayerName);
+        app->mPlayersList = alone.Text();
+    }
     RunPlayerList(app->mPlayerName, app->mPlayersList, app->mLocalTexts.menu_list_dialog);
 
     PlayerChoice choice = ReadPlayerChoice(app->mListResult);

@@ -67,19 +67,9 @@ ListDialog::ListDialog(GameApp* app, Widget*, const std::string& header, const s
     mScrollbar = new ScrollbarWidget(1, mList);
     mScrollbar->HideWhenNoScroll(true);
 
-    // One line per name; a text after the last "|" is no name. The leading
-    // number goes, the empty new-player line comes last.
-    std::string text;
-    size_t end = playersList.rfind('|');
-    for (size_t i = 0; end != std::string::npos && i <= end; i++) {
-        if (playersList[i] == '|') {
-            mList->AddLine(text, false);
-            text.clear();
-        } else {
-            text += playersList[i];
-        }
-    }
-    mList->RemoveLine(0);
+    // One line per name, then the empty new-player line.
+    for (const std::string& name : ReadPlayerChoice(playersList).names)
+        mList->AddLine(name, false);
     mList->AddLine("", false);
     // The current player, when a player's line (not the new-player line) has the name.
     int current = mList->FindLine(currentPlayer);

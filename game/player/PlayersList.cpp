@@ -72,14 +72,11 @@ bool ReadPlayersList(Buffer& data, std::string* lastPlayer, std::string* players
 
 void CleanPlayersList(std::string* lastPlayer, std::string* players)
 {
-    // "n|name|name|": the chosen index, then each name before its "|"; text
-    // after the last "|" is no name.
+    // The number before the first "|" stays as it was stored.
     size_t first = players->find('|');
     if (first == std::string::npos)
         return;
-    std::vector<std::string> names;
-    for (size_t start = first + 1, end; (end = players->find('|', start)) != std::string::npos; start = end + 1)
-        names.push_back(players->substr(start, end - start));
+    const std::vector<std::string> names = ReadPlayerChoice(*players).names;
 
     bool changed = false;
     std::set<std::string> folders;
@@ -117,12 +114,11 @@ std::string PlayerChoice::Text() const
 
 PlayerChoice ReadPlayerChoice(const std::string& text)
 {
+    // Each field ends with its "|": what follows the last one is dropped.
     std::vector<std::string> fields;
     size_t start = 0;
     for (size_t bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1)
         fields.push_back(text.substr(start, bar - start));
-    if (start < text.size())
-        fields.push_back(text.substr(start));
 
     PlayerChoice choice;
     if (fields.empty())
@@ -138,11 +134,6 @@ PlayerChoice ReadPlayerChoice(const std::string& text)
     if (index < (int)choice.names.size())
         choice.index = index;
     return choice;
-}
-
-int ChosenPlayerIndex(const std::string& result)
-{
-    return ReadPlayerChoice(result).index;
 }
 
 } // namespace Lumo

@@ -23,14 +23,10 @@ void WritePlayersList(Buffer& data, const std::string& lastPlayer, const std::st
 // match the strings. The strings are filled as far as they were read.
 bool ReadPlayersList(Buffer& data, std::string* lastPlayer, std::string* players);
 
-// The names of a list as read, made safe to use: each name (the last player's
-// too) is cut to the longest start whose folder name fits, and of names that
-// share a folder only the first stays; the last player then takes the name
-// kept for its folder. A list that needs neither stays as it is.
-void CleanPlayersList(std::string* lastPlayer, std::string* players);
-
-// A players list as text, "n|name|...|": as GameApp::mPlayersList keeps it and
-// as the list dialog answers in GameApp::mListResult, n the chosen line.
+// A players list as text, "n|name|...|": as GameApp::mPlayersList keeps it
+// (and players.lst stores it) and as the list dialog answers in
+// GameApp::mListResult, n the chosen line. Every reader and writer of that
+// text goes through these two.
 struct PlayerChoice {
     int index = -1;                 // the chosen player; -1 none
     std::vector<std::string> names; // the players, in order
@@ -39,13 +35,17 @@ struct PlayerChoice {
     std::string Text() const;
 };
 
-// Reads a players list's text; a text after the last "|" is a name too. The
-// index is -1 unless the first field is a number of at most nine digits that
-// names one of the names (cancelled, not a number, out of range).
+// Reads a players list's text: the fields before the first "|" (the number)
+// and between two "|" (the names, an empty one too); a text after the last
+// "|" is no name. The index is -1 unless the number has at most nine digits
+// and names one of the names (cancelled, not a number, out of range).
 PlayerChoice ReadPlayerChoice(const std::string& text);
 
-// The index of the player a players-list result chose; -1 when it names none
-// of its own names.
-int ChosenPlayerIndex(const std::string& result);
+// The names of a list as read, made safe to use: each name (the last player's
+// too) is cut to the longest start whose folder name fits, and of names that
+// share a folder only the first stays; the last player then takes the name
+// kept for its folder. A list that needs neither stays as it is.
+void CleanPlayersList(std::string* lastPlayer, std::string* players);
+
 
 } // namespace Lumo

@@ -1,6 +1,8 @@
 // Folder locks (see folder_lock.h).
 #include "platform/host/folder_lock.h"
 
+#include "platform/host/forked_children.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -104,20 +106,26 @@ bool HolderGone(const std::string& text, std::string* holder)
 }
 
 // The lock file's text, waited on briefly while its maker has made it and not
-// yet written it. False when there is none (it went meanwhile) or it is no
-// regular file (*error then says so).
-bool ReadLockFile(const std::string& path, std::string* text, struct stat* info, int* error)
+// yet written it. False when there is none (it went meanwhile), it is no
+// regular file (*odd), or it cannot be read (*error says why).
+bool ReadLockFile(const std::string& path, std::string* text, struct stat* info, int* error, bool* odd)
 {
+    *odd = false;
     for (int attempt = 0; attempt < 10; attempt++) {
+        if (lstat(path.c_str(), info) == 0 && !S_ISREG(info->st_mode)) {
+            *odd = true;
+            return false;
+        }
         int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             *error = errno == ENOENT ? 0 : errno;
             return false;
         }
-        const int failure = fstat(fd, info) != 0 ? errno : !S_ISREG(info->st_mode) ? EEXIST : 0;
-        if (failure != 0) {
+        const int failure = fstat(fd, info) != 0 ? errno : 0;
+        if (failure != 0 || !S_ISREG(info->st_mode)) {
             close(fd);
             *error = failure;
+            *odd = failure == 0;
             return false;
         }
         char bytes[512];
@@ -176,7 +184,10 @@ HostFolderLock LockByFile(const std::string& hostPath, HostFolderHold* hold, int
         std::string text;
         struct stat info;
         int failure = 0;
-        if (!ReadLockFile(path, &text, &info, &failure)) {
+        bool odd = false;
+        if (!ReadLockFile(path, &text, &info, &failure, &odd)) {
+            if (odd)
+                return HOST_FOLDER_LOCK_FILE_ODD;
             if (failure == 0)
                 continue;
             *error = failure;
@@ -201,6 +212,7 @@ HostFolderLock LockHostFolder(const std::string& hostPath, HostFolderHold* hold,
         return HOST_FOLDER_UNLOCKABLE;
     }
     if (LockFolderDescriptor(opened) == 0) {
+        KeepFromForkedChildren(opened);
         hold->fd = opened;
         return HOST_FOLDER_LOCKED;
     }
@@ -228,8 +240,10 @@ void UnlockHostFolder(HostFolderHold* hold)
             held.st_dev == there.st_dev && held.st_ino == there.st_ino)
             unlink(hold->lockFile.c_str());
     }
-    if (hold->fd >= 0)
+    if (hold->fd >= 0) {
+        ForgetForForkedChildren(hold->fd);
         close(hold->fd);
+    }
     *hold = HostFolderHold();
 }
 

@@ -17,6 +17,7 @@ enum HostFolderLock {
     HOST_FOLDER_LOCKED_BY_FILE, // no locks there: the hold has the lock file instead (*error says why)
     HOST_FOLDER_IN_USE,         // another open of the folder, or a live lock file, holds it
     HOST_FOLDER_UNLOCKABLE,     // the folder could not be opened, or held neither way: *error says why
+    HOST_FOLDER_LOCK_FILE_ODD,  // no locks there, and the lock file's place holds no regular file (a folder, a FIFO, a link)
 };
 
 // What holds a folder for this process.

@@ -1,10 +1,11 @@
 #include "platform/host/pages.h"
+#include "platform/host/sanitizers.h"
 
 #include <sys/mman.h>
 
 // The leak checker scans the heap, not blocks mapped by hand: a block's
 // pointers to heap memory are only seen when it is named as a root.
-#ifdef __SANITIZE_ADDRESS__
+#if LUMO_ASAN
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -17,7 +18,7 @@ void* ReservePages(size_t bytes)
     void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED)
         return nullptr;
-#ifdef __SANITIZE_ADDRESS__
+#if LUMO_ASAN
     __lsan_register_root_region(block, bytes);
 #endif
     return block;
@@ -27,7 +28,7 @@ void ReleasePages(void* block, size_t bytes)
 {
     if (!block)
         return;
-#ifdef __SANITIZE_ADDRESS__
+#if LUMO_ASAN
     __lsan_unregister_root_region(block, bytes);
 #endif
     munmap(block, bytes);

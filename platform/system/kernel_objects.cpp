@@ -1,4 +1,5 @@
 // Named mutexes as lock files, files opened for their times, CloseHandle.
+#include "platform/host/forked_children.h"
 #include "platform/system/errno_map.h"
 #include "platform/system/win32.h"
 
@@ -71,6 +72,8 @@ HANDLE WINAPI CreateMutexA(void*, BOOL, LPCSTR name)
         close(fd);
         return nullptr;
     }
+    if (held)
+        Lumo::KeepFromForkedChildren(fd);
     HANDLE handle = AddObject(fd);
     SetLastError(held ? ERROR_SUCCESS : ERROR_ALREADY_EXISTS);
     return handle;
@@ -151,8 +154,10 @@ BOOL WINAPI CloseHandle(HANDLE handle)
             return FALSE;
         }
     }
-    if (object->fd >= 0)
+    if (object->fd >= 0) {
+        Lumo::ForgetForForkedChildren(object->fd);
         close(object->fd); // also drops the flock of a named mutex
+    }
     delete object;
     return TRUE;
 }

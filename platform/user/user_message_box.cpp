@@ -21,7 +21,9 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <set>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -37,6 +39,21 @@ std::set<pid_t> ChildrenOf(pid_t thread)
     while (list >> child)
         children.insert(child);
     return children;
+}
+
+// The process that forks for the box while this thread shows one; 0 otherwise.
+thread_local pid_t tBoxParent = 0;
+
+// In a child forked while the thread showed a box (SDL's box process): the
+// box ends with the program, whatever ends it, rather than stay on the
+// screen for a program that is gone.
+void EndBoxWithItsParent()
+{
+    if (tBoxParent == 0)
+        return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != tBoxParent)
+        _exit(0);
 }
 
 // SDL shows a box from a child process of its own and waits for it. While one
@@ -186,8 +203,12 @@ int ShowBox(HWND owner, const std::string& textUtf8, const std::string& captionU
         int shown;
         bool interrupted;
         {
+            static const int handler = pthread_atfork(nullptr, nullptr, EndBoxWithItsParent);
+            (void)handler;
             BoxWatch watch(captionUtf8);
+            tBoxParent = getpid();
             shown = SDL_ShowMessageBox(&box, &pressed);
+            tBoxParent = 0;
             interrupted = watch.Interrupted();
         }
         if (interrupted) {

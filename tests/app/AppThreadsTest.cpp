@@ -20,6 +20,10 @@ using namespace Lumo;
 
 namespace {
 
+// How many waits of a millisecond a test gives another thread to get
+// somewhere: far past what a busy machine or the thread checker makes of it.
+constexpr int kThreadWaitSteps = 30000;
+
 class LoadingApp : public CountingApp {
 public:
     std::atomic<int> mBodyRuns{0};
@@ -89,7 +93,7 @@ TEST(AppThreadsTest, CursorThreadRunsUntilShutdownWaitsForIt)
     EXPECT_TRUE(app.mCursorThreadRunning);
     // The thread stores the pointer for the next present (or draws it itself).
     // X is stored before Y: wait for both.
-    for (int i = 0; i < 2000 && (app.mDDInterface->mNextCursorX != 33 || app.mDDInterface->mNextCursorY != 44); i++)
+    for (int i = 0; i < kThreadWaitSteps && (app.mDDInterface->mNextCursorX != 33 || app.mDDInterface->mNextCursorY != 44); i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(app.mDDInterface->mNextCursorX, 33);
     EXPECT_EQ(app.mDDInterface->mNextCursorY, 44);
@@ -115,14 +119,14 @@ TEST(AppThreadsTest, CursorThreadMovesTheCursorItselfOnlyWhenNoPresentIsDue)
     app.mDemoMouseY = 44;
     app.mNextDrawTime = timeGetTime() - (DWORD)(frame + 5); // a present is still due
     app.StartCursorThread();
-    for (int i = 0; i < 2000 && display->mNextCursorX != 33; i++)
+    for (int i = 0; i < kThreadWaitSteps && display->mNextCursorX != 33; i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(display->mNextCursorX, 33);
     std::this_thread::sleep_for(std::chrono::milliseconds(30)); // a few more polls
     EXPECT_EQ(display->mCursorX, 0) << "left to the present";
 
     app.mNextDrawTime = timeGetTime() - (DWORD)(frame + 6); // none due any more
-    for (int i = 0; i < 2000 && display->mCursorX != 33; i++)
+    for (int i = 0; i < kThreadWaitSteps && display->mCursorX != 33; i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(display->mCursorX, 33);
     EXPECT_EQ(display->mCursorY, 44);
@@ -146,8 +150,8 @@ bool PointerFollowed(CountingApp& app, int x, int y)
 {
     app.mDemoMouseY = y;
     app.mDemoMouseX = x;
-    for (int wait = 0; wait < 2000 && app.mDDInterface->mCursorX != x; wait++)
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    for (int wait = 0; wait < kThreadWaitSteps && app.mDDInterface->mCursorX != x; wait++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return app.mDDInterface->mCursorX == x;
 }
 

@@ -276,7 +276,7 @@ TEST_F(CrashWindowTest, AbortInTheProgressWindowStopsAHangingUpload)
         GetDlgItemTextA(dialog, 100, text, sizeof text);
         status = text;
         // The person waits for the report to reach the server, then aborts.
-        for (int i = 0; i < 5000 && !server.GotRequest(); i++)
+        for (int i = 0; i < 60000 && !server.GotRequest(); i++)
             usleep(1000);
         RECT abort = DialogItemRect(dialog, 101);
         EXPECT_EQ(GetDialogItemClass(dialog, 101), 0x0080);

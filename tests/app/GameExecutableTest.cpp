@@ -19,7 +19,6 @@
 #include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <dirent.h>
 #include <unistd.h>
 
 using namespace Lumo;
@@ -27,25 +26,12 @@ using namespace LumoTest;
 
 namespace {
 
-bool FolderHasEntries(const std::string& path)
-{
-    DIR* dir = opendir(path.c_str());
-    if (!dir)
-        return false;
-    bool found = false;
-    while (dirent* entry = readdir(dir))
-        if (entry->d_name[0] != '.')
-            found = true;
-    closedir(dir);
-    return found;
-}
-
 // Waits until the game has opened its inbox for a later instance's hand-over:
 // it is past the start of start-up.
 bool WaitUntilRunning(const std::string& runtime, pid_t pid)
 {
     std::string inbox = runtime + "/lumo-inbox-" + std::to_string(pid) + ".sock";
-    for (int i = 0; i < 3000; i++) {
+    for (int i = 0; i < kGameWaitMs / 10; i++) {
         if (access(inbox.c_str(), F_OK) == 0)
             return true;
         usleep(10000);
@@ -56,7 +42,7 @@ bool WaitUntilRunning(const std::string& runtime, pid_t pid)
 // Waits until the file holds the text.
 bool WaitForText(const std::string& path, const std::string& text)
 {
-    for (int i = 0; i < 3000; i++) {
+    for (int i = 0; i < kGameWaitMs / 10; i++) {
         if (TempDir::ReadFile(path).find(text) != std::string::npos)
             return true;
         usleep(10000);
@@ -68,7 +54,7 @@ bool WaitForText(const std::string& path, const std::string& text)
 int Terminate(pid_t pid)
 {
     kill(pid, SIGTERM);
-    int code = WaitExit(pid, 30000);
+    int code = WaitExit(pid, kGameWaitMs);
     if (code == -1) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
@@ -114,17 +100,17 @@ TEST(GameExecutableTest, RunsUntilClosedAndASecondInstanceHandsOver)
     start.dataDir = data.Path();
     pid_t first = StartGame(start);
     ASSERT_GT(first, 0);
-    // Running once it holds the single-instance lock.
-    for (int i = 0; i < 3000 && !FolderHasEntries(runtime.Path()); i++)
-        usleep(10000);
-    ASSERT_TRUE(FolderHasEntries(runtime.Path()));
+    // Running once its inbox takes a later start's hand-over.
+    ASSERT_TRUE(WaitUntilRunning(runtime.Path(), first));
 
+    // The second start is answered: it ends at once without a word.
+    start.errorsPath = data.Join("second.txt");
     pid_t second = StartGame(start);
-    EXPECT_EQ(WaitExit(second, 30000), 0);
+    EXPECT_EQ(WaitExit(second, kGameWaitMs), 0) << TempDir::ReadFile(start.errorsPath);
     EXPECT_EQ(WaitExit(first, 0), -1); // the first runs on
 
     kill(first, SIGTERM); // the desktop asks the program to end
-    int code = WaitExit(first, 30000);
+    int code = WaitExit(first, kGameWaitMs);
     if (code == -1) {
         kill(first, SIGKILL);
         waitpid(first, nullptr, 0);
@@ -149,7 +135,7 @@ TEST(GameExecutableTest, ASecondCopyOnTheSamePlayerFilesIsToldAndEnds)
         other.runtimeDir = missingRuntime ? folder.Join("missing") : folder.MakeDir("run2");
         chmod(other.runtimeDir.c_str(), 0700);
         other.errorsPath = folder.Join("second.txt");
-        EXPECT_EQ(WaitExit(StartGame(other), 30000), 1);
+        EXPECT_EQ(WaitExit(StartGame(other), kGameWaitMs), 1);
         EXPECT_NE(TempDir::ReadFile(other.errorsPath)
                       .find("Another copy of the game is running with the same player files (" +
                             GameDataFolder(data.Path()) + "/). This copy ends."),
@@ -208,12 +194,12 @@ TEST(GameExecutableTest, FatalErrorsAndAMissingDisplayFail)
     start.runtimeDir = start.dataDir = folder.Path();
     start.errorsPath = folder.Join("stderr.txt");
     start.options = {"-bogus"};
-    EXPECT_EQ(WaitExit(StartGame(start), 30000), 1);
+    EXPECT_EQ(WaitExit(StartGame(start), kGameWaitMs), 1);
     EXPECT_NE(TempDir::ReadFile(start.errorsPath).find("Invalid command line parameter: -bogus"), std::string::npos)
         << TempDir::ReadFile(start.errorsPath);
 
     start.options = {"-demofile=" + folder.Join("missing.dmo"), "-play"};
-    EXPECT_EQ(WaitExit(StartGame(start), 30000), 1);
+    EXPECT_EQ(WaitExit(StartGame(start), kGameWaitMs), 1);
     EXPECT_NE(TempDir::ReadFile(start.errorsPath).find("Demo file not found: "), std::string::npos);
 
     // A pack cut short, as a broken download leaves it, is named as damaged.
@@ -222,7 +208,7 @@ TEST(GameExecutableTest, FatalErrorsAndAMissingDisplayFail)
     const std::string cut = pack.substr(0, pack.size() - 630);
     folder.WriteFile("cut/main.pak", cut);
     start.options = {"-changedir=" + folder.Join("cut")};
-    EXPECT_EQ(WaitExit(StartGame(start), 30000), 1);
+    EXPECT_EQ(WaitExit(StartGame(start), kGameWaitMs), 1);
     EXPECT_NE(TempDir::ReadFile(start.errorsPath)
                   .find("main.pak is damaged or incomplete (" + std::to_string(cut.size()) + " bytes)"),
               std::string::npos)
@@ -230,7 +216,7 @@ TEST(GameExecutableTest, FatalErrorsAndAMissingDisplayFail)
 
     start.options.clear();
     start.withoutDisplay = true;
-    EXPECT_EQ(WaitExit(StartGame(start), 30000), 1);
+    EXPECT_EQ(WaitExit(StartGame(start), kGameWaitMs), 1);
     EXPECT_NE(TempDir::ReadFile(start.errorsPath).find("No display: "), std::string::npos)
         << TempDir::ReadFile(start.errorsPath);
 }
@@ -270,10 +256,10 @@ TEST(GameExecutableTest, EachRequestToEndWritesTheOptions)
         pid_t running = StartGame(start);
         ASSERT_TRUE(WaitUntilRunning(start.runtimeDir, running));
         // Loaded: the new player's fresh progress is on disk.
-        for (int i = 0; i < 3000 && access((game + "/players/CID/save.dat").c_str(), F_OK) != 0; i++)
+        for (int i = 0; i < kGameWaitMs / 10 && access((game + "/players/CID/save.dat").c_str(), F_OK) != 0; i++)
             usleep(10000);
         kill(running, signal);
-        int code = WaitExit(running, 30000);
+        int code = WaitExit(running, kGameWaitMs);
         if (code == -1)
             Terminate(running);
         EXPECT_EQ(code, 0) << "1000 + n: ended by signal n\n" << TempDir::ReadFile(start.errorsPath);
@@ -297,7 +283,7 @@ TEST(GameExecutableTest, ADamagedPlayersListOrOptionsFileEndsTheStartWithCode1)
         start.dataDir = data.Path();
         start.errorsPath = folder.Join("stderr.txt");
         pid_t running = StartGame(start);
-        int code = WaitExit(running, 30000);
+        int code = WaitExit(running, kGameWaitMs);
         if (code == -1)
             Terminate(running);
         EXPECT_EQ(code, 1);
@@ -328,7 +314,7 @@ TEST(GameExecutableTest, WhatItWritesInTheFolderItStartsInIsIgnoredByGit)
     start.options = {"-crash"};
     EXPECT_EQ(WaitExit(StartGame(start), 60000), 1000 + SIGSEGV) << TempDir::ReadFile(start.errorsPath);
     start.options = {"-screensaver", "-bogus"};
-    EXPECT_EQ(WaitExit(StartGame(start), 30000), 1);
+    EXPECT_EQ(WaitExit(StartGame(start), kGameWaitMs), 1);
 
     const std::vector<std::string> written = FilesBelow(work.Path());
     EXPECT_NE(std::find(written.begin(), written.end(), "crash.txt"), written.end());

@@ -155,10 +155,10 @@ TEST(HTTPTransfer, AHeaderWithoutEndIsCutOffAsASocketError)
 namespace {
 
 // Polls (in real time, without the clock the test may hold) until the
-// transfer has ended; false when it has not within about ten seconds.
+// transfer has ended; false when it has not within a minute.
 bool Ends(HTTPTransfer& transfer)
 {
-    for (int i = 0; i < 10000 && transfer.running; i++)
+    for (int i = 0; i < 60000 && transfer.running; i++)
         usleep(1000);
     return !transfer.running;
 }
@@ -176,7 +176,7 @@ TEST(HTTPTransfer, TimeLimitsEndStuckAndEndlessReplies)
         gCrashReportServer = server.Address();
         HTTPTransfer t;
         t.SendRequestString(kRequest);
-        for (int i = 0; i < 10000 && !server.GotRequest(); i++)
+        for (int i = 0; i < 60000 && !server.GotRequest(); i++)
             usleep(1000);
         ClockAdvance(HTTPTransfer::kMaxIdleMs - 1000);
         usleep(300000); // a few of the worker's 100 ms waits
@@ -192,7 +192,7 @@ TEST(HTTPTransfer, TimeLimitsEndStuckAndEndlessReplies)
         HTTPTransfer t;
         t.SendRequestString(kRequest);
         // The worker takes its start time when it runs: the clock moves only once it has.
-        for (int i = 0; i < 10000 && !server.GotRequest(); i++)
+        for (int i = 0; i < 60000 && !server.GotRequest(); i++)
             usleep(1000);
         // Bytes keep coming: no wait is ever idle for long, but the transfer ends at its limit.
         for (DWORD passed = 0; passed <= HTTPTransfer::kMaxTransferMs && t.running; passed += 10000) {

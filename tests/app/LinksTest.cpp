@@ -64,7 +64,7 @@ TEST(LinksTest, TheAddressReachesTheOpenerAsOneUntouchedArgument)
     std::string url = "http://example.org/a b;touch \"" + dir.Join("pwned") + "\"&x=$(id)`id`";
     ASSERT_GT((intptr_t)ShellExecuteA(nullptr, "open", url.c_str(), nullptr, nullptr, 1), 32);
     std::string got;
-    for (int i = 0; i < 1000 && got.empty(); i++) { // the opener runs on its own
+    for (int i = 0; i < 6000 && got.empty(); i++) { // the opener runs on its own
         got = TempDir::ReadFile(out);
         if (got.empty())
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -295,3 +295,64 @@ TEST_F(StartupTest, ADataFolderWithoutFileLocksIsKeptByALockFileAndSaysSo)
         mEnv.Set("XDG_RUNTIME_DIR", mRuntime.Path());
     }
 }
+
+// Where the lock file of a drive without locks goes, a folder (left by hand)
+// stands: the box names it and what to do, as a warning while the runtime
+// folder's lock guards this session, else as the reason the game ends.
+TEST_F(StartupTest, NoRegularFileWhereTheLockFileGoesIsNamedInTheBox)
+{
+    for (bool runtimeFolder : {true, false}) {
+        SCOPED_TRACE(runtimeFolder ? "a runtime folder" : "a missing runtime folder");
+        SetFolderLockFailure(ENOLCK);
+        if (!runtimeFolder)
+            mEnv.Set("XDG_RUNTIME_DIR", mRuntime.Join("missing"));
+        mBoxes.clear();
+        sQuitCode = -1;
+        CountingApp app;
+        app.mProductName = "LumoStartup" + std::to_string(getpid());
+        app.mCommandLineRead = true;
+        app.mNoSound = true;
+        app.mCompanyName = "Lumo";
+        const std::string folder = mData.Path() + "/Lumo/" + app.mProductName + "/";
+        const std::string lockFile = folder + "instance.lock";
+        std::string failed;
+        ASSERT_TRUE(MakeFolders(lockFile, &failed)) << failed;
+        app.Init();
+        if (runtimeFolder) {
+            EXPECT_EQ(sQuitCode, -1);
+            EXPECT_EQ(mBoxes, std::vector<std::string>{"Warning: The player files (" + folder +
+                                                        ") are on a drive that takes no locks, and " + lockFile +
+                                                        " is not a regular file: another copy of the game is not "
+                                                        "kept from them. Delete it and start again."});
+        } else {
+            EXPECT_EQ(sQuitCode, 1);
+            EXPECT_EQ(mBoxes, std::vector<std::string>{"Error: The player files (" + folder +
+                                                        ") cannot be kept from another copy of the game: " +
+                                                        lockFile + " is not a regular file; delete it and start "
+                                                        "again. The game ends."});
+        }
+        SetFolderLockFailure(0);
+        mEnv.Set("XDG_RUNTIME_DIR", mRuntime.Path());
+    }
+}
+
+// A second start hands over to the copy that holds the single-instance lock;
+// when no running copy takes it (hung, or a box of its own up), the start
+// says so and ends with a failure rather than in silence.
+TEST_F(StartupTest, ASecondStartWhoseHandOverGoesUnansweredSaysSo)
+{
+    const std::string product = "LumoStartup" + std::to_string(getpid());
+    HANDLE running = CreateMutexA(nullptr, TRUE, (product + "Mutex").c_str());
+    ASSERT_NE(running, nullptr);
+    ASSERT_EQ(GetLastError(), DWORD(ERROR_SUCCESS));
+    CountingApp app;
+    app.mProductName = product;
+    app.mCommandLineRead = true;
+    app.mNoSound = true;
+    app.mHandOverWaitMs = 200;
+    app.Init();
+    EXPECT_EQ(sQuitCode, 1);
+    EXPECT_EQ(mBoxes, std::vector<std::string>{"Error: The game is already running, but it does not answer. Close it "
+                                                "(and any message it shows), then start the game again."});
+    CloseHandle(running);
+}

@@ -445,6 +445,36 @@ TEST(DataFolderLockTest, AStaleLockFileIsTakenOverAndALiveOneKeepsTheFolder)
     }
 }
 
+// Something else where the lock file goes (left by hand): told as such, and
+// left as it is.
+TEST(DataFolderLockTest, NoRegularFileWhereTheLockFileGoesIsToldAsSuch)
+{
+    NoFileLocks noLocks(ENOLCK);
+    const char* kinds[] = {"a folder", "a FIFO", "a link to a file", "a link to nothing"};
+    for (const char* kind : kinds) {
+        SCOPED_TRACE(kind);
+        TempDir root;
+        const std::string lock = root.Join("instance.lock");
+        if (kind == kinds[0]) {
+            ASSERT_EQ(mkdir(lock.c_str(), 0755), 0);
+        } else if (kind == kinds[1]) {
+            ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0);
+        } else {
+            root.WriteFile("other", "1 1 far-away-host\n");
+            ASSERT_EQ(symlink(kind == kinds[2] ? "other" : "missing", lock.c_str()), 0);
+        }
+        DataFolderHold hold;
+        std::string reason;
+        std::string holder;
+        EXPECT_EQ(LockDataFolder(root.Path(), &hold, &reason, &holder), DATA_FOLDER_LOCK_FILE_ODD);
+        EXPECT_EQ(hold.fd, -1);
+        struct stat info;
+        EXPECT_EQ(lstat(lock.c_str(), &info), 0);
+        EXPECT_FALSE(S_ISREG(info.st_mode));
+        EXPECT_EQ(CountEntries(root.Path()), kind == kinds[0] || kind == kinds[1] ? 1 : 2) << "nothing made";
+    }
+}
+
 // A lock file taken over by another copy after this one's was judged stale
 // is not removed when this copy gives its lock up.
 TEST(DataFolderLockTest, GivingUpRemovesOnlyTheLockFileThisCopyMade)

@@ -9,6 +9,7 @@
 // (game_on_screen.h).
 #include "game_on_screen.h"
 #include "minigames/SlideSolver.h"
+#include "platform/host/sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -40,14 +41,14 @@ constexpr int kStillMs = 400;
 constexpr int kBoardComesMs = 3000;
 // The sanitizer build's game runs several times slower: it visits every
 // fourth location, the plain build every one.
-#if defined(__SANITIZE_ADDRESS__)
+#if LUMO_ASAN
 constexpr size_t kEvery = 4;
 #else
 constexpr size_t kEvery = 1;
 #endif
 // It leaves the sliced picture's three types, played through from the screen,
 // to the plain build too (the sessions of the game play them under it).
-#if defined(__SANITIZE_ADDRESS__)
+#if LUMO_ASAN
 constexpr bool kPlaySlices = false;
 #else
 constexpr bool kPlaySlices = true;

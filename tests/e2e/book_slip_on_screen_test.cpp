@@ -87,7 +87,7 @@ TEST(BookSlipOnScreen, AConfigSlipShowsOneBoxAndReturnEndsTheGameLeavingTheSave)
         }
         EXPECT_TRUE(desktop.SendKey(box.id, "Return"));
     }
-    const int code = LumoTest::WaitExit(running, 60000);
+    const int code = LumoTest::WaitExit(running, LumoTest::kGameWaitMs);
     if (code == -1) {
         kill(running, SIGKILL);
         LumoTest::WaitExit(running, 10000);

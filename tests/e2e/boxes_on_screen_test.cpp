@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -56,13 +57,23 @@ protected:
     // not show one.
     bool StartAndWaitForBox(const char* option, const char* name)
     {
-        GameStart start;
+        GameStart start = StartIn(mFolder);
         start.options = {option};
-        start.runtimeDir = start.dataDir = start.workDir = mFolder.Path();
-        start.errorsPath = mFolder.Join("stderr.txt");
+        return StartAndWaitForBox(start, name);
+    }
+    GameStart StartIn(const TempDir& folder)
+    {
+        GameStart start;
+        start.runtimeDir = start.dataDir = start.workDir = folder.Path();
+        start.errorsPath = folder.Join("stderr.txt");
         start.xDisplay = mDisplay;
+        return start;
+    }
+    bool StartAndWaitForBox(const GameStart& start, const char* name)
+    {
         mGame = StartGame(start);
-        for (int i = 0; i < 3000 && WaitExit(mGame, 10) == -1; i++)
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGameWaitMs);
+        while (std::chrono::steady_clock::now() < end && WaitExit(mGame, 10) == -1)
             if (mDesktop->FindWindow(name, &mBox))
                 return true;
         // SDL draws its message boxes with the X server's core fonts.
@@ -73,7 +84,7 @@ protected:
     // The game's exit code (1000 + the signal that ended it), killed after 30 s.
     int GameEnd()
     {
-        int code = WaitExit(mGame, 30000);
+        int code = WaitExit(mGame, kGameWaitMs);
         if (code == -1) {
             kill(mGame, SIGKILL);
             waitpid(mGame, nullptr, 0);
@@ -84,7 +95,7 @@ protected:
     bool BoxGone(const char* name)
     {
         XWindowPlace place;
-        for (int i = 0; i < 300; i++) {
+        for (int i = 0; i < 3000; i++) {
             if (!mDesktop->FindWindow(name, &place))
                 return true;
             usleep(10000);
@@ -144,6 +155,27 @@ TEST_F(BoxesOnScreen, SigtermEndsTheGameWhileTheCrashWindowWaits)
     kill(mGame, SIGTERM);
     EXPECT_EQ(GameEnd(), 1000 + SIGSEGV);
     EXPECT_TRUE(BoxGone("Fatal Error!"));
+}
+
+// The game killed while a box of its own is up (kill -9, a desktop's "Force
+// Quit"): the box goes with it, and the next start runs and shows itself,
+// rather than hand over to a leftover box that holds the game's locks.
+TEST_F(BoxesOnScreen, AKilledGamesBoxGoesWithItAndTheNextStartRuns)
+{
+    // A damaged players list: its box comes once the game holds its locks,
+    // and nothing is written before it is answered.
+    std::filesystem::create_directories(GameDataFolder(mFolder.Path()));
+    std::ofstream(GameDataFolder(mFolder.Path()) + "/players.lst") << "not a players list";
+    const GameStart start = StartIn(mFolder);
+    ASSERT_TRUE(StartAndWaitForBox(start, "Error"));
+    kill(mGame, SIGKILL);
+    EXPECT_EQ(GameEnd(), 1000 + SIGKILL);
+    EXPECT_TRUE(BoxGone("Error")) << "the box stays without its game";
+
+    ASSERT_TRUE(StartAndWaitForBox(start, "Error")) << "the next start did not run";
+    EXPECT_EQ(WaitExit(mGame, 0), -1);
+    ASSERT_TRUE(mDesktop->SendKey(mBox.id, "Return"));
+    EXPECT_EQ(GameEnd(), 1);
 }
 
 // The bands of rows of the box that hold letters, top down: SDL draws them

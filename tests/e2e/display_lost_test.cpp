@@ -64,7 +64,7 @@ protected:
     // The game's exit code (-1: it ran on and was killed).
     int EndOfGame()
     {
-        int code = WaitExit(mRunning, 10000);
+        int code = WaitExit(mRunning, kGameWaitMs);
         if (code == -1) {
             kill(mRunning, SIGKILL);
             waitpid(mRunning, nullptr, 0);

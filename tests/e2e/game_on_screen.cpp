@@ -156,9 +156,9 @@ void GameOnScreen::Stop()
     if (mPid <= 0)
         return;
     kill(mPid, SIGTERM);
-    if (LumoTest::WaitExit(mPid, 10000) == -1) {
+    if (LumoTest::WaitExit(mPid, LumoTest::kGameWaitMs) == -1) {
         kill(mPid, SIGKILL);
-        LumoTest::WaitExit(mPid, 10000);
+        LumoTest::WaitExit(mPid, LumoTest::kGameWaitMs);
     }
     mPid = -1;
     if (!kCheckRedraws)

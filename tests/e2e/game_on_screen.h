@@ -6,6 +6,7 @@
 // window got that was not what a full redraw gives is a failure of the test.
 #pragma once
 
+#include "platform/host/sanitizers.h"
 #include "screen_reader.h"
 #include "support/TempDir.h"
 #include "x_desktop.h"
@@ -20,7 +21,7 @@ namespace OnScreen {
 
 // The game's redraw check runs in the plain build; the sanitizer builds, whose
 // game runs several times slower and looks for other faults, leave it off.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if LUMO_ASAN || LUMO_TSAN
 constexpr bool kCheckRedraws = false;
 #else
 constexpr bool kCheckRedraws = true;

@@ -194,7 +194,7 @@ bool KeyOntoTheChestUntilTheAnswers(GameOnScreen& game)
 {
     for (int attempt = 0; attempt < 3; attempt++) {
         KeyOntoTheChest(game);
-        if (game.WaitFor([](const Screen& s) { return s.Shows(kYes); }, 8000))
+        if (game.WaitFor([](const Screen& s) { return s.Shows(kYes); }, kShowMs))
             return true;
     }
     return false;
@@ -302,7 +302,7 @@ TEST(GreenhouseOnScreen, TheCloseUpShowsTheLensWhereThePointerRests)
     const Piece closeUp{"quests/room1/MG_BG", 0, 0};
     ASSERT_TRUE(game.WaitFor([&](const Screen& s) { return s.Shows(closeUp); }, kShowMs))
         << "the close-up did not show";
-    const bool lens = game.WaitFor([](const Screen& s) { return RimShows(s, 300, 200); }, 3000);
+    const bool lens = game.WaitFor([](const Screen& s) { return RimShows(s, 300, 200); }, kShowMs);
     game.KeepShot("greenhouse-close-up-lens");
     EXPECT_TRUE(lens) << "no lens round the resting pointer";
 }
@@ -368,7 +368,7 @@ TEST(GreenhouseOnScreen, TheGreetingStandsClearOfItsClickIconAndTheTaskBoardLeav
     if (!boardDown) {
         ASSERT_TRUE(game.WaitFor(TaskBoardDown, kShowMs)) << "the task board did not come down";
     }
-    const bool up = game.WaitFor([](const Screen& s) { return !TaskBoardDown(s); }, 12000);
+    const bool up = game.WaitFor([](const Screen& s) { return !TaskBoardDown(s); }, kShowMs);
     game.KeepShot("greenhouse-task-board");
     EXPECT_TRUE(up) << "the task board stays over the search";
 }

@@ -182,8 +182,11 @@ bool LogoAlone(const Screen& screen)
 }
 
 // The longest the screen may stay black but for the pointer between the
-// logo and the menu: the logo's fade ends there and the menu comes.
-constexpr long long kLongestBlackMs = 300;
+// logo and the menu, as a player would take for a hang. The game's own bound
+// on that black, in updates, is checked where no load stretches it
+// (tests/quest/StartSessionDemoTest.cpp); the time read here is stretched by
+// any load on the machine.
+constexpr long long kLongestBlackMs = 5000;
 
 // Starts the game (full screen, or windowed by its options file) and reads
 // the screen as fast as it can from the launch until the menu shows. No read

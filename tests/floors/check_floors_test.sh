@@ -60,6 +60,36 @@ case_ sdl_outside           fail widgets/Widget.h        '#include <SDL2/SDL.h>'
 case_ sdl_plain_outside     fail audio/Sound.cpp         '#include <SDL.h>'
 case_ climbs_by_relative    fail graphics/A.cpp          '#include "../widgets/WidgetManager.h"'
 case_ relative_inside       fail game/book/Page.cpp      '#include "../GameApp.h"'
+case_ angle_brackets_up     fail graphics/A.cpp          '#include <widgets/WidgetManager.h>'
+case_ angle_brackets_down   fail game/Book.cpp           '#include <base/Common.h>'
+case_ angle_host_with_slash pass platform/system/s.cpp   '#include <sys/stat.h>'
+
+# folder NAME EXPECT(pass|fail) FILE...: a tree with the product's one file and
+# the files given; a refusal must name the folder.
+folder_() {
+  local name=$1 expect=$2; shift 2
+  local tree=$work/$name file
+  mkdir -p "$tree/platform/system"
+  printf '#pragma once\n' > "$tree/platform/system/win32.h"
+  for file in "$@"; do
+    mkdir -p "$(dirname "$tree/$file")"
+    printf 'int x;\n' > "$tree/$file"
+  done
+  local out rc top=${1%%/*}
+  out=$(bash "$check" "$tree" 2>&1); rc=$?
+  if [ "$expect" = pass ] && [ $rc -ne 0 ]; then
+    echo "FAIL $name: refused a sound tree: $out"; failed=$((failed + 1))
+  elif [ "$expect" = fail ] && { [ $rc -ne 1 ] || [[ $out != *"$top/: "* ]]; }; then
+    echo "FAIL $name: rc $rc, expected a refusal naming $top/: $out"; failed=$((failed + 1))
+  fi
+}
+
+folder_ unknown_folder        fail net/Peer.h
+folder_ unknown_folder_deep   fail extras/album/Album.cpp
+folder_ beside_the_product    pass tests/a_test.cpp bench/a_bench.cpp fuzz/a_fuzz.cpp tools/make.cpp
+folder_ build_folders         pass build/units/unit_0.cpp build-asan/x.c
+folder_ configured_elsewhere  pass out/CMakeCache.txt out/units/unit_0.cpp
+folder_ no_sources            pass docs/notes.txt
 
 if [ $failed -ne 0 ]; then
   echo "$failed case(s) failed"

@@ -13,12 +13,13 @@
 #include "graphics/ImageLib.h"
 #include "graphics/TextureData.h"
 #include "graphics/VideoStats.h"
+#include "platform/host/sanitizers.h"
 #include "platform/user/input_inject.h"
 #include "quest/Quest.h"
 
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if LUMO_ASAN
 // The sanitizer's allocator takes the heap's place: its own count.
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
@@ -51,7 +52,7 @@ GameApp* Game()
 // The bytes the heap hands out now.
 int64_t HeapInUse()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if LUMO_ASAN
     return int64_t(__sanitizer_get_current_allocated_bytes());
 #else
     return int64_t(mallinfo2().uordblks);

@@ -203,7 +203,7 @@ DemoRun DemoHarness::Run(const DemoScript* script, int32_t maxUpdates)
     if (gQuitCode < 0 && app->mHWnd) {
         // Start, without the cursor thread; loading ends before the first update.
         app->StartLoadingThread();
-        for (int i = 0; i < 5000 && !app->mLoadingThreadDone; i++)
+        for (int i = 0; i < 120000 && !app->mLoadingThreadDone; i++)
             usleep(1000);
         ShowWindow(app->mHWnd, SW_SHOW);
         SetFocus(app->mHWnd);

@@ -31,6 +31,7 @@
 #pragma once
 
 #include "app/LumoAppBase.h"
+#include "platform/host/sanitizers.h"
 #include "support/TempDir.h"
 
 #include <SDL.h>
@@ -150,7 +151,7 @@ public:
     bool mReplayDraws = false;
     // The redraw check runs; its faults fail the test (a test of the check
     // itself clears mRedrawFaultsFail and reads DemoRun::mRedrawFaults).
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if LUMO_ASAN || LUMO_TSAN
     bool mCheckRedraws = false;
 #else
     bool mCheckRedraws = true;

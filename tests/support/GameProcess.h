@@ -33,6 +33,10 @@ pid_t StartGame(const GameStart& start);
 // Waits up to about limitMs for the process: its exit code, 1000 + the signal
 // that ended it, or -1 when it is still running.
 int WaitExit(pid_t pid, int limitMs);
+// How long a test waits for the game program to get somewhere (to start, to
+// show a box, to end): a few seconds' work, stretched by the sanitizers and
+// a busy machine; only a program that hangs reaches this.
+constexpr int kGameWaitMs = 120000;
 
 // The game's data folder below the given XDG_DATA_HOME.
 std::string GameDataFolder(const std::string& dataHome);

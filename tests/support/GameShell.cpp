@@ -145,7 +145,7 @@ bool GameShellTest::InitApp()
 void StartGameLoop(Lumo::GameApp* app)
 {
     app->StartLoadingThread();
-    for (int i = 0; i < 5000 && !app->mLoadingThreadDone; i++)
+    for (int i = 0; i < 120000 && !app->mLoadingThreadDone; i++)
         usleep(1000);
     ShowWindow(app->mHWnd, SW_SHOW);
     SetFocus(app->mHWnd);

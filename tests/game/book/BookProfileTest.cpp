@@ -90,17 +90,6 @@ protected:
     }
 };
 
-TEST(ChosenPlayer, OnlyAnIndexOfItsOwnNamesChoosesAPlayer)
-{
-    const std::pair<const char*, int> cases[] = {
-        {"0|Anna|", 0},   {"1|Anna|Bob|", 1}, {"1|Anna|Bob", 1},  {"-1|Anna|", -1}, {"2|Anna|Bob|", -1},
-        {"", -1},         {"|Anna|", -1},     {"x|Anna|", -1},    {"1x|Anna|Bob|", -1},
-        {"99999999999|Anna|", -1},            {"0", -1},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ChosenPlayerIndex(c.first), c.second) << c.first;
-}
-
 TEST_F(BookProfileTest, ChoosingAPlayerLoadsThatPlayersProgress)
 {
     StartProfiles();

@@ -33,7 +33,7 @@ TEST(BookFileSlipProgramTest, AConfigSlipIsToldAndTheGameEndsLeavingTheSave)
     start.options = {"-changedir=" + book};
 
     const pid_t running = LumoTest::StartGame(start);
-    const int code = LumoTest::WaitExit(running, 120000);
+    const int code = LumoTest::WaitExit(running, LumoTest::kGameWaitMs);
     if (code == -1) {
         kill(running, SIGKILL);
         LumoTest::WaitExit(running, 10000);

@@ -19,7 +19,13 @@ TEST(PlayerChoice, ReadsTheChosenIndexAndEveryName)
     const Case cases[] = {
         {"0|Anna|", 0, {"Anna"}},
         {"1|Anna|Bob|", 1, {"Anna", "Bob"}},
-        {"1|Anna|Bob", 1, {"Anna", "Bob"}},      // a text after the last bar is a name
+        {"1|Anna|Bob", -1, {"Anna"}},            // a text after the last bar is no name
+        {"0|Anna|Bob", 0, {"Anna"}},
+        {"0|Anna||Bob", 0, {"Anna", ""}},
+        {"Bob", -1, {}},                         // no bar: no number, no name
+        {"|Anna|", -1, {"Anna"}},                // no number
+        {"1x|Anna|Bob|", -1, {"Anna", "Bob"}},
+        {"99999999999|Anna|", -1, {"Anna"}},     // more digits than an index has
         {"-1|Anna|Bob|", -1, {"Anna", "Bob"}},   // cancelled: the names stay
         {"2|Anna|Bob|", -1, {"Anna", "Bob"}},    // out of range
         {"x|Anna|", -1, {"Anna"}},

@@ -39,6 +39,18 @@ TEST_F(PlayersListNamesTest, NamesSharingAFolderStandOnce)
     EXPECT_EQ(mApp->mPlayersList, "2|Anna|Bob|Cid|");
 }
 
+// A text after the last "|" is no name, whether the list needs cleaning or
+// not: a list kept as stored still shows and chooses without it.
+TEST_F(PlayersListNamesTest, ATextAfterTheLastBarIsNoName)
+{
+    StartWith("Anna", "1|Anna|Bob");
+    EXPECT_EQ(mApp->mPlayersList, "1|Anna|Bob");
+    EXPECT_EQ(ReadPlayerChoice(mApp->mPlayersList).names, std::vector<std::string>{"Anna"});
+    StartWith("Anna", "1|Anna|anna|Bob");
+    EXPECT_EQ(mApp->mPlayersList, "1|Anna|");
+    EXPECT_EQ(mApp->mPlayerName, "Anna");
+}
+
 TEST_F(PlayersListNamesTest, ANameIsCutSoThatItsFolderNameFits)
 {
     const struct {

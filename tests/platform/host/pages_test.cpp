@@ -1,13 +1,14 @@
 // Reserved pages: they read as zero, take writes, and what they point to on
 // the heap is not taken for a leak by the leak checker.
 #include "platform/host/pages.h"
+#include "platform/host/sanitizers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 
-#ifdef __SANITIZE_ADDRESS__
+#if LUMO_ASAN
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -52,7 +53,7 @@ TEST(ReservedPages, HeapMemoryTheyPointToIsNoLeak)
     void* block = ReservePages(kBytes);
     ASSERT_NE(block, nullptr);
     PlantHeapPointer(block);
-#ifdef __SANITIZE_ADDRESS__
+#if LUMO_ASAN
     EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "a heap block held by reserved pages was taken for a leak";
 #endif
     uint64_t* cell = TakeHeapPointer(block);

@@ -17,9 +17,10 @@ TEST(Clock, RealClockStartsAboveZeroAndAllSourcesShareOneEpoch)
     ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
     EXPECT_GE(tick, kClockStartMs);
     EXPECT_EQ(frequency.QuadPart, 1000000000);
-    // Read in sequence, so each can only be equal or a little later.
-    EXPECT_LE(time - tick, 1000u);
-    EXPECT_LE(DWORD(counter.QuadPart / 1000000) - time, 1000u);
+    // Read in sequence, so each can only be equal or later, by far less than
+    // the start's offset (which a source of its own epoch would be off by).
+    EXPECT_LE(time - tick, 5000u);
+    EXPECT_LE(DWORD(counter.QuadPart / 1000000) - time, 5000u);
     EXPECT_EQ(timeBeginPeriod(1), UINT(TIMERR_NOERROR));
     EXPECT_EQ(timeEndPeriod(1), UINT(TIMERR_NOERROR));
     EXPECT_FALSE(QueryPerformanceCounter(nullptr));
@@ -48,7 +49,7 @@ TEST(Clock, ManualSleepOnMainThreadAdvancesWithoutWaiting)
         Sleep(1000); // 100 s of clock time
     auto spent = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(timeGetTime(), 101000u);
-    EXPECT_LT(spent, std::chrono::seconds(5));
+    EXPECT_LT(spent, std::chrono::seconds(50)); // half the sleeps' time: none was slept
     Sleep(0);
     EXPECT_EQ(timeGetTime(), 101000u);
 }

@@ -2,6 +2,7 @@
 // mutex and its broadcast of the registered notify message reaches the first.
 #include "user_fixture.h"
 
+#include "platform/user/handover.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -118,6 +119,43 @@ TEST_F(SingleInstance, SecondStartIsDetectedAndItsNotifyReachesTheFirst)
     EXPECT_EQ(got[0].message, notify);
     EXPECT_EQ(got[1].hwnd, hidden);
     CloseHandle(mine);
+}
+
+// A second start learns whether the running copy took its hand-over: a copy
+// takes it as its loop reads it; one whose loop does not run (hung, or a box
+// of its own up) gives no answer.
+TEST_F(SingleInstance, AHandOverIsAnsweredByACopyWhoseLoopReadsIt)
+{
+    LockFolders folders;
+    RegisterTestClass();
+    MakeWindow();
+    UINT notify = RegisterWindowMessageA("GameNotify");
+    int status = InChild([] {
+        PostMessageA(HWND_BROADCAST, RegisterWindowMessageA("GameNotify"), 0, 0);
+        return BroadcastAnswered(300) ? 1 : 0;
+    });
+    EXPECT_EQ(status, 0) << "answered by a copy whose loop did not run";
+    Log().clear();
+    Drain();
+    ASSERT_EQ(ReceivedExcept().size(), 1u);
+    EXPECT_EQ(ReceivedExcept()[0].message, notify) << "the late hand-over still shows the window";
+
+    pid_t child = fork();
+    if (child == 0) {
+        PostMessageA(HWND_BROADCAST, RegisterWindowMessageA("GameNotify"), 0, 0);
+        _exit(BroadcastAnswered(60000) ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int answered = -1;
+    for (int i = 0; i < 60000 && answered < 0; i++) {
+        Drain();
+        int childStatus = 0;
+        if (waitpid(child, &childStatus, WNOHANG) == child)
+            answered = WIFEXITED(childStatus) ? WEXITSTATUS(childStatus) : 2;
+        else
+            usleep(1000);
+    }
+    EXPECT_EQ(answered, 0) << "no answer from a copy whose loop reads its inbox";
 }
 
 TEST_F(SingleInstance, UnknownNamesAndMalformedPacketsAreDropped)
