@@ -10,7 +10,9 @@
 #include "graphics/Graphics.h"
 #include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
+#include "quest/expr/KeLoEvaluator.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -64,6 +66,17 @@ protected:
     {
         Lumo::FONT_DEFAULT = mSavedFont;
         QuestFixture::TearDown();
+    }
+
+    // The value of an expression in the scene.
+    double Value(const std::string& expression) { return mQuest->mEvaluator->Evaluate(expression); }
+    // The messages the scripts posted since the last call (the scene's own
+    // "scene_is_ready" left out).
+    std::vector<std::string> Posted()
+    {
+        std::vector<std::string> posted = TakePosted();
+        posted.erase(std::remove(posted.begin(), posted.end(), "scene_is_ready"), posted.end());
+        return posted;
     }
 
     // A PNG of the quest folder whose pixel (x, y) is colour(x, y), 0xAARRGGBB.

@@ -46,15 +46,6 @@ protected:
         ASSERT_TRUE(LoadScripts({{"init.scr", init}, {"game.scr", game}}));
         TakePosted();
     }
-    double Value(const std::string& expression) { return mQuest->mEvaluator->Evaluate(expression); }
-    // The messages the scripts posted since the last call (the scene's own
-    // "scene_is_ready" left out).
-    Texts Posted()
-    {
-        Texts posted = TakePosted();
-        posted.erase(std::remove(posted.begin(), posted.end(), "scene_is_ready"), posted.end());
-        return posted;
-    }
     // Their lengths, for long ones.
     std::vector<size_t> PostedLengths()
     {

@@ -88,15 +88,6 @@ protected:
         mBoxes.clear();
         TakePosted();
     }
-    double Value(const std::string& expression) { return mQuest->mEvaluator->Evaluate(expression); }
-    // The messages the scripts posted since the last call (the scene's own
-    // "scene_is_ready" left out).
-    Texts Posted()
-    {
-        Texts posted = TakePosted();
-        posted.erase(std::remove(posted.begin(), posted.end(), "scene_is_ready"), posted.end());
-        return posted;
-    }
     // One frame; the captions of its boxes (their texts stay for TakeErrors).
     Texts Frame()
     {

@@ -27,7 +27,6 @@ protected:
     {
         return mQuest->mStrings[mQuest->FindString(name)].mText;
     }
-    double Value(const std::string& expression) { return mQuest->mEvaluator->Evaluate(expression); }
 };
 
 // Two strings written into each other double each pass: the write that would
