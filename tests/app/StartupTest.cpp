@@ -60,12 +60,18 @@ protected:
         ResetUserStateForTests();
         mEnv.Restore();
     }
-    static void Start(CountingApp& app)
+    // The app as these tests start it: its own product name, no command line
+    // to read, no sound.
+    static void Prepare(CountingApp& app)
     {
         app.mProductName = "LumoStartup" + std::to_string(getpid());
         app.mCommandLineRead = true;
-        app.mSingleInstance = false;
         app.mNoSound = true;
+    }
+    static void Start(CountingApp& app)
+    {
+        Prepare(app);
+        app.mSingleInstance = false;
         app.Init();
     }
 };
@@ -261,9 +267,7 @@ TEST_F(StartupTest, ADataFolderWithoutFileLocksIsKeptByALockFileAndSaysSo)
         mBoxes.clear();
         sQuitCode = -1;
         auto first = std::make_unique<CountingApp>();
-        first->mProductName = "LumoStartup" + std::to_string(getpid());
-        first->mCommandLineRead = true;
-        first->mNoSound = true;
+        Prepare(*first);
         first->Init();
         const std::string folder = HostPath(GetAppDataFolder());
         const std::string lockFile = folder + "instance.lock";
@@ -280,9 +284,7 @@ TEST_F(StartupTest, ADataFolderWithoutFileLocksIsKeptByALockFileAndSaysSo)
         mBoxes.clear();
         {
             CountingApp second;
-            second.mProductName = first->mProductName;
-            second.mCommandLineRead = true;
-            second.mNoSound = true;
+            Prepare(second);
             second.Init();
             EXPECT_EQ(sQuitCode, 1);
         }
@@ -309,9 +311,7 @@ TEST_F(StartupTest, NoRegularFileWhereTheLockFileGoesIsNamedInTheBox)
         mBoxes.clear();
         sQuitCode = -1;
         CountingApp app;
-        app.mProductName = "LumoStartup" + std::to_string(getpid());
-        app.mCommandLineRead = true;
-        app.mNoSound = true;
+        Prepare(app);
         app.mCompanyName = "Lumo";
         const std::string folder = mData.Path() + "/Lumo/" + app.mProductName + "/";
         const std::string lockFile = folder + "instance.lock";
